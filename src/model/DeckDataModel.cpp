@@ -1,0 +1,85 @@
+// Shapes, crop boxes, the two path dictionaries and the project's defaults.
+#include "DeckDataModel.h"
+
+#include "fileio.h"
+
+QString ShapeToStr(TCardShape shape) {
+  const int i = int(shape);
+  return QString::fromLatin1(CardShapeKeys[(i >= 0 && i < CARD_SHAPE_COUNT) ? i : 0]);
+}
+
+TCardShape StrToShape(const QString& s, TCardShape defaultShape) {
+  for (int i = 0; i < CARD_SHAPE_COUNT; ++i) {
+    // Keys are ASCII, so a non-ASCII letter can never match one of them.
+    if (s.compare(QLatin1String(CardShapeKeys[i]), Qt::CaseInsensitive) == 0) {
+      bool asciiOnly = true;
+      for (QChar c : s) asciiOnly = asciiOnly && c.unicode() < 128;
+      if (asciiOnly) return TCardShape(i);
+    }
+  }
+  return defaultShape;
+}
+
+TCropBox DefaultCropBox() { return TCropBox{0.05, 0.05, 0.95, 0.95, false}; }
+
+TCropBox MakeCropBox(double left, double top, double right, double bottom) {
+  return TCropBox{left, top, right, bottom, true};
+}
+
+TCropBox TCropBoxDict::GetBox(const QString& key) const {
+  const TCropBox* box = FKeys.Find(key);
+  return box ? *box : DefaultCropBox();
+}
+
+QString TBackOverrideDict::GetValue(const QString& key) const {
+  const QString* value = FKeys.Find(key);
+  return value ? *value : QString();
+}
+
+void TBackOverrideDict::GetAllValues(QStringList& list) const {
+  for (const auto& entry : FKeys.Entries()) list << entry.second;
+}
+
+void TDeckProject::Reset() {
+  TemplateName = QStringLiteral("Poker Standard");
+  CardShape = TCardShape::csRectangle;
+  FrontImages.clear();
+  BackImagePath.clear();
+  CropBoxesFront.Clear();
+  CropBoxBack = DefaultCropBox();
+  BackImagesPerCard.Clear();
+  CardWidth = 63.5;
+  CardHeight = 88.9;
+  CornerRadius = 3.5;
+  MarginX = 10;
+  MarginY = 10;
+  Spacing = 2;
+  ShowCropMarks = true;
+  PaperWidthMM = 210;
+  PaperHeightMM = 297;
+  FlipShortEdge = false;
+  ShowCardNumbers = false;
+  NumberPosX = 50;
+  NumberStyle = QStringLiteral("x/total");
+  NumberFontSize = 14;
+  NumberTextColor = QStringLiteral("#ffffff");
+  ShowNumberBg = false;
+  NumberBgColor = QStringLiteral("#000000");
+  HoverZoomColor = QStringLiteral("#2563eb");
+  ProjectPath.clear();
+  IsDirty = false;
+  LoadedFormatVersion = 1;
+}
+
+QString TDeckProject::EffectiveBackPathForCard(const QString& frontPath) const {
+  return BackImagesPerCard.Has(frontPath) ? BackImagesPerCard.GetValue(frontPath) : BackImagePath;
+}
+
+void MakeProjectBackup(const QString& fileName) {
+  if (FileExists(fileName)) WriteFileAtomically(fileName + QStringLiteral(".bak"), ReadWholeFile(fileName));
+}
+
+void SaveProjectWithBackup(TDeckProject& project, const QString& fileName) {
+  MakeProjectBackup(fileName);
+  project.SaveToFile(fileName);
+}

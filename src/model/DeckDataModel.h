@@ -1,0 +1,139 @@
+// The deck project: card faces, backs, crop boxes, card and sheet settings, and
+// the shape vocabulary shared by every layer. QtCore only.
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "caseinsensitivemap.h"
+
+class TJsonPrettyWriter;
+
+enum class TCardShape { csRectangle, csSquare, csCircle, csHexagon, csOctagon, csTriangle, csTombstone };
+
+inline constexpr int CARD_SHAPE_COUNT = 7;
+// Indexed by the shape's ordinal: the keys stored in files and the labels shown to the user.
+inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeKeys = {
+    "rectangle", "square", "circle", "hexagon", "octagon", "triangle", "tombstone"};
+inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeLabels = {
+    "Rectangle", "Carr\u00e9", "Cercle", "Hexagone", "Octogone", "Triangle", "Tombstone (Arche)"};
+
+// The project file format this program writes and fully understands.
+inline constexpr int PROJECT_FORMAT_VERSION = 1;
+
+QString ShapeToStr(TCardShape shape);
+// Only the keys are recognised (ASCII letter case ignored), never the labels.
+TCardShape StrToShape(const QString& s, TCardShape defaultShape);
+
+// Fractions of the image's width and height; a box that is not Defined means the whole image.
+struct TCropBox {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+  bool Defined = false;
+  bool operator==(const TCropBox&) const = default;
+};
+
+TCropBox DefaultCropBox();
+TCropBox MakeCropBox(double left, double top, double right, double bottom);
+
+// Image path -> crop box, for face images and per-card custom backs.
+class TCropBoxDict {
+ public:
+  bool Has(const QString& key) const { return FKeys.Has(key); }
+  TCropBox GetBox(const QString& key) const;  // DefaultCropBox when absent
+  void SetBox(const QString& key, const TCropBox& box) { FKeys.Set(key, box); }
+  void Remove(const QString& key) { FKeys.Remove(key); }
+  void Clear() { FKeys.Clear(); }
+  int Count() const { return FKeys.Count(); }
+  const auto& Entries() const { return FKeys.Entries(); }
+
+  void SaveToJSON(TJsonPrettyWriter& writer) const;
+  // Replaces the entries by the members of a JSON object; anything else leaves it empty.
+  void LoadFromJSON(const QJsonValue& value);
+
+  bool operator==(const TCropBoxDict&) const = default;
+
+ private:
+  TCaseInsensitiveMap<TCropBox> FKeys;
+};
+
+// Face image path -> custom back image path.
+class TBackOverrideDict {
+ public:
+  bool Has(const QString& key) const { return FKeys.Has(key); }
+  QString GetValue(const QString& key) const;  // empty when absent
+  void SetValue(const QString& key, const QString& value) { FKeys.Set(key, value); }
+  void Remove(const QString& key) { FKeys.Remove(key); }
+  void Clear() { FKeys.Clear(); }
+  int Count() const { return FKeys.Count(); }
+  const auto& Entries() const { return FKeys.Entries(); }
+  // Appends every value in key order, repeats included, after what the list holds.
+  void GetAllValues(QStringList& list) const;
+
+  void SaveToJSON(TJsonPrettyWriter& writer) const;
+  void LoadFromJSON(const QJsonValue& value);
+
+  bool operator==(const TBackOverrideDict&) const = default;
+
+ private:
+  TCaseInsensitiveMap<QString> FKeys;
+};
+
+class TDeckProject {
+ public:
+  TDeckProject() { Reset(); }
+
+  QString TemplateName;
+  TCardShape CardShape;
+  QStringList FrontImages;  // one entry per printed card, in deck order
+  QString BackImagePath;    // shared back; empty means none
+  TCropBoxDict CropBoxesFront;
+  TCropBox CropBoxBack;
+  TBackOverrideDict BackImagesPerCard;
+  double CardWidth;
+  double CardHeight;
+  double CornerRadius;
+  double MarginX;
+  double MarginY;
+  double Spacing;
+  bool ShowCropMarks;
+  double PaperWidthMM;
+  double PaperHeightMM;
+  bool FlipShortEdge;
+  bool ShowCardNumbers;
+  double NumberPosX;
+  QString NumberStyle;
+  double NumberFontSize;
+  QString NumberTextColor;
+  bool ShowNumberBg;
+  QString NumberBgColor;
+  QString HoverZoomColor;
+  QString ProjectPath;
+  bool IsDirty;
+  int LoadedFormatVersion;
+
+  void Reset();
+
+  // The project as JSON text; the same text serves files, snapshots and recovery copies.
+  QString ToJSONString() const;
+  // Replaces the content by the document's, keeping ProjectPath and IsDirty. On any error
+  // the project is left exactly as it was.
+  void FromJSONString(const QString& json);
+  // Written atomically: a failed write leaves the previous file whole.
+  void SaveToFile(const QString& fileName);
+  void LoadFromFile(const QString& fileName);
+
+  // The card's custom back if it has one (possibly empty: no back), else the shared back.
+  QString EffectiveBackPathForCard(const QString& frontPath) const;
+
+  bool operator==(const TDeckProject&) const = default;
+};
+
+// The save of the project commands: copies an existing file to FileName + ".bak",
+// then saves. Nothing is written to the project file when the copy fails.
+void MakeProjectBackup(const QString& fileName);
+void SaveProjectWithBackup(TDeckProject& project, const QString& fileName);

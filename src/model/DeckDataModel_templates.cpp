@@ -1,0 +1,117 @@
+#include "DeckDataModel_templates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <optional>
+
+#include "fileio.h"
+#include "jsontext.h"
+#include "quilloryerror.h"
+
+namespace {
+// Regular files only: a folder or a pipe named *.json is never read.
+QStringList TemplateFiles(const QString& folder) {
+  QDir dir(folder);
+  if (!dir.exists()) return {};
+  // Sorted by name, so that which file wins a name clash does not depend on the file system.
+  const QStringList names =
+      dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
+  QStringList paths;
+  for (const QString& n : names) paths << dir.filePath(n);
+  return paths;
+}
+
+std::optional<QJsonObject> ReadTemplateObject(const QString& path) {
+  try {
+    return ParseJsonObject(DecodeJsonFileText(ReadWholeFile(path)), QString());
+  } catch (const QuilloryError&) {
+    return std::nullopt;
+  }
+}
+
+double NumberOr(const QJsonObject& o, const char* name, double fallback) {
+  const QJsonValue v = o.value(QLatin1String(name));
+  return v.isDouble() ? v.toDouble() : fallback;
+}
+}  // namespace
+
+void TCardTemplateList::Add(const TCardTemplate& tpl) { FItems.Set(tpl.Name, tpl); }
+
+int TCardTemplateList::IndexOf(const QString& name) const {
+  const auto& entries = FItems.Entries();
+  for (int i = 0; i < int(entries.size()); ++i)
+    if (CompareIgnoringCase(entries[i].first, name) == 0) return i;
+  return -1;
+}
+
+TCardTemplate BuiltInPokerTemplate() {
+  return {QStringLiteral("Poker Standard"), TCardShape::csRectangle, 63.5, 88.9, 3.5};
+}
+
+void TCardTemplateList::LoadFromFolder(const QString& folder) {
+  Clear();
+  for (const QString& path : TemplateFiles(folder)) {
+    const std::optional<QJsonObject> o = ReadTemplateObject(path);
+    if (!o) continue;
+    const QString name = o->value("name").toString();
+    if (name.isEmpty() || !o->contains("width_mm")) continue;
+    TCardTemplate tpl;
+    tpl.Name = name;
+    tpl.Shape = StrToShape(o->value("shape").toString("rectangle"), TCardShape::csRectangle);
+    tpl.CornerRadiusMM = NumberOr(*o, "corner_radius_mm", 3);
+    tpl.HeightMM = NumberOr(*o, "height_mm", NumberOr(*o, "width_mm", 63.5));
+    tpl.WidthMM = NumberOr(*o, "width_mm", 63.5);
+    Add(tpl);
+  }
+  if (Count() == 0) Add(BuiltInPokerTemplate());
+}
+
+QByteArray TemplateFileText(const TCardTemplate& tpl) {
+  TJsonPrettyWriter w;
+  w.BeginObject();
+  w.MemberString("name", tpl.Name);
+  w.MemberString("shape", ShapeToStr(tpl.Shape));
+  w.MemberDouble("width_mm", tpl.WidthMM);
+  w.MemberDouble("height_mm", tpl.HeightMM);
+  w.MemberDouble("corner_radius_mm", tpl.CornerRadiusMM);
+  w.EndObject();
+  return w.Text();
+}
+
+void SaveTemplateToFolder(const QString& name, TCardShape shape, double widthMM, double heightMM,
+                          double cornerRadiusMM, const QString& folder) {
+  // One level only: the parent folder must already exist.
+  if (!QDir(folder).exists() && !QDir().mkdir(folder))
+    throw QuilloryError(QStringLiteral("Impossible de cr\u00e9er le dossier \u00ab %1 \u00bb")
+                            .arg(QDir::toNativeSeparators(folder)));
+  QString path = folder;
+  if (!path.endsWith('/') && !path.endsWith(QDir::separator())) path += '/';
+  path += SanitizeTemplateFilename(name);
+  WriteFileAtomically(path, TemplateFileText({name, shape, widthMM, heightMM, cornerRadiusMM}));
+}
+
+bool DeleteTemplateFile(const QString& name, const QString& folder) {
+  for (const QString& path : TemplateFiles(folder)) {
+    const std::optional<QJsonObject> o = ReadTemplateObject(path);
+    if (o && o->value("name").toString() == name) {
+      // Found: the answer is true even if the file system refuses the deletion.
+      QFile::remove(path);
+      return true;
+    }
+  }
+  return false;
+}
+
+QString SanitizeTemplateFilename(const QString& name) {
+  QByteArray kept;
+  for (char c : name.toUtf8()) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == ' ' || c == '-' || c == '_';
+    if (keep) kept.append(c);
+  }
+  while (kept.endsWith(' ')) kept.chop(1);
+  kept = kept.toLower().replace(' ', '_');
+  if (kept.isEmpty()) kept = "gabarit";
+  return QString::fromLatin1(kept) + QStringLiteral(".json");
+}

@@ -1,0 +1,48 @@
+// Card templates: named card sizes and shapes, one JSON file each in a templates folder.
+#pragma once
+
+#include <QString>
+
+#include "DeckDataModel.h"
+
+struct TCardTemplate {
+  QString Name;
+  TCardShape Shape = TCardShape::csRectangle;
+  double WidthMM = 0;
+  double HeightMM = 0;
+  double CornerRadiusMM = 0;
+  bool operator==(const TCardTemplate&) const = default;
+};
+
+// The folder the program reads its templates from, relative to the current directory.
+inline const char* const TEMPLATES_FOLDER = "gabarits";
+
+// Sorted by name ignoring letter case, one entry per name. Adding a name already there
+// keeps the entry's place and first spelling and replaces its values.
+class TCardTemplateList {
+ public:
+  void Clear() { FItems.Clear(); }
+  void Add(const TCardTemplate& tpl);
+  int Count() const { return FItems.Count(); }
+  QString NameAt(int index) const { return FItems.Entries().at(index).first; }
+  int IndexOf(const QString& name) const;
+  // The template of that name, or null; valid until the list next changes.
+  const TCardTemplate* GetItem(const QString& name) const { return FItems.Find(name); }
+  // Never fails: unreadable or invalid files are skipped, and an empty result gets
+  // the built-in "Poker Standard".
+  void LoadFromFolder(const QString& folder);
+
+ private:
+  TCaseInsensitiveMap<TCardTemplate> FItems;
+};
+
+TCardTemplate BuiltInPokerTemplate();
+
+// The template file's text, as SaveTemplateToFolder writes it.
+QByteArray TemplateFileText(const TCardTemplate& tpl);
+// Writes (atomically) the template file; errors are raised as QuilloryError.
+void SaveTemplateToFolder(const QString& name, TCardShape shape, double widthMM, double heightMM,
+                          double cornerRadiusMM, const QString& folder);
+// Deletes the first file whose template name is exactly `name` (letter case counts).
+bool DeleteTemplateFile(const QString& name, const QString& folder);
+QString SanitizeTemplateFilename(const QString& name);

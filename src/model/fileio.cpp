@@ -1,0 +1,44 @@
+#include "fileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "quilloryerror.h"
+
+namespace {
+QString Shown(const QString& path) {
+  return QStringLiteral("\u00ab ") + QDir::toNativeSeparators(path) + QStringLiteral(" \u00bb");
+}
+}  // namespace
+
+bool FileExists(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  return info.exists() && info.isFile();
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+  QFile file(path);
+  if (QFileInfo(path).isDir())
+    throw QuilloryError(QStringLiteral("Impossible de lire %1 : c'est un dossier").arg(Shown(path)));
+  if (!file.open(QIODevice::ReadOnly))
+    throw QuilloryError(
+        QStringLiteral("Impossible d'ouvrir %1 (%2)").arg(Shown(path), file.errorString()));
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw QuilloryError(
+        QStringLiteral("Impossible de lire %1 (%2)").arg(Shown(path), file.errorString()));
+  return bytes;
+}
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    throw QuilloryError(
+        QStringLiteral("Impossible de cr\u00e9er %1 (%2)").arg(Shown(path), file.errorString()));
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw QuilloryError(
+        QStringLiteral("Impossible d'\u00e9crire %1 (%2)").arg(Shown(path), file.errorString()));
+}

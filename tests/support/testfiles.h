@@ -1,0 +1,14 @@
+// Small file helpers for tests.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// Makes a folder refuse new files, also for root (through the immutable flag), so
+// that failed writes can be tested. False when this machine cannot do it.
+bool LockFolder(const QString& path);
+void UnlockFolder(const QString& path);
+void UnlockAllFolders();
