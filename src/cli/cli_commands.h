@@ -1,0 +1,7 @@
+// The commands of quillory-cli; each returns the process exit status and may raise
+// QuilloryError, which main reports as one line.
+#pragma once
+
+#include <QStringList>
+
+int RunNewCommand(const QStringList& args);

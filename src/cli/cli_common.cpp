@@ -1,0 +1,47 @@
+#include "cli_common.h"
+
+#include <cstdio>
+
+#include "quilloryerror.h"
+
+void PrintError(const QString& message) {
+  std::fprintf(stderr, "quillory-cli: %s\n", message.toUtf8().constData());
+}
+
+void PrintOut(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+
+QString TCliArgs::Option(const QString& name) const {
+  for (const auto& [key, value] : Options)
+    if (key == name) return value;
+  return QString();
+}
+
+bool TCliArgs::HasOption(const QString& name) const {
+  if (Flags.contains(name)) return true;
+  for (const auto& option : Options)
+    if (option.first == name) return true;
+  return false;
+}
+
+TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
+                      const QStringList& flags) {
+  TCliArgs out;
+  bool onlyPositional = false;  // after "--" every argument is a file name
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (onlyPositional || !a.startsWith(QLatin1String("--"))) {
+      out.Positional << a;
+    } else if (a == QLatin1String("--")) {
+      onlyPositional = true;
+    } else if (withValue.contains(a)) {
+      if (i + 1 >= args.size())
+        throw QuilloryError(QStringLiteral("l'option %1 attend une valeur").arg(a));
+      out.Options.append({a, args[++i]});
+    } else if (flags.contains(a)) {
+      out.Flags << a;
+    } else {
+      throw QuilloryError(QStringLiteral("option inconnue : %1").arg(a));
+    }
+  }
+  return out;
+}

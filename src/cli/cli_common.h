@@ -1,0 +1,28 @@
+// What every quillory-cli command shares: its error line and argument helpers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one line written on standard error for a failure: "quillory-cli: <message>".
+void PrintError(const QString& message);
+void PrintOut(const QString& text);
+
+// A command's arguments split into plain ones and "--name value" options.
+struct TCliArgs {
+  QStringList Positional;
+  QStringList Flags;                        // options without a value, such as --force
+  QList<QPair<QString, QString>> Options;  // options with a value, in order
+  QString Option(const QString& name) const;
+  bool HasOption(const QString& name) const;
+};
+
+// Splits `args`; an option named in `withValue` takes the next argument. Raises a
+// QuilloryError for an unknown option or a missing value.
+TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
+                      const QStringList& flags);
+
+// Exit status of a failed command.
+inline constexpr int EXIT_FAILED = 1;
+// Exit status of a command line that cannot be understood.
+inline constexpr int EXIT_USAGE = 2;

@@ -1,0 +1,39 @@
+// quillory-cli new: a project file made from face images and an optional shared back.
+#include "cli_commands.h"
+
+#include <QFileInfo>
+#include <QDir>
+
+#include "DeckDataModel.h"
+#include "cli_common.h"
+#include "fileio.h"
+#include "quilloryerror.h"
+
+namespace {
+QString ExistingImagePath(const QString& given) {
+  if (!FileExists(given))
+    throw QuilloryError(QStringLiteral("Fichier introuvable : %1").arg(given));
+  return QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath());
+}
+}  // namespace
+
+int RunNewCommand(const QStringList& args) {
+  const TCliArgs parsed = ParseCliArgs(args, {QStringLiteral("--back")}, {QStringLiteral("--force")});
+  if (parsed.Positional.size() < 2) {
+    PrintError(QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
+    return EXIT_USAGE;
+  }
+  const QString out = parsed.Positional.first();
+  if (QFileInfo::exists(out) && !parsed.HasOption(QStringLiteral("--force"))) {
+    PrintError(QStringLiteral("%1 existe d\u00e9j\u00e0 (--force pour le remplacer)").arg(out));
+    return EXIT_FAILED;
+  }
+
+  // Everything is checked before anything is written.
+  TDeckProject project;
+  for (const QString& face : parsed.Positional.mid(1)) project.FrontImages << ExistingImagePath(face);
+  if (parsed.HasOption(QStringLiteral("--back")))
+    project.BackImagePath = ExistingImagePath(parsed.Option(QStringLiteral("--back")));
+  project.SaveToFile(out);
+  return 0;
+}
