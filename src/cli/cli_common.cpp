@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "quilloryerror.h"
 
 void PrintError(const QString& message) {
   std::fprintf(stderr, "quillory-cli: %s\n", message.toUtf8().constData());
@@ -35,12 +34,12 @@ TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
       onlyPositional = true;
     } else if (withValue.contains(a)) {
       if (i + 1 >= args.size())
-        throw QuilloryError(QStringLiteral("l'option %1 attend une valeur").arg(a));
+        throw TCliUsageError(QStringLiteral("l'option %1 attend une valeur").arg(a));
       out.Options.append({a, args[++i]});
     } else if (flags.contains(a)) {
       out.Flags << a;
     } else {
-      throw QuilloryError(QStringLiteral("option inconnue : %1").arg(a));
+      throw TCliUsageError(QStringLiteral("option inconnue : %1").arg(a));
     }
   }
   return out;

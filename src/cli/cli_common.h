@@ -8,6 +8,14 @@
 void PrintError(const QString& message);
 void PrintOut(const QString& text);
 
+#include "quilloryerror.h"
+
+// A command line that cannot be understood (exit status 2).
+class TCliUsageError : public QuilloryError {
+ public:
+  using QuilloryError::QuilloryError;
+};
+
 // A command's arguments split into plain ones and "--name value" options.
 struct TCliArgs {
   QStringList Positional;
@@ -18,7 +26,7 @@ struct TCliArgs {
 };
 
 // Splits `args`; an option named in `withValue` takes the next argument. Raises a
-// QuilloryError for an unknown option or a missing value.
+// TCliUsageError for an unknown option or a missing value.
 TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
                       const QStringList& flags);
 

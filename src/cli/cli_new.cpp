@@ -19,10 +19,8 @@ QString ExistingImagePath(const QString& given) {
 
 int RunNewCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(args, {QStringLiteral("--back")}, {QStringLiteral("--force")});
-  if (parsed.Positional.size() < 2) {
-    PrintError(QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
-    return EXIT_USAGE;
-  }
+  if (parsed.Positional.size() < 2)
+    throw TCliUsageError(QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
   const QString out = parsed.Positional.first();
   if (QFileInfo::exists(out) && !parsed.HasOption(QStringLiteral("--force"))) {
     PrintError(QStringLiteral("%1 existe d\u00e9j\u00e0 (--force pour le remplacer)").arg(out));

@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("new")) return RunNewCommand(args);
     PrintError(QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
     return EXIT_USAGE;
+  } catch (const TCliUsageError& e) {
+    PrintError(e.Message());
+    return EXIT_USAGE;
   } catch (const QuilloryError& e) {
     PrintError(e.Message());
     return EXIT_FAILED;

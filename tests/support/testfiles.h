@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <ostream>
 
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
@@ -12,3 +13,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
 bool LockFolder(const QString& path);
 void UnlockFolder(const QString& path);
 void UnlockAllFolders();
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

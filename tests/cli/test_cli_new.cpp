@@ -1,0 +1,90 @@
+// quillory-cli run for real: "new" builds a project file the program reads back
+// unchanged, and refuses bad input without writing anything.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "DeckDataModel.h"
+#include "testfiles.h"
+
+namespace {
+struct CliRun {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+CliRun RunCli(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(QUILLORY_CLI), args);
+  p.waitForFinished(30000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Abs(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+}  // namespace
+
+TEST(CliNew, WritesTheDefaultProjectWithAbsoluteFacesAndTheBack) {
+  QDir().mkpath(QString::fromUtf8("imgs/été"));
+  for (const char* f : {"imgs/b.png", "imgs/a.png", "imgs/été/c\\d.png", "back.jpg"})
+    WriteBytes(QString::fromUtf8(f), "x");
+
+  const CliRun run = RunCli({"new", "deck.json", "imgs/b.png", QString::fromUtf8("imgs/été/c\\d.png"),
+                          "imgs/a.png", "imgs/b.png", "--back", "back.jpg"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.isEmpty());
+
+  TDeckProject loaded;
+  loaded.LoadFromFile("deck.json");
+  TDeckProject expected;
+  expected.FrontImages = {Abs("imgs/b.png"), Abs(QString::fromUtf8("imgs/été/c\\d.png")),
+                          Abs("imgs/a.png"), Abs("imgs/b.png")};
+  expected.BackImagePath = Abs("back.jpg");
+  expected.ProjectPath = "deck.json";
+  EXPECT_EQ(loaded, expected);
+  // What the program writes for the loaded project is exactly the file.
+  EXPECT_EQ(loaded.ToJSONString().toUtf8(), ReadBytes("deck.json"));
+}
+
+TEST(CliNew, RefusesBadInputWithOneLineAndWritesNothing) {
+  WriteBytes("face.png", "x");
+  WriteBytes("kept.json", "precious");
+  QDir().mkdir("folder.png");
+  struct Case {
+    QStringList args;
+    int exitCode;
+    const char* error;
+  } cases[] = {
+      {{"new", "out.json", "face.png", "missing.png"}, 1,
+       "quillory-cli: Fichier introuvable : missing.png\n"},
+      {{"new", "out.json", "face.png", "--back", "nope.png"}, 1,
+       "quillory-cli: Fichier introuvable : nope.png\n"},
+      {{"new", "out.json", "folder.png"}, 1, "quillory-cli: Fichier introuvable : folder.png\n"},
+      {{"new", "kept.json", "face.png"}, 1, "quillory-cli: kept.json existe d\u00e9j\u00e0"},
+      {{"new", "out.json"}, 2, "quillory-cli: usage : quillory-cli new"},
+      {{"new", "out.json", "face.png", "--back"}, 2, "quillory-cli: l'option --back attend une valeur\n"},
+      {{"new", "out.json", "face.png", "--bogus"}, 2, "quillory-cli: option inconnue : --bogus\n"},
+      {{"frobnicate"}, 2, "quillory-cli: commande inconnue : frobnicate"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.error))) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists("out.json"));
+  }
+  EXPECT_EQ(ReadBytes("kept.json"), "precious");
+
+  EXPECT_EQ(RunCli({"new", "kept.json", "face.png", "--force"}).exitCode, 0);
+  EXPECT_NE(ReadBytes("kept.json"), "precious");
+}
+
+TEST(CliNew, HelpListsTheCommands) {
+  const CliRun run = RunCli({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out.contains("new PROJET.json FACE... [--back IMAGE]"));
+}
