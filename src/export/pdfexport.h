@@ -1,0 +1,58 @@
+// pdfexport: rendering one card, face or back, at a given resolution; the PDF and PNG
+// exports and the print preview draw every card through it. Callable from any thread
+// once a QGuiApplication exists (card numbers need its fonts).
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+#include "DeckDataModel.h"
+
+// "#rrggbb" (the hash is optional) as an opaque colour. Fewer than six characters give
+// black; a pair that is not hexadecimal gives 0 for its channel; extra characters are
+// ignored.
+QRgb HexColorToBGRA(const QString& Hex);
+
+// The crop box that applies to a card's image: a face's or custom back's own box; for
+// the shared back (ImgPath equal to BackImagePath, exactly) its own box in
+// CropBoxesFront if it has one, else CropBoxBack.
+TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack);
+
+// The pixels of a bitmap of `size` that the box keeps: the whole bitmap when the box is
+// not Defined; otherwise the box's edges rounded and limited to the bitmap, never empty.
+QRect CropRectForBox(const TCropBox& Box, QSize size);
+
+// The card's size in pixels at `DPI` (a width under 1 mm counts as 1 mm; each side at
+// least 1 pixel), and its corner radius in pixels, scaled by the width.
+QSize CardPixelSize(const TDeckProject& Project, int DPI);
+float CardRadiusPx(const TDeckProject& Project, int TargetW);
+
+// Renders a card: the working bitmap's crop stretched to the card, clipped to the
+// shape, numbered when it is a face and numbering is on (CardIndex >= 0, TotalCards
+// > 0), then flattened on white if asked, otherwise left with its transparency.
+// Format_ARGB32. Throws QuilloryError "Image introuvable ou illisible : " + path when
+// the image is missing, empty or cannot be decoded.
+QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack, int CardIndex,
+                            int TotalCards, int DPI, bool FlattenWhite);
+
+// Where and how big the number of card CardIndex goes on a W x H card.
+struct TCardNumberLayout {
+  QString Text;      // "7" for the style "x", "7/40" for any other style
+  int FontSizePx;    // the font's pixel size (em height)
+  QSize TextSz;      // the text's advance width and cell height
+  int Tx, Ty;        // top-left corner of the text
+  int MarginBottom;  // from the text's bottom to the card's bottom edge
+  int StrokeW;       // reach of the black outline, used without a background
+  int PadX, PadY;    // the background box around the text, used with a background
+  int BgRadius;
+};
+QFont CardNumberFont(int FontSizePx);
+TCardNumberLayout CardNumberLayout(int W, int H, const TDeckProject& Project, int CardIndex, int TotalCards);
+
+// Draws the number in place, on a bitmap of any size, over what is there: on a filled
+// rounded box when ShowNumberBg is on, otherwise with a black outline.
+void DrawCardNumber(QImage& Bmp, const TDeckProject& Project, int CardIndex, int TotalCards);

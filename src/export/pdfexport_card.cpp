@@ -1,0 +1,93 @@
+// Card composition: crop, stretch, shape, number, white background.
+#include <new>
+
+#include "ShapeMaskEngine.h"
+#include "pdfexport.h"
+#include "quilloryerror.h"
+#include "resample.h"
+#include "rounding.h"
+#include "unitimagecache.h"
+
+namespace {
+
+int HexPair(const QString& s, int at) {
+  bool ok = false;
+  const int v = s.mid(at, 2).toInt(&ok, 16);
+  // toInt would accept a sign or a space; a colour pair is two hex digits or nothing.
+  const auto isHex = [](QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); };
+  return ok && isHex(s[at]) && isHex(s[at + 1]) ? v : 0;
+}
+
+// a * b / 255 rounded to nearest, exactly, for a and b in 0 ... 255.
+inline uint MulDiv255(uint a, uint b) {
+  const uint t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Ordinary "over" blending of a straight-alpha card onto opaque white, in place.
+void FlattenOnWhite(QImage& card) {
+  for (int y = 0; y < card.height(); ++y) {
+    auto* px = reinterpret_cast<QRgb*>(card.scanLine(y));
+    for (int x = 0; x < card.width(); ++x) {
+      const QRgb v = px[x];
+      const uint a = qAlpha(v);
+      if (a == 255) continue;
+      px[x] = qRgb(MulDiv255(qRed(v), a) + 255 - a, MulDiv255(qGreen(v), a) + 255 - a, MulDiv255(qBlue(v), a) + 255 - a);
+    }
+  }
+}
+
+}  // namespace
+
+QRgb HexColorToBGRA(const QString& Hex) {
+  const QString s = Hex.startsWith(u'#') ? Hex.mid(1) : Hex;
+  if (s.size() < 6) return qRgba(0, 0, 0, 255);
+  return qRgba(HexPair(s, 0), HexPair(s, 2), HexPair(s, 4), 255);
+}
+
+TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
+  if (IsBack && ImgPath == Project.BackImagePath && !Project.CropBoxesFront.Has(ImgPath)) return Project.CropBoxBack;
+  return Project.CropBoxesFront.GetBox(ImgPath);
+}
+
+QRect CropRectForBox(const TCropBox& Box, QSize size) {
+  const int w = size.width(), h = size.height();
+  if (!Box.Defined) return {0, 0, w, h};
+  const int lp = RoundClamped(w * Box.Left, 0, w - 1);
+  const int tp = RoundClamped(h * Box.Top, 0, h - 1);
+  const int rp = RoundClamped(w * Box.Right, lp + 1, w);
+  const int bp = RoundClamped(h * Box.Bottom, tp + 1, h);
+  return {lp, tp, rp - lp, bp - tp};
+}
+
+QSize CardPixelSize(const TDeckProject& Project, int DPI) {
+  const double cardW = std::max(1.0, Project.CardWidth);
+  return {RoundAtLeast(DPI * (cardW / 25.4), 1), RoundAtLeast(DPI * (Project.CardHeight / 25.4), 1)};
+}
+
+float CardRadiusPx(const TDeckProject& Project, int TargetW) {
+  const double cardW = std::max(1.0, Project.CardWidth);
+  return float(Project.CornerRadius / cardW * TargetW);
+}
+
+QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack, int CardIndex,
+                            int TotalCards, int DPI, bool FlattenWhite) {
+  bool opaque = false;
+  const QImage working = GetWorkingBitmap(ImgPath, &opaque);
+  if (working.isNull()) throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
+
+  // The crop is only read, so a view into the shared pixels does instead of a copy.
+  const QRect crop = CropRectForBox(CropBoxForCard(Project, ImgPath, IsBack), working.size());
+  const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(), crop.height(),
+                    working.bytesPerLine(), working.format());
+
+  // Stretched: a crop whose proportions differ from the card's is distorted to fill it.
+  const QSize size = CardPixelSize(Project, DPI);
+  QImage card = SmoothResample(view, size, opaque);
+  ApplyShapeMask(card, Project.CardShape, CardRadiusPx(Project, size.width()));
+  // Drawn after the mask, so the number is never clipped by the shape.
+  if (!IsBack && Project.ShowCardNumbers && CardIndex >= 0 && TotalCards > 0)
+    DrawCardNumber(card, Project, CardIndex, TotalCards);
+  if (FlattenWhite) FlattenOnWhite(card);
+  return card;
+}

@@ -1,0 +1,58 @@
+// A minimal PDF 1.4 writer: fixed-size pages holding JPEG images, thin grey lines and
+// stroked polylines. The file is streamed to a device as it is built, so memory does
+// not grow with the document; only the open page's content is held.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QPointF>
+#include <QVector>
+#include <vector>
+
+// Points per millimetre.
+inline constexpr double MM_TO_PT = 72.0 / 25.4;
+
+// A number as the PDF holds it: at most three decimals, no trailing zeros, a full stop
+// whatever the locale (595.2755905511812 -> "595.276", 612 -> "612").
+QByteArray FmtF(double value);
+
+struct TPointF {
+  float x;
+  float y;
+};
+
+class TPdfWriter {
+ public:
+  // Writes the header at once. Write failures raise QuilloryError.
+  explicit TPdfWriter(QIODevice& out);
+
+  // Page size in points, taken by each page when it is finalized. A4 portrait at first.
+  double PageWidthPt = 595.2755905511812;
+  double PageHeightPt = 841.8897637795277;
+
+  // Writes a complete baseline three-component JPEG as an image object; returns its number.
+  int AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHeight);
+  void NewPage();
+  void DrawImage(int imageId, double x, double y, double w, double h);
+  void DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt, double grayLevel);
+  void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
+                     double b, bool closed);
+  // Finalizes the open page and writes the page tree, catalog, cross-reference table and
+  // trailer. The device then holds the whole file.
+  void Finish();
+
+ private:
+  void WBytes(const QByteArray& bytes);
+  int AllocObjNum() { return FNextObjNum++; }
+  void RecordOffset(int objNum);
+  void FinalizeCurrentPage();
+
+  QIODevice& FOut;
+  qint64 FWritten = 0;
+  std::vector<qint64> FOffsets;  // by object number; -1 where none
+  int FNextObjNum = 3;           // 1 is the catalog, 2 the page tree
+  std::vector<int> FPageObjNums;
+  int FCurPageObjNum = 0;
+  QByteArray FCurContent;
+  std::vector<int> FCurUsedImages;
+};

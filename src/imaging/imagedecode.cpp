@@ -1,0 +1,93 @@
+// Decoding with Qt's image readers, kept within the reader's allocation limit (large
+// JPEG files shrink while they decode) and within this machine's memory.
+#include "imagedecode.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+#include "resample.h"
+#include "rounding.h"
+#include "systemmemory.h"
+
+namespace {
+
+// Refuse a decode that would take more than half of the machine's memory: such a
+// header is more likely a broken or hostile file than a picture to print.
+std::int64_t MaxDecodeBytes() {
+  static const std::int64_t limit = PhysicalMemoryBytes() / 2;
+  return limit;
+}
+
+std::mutex gLimitMutex;
+
+// Qt refuses images above its allocation limit. Raise the limit as far as this image
+// needs and never lower it: another thread may be decoding under the current value.
+bool AllowAllocation(std::int64_t bytes) {
+  if (bytes > MaxDecodeBytes()) return false;
+  std::lock_guard lock(gLimitMutex);
+  const int currentMb = QImageReader::allocationLimit();
+  if (currentMb == 0) return true;  // no limit
+  const std::int64_t neededMb = bytes / (1024 * 1024) + 2;
+  if (neededMb > currentMb) QImageReader::setAllocationLimit(int(std::min<std::int64_t>(neededMb, INT_MAX)));
+  return true;
+}
+
+// What the JPEG reader allocates when asked for `target` out of `stored`: it decodes
+// at the smallest DCT scale M/8 that still gives at least the target, then resamples.
+std::int64_t ScaledJpegBytes(QSize stored, QSize target) {
+  const double f = std::min(double(stored.width()) / target.width(), double(stored.height()) / target.height());
+  const int m = std::clamp(int(std::ceil(8 / f)), 1, 8);
+  const std::int64_t w = (std::int64_t(stored.width()) * m + 7) / 8;
+  const std::int64_t h = (std::int64_t(stored.height()) * m + 7) / 8;
+  return (w * h + std::int64_t(target.width()) * target.height()) * 4;
+}
+
+}  // namespace
+
+QSize WorkingSizeFor(QSize full, int maxDim) {
+  const int w = full.width(), h = full.height();
+  if (w <= maxDim && h <= maxDim) return full;
+  const double ratio = std::min(double(maxDim) / w, double(maxDim) / h);
+  return {RoundAtLeast(w * ratio, 1), RoundAtLeast(h * ratio, 1)};
+}
+
+TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
+  QImage image;
+  try {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    // Photos carry an orientation tag; show them upright as any viewer does.
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) return {};
+    // The header's size is the stored one, before the orientation turns it, and so
+    // is the scaled size the reader takes; the ratio does not depend on the turn.
+    const QSize stored = reader.size();
+    if (stored.isValid() && !stored.isEmpty()) {
+      const QSize target = WorkingSizeFor(stored, maxDim);
+      if (reader.format() == "jpeg" && target != stored) {
+        reader.setScaledSize(target);
+        if (!AllowAllocation(ScaledJpegBytes(stored, target))) return {};
+      } else if (!AllowAllocation(std::int64_t(stored.width()) * stored.height() * 8)) {
+        // 8 bytes a pixel: 16-bit files decode to 64-bit pixels.
+        return {};
+      }
+    }
+    if (!reader.read(&image) || image.isNull()) return {};
+  } catch (...) {
+    return {};  // whatever went wrong, the file yields no bitmap
+  }
+
+  const bool opaque = IsFullyOpaque(image);
+  const QSize target = WorkingSizeFor(image.size(), maxDim);
+  if (target != image.size()) {
+    image = SmoothResample(image, target, opaque);
+  } else if (image.format() != QImage::Format_ARGB32) {
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) throw std::bad_alloc();
+  }
+  return {image, opaque};
+}

@@ -1,0 +1,23 @@
+// Decoding one image file into a working bitmap: upright, 32-bit, and never more
+// than WORKING_MAX_DIM pixels on a side, whatever the file's size.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// The size a decoded image of `full` pixels is reduced to: the ratio that brings the
+// larger side to `maxDim`, each side rounded (halves to even), at least 1. Sizes
+// within the limit are kept.
+QSize WorkingSizeFor(QSize full, int maxDim);
+
+struct TDecodedImage {
+  QImage Bitmap;  // Format_ARGB32, straight alpha; null when the file cannot be decoded
+  bool Opaque = false;
+};
+
+// Reads the file whatever its name says (the content decides the format). Large JPEG
+// files are decoded at a reduced DCT scale; other large files are decoded in full
+// when memory allows, then resampled. Decoding errors give a null bitmap; running
+// out of memory while resampling throws std::bad_alloc.
+TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim);

@@ -1,0 +1,207 @@
+// One mutex guards the entries, the recency list and the decodes in flight; decoding
+// itself runs outside the lock, so threads decoding different files do not wait on
+// each other, and a thread asking for a file already being decoded waits for it.
+#include "unitimagecache.h"
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+#include "imagedecode.h"
+#include "systemmemory.h"
+
+namespace {
+
+// What identifies the content of a file without reading it.
+struct FileStamp {
+  std::int64_t ModifiedNs = 0;
+  std::int64_t Size = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::filesystem::path ToFsPath(const QString& path) {
+#if defined(Q_OS_WIN)
+  return std::filesystem::path(path.toStdWString());
+#else
+  const QByteArray local = QFile::encodeName(path);
+  return std::filesystem::path(std::string(local.constData(), size_t(local.size())));
+#endif
+}
+
+// Only regular files (symbolic links followed): reading a pipe or a device could block.
+bool StampOf(const QString& path, FileStamp& stamp) {
+  std::error_code ec;
+  const auto fsPath = ToFsPath(path);
+  if (!std::filesystem::is_regular_file(fsPath, ec) || ec) return false;
+  const auto size = std::filesystem::file_size(fsPath, ec);
+  if (ec) return false;
+  const auto time = std::filesystem::last_write_time(fsPath, ec);
+  if (ec) return false;
+  stamp.Size = std::int64_t(size);
+  stamp.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+  return true;
+}
+
+struct Entry {
+  FileStamp Stamp;
+  QImage Bitmap;
+  bool Opaque = false;
+  std::int64_t Bytes = 0;
+  std::list<QString>::iterator Recent;
+};
+
+struct PendingDecode {
+  FileStamp Stamp;
+  bool Done = false;
+  QImage Bitmap;
+  bool Opaque = false;
+};
+
+std::int64_t DefaultBudget() {
+  return std::min<std::int64_t>(PhysicalMemoryBytes() / 4, std::int64_t(4) << 30);
+}
+
+class ImageCache {
+ public:
+  QImage Get(const QString& path, bool* isOpaque);
+  void Clear();
+  void SetBudget(std::int64_t bytes);
+  std::int64_t Budget() { std::lock_guard lock(FMutex); return FBudget; }
+  std::int64_t Bytes() { std::lock_guard lock(FMutex); return FBytes; }
+  int Count() { std::lock_guard lock(FMutex); return int(FEntries.size()); }
+  int Decodes() const { return FDecodes.load(); }
+
+ private:
+  void RemoveLocked(std::unordered_map<QString, Entry>::iterator it);
+  void StoreLocked(const QString& path, const PendingDecode& decoded);
+  void EvictLocked();
+
+  std::mutex FMutex;
+  std::condition_variable FDecodeFinished;
+  std::unordered_map<QString, Entry> FEntries;
+  std::list<QString> FRecent;  // most recently used first
+  std::unordered_map<QString, std::shared_ptr<PendingDecode>> FPending;
+  std::int64_t FBudget = DefaultBudget();
+  std::int64_t FBytes = 0;
+  std::atomic<int> FDecodes{0};
+};
+
+ImageCache& Cache() {
+  static ImageCache cache;
+  return cache;
+}
+
+QImage ImageCache::Get(const QString& path, bool* isOpaque) {
+  FileStamp stamp;
+  if (path.isEmpty() || !StampOf(path, stamp)) return {};
+
+  std::shared_ptr<PendingDecode> mine;
+  {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+      if (auto it = FEntries.find(path); it != FEntries.end()) {
+        if (it->second.Stamp == stamp) {
+          FRecent.splice(FRecent.begin(), FRecent, it->second.Recent);
+          if (isOpaque) *isOpaque = it->second.Opaque;
+          return it->second.Bitmap;
+        }
+        RemoveLocked(it);  // the file changed since it was decoded
+      }
+      auto pending = FPending.find(path);
+      if (pending == FPending.end()) break;
+      // Someone is decoding this path: take their result if it is of the same file
+      // version, otherwise wait for them to finish and look again.
+      std::shared_ptr<PendingDecode> theirs = pending->second;
+      FDecodeFinished.wait(lock, [&] { return theirs->Done; });
+      if (theirs->Stamp == stamp) {
+        if (isOpaque) *isOpaque = theirs->Opaque;
+        return theirs->Bitmap;
+      }
+    }
+    mine = std::make_shared<PendingDecode>();
+    mine->Stamp = stamp;
+    FPending.emplace(path, mine);
+  }
+
+  // Whatever happens, waiting threads must be released and the path freed.
+  struct Finish {
+    ImageCache& Self;
+    const QString& Path;
+    std::shared_ptr<PendingDecode>& Pending;
+    ~Finish() {
+      {
+        std::lock_guard lock(Self.FMutex);
+        Pending->Done = true;
+        Self.FPending.erase(Path);
+        if (!Pending->Bitmap.isNull()) Self.StoreLocked(Path, *Pending);
+      }
+      Self.FDecodeFinished.notify_all();
+    }
+  } finish{*this, path, mine};
+
+  FDecodes.fetch_add(1);
+  TDecodedImage decoded = DecodeWorkingBitmap(path, WORKING_MAX_DIM);
+  mine->Bitmap = decoded.Bitmap;
+  mine->Opaque = decoded.Opaque;
+  if (isOpaque) *isOpaque = decoded.Opaque;
+  return decoded.Bitmap;
+}
+
+void ImageCache::RemoveLocked(std::unordered_map<QString, Entry>::iterator it) {
+  FBytes -= it->second.Bytes;
+  FRecent.erase(it->second.Recent);
+  FEntries.erase(it);
+}
+
+void ImageCache::StoreLocked(const QString& path, const PendingDecode& decoded) {
+  const std::int64_t bytes = decoded.Bitmap.sizeInBytes();
+  if (bytes > FBudget) return;  // would push out everything and still not fit
+  if (auto old = FEntries.find(path); old != FEntries.end()) RemoveLocked(old);
+  FRecent.push_front(path);
+  FEntries.emplace(path, Entry{decoded.Stamp, decoded.Bitmap, decoded.Opaque, bytes, FRecent.begin()});
+  FBytes += bytes;
+  EvictLocked();
+}
+
+void ImageCache::EvictLocked() {
+  while (FBytes > FBudget && !FRecent.empty()) RemoveLocked(FEntries.find(FRecent.back()));
+}
+
+void ImageCache::Clear() {
+  std::lock_guard lock(FMutex);
+  FEntries.clear();
+  FRecent.clear();
+  FBytes = 0;
+}
+
+void ImageCache::SetBudget(std::int64_t bytes) {
+  std::lock_guard lock(FMutex);
+  FBudget = std::max<std::int64_t>(0, bytes);
+  EvictLocked();
+}
+
+}  // namespace
+
+QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque) { return Cache().Get(ImgPath, isOpaque); }
+
+QImage GetWorkingBitmapCopy(const QString& ImgPath) {
+  const QImage shared = GetWorkingBitmap(ImgPath);
+  if (shared.isNull()) return {};
+  QImage copy = shared.copy();
+  if (copy.isNull()) throw std::bad_alloc();
+  return copy;
+}
+
+void ClearImageCache() { Cache().Clear(); }
+void SetImageCacheBudget(std::int64_t bytes) { Cache().SetBudget(bytes); }
+std::int64_t ImageCacheBudget() { return Cache().Budget(); }
+std::int64_t ImageCacheBytes() { return Cache().Bytes(); }
+int ImageCacheEntryCount() { return Cache().Count(); }
+int ImageCacheDecodeCount() { return Cache().Decodes(); }

@@ -1,0 +1,36 @@
+// The process-wide cache of decoded images (working bitmaps), shared by every
+// preview, check and export. Safe to call from any thread.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+// The largest width and height, in pixels, of a working bitmap.
+inline constexpr int WORKING_MAX_DIM = 4000;
+
+// The working bitmap of the file (Format_ARGB32, straight alpha, upright), or a null
+// image when the path is empty, no regular file is there, or it cannot be decoded.
+// A file is known by its exact path, modification time and size, so a rewritten file
+// is decoded again. The pixels are shared with the cache: QImage detaches on write, so
+// the caller can never change the cached copy, and a bitmap handed out stays valid
+// after the cache drops it. `isOpaque`, when given, tells whether every pixel has
+// alpha 255. Two threads asking for the same file at once share one decode.
+QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque = nullptr);
+
+// The same pixels in a bitmap of the caller's own (a deep copy), or a null image.
+QImage GetWorkingBitmapCopy(const QString& ImgPath);
+
+// Drops every entry. Bitmaps already handed out stay valid.
+void ClearImageCache();
+
+// The cache keeps at most this many bytes of bitmaps, dropping the least recently used
+// first. The default is a quarter of physical memory, at most 4 GiB. A bitmap larger
+// than the whole budget is handed out but not kept.
+void SetImageCacheBudget(std::int64_t bytes);
+std::int64_t ImageCacheBudget();
+std::int64_t ImageCacheBytes();
+int ImageCacheEntryCount();
+
+// How many times a file was decoded since the program started (for tests and benchmarks).
+int ImageCacheDecodeCount();

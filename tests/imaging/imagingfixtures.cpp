@@ -1,0 +1,116 @@
+// Fixture builders for the imaging tests.
+#include "imagingfixtures.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+void SaveImage(const QImage& image, const QString& path, const char* format, int quality) {
+  QImageWriter writer(path, format);
+  if (quality >= 0) writer.setQuality(quality);
+  ASSERT_TRUE(writer.write(image)) << qPrintable(path) << ": " << qPrintable(writer.errorString());
+}
+
+QImage Quadrants(int w, int h, QImage::Format format) {
+  QImage img(w, h, QImage::Format_RGB32);
+  const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = colours[(y >= h / 2) * 2 + (x >= w / 2)];
+  }
+  return format == QImage::Format_RGB32 ? img : img.convertToFormat(format);
+}
+
+QByteArray JpegWithOrientation(const QImage& image, int orientation) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(95);
+  writer.write(image);
+  // APP1 "Exif": a little-endian TIFF header and one IFD holding tag 0x0112.
+  const char tiff[] = {'I', 'I', 0x2a, 0, 8, 0, 0, 0,                       // header, IFD at 8
+                       1, 0,                                                // one entry
+                       0x12, 0x01, 3, 0, 1, 0, 0, 0, char(orientation), 0, 0, 0,  // SHORT x1
+                       0, 0, 0, 0};                                         // no next IFD
+  QByteArray payload = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof(tiff));
+  const int len = int(payload.size()) + 2;
+  QByteArray app1;
+  app1.append(char(0xff)).append(char(0xe1)).append(char(len >> 8)).append(char(len & 0xff)).append(payload);
+  return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr jerr{};
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&cinfo, &out, &outSize);
+  cinfo.image_width = JDIMENSION(w);
+  cinfo.image_height = JDIMENSION(h);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, JCS_CMYK);
+  cinfo.write_Adobe_marker = TRUE;
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  // Adobe stores ink amounts inverted: 255 means no ink.
+  std::vector<JSAMPLE> row(size_t(w) * 4);
+  for (int x = 0; x < w; ++x) {
+    row[size_t(x) * 4 + 0] = JSAMPLE(255 - c);
+    row[size_t(x) * 4 + 1] = JSAMPLE(255 - m);
+    row[size_t(x) * 4 + 2] = JSAMPLE(255 - y);
+    row[size_t(x) * 4 + 3] = JSAMPLE(255 - k);
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+  free(out);
+  return bytes;
+}
+
+namespace {
+quint32 Crc32(const QByteArray& data) {
+  quint32 crc = 0xffffffffu;
+  for (char ch : data) {
+    crc ^= uchar(ch);
+    for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+void PutBigEndian(QByteArray& bytes, int at, quint32 v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+}
+}  // namespace
+
+QByteArray PngClaimingSize(quint32 w, quint32 h) {
+  QImage one(1, 1, QImage::Format_RGB32);
+  one.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  one.save(&buffer, "png");
+  // Signature (8), IHDR length (4), "IHDR" at 12, width at 16, height at 20, CRC at 29.
+  PutBigEndian(png, 16, w);
+  PutBigEndian(png, 20, h);
+  PutBigEndian(png, 29, Crc32(png.mid(12, 17)));
+  return png;
+}
+
+int ColourDistance(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                   std::abs(qAlpha(a) - qAlpha(b))});
+}
