@@ -5,3 +5,6 @@
 #include <QStringList>
 
 int RunNewCommand(const QStringList& args);
+int RunPdfCommand(const QStringList& args);
+int RunPngCommand(const QStringList& args);
+int RunCheckCommand(const QStringList& args);

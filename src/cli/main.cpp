@@ -1,5 +1,5 @@
 // quillory-cli: the deck engine without a window, for scripts and batch work.
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "cli_commands.h"
 #include "cli_common.h"
@@ -13,15 +13,31 @@ const char* const HELP =
     "  new PROJET.json FACE... [--back IMAGE] [--force]\n"
     "      Cr\u00e9e un projet dont les cartes sont les images FACE, dans l'ordre donn\u00e9,\n"
     "      avec IMAGE comme dos commun. --force remplace un fichier existant.\n"
+    "  pdf PROJET.json SORTIE.pdf [--jobs N]\n"
+    "      Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
+    "      de verso). --jobs fixe le nombre de c\u0153urs utilis\u00e9s (tous par d\u00e9faut).\n"
+    "  png PROJET.json DOSSIER [--backs] [--jobs N]\n"
+    "      Exporte chaque carte en PNG \u00e0 300 ppp dans DOSSIER (cr\u00e9\u00e9 si besoin) ;\n"
+    "      --backs ajoute les dos (dos.png, dos_NOM.png).\n"
+    "  check PROJET.json\n"
+    "      Affiche le r\u00e9sum\u00e9 d'export, les images en r\u00e9solution insuffisante et les\n"
+    "      fichiers manquants ; code de sortie 1 si le deck ne peut pas \u00eatre export\u00e9.\n"
     "  --help\n"
     "      Affiche cette aide.\n"
     "\n"
     "Les erreurs s'affichent sur une ligne ; le code de sortie vaut 1 en cas d'\u00e9chec\n"
     "et 2 pour une ligne de commande incorrecte.\n";
+// Qt's own notices (fonts, runtime folders) are not for the users of a command-line tool.
+void DropQtNotices(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) PrintError(message);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Cards are drawn off screen: no display is needed, and none is used.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(DropQtNotices);
+  QGuiApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
       args.first() == QLatin1String("help")) {
@@ -31,6 +47,9 @@ int main(int argc, char** argv) {
   const QString command = args.takeFirst();
   try {
     if (command == QLatin1String("new")) return RunNewCommand(args);
+    if (command == QLatin1String("pdf")) return RunPdfCommand(args);
+    if (command == QLatin1String("png")) return RunPngCommand(args);
+    if (command == QLatin1String("check")) return RunCheckCommand(args);
     PrintError(QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
     return EXIT_USAGE;
   } catch (const TCliUsageError& e) {

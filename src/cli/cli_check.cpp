@@ -1,0 +1,56 @@
+// quillory-cli check: what the PDF command would say about a deck, and whether it can
+// be exported at all.
+#include "cli_commands.h"
+
+#include "cli_common.h"
+#include "cli_progress.h"
+#include "exportchecks.h"
+#include "fileio.h"
+#include "pdfexport_layout.h"
+#include "unitimagecache.h"
+
+namespace {
+QString ForTerminal(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+// Images the export would fail on: faces missing or unreadable, backs present but unreadable.
+QStringList UnreadableImages(const TDeckProject& p) {
+  QStringList bad;
+  auto check = [&](const QString& path, bool mustExist) {
+    if (!FileExists(path) ? mustExist : GetWorkingBitmap(path).isNull())
+      bad << QStringLiteral("Image introuvable ou illisible : %1").arg(path);
+  };
+  for (const QString& face : p.FrontImages) check(face, true);
+  check(p.BackImagePath, false);
+  for (const auto& entry : p.BackImagesPerCard.Entries()) check(entry.second, false);
+  bad.removeDuplicates();
+  return bad;
+}
+}  // namespace
+
+int RunCheckCommand(const QStringList& args) {
+  const TCliArgs parsed = ParseCliArgs(args, {}, {});
+  if (parsed.Positional.size() != 1)
+    throw TCliUsageError(QStringLiteral("usage : quillory-cli check PROJET.json"));
+  const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+
+  if (project.FrontImages.isEmpty()) {
+    PrintOut(QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e.\n"));
+    return EXIT_FAILED;
+  }
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(project, cols, rows, perPage);
+  if (perPage == 0) {
+    PrintOut(QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour tenir sur "
+                            "le format papier choisi.\n"));
+    return EXIT_FAILED;
+  }
+
+  PrintOut(ForTerminal(PdfExportSummaryText(project, {})) + "\n");
+  const QStringList lowRes = GetLowResolutionWarnings(project);
+  if (!lowRes.isEmpty()) PrintOut("\n" + ForTerminal(LowResolutionMessage(lowRes)) + "\n");
+  const QStringList missing = GetMissingFiles(project);
+  if (!missing.isEmpty()) PrintOut("\n" + ForTerminal(MissingFilesMessage(missing)) + "\n");
+  const QStringList unreadable = UnreadableImages(project);
+  if (!unreadable.isEmpty()) PrintOut("\n" + unreadable.join('\n') + "\n");
+  return unreadable.isEmpty() ? 0 : EXIT_FAILED;
+}

@@ -1,0 +1,47 @@
+#include "cli_progress.h"
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "quilloryerror.h"
+
+namespace {
+std::atomic_bool gCancel{false};
+static_assert(std::atomic_bool::is_always_lock_free);
+
+void OnSignal(int) { gCancel.store(true); }
+}  // namespace
+
+TCliProgress::TCliProgress(QString label) : FLabel(std::move(label)), FTerminal(isatty(STDERR_FILENO)) {}
+
+TCliProgress::~TCliProgress() {
+  if (FDrawn) std::fputc('\n', stderr);
+}
+
+void TCliProgress::Update(int done, int total) {
+  if (!FTerminal || total <= 0) return;
+  constexpr int WIDTH = 30;
+  const int filled = int(qint64(done) * WIDTH / total);
+  std::fprintf(stderr, "\r%s [%s%s] %d/%d", FLabel.toUtf8().constData(),
+               QByteArray(filled, '#').constData(), QByteArray(WIDTH - filled, ' ').constData(),
+               done, total);
+  std::fflush(stderr);
+  FDrawn = true;
+}
+
+const std::atomic_bool* InstallCancelHandler() {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  return &gCancel;
+}
+
+TDeckProject LoadProjectForCli(const QString& path) {
+  TDeckProject project;
+  try {
+    project.LoadFromFile(path);
+  } catch (const QuilloryError& e) {
+    throw QuilloryError(QStringLiteral("Erreur lors du chargement du projet : ") + e.Message());
+  }
+  return project;
+}

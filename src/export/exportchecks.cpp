@@ -1,0 +1,138 @@
+#include "exportchecks.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+#include "caseinsensitivemap.h"
+#include "fileio.h"
+#include "pdfexport.h"
+#include "pdfexport_layout.h"
+#include "unitimagecache.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+// "• line" for the first `shown` lines, then "... et N de plus." when there are more.
+QString BulletList(const QStringList& lines, int shown, bool breakAfterMore) {
+  QString text;
+  for (int i = 0; i < std::min<int>(shown, lines.size()); ++i)
+    text += QStringLiteral("\u2022 ") + lines[i] + CRLF;
+  if (lines.size() > shown) {
+    text += QStringLiteral("... et %1 de plus.").arg(lines.size() - shown);
+    if (breakAfterMore) text += CRLF;
+  }
+  return text;
+}
+
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+void AddIfLow(QStringList& lines, const TDeckProject& p, const QString& path, bool isBack,
+              const char* suffix) {
+  const double dpi = ComputeEffectiveDPI(p, path, isBack);
+  if (dpi > 0 && dpi < LOW_DPI_THRESHOLD)
+    lines << QStringLiteral("%1 (~%2 ppp%3)")
+                 .arg(FileNameOf(path))
+                 .arg(std::nearbyint(dpi), 0, 'f', 0)
+                 .arg(QString::fromUtf8(suffix));
+}
+}  // namespace
+
+double ComputeEffectiveDPI(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
+  const QImage working = GetWorkingBitmap(ImgPath);
+  if (working.isNull() || Project.CardWidth <= 0 || Project.CardHeight <= 0) return 0;
+  const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
+  double w = working.width(), h = working.height();
+  if (box.Defined) {
+    w = std::max(1.0, std::nearbyint(w * (box.Right - box.Left)));
+    h = std::max(1.0, std::nearbyint(h * (box.Bottom - box.Top)));
+  }
+  return std::min(w / (Project.CardWidth / 25.4), h / (Project.CardHeight / 25.4));
+}
+
+QStringList GetLowResolutionWarnings(const TDeckProject& Project) {
+  QStringList lines;
+  for (const QString& face : Project.FrontImages)
+    if (FileExists(face)) AddIfLow(lines, Project, face, false, "");
+  if (FileExists(Project.BackImagePath))
+    AddIfLow(lines, Project, Project.BackImagePath, true, ", dos partag\u00e9");
+  TCaseInsensitiveMap<bool> backs;
+  for (const auto& entry : Project.BackImagesPerCard.Entries())
+    if (!backs.Has(entry.second)) backs.Set(entry.second, true);
+  for (const auto& [back, unused] : backs.Entries())
+    if (FileExists(back)) AddIfLow(lines, Project, back, true, ", dos personnalis\u00e9");
+  return lines;
+}
+
+QStringList GetMissingFiles(const TDeckProject& Project) {
+  QStringList missing;
+  for (const QString& face : Project.FrontImages)
+    if (!FileExists(face)) missing << face;
+  if (!Project.BackImagePath.isEmpty() && !FileExists(Project.BackImagePath))
+    missing << Project.BackImagePath;
+  for (const auto& entry : Project.BackImagesPerCard.Entries())
+    if (!FileExists(entry.second)) missing << entry.second;
+  return missing;
+}
+
+QString LowResolutionMessage(const QStringList& warnings) {
+  if (warnings.isEmpty()) return QString();
+  return QStringLiteral(
+             "%1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette \u00e0 la "
+             "taille de carte choisie :")
+             .arg(warnings.size()) +
+         CRLF + CRLF + BulletList(warnings, 10, true) + CRLF +
+         QStringLiteral(
+             "Id\u00e9al : au moins %1 points par pouce (ppp) une fois recadr\u00e9e, pour un rendu net "
+             "\u00e0 l'impression.")
+             .arg(LOW_DPI_THRESHOLD);
+}
+
+QString MissingFilesMessage(const QStringList& missingPaths) {
+  if (missingPaths.isEmpty()) return QString();
+  QStringList names;
+  for (const QString& path : missingPaths) names << FileNameOf(path);
+  return QStringLiteral(
+             "%1 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou supprim\u00e9s depuis) :")
+             .arg(missingPaths.size()) +
+         CRLF + CRLF + BulletList(names, 10, true) + CRLF +
+         QStringLiteral(
+             "L'aper\u00e7u ou l'export pourraient \u00e9chouer pour ces cartes tant qu'elles ne sont pas "
+             "retrouv\u00e9es.");
+}
+
+QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings) {
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(p, cols, rows, perPage);
+  const int count = int(p.FrontImages.size());
+  const int sheets = perPage > 0 ? (count + perPage - 1) / perPage : 0;
+  const QLocale locale;
+  QString text;
+  text += QStringLiteral("%1 carte(s) au total").arg(count) + CRLF;
+  text += QStringLiteral("Mise en page : %1 colonne(s) x %2 rang\u00e9e(s) (%3 carte(s)/feuille)")
+              .arg(cols)
+              .arg(rows)
+              .arg(perPage) +
+          CRLF;
+  text += QStringLiteral("%1 feuille(s) papier, soit %2 page(s) (recto + verso)").arg(sheets).arg(2 * sheets) + CRLF;
+  text += QStringLiteral("Format papier : %1 x %2 mm")
+              .arg(locale.toString(p.PaperWidthMM, 'f', 1), locale.toString(p.PaperHeightMM, 'f', 1)) +
+          CRLF;
+  text += (p.FlipShortEdge ? QStringLiteral("Retournement du verso : par le bord COURT (calendrier)")
+                           : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
+          CRLF;
+  text += (FileExists(p.BackImagePath) ? QStringLiteral("Dos : image d\u00e9finie")
+                                       : QStringLiteral("Dos : AUCUNE image d\u00e9finie (cadres vides au verso)")) +
+          CRLF;
+  text += (p.ShowCardNumbers ? QStringLiteral("Num\u00e9rotation : activ\u00e9e")
+                             : QStringLiteral("Num\u00e9rotation : d\u00e9sactiv\u00e9e")) +
+          CRLF;
+  text += p.ShowCropMarks ? QStringLiteral("Rep\u00e8res de coupe : activ\u00e9s")
+                          : QStringLiteral("Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s");
+  if (!warnings.isEmpty())
+    text += CRLF + CRLF +
+            QStringLiteral("\u26a0 %1 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 l'impression) :")
+                .arg(warnings.size()) +
+            CRLF + BulletList(warnings, 8, false);
+  return text;
+}

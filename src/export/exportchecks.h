@@ -1,0 +1,30 @@
+// Checks made before printing, and the texts the program shows for them: image files
+// that are gone, images too coarse for a sharp print, and the PDF export's summary.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "DeckDataModel.h"
+
+// An image is reported when its effective resolution is above 0 and below this.
+inline constexpr int LOW_DPI_THRESHOLD = 150;
+
+// Source pixels per inch of the printed card, the lower of width and height, measured
+// on the working bitmap after the crop; 0 when it cannot be computed.
+double ComputeEffectiveDPI(const TDeckProject& Project, const QString& ImgPath, bool IsBack);
+
+// One line per low-resolution image: faces in deck order, the shared back, then each
+// distinct custom back.
+QStringList GetLowResolutionWarnings(const TDeckProject& Project);
+
+// Paths that do not exist: faces in deck order, the shared back, the custom backs.
+QStringList GetMissingFiles(const TDeckProject& Project);
+
+// The texts of the warning boxes shown after a project is opened (empty input: "").
+QString LowResolutionMessage(const QStringList& warnings);
+QString MissingFilesMessage(const QStringList& missingPaths);
+
+// The PDF command's summary of the deck and its layout, line by line (no line break
+// at the end), followed by the low-resolution lines when there are some.
+QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& warnings);

@@ -1,0 +1,56 @@
+// The two deck exports: a duplex-ready PDF (each page of fronts followed by its page of
+// mirrored backs) and a folder of 300 DPI PNG files. Cards are rendered on every core;
+// the files written are the same as with one thread.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "DeckDataModel.h"
+#include "pdfexport_writer.h"
+
+// (Done, Total): faces placed so far and faces in the deck; called in order, once per
+// face, on the thread that runs the export.
+using TExportProgressProc = std::function<void(int Done, int Total)>;
+
+struct TExportOptions {
+  int Jobs = 0;                              // rendering threads; 0: one per core
+  const std::atomic_bool* Cancel = nullptr;  // checked between cards
+};
+
+// How many threads render cards for these options.
+int ExportThreadCount(const TExportOptions& Options);
+
+// Length of one crop-mark stroke: 4 mm in points.
+inline constexpr double MARK_LEN = 11.338582677165356;
+
+// The message of a cancelled export.
+QString ExportCancelledMessage();
+
+// Writes the PDF. The file appears only once complete: after an error or a cancel
+// nothing new exists and an older file of that name is untouched.
+void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
+                        const TExportProgressProc& ProgressCallback = {},
+                        const TExportOptions& Options = {});
+
+// Writes carte_<n>.png for every face and, with IncludeBack, dos.png and
+// dos_<name>.png for the backs, each file atomically. FolderPath must exist.
+void ExportProjectToPngFolder(const TDeckProject& Project, const QString& FolderPath,
+                              bool IncludeBack, const TExportProgressProc& ProgressCallback = {},
+                              const TExportOptions& Options = {});
+
+// Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
+void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
+// The card's cut outline, for a back cell without a back image.
+void DrawShapeOutlineOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
+                              TCardShape Shape);
+
+// A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75.
+struct TEncodedCard {
+  QByteArray Jpeg;
+  int Width = 0;
+  int Height = 0;
+};
+TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                              int CardIndex, int TotalCards);

@@ -1,0 +1,86 @@
+// The PNG folder export: one file per face, and optionally the backs, rendered and
+// encoded on every core and written one by one, each atomically.
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include "caseinsensitivemap.h"
+#include "fileio.h"
+#include "orderedpipeline.h"
+#include "pdfexport.h"
+#include "pdfexport_exports.h"
+#include "quilloryerror.h"
+
+namespace {
+struct TPngJob {
+  QString Path;
+  bool IsBack;
+  int CardIndex;
+  int TotalCards;
+  QString FileName;
+};
+
+// Cards keep their alpha: outside the card's shape the PNG is transparent.
+QByteArray EncodePng(const QImage& card, const QString& path) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(card))
+    throw QuilloryError(
+        QStringLiteral("Impossible d'encoder l'image %1 (%2)").arg(path, writer.errorString()));
+  return buffer.data();
+}
+
+std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack) {
+  std::vector<TPngJob> jobs;
+  const int total = int(p.FrontImages.size());
+  const int digits = int(QString::number(total).size());
+  for (int i = 0; i < total; ++i)
+    jobs.push_back({p.FrontImages[i], false, i, total,
+                    QStringLiteral("carte_%1.png").arg(i + 1, digits, 10, QChar('0'))});
+  if (!includeBack) return jobs;
+
+  if (FileExists(p.BackImagePath)) jobs.push_back({p.BackImagePath, true, -1, 0, "dos.png"});
+  // Each distinct custom back once, in path order; two backs with the same file name
+  // write the same file, the later path last.
+  TCaseInsensitiveMap<bool> uniqueBacks;
+  for (const auto& entry : p.BackImagesPerCard.Entries())
+    if (!uniqueBacks.Has(entry.second)) uniqueBacks.Set(entry.second, true);
+  for (const auto& [back, unused] : uniqueBacks.Entries())
+    if (FileExists(back))
+      jobs.push_back({back, true, -1, 0,
+                      QStringLiteral("dos_%1.png").arg(QFileInfo(back).completeBaseName())});
+  return jobs;
+}
+}  // namespace
+
+void ExportProjectToPngFolder(const TDeckProject& Project, const QString& FolderPath,
+                              bool IncludeBack, const TExportProgressProc& ProgressCallback,
+                              const TExportOptions& Options) {
+  if (Project.FrontImages.isEmpty())
+    throw QuilloryError(QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."));
+  const QDir folder(FolderPath);
+  if (!folder.exists())
+    throw QuilloryError(QStringLiteral("Dossier introuvable : %1").arg(FolderPath));
+
+  const std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack);
+  const int threads = ExportThreadCount(Options);
+  const auto cancelled = [&] { return Options.Cancel && Options.Cancel->load(); };
+  TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
+    if (cancelled()) throw QuilloryError(ExportCancelledMessage());
+    const TPngJob& job = jobs[size_t(i)];
+    return EncodePng(BuildHiResCardBitmap(Project, job.Path, job.IsBack, job.CardIndex,
+                                          job.TotalCards, 300, false),
+                     job.Path);
+  });
+
+  const int total = int(Project.FrontImages.size());
+  for (int i = 0; i < int(jobs.size()); ++i) {
+    WriteFileAtomically(folder.filePath(jobs[size_t(i)].FileName), encoded.Take(i));
+    if (i < total) {
+      if (cancelled()) throw QuilloryError(ExportCancelledMessage());
+      if (ProgressCallback) ProgressCallback(i + 1, total);
+    }
+  }
+}

@@ -1,0 +1,108 @@
+// Checks before printing: effective resolution, the warning lists and their texts, and
+// the PDF command's summary.
+#include <QFile>
+#include <QLocale>
+
+#include "deckfixture.h"
+#include "exportchecks.h"
+#include "testfiles.h"
+
+TEST_F(DeckTest, EffectiveResolutionIsMeasuredOnTheCrop) {
+  const QString big = Solid("big.png", Qt::red, 1200, 1680);
+  const QString small = Solid("small.png", Qt::red, 500, 700);
+  EXPECT_DOUBLE_EQ(ComputeEffectiveDPI(FProject, big, false), 480);
+  EXPECT_DOUBLE_EQ(ComputeEffectiveDPI(FProject, small, false), 200);
+
+  FProject.CropBoxesFront.SetBox(small, MakeCropBox(0.25, 0.25, 0.75, 0.75));
+  EXPECT_DOUBLE_EQ(ComputeEffectiveDPI(FProject, small, false), 100);
+  // The shared back uses its own box unless the dictionary has one for it.
+  FProject.BackImagePath = big;
+  FProject.CropBoxBack = MakeCropBox(0, 0, 0.25, 1);
+  EXPECT_DOUBLE_EQ(ComputeEffectiveDPI(FProject, big, true), 120);
+
+  EXPECT_EQ(ComputeEffectiveDPI(FProject, PathOf("missing.png"), false), 0);
+  FProject.CardWidth = 0;
+  EXPECT_EQ(ComputeEffectiveDPI(FProject, big, false), 0);
+}
+
+TEST_F(DeckTest, LowResolutionLinesAndTheirMessage) {
+  const QString small = Solid("small.png", Qt::red, 500, 700);
+  const QString fine = Solid("fine.png", Qt::red, 1200, 1680);
+  WriteBytes(PathOf("broken.png"), "not an image");
+  FProject.CropBoxesFront.SetBox(small, MakeCropBox(0.25, 0.25, 0.75, 0.75));
+  FProject.FrontImages = {small, fine, PathOf("missing.png"), PathOf("broken.png"), small};
+  FProject.BackImagePath = Solid("back.png", Qt::blue, 200, 280);
+  const QString custom = Solid("custom.png", Qt::blue, 100, 140);
+  FProject.BackImagesPerCard.SetValue(small, custom);
+  FProject.BackImagesPerCard.SetValue(fine, custom);  // listed once
+
+  const QStringList lines = GetLowResolutionWarnings(FProject);
+  EXPECT_EQ(lines, (QStringList{"small.png (~100 ppp)", "small.png (~100 ppp)",
+                                "back.png (~80 ppp, dos partag\u00e9)",
+                                "custom.png (~40 ppp, dos personnalis\u00e9)"}));
+  EXPECT_EQ(LowResolutionMessage(lines.mid(0, 1)),
+            "1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette \u00e0 la "
+            "taille de carte choisie :\r\n\r\n\u2022 small.png (~100 ppp)\r\n\r\nId\u00e9al : au moins "
+            "150 points par pouce (ppp) une fois recadr\u00e9e, pour un rendu net \u00e0 l'impression.");
+  EXPECT_EQ(LowResolutionMessage({}), "");
+
+  FProject.CardHeight = 0;
+  EXPECT_TRUE(GetLowResolutionWarnings(FProject).isEmpty());
+}
+
+TEST_F(DeckTest, MessagesListTenEntriesThenSumUpTheRest) {
+  QStringList ten, twelve;
+  for (int i = 1; i <= 12; ++i) (i <= 10 ? ten : twelve) << QString("/cards/c%1.png").arg(i);
+  twelve = ten + twelve;
+
+  const QString tenText = MissingFilesMessage(ten);
+  EXPECT_TRUE(tenText.startsWith("10 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou "
+                                 "supprim\u00e9s depuis) :\r\n\r\n\u2022 c1.png\r\n"));
+  EXPECT_TRUE(tenText.endsWith("\u2022 c10.png\r\n\r\nL'aper\u00e7u ou l'export pourraient \u00e9chouer "
+                               "pour ces cartes tant qu'elles ne sont pas retrouv\u00e9es."));
+  EXPECT_FALSE(tenText.contains("de plus"));
+  EXPECT_TRUE(MissingFilesMessage(twelve).contains("\u2022 c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
+  EXPECT_FALSE(MissingFilesMessage(twelve).contains("c11"));
+  EXPECT_TRUE(LowResolutionMessage(twelve).contains("/cards/c10.png\r\n... et 2 de plus.\r\n\r\nId\u00e9al"));
+}
+
+TEST_F(DeckTest, MissingFilesKeepDeckOrderAndRepeats) {
+  const QString here = Solid("here.png", Qt::red);
+  FProject.FrontImages = {PathOf("a.png"), here, PathOf("a.png")};
+  FProject.BackImagePath = PathOf("back.png");
+  FProject.BackImagesPerCard.SetValue(here, PathOf("b1.png"));
+  FProject.BackImagesPerCard.SetValue(PathOf("z.png"), PathOf("b1.png"));
+  EXPECT_EQ(GetMissingFiles(FProject), (QStringList{PathOf("a.png"), PathOf("a.png"), PathOf("back.png"),
+                                                   PathOf("b1.png"), PathOf("b1.png")}));
+}
+
+TEST_F(DeckTest, PdfSummaryText) {
+  for (int i = 0; i < 7; ++i) FProject.FrontImages << QString("/cards/%1.png").arg(i);
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(PdfExportSummaryText(FProject, {}),
+            "7 carte(s) au total\r\n"
+            "Mise en page : 2 colonne(s) x 3 rang\u00e9e(s) (6 carte(s)/feuille)\r\n"
+            "2 feuille(s) papier, soit 4 page(s) (recto + verso)\r\n"
+            "Format papier : 210.0 x 297.0 mm\r\n"
+            "Retournement du verso : par le bord LONG (standard)\r\n"
+            "Dos : AUCUNE image d\u00e9finie (cadres vides au verso)\r\n"
+            "Num\u00e9rotation : d\u00e9sactiv\u00e9e\r\n"
+            "Rep\u00e8res de coupe : activ\u00e9s");
+
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  FProject.FlipShortEdge = FProject.ShowCardNumbers = true;
+  FProject.ShowCropMarks = false;
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  QStringList eleven;
+  for (int i = 1; i <= 11; ++i) eleven << QString("c%1.png (~50 ppp)").arg(i);
+  const QString text = PdfExportSummaryText(FProject, eleven);
+  QLocale::setDefault(QLocale::c());
+  EXPECT_TRUE(text.contains("Format papier : 210,0 x 297,0 mm\r\n"
+                            "Retournement du verso : par le bord COURT (calendrier)\r\n"
+                            "Dos : image d\u00e9finie\r\n"
+                            "Num\u00e9rotation : activ\u00e9e\r\n"
+                            "Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s\r\n\r\n"
+                            "\u26a0 11 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 "
+                            "l'impression) :\r\n\u2022 c1.png (~50 ppp)\r\n"));
+  EXPECT_TRUE(text.endsWith("\u2022 c8.png (~50 ppp)\r\n... et 3 de plus."));
+}

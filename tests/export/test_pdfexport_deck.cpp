@@ -1,0 +1,209 @@
+// The PDF deck export, written for real and checked with qpdf and pdftoppm: pages and
+// their order, shared images, mirrored backs, outlines, crop marks, errors, and files
+// that are never left half-written.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include "deckfixture.h"
+#include "pdfexport_exports.h"
+#include "pdfexport_layout.h"
+#include "quilloryerror.h"
+#include "testfiles.h"
+
+namespace {
+QByteArray Export(const TDeckProject& p, const QString& file, TExportOptions options = {}) {
+  ExportProjectToPdf(p, file, {}, options);
+  EXPECT_TRUE(QpdfAccepts(file)) << file.toStdString();
+  return ReadBytes(file);
+}
+
+int PageCount(const QByteArray& pdf) { return Occurrences(pdf, "/Type /Page "); }
+int ImageCount(const QByteArray& pdf) { return Occurrences(pdf, "/Subtype /Image"); }
+}  // namespace
+
+TEST_F(DeckTest, SevenFacesWithASharedBack) {
+  for (int i = 0; i < 7; ++i) FProject.FrontImages << Solid(QString("f%1.png").arg(i), Qt::red);
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  std::vector<std::pair<int, int>> progress;
+  ExportProjectToPdf(FProject, PathOf("deck.pdf"),
+                     [&](int done, int total) { progress.push_back({done, total}); });
+  const QByteArray pdf = ReadBytes(PathOf("deck.pdf"));
+  ASSERT_TRUE(QpdfAccepts(PathOf("deck.pdf")));
+
+  EXPECT_EQ(PageCount(pdf), 4);
+  EXPECT_EQ(ImageCount(pdf), 1 + 7);
+  EXPECT_TRUE(pdf.contains("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n3 0 obj\n<< /Type /XObject"));  // the back first
+  // Backs pages: six then one, all the shared back.
+  EXPECT_EQ(Occurrences(PageContent(pdf, 2), "/Im3 Do"), 6);
+  EXPECT_EQ(Occurrences(PageContent(pdf, 4), "/Im3 Do"), 1);
+  EXPECT_EQ(Occurrences(PageContent(pdf, 1), "/Im3 Do") + Occurrences(PageContent(pdf, 3), "/Im3 Do"), 0);
+  // The seventh card opens sheet 2 at the top left; its back is mirrored to the top right.
+  EXPECT_TRUE(PageContent(pdf, 3).startsWith("q 180 0 0 252 114.803 561.543 cm"));
+  EXPECT_TRUE(PageContent(pdf, 4).startsWith("q 180 0 0 252 300.472 561.543 cm /Im3 Do Q"));
+
+  std::vector<std::pair<int, int>> expected;
+  for (int i = 1; i <= 7; ++i) expected.push_back({i, 7});
+  EXPECT_EQ(progress, expected);
+}
+
+TEST_F(DeckTest, PrintedPagesShowFacesAndMirroredBacksWhereTheLayoutPutsThem) {
+  FProject.FrontImages << Solid("red.png", QColor(220, 0, 0)) << Solid("green.png", QColor(0, 200, 0));
+  FProject.BackImagePath = Solid("back.png", QColor(0, 0, 220));
+  FProject.ShowCropMarks = false;
+  ExportProjectToPdf(FProject, PathOf("deck.pdf"));
+
+  const TSheetGeometry g = SheetGeometry(FProject, 1.0);  // millimetres
+  const int dpi = 30;
+  auto centre = [&](const QImage& page, TGridCell cell) {
+    const double x = (g.CellLeft(cell) + g.CardW / 2) / 25.4 * dpi;
+    const double y = (g.CellTop(cell) + g.CardH / 2) / 25.4 * dpi;
+    return QColor(page.pixel(int(x), int(y)));
+  };
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+           std::abs(a.blue() - b.blue()) < 30;
+  };
+  const QImage fronts = RenderPdfPage(PathOf("deck.pdf"), 1, dpi);
+  const QImage backs = RenderPdfPage(PathOf("deck.pdf"), 2, dpi);
+  ASSERT_FALSE(fronts.isNull());
+  ASSERT_FALSE(backs.isNull());
+  EXPECT_TRUE(near(centre(fronts, {0, 0}), QColor(220, 0, 0)));
+  EXPECT_TRUE(near(centre(fronts, {0, 1}), QColor(0, 200, 0)));
+  EXPECT_TRUE(near(centre(fronts, {1, 0}), Qt::white));
+  EXPECT_TRUE(near(centre(backs, {0, 0}), QColor(0, 0, 220)));
+  EXPECT_TRUE(near(centre(backs, {0, 1}), QColor(0, 0, 220)));
+  EXPECT_TRUE(near(centre(backs, {1, 1}), Qt::white));
+}
+
+TEST_F(DeckTest, AFaceUsedThreeTimesIsEmbeddedOnceUnlessNumbered) {
+  const QString face = Solid("face.png", Qt::darkGreen);
+  FProject.FrontImages = {face, face, face};
+  const QByteArray plain = Export(FProject, PathOf("plain.pdf"));
+  EXPECT_EQ(ImageCount(plain), 1);
+  EXPECT_EQ(Occurrences(PageContent(plain, 1), "/Im4 Do"), 3);  // page 3, then the face
+
+  FProject.ShowCardNumbers = true;
+  const QByteArray numbered = Export(FProject, PathOf("numbered.pdf"));
+  EXPECT_EQ(ImageCount(numbered), 3);
+}
+
+TEST_F(DeckTest, BacksWithoutAnImageShowTheCutOutline) {
+  const QString a = Solid("a.png", Qt::red), b = Solid("b.png", Qt::green);
+  FProject.FrontImages = {a, b};
+  FProject.ShowCropMarks = false;
+  QByteArray pdf = Export(FProject, PathOf("none.pdf"));
+  EXPECT_EQ(Occurrences(PageContent(pdf, 2), "0.2 0.2 0.2 RG 0.5 w\n"), 2);
+  EXPECT_EQ(Occurrences(PageContent(pdf, 2), " Do Q"), 0);
+
+  // A custom back whose file is gone: the outline, even though a shared back exists.
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.BackImagesPerCard.SetValue(a, PathOf("deleted.png"));
+  FProject.BackImagesPerCard.SetValue(b, Solid("custom.png", Qt::yellow));
+  pdf = Export(FProject, PathOf("custom.pdf"));
+  const QByteArray backs = PageContent(pdf, 2);
+  EXPECT_EQ(Occurrences(backs, "RG 0.5 w\n"), 1);
+  EXPECT_TRUE(backs.startsWith("0.2 0.2 0.2 RG 0.5 w\n300.472 561.543 m\n"));  // card a, mirrored
+  EXPECT_EQ(Occurrences(backs, " Do Q"), 1);
+  EXPECT_EQ(Occurrences(backs, "/Im3 Do"), 0);  // the shared back is embedded but unused here
+}
+
+TEST_F(DeckTest, CropMarks) {
+  FProject.FrontImages = {Solid("a.png", Qt::red)};
+  QByteArray pdf = Export(FProject, PathOf("marks.pdf"));
+  const QByteArray fronts = PageContent(pdf, 1);
+  EXPECT_EQ(Occurrences(fronts, " l S\n"), 8);
+  EXPECT_TRUE(fronts.contains("Do Q\n0.4 G 0.3 w 103.465 813.543 m 114.803 813.543 l S\n"));
+  EXPECT_EQ(Occurrences(PageContent(pdf, 2), " l S\n"), 8);
+
+  FProject.ShowCropMarks = false;
+  pdf = Export(FProject, PathOf("nomarks.pdf"));
+  EXPECT_EQ(Occurrences(pdf, " G "), 0);
+}
+
+TEST_F(DeckTest, EveryShapeHasItsCutOutline) {
+  struct Case {
+    TCardShape shape;
+    int points;
+    const char* first;
+  } cases[] = {
+      {TCardShape::csRectangle, 4, "114.803 561.543"}, {TCardShape::csSquare, 4, "114.803 597.543"},
+      {TCardShape::csCircle, 72, "294.803 687.543"},   {TCardShape::csHexagon, 6, "282.745 732.543"},
+      {TCardShape::csOctagon, 8, "288.25 721.258"},   {TCardShape::csTriangle, 3, "204.803 813.543"},
+      {TCardShape::csTombstone, 27, "114.803 561.543"},
+  };
+  for (const Case& c : cases) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPdfWriter w(buffer);
+    w.NewPage();
+    const TSheetGeometry g = SheetGeometry(FProject, MM_TO_PT);
+    DrawShapeOutlineOnWriter(w, g.CellLeft({0, 0}), g.CellBottomUp({0, 0}), g.CardW, g.CardH, c.shape);
+    w.Finish();
+    const QByteArray content = PageContent(buffer.data(), 1);
+    EXPECT_EQ(Occurrences(content, " l\n") + 1, c.points) << int(c.shape);
+    EXPECT_TRUE(content.startsWith(QByteArray("0.2 0.2 0.2 RG 0.5 w\n") + c.first + " m\n"))
+        << int(c.shape) << " " << content.left(60).toStdString();
+    EXPECT_TRUE(content.endsWith("h\nS\n"));
+  }
+}
+
+TEST_F(DeckTest, ErrorsComeBeforeAnythingIsWritten) {
+  struct Case {
+    std::function<void(TDeckProject&)> setUp;
+    QString message;
+  } cases[] = {
+      {[](TDeckProject& p) { p.CardWidth = 300; },  // nothing fits is told before the empty deck
+       "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."},
+      {[](TDeckProject&) {}, "Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."},
+      {[this](TDeckProject& p) { p.FrontImages = {PathOf("missing.png")}; },
+       "Image introuvable ou illisible : " + PathOf("missing.png")},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p;
+    c.setUp(p);
+    try {
+      ExportProjectToPdf(p, PathOf("out.pdf"));
+      ADD_FAILURE() << "no error for " << c.message.toStdString();
+    } catch (const QuilloryError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_FALSE(QFile::exists(PathOf("out.pdf")));
+  }
+}
+
+TEST_F(DeckTest, AFailedOrCancelledExportLeavesTheOlderFileAlone) {
+  WriteBytes(PathOf("deck.pdf"), "older file");
+  WriteBytes(PathOf("broken.png"), "not an image");
+  for (int i = 0; i < 10; ++i) FProject.FrontImages << Solid(QString("f%1.png").arg(i), Qt::red);
+  FProject.FrontImages.insert(8, PathOf("broken.png"));
+  EXPECT_THROW(ExportProjectToPdf(FProject, PathOf("deck.pdf"), {}, {2, nullptr}), QuilloryError);
+
+  FProject.FrontImages.removeAt(8);
+  std::atomic_bool cancel{false};
+  try {
+    ExportProjectToPdf(FProject, PathOf("deck.pdf"),
+                       [&](int done, int) { cancel = done == 3; }, {2, &cancel});
+    ADD_FAILURE() << "the cancelled export reported success";
+  } catch (const QuilloryError& e) {
+    EXPECT_EQ(e.Message(), "Export annul\u00e9.");
+  }
+
+  EXPECT_EQ(ReadBytes(PathOf("deck.pdf")), "older file");
+  const QStringList left = QDir(PathOf("")).entryList({"*deck*"}, QDir::Files | QDir::Hidden);
+  EXPECT_EQ(left, QStringList{"deck.pdf"});  // no temporary file left behind
+}
+
+TEST_F(DeckTest, ParallelExportWritesTheSameBytesAsOneThread) {
+  for (int i = 0; i < 9; ++i)
+    FProject.FrontImages << Solid(QString("f%1.png").arg(i), QColor::fromHsv(i * 40, 200, 200));
+  FProject.FrontImages << FProject.FrontImages[2];
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.BackImagesPerCard.SetValue(FProject.FrontImages[4], Solid("custom.png", Qt::yellow));
+  FProject.ShowCardNumbers = true;
+  const QByteArray one = Export(FProject, PathOf("one.pdf"), {1, nullptr});
+  ClearImageCache();
+  const QByteArray four = Export(FProject, PathOf("four.pdf"), {4, nullptr});
+  EXPECT_EQ(PageCount(one), 4);
+  EXPECT_TRUE(one == four);
+}
