@@ -1,0 +1,121 @@
+// quillory-cli pdf, png and check run for real on a small deck.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include "DeckDataModel.h"
+#include "testfiles.h"
+
+namespace {
+struct CliRun {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+CliRun RunCli(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(QUILLORY_CLI), args);
+  p.waitForFinished(120000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Image(const QString& name, int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::darkCyan);
+  EXPECT_TRUE(img.save(name));
+  return QDir::current().absoluteFilePath(name);
+}
+
+QString Project(const QString& name, const std::function<void(TDeckProject&)>& setUp) {
+  TDeckProject p;
+  setUp(p);
+  p.SaveToFile(name);
+  return name;
+}
+}  // namespace
+
+TEST(CliExport, PdfAndPngOfASmallDeck) {
+  const QString face = Image("face.png", 800, 1120), back = Image("back.png", 800, 1120);
+  ASSERT_EQ(RunCli({"new", "small.json", face, face, face, "--back", back}).exitCode, 0);
+
+  const CliRun pdf = RunCli({"pdf", "small.json", "small.pdf", "--jobs", "2"});
+  ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+  EXPECT_EQ(pdf.err, "");  // no terminal: no progress bar, and no notices from Qt
+  QProcess qpdf;
+  qpdf.start("qpdf", {"--check", "small.pdf"});
+  qpdf.waitForFinished();
+  EXPECT_EQ(qpdf.exitCode(), 0);
+  EXPECT_EQ(ReadBytes("small.pdf").count("/Type /Page "), 2);
+
+  const CliRun png = RunCli({"png", "small.json", "cards/out", "--backs"});
+  ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
+  EXPECT_EQ(QDir("cards/out").entryList(QDir::Files),
+            (QStringList{"carte_1.png", "carte_2.png", "carte_3.png", "dos.png"}));
+}
+
+TEST(CliExport, ErrorsAreOneLineAndLeaveNoFile) {
+  const QString face = Image("face.png", 100, 140);
+  Project("gone.json", [](TDeckProject& p) { p.FrontImages = {"/no/such/card.png"}; });
+  WriteBytes("broken.json", "{\"front_images\": [");
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QString error;
+  } cases[] = {
+      {{"pdf", "gone.json", "out.pdf"}, 1,
+       "quillory-cli: Image introuvable ou illisible : /no/such/card.png\n"},
+      {{"pdf", "broken.json", "out.pdf"}, 1,
+       "quillory-cli: Erreur lors du chargement du projet : JSON invalide (ligne 1, colonne 19) : "},
+      {{"pdf", "missing.json", "out.pdf"}, 1, "quillory-cli: Erreur lors du chargement du projet : "},
+      {{"pdf", "gone.json", "out.pdf", "--jobs", "0"}, 2, "quillory-cli: --jobs attend"},
+      {{"png", "gone.json"}, 2, "quillory-cli: usage : quillory-cli png"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists("out.pdf"));
+  }
+}
+
+TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
+  const QString fine = Image("fine.png", 800, 1120), coarse = Image("coarse.png", 200, 280);
+  WriteBytes("broken.png", "not an image");
+  const QString broken = QDir::current().absoluteFilePath("broken.png");
+  struct Case {
+    QString project;
+    int exitCode;
+    QStringList shown;
+  } cases[] = {
+      {Project("ok.json", [&](TDeckProject& p) { p.FrontImages = {fine, coarse}; }), 0,
+       {"2 carte(s) au total\nMise en page : 2 colonne(s) x 3 rang\u00e9e(s)",
+        "Rep\u00e8res de coupe : activ\u00e9s\n", "\u2022 coarse.png (~80 ppp)\n"}},
+      {Project("lost.json",
+               [&](TDeckProject& p) {
+                 p.FrontImages = {fine, "/gone/lost.png"};
+                 p.BackImagePath = "/gone/back.png";  // a missing back alone is no obstacle
+               }),
+       1, {"2 fichier(s) image du projet sont introuvables", "\u2022 lost.png\n\u2022 back.png\n",
+           "Image introuvable ou illisible : /gone/lost.png"}},
+      {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }), 1,
+       {"Image introuvable ou illisible : " + broken}},
+      {Project("empty.json", [](TDeckProject&) {}), 1,
+       {"Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."}},
+      {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }), 1,
+       {"Les dimensions de carte ou les marges sont trop grandes"}},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli({"check", c.project});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.project.toStdString() << run.out.toStdString();
+    for (const QString& text : c.shown)
+      EXPECT_TRUE(run.out.contains(text)) << c.project.toStdString() << ": " << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains('\r'));
+  }
+  EXPECT_TRUE(RunCli({"check", "ok.json"}).out.startsWith("2 carte(s) au total\n"));
+}
