@@ -26,9 +26,10 @@ inline uint MulDiv255(uint a, uint b) {
 
 // Ordinary "over" blending of a straight-alpha card onto opaque white, in place.
 void FlattenOnWhite(QImage& card) {
-  for (int y = 0; y < card.height(); ++y) {
+  const int w = card.width(), h = card.height();
+  for (int y = 0; y < h; ++y) {
     auto* px = reinterpret_cast<QRgb*>(card.scanLine(y));
-    for (int x = 0; x < card.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const QRgb v = px[x];
       const uint a = qAlpha(v);
       if (a == 255) continue;

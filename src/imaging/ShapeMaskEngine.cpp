@@ -113,10 +113,11 @@ QImage CreateShapeMask(int WidthPx, int HeightPx, TCardShape Shape, float Radius
   const QImage coverage = CreateShapeCoverage(WidthPx, HeightPx, Shape, RadiusPx);
   QImage mask(coverage.size(), QImage::Format_ARGB32);
   if (mask.isNull()) throw std::bad_alloc();
-  for (int y = 0; y < mask.height(); ++y) {
+  const int w = mask.width(), h = mask.height();
+  for (int y = 0; y < h; ++y) {
     const uchar* c = coverage.constScanLine(y);
     auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
-    for (int x = 0; x < mask.width(); ++x) out[x] = c[x] ? qRgba(255, 255, 255, c[x]) : 0u;
+    for (int x = 0; x < w; ++x) out[x] = c[x] ? qRgba(255, 255, 255, c[x]) : 0u;
   }
   return mask;
 }
@@ -128,11 +129,12 @@ void ApplyShapeMask(QImage& Target, TCardShape Shape, float RadiusPx) {
     Target.convertTo(QImage::Format_ARGB32);
     if (Target.isNull()) throw std::bad_alloc();
   }
-  const QImage coverage = CreateShapeCoverage(Target.width(), Target.height(), Shape, RadiusPx);
-  for (int y = 0; y < Target.height(); ++y) {
+  const int w = Target.width(), h = Target.height();
+  const QImage coverage = CreateShapeCoverage(w, h, Shape, RadiusPx);
+  for (int y = 0; y < h; ++y) {
     const uchar* c = coverage.constScanLine(y);
     auto* px = reinterpret_cast<QRgb*>(Target.scanLine(y));
-    for (int x = 0; x < Target.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const uint m = c[x];
       if (m == 255) continue;
       const QRgb v = px[x];

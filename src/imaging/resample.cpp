@@ -1,120 +1,147 @@
-// Separable resampler in fixed point: one source-row accumulation per output row,
-// then one pass along the row. Streams row by row, so a large image needs no
+// Separable resampler: for each output row, a weighted sum of source rows, then a
+// weighted sum along that row. Streams row by row, so a large image needs no
 // intermediate copy.
 #include "resample.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr int WEIGHT_BITS = 14;
-constexpr int32_t WEIGHT_ONE = 1 << WEIGHT_BITS;
-
-// For each output index, the first source index and its weights (summing to WEIGHT_ONE).
+// For each output index, the first source index and Count weights (summing to one).
+// Every output has the same number of taps, padded with zero weights, so the loops
+// over taps run the same length everywhere and their branches stay predictable.
 struct AxisTaps {
+  int Count = 0;
   std::vector<int> First;
-  std::vector<int> Offset;  // into Weights; Offset[i + 1] - Offset[i] taps for output i
-  std::vector<int32_t> Weights;
+  std::vector<float> Weights;  // Count per output
 };
 
-void AddOutput(AxisTaps& taps, int first, std::vector<double>& w) {
-  // Trim taps whose weight vanished, so no source row is read for nothing.
+// Variable-length taps as computed, before padding.
+struct RawTaps {
+  std::vector<int> First;
+  std::vector<std::vector<double>> Weights;
+};
+
+void AddOutput(RawTaps& taps, int first, const std::vector<double>& w) {
+  // Trim taps whose weight vanished, so no source pixel is read for nothing.
   size_t lo = 0, hi = w.size();
   while (lo + 1 < hi && w[lo] <= 1e-12) ++lo;
   while (hi - 1 > lo && w[hi - 1] <= 1e-12) --hi;
   double sum = 0;
   for (size_t i = lo; i < hi; ++i) sum += w[i];
-  int32_t total = 0;
-  size_t largest = lo;
-  const size_t base = taps.Weights.size();
-  for (size_t i = lo; i < hi; ++i) {
-    const auto fixed = int32_t(std::lround(w[i] / sum * WEIGHT_ONE));
-    taps.Weights.push_back(fixed);
-    total += fixed;
-    if (w[i] > w[largest]) largest = i;
-  }
-  // The weights must sum to exactly one, or a flat colour would drift.
-  taps.Weights[base + (largest - lo)] += WEIGHT_ONE - total;
+  std::vector<double> kept;
+  for (size_t i = lo; i < hi; ++i) kept.push_back(w[i] / sum);
   taps.First.push_back(first + int(lo));
-  taps.Offset.push_back(int(taps.Weights.size()));
+  taps.Weights.push_back(std::move(kept));
 }
 
-AxisTaps ComputeTaps(int srcLen, int dstLen) {
+AxisTaps Padded(const RawTaps& raw, int srcLen) {
   AxisTaps taps;
-  taps.Offset.push_back(0);
-  std::vector<double> w;
-  if (dstLen < srcLen) {
-    // Area averaging: output i covers source span [i * s, (i + 1) * s).
-    const double s = double(srcLen) / dstLen;
-    for (int i = 0; i < dstLen; ++i) {
-      const double a = i * s, b = std::min(double(srcLen), (i + 1) * s);
-      const int first = int(std::floor(a));
-      const int last = std::min(srcLen - 1, int(std::ceil(b)) - 1);
-      w.clear();
-      for (int j = first; j <= last; ++j) w.push_back(std::max(0.0, std::min(b, j + 1.0) - std::max(a, double(j))));
-      AddOutput(taps, first, w);
+  for (const auto& w : raw.Weights) taps.Count = std::max(taps.Count, int(w.size()));
+  for (size_t i = 0; i < raw.First.size(); ++i) {
+    // Near the far edge the window slides left instead of reading past the end.
+    const int first = std::min(raw.First[i], srcLen - taps.Count);
+    const int lead = raw.First[i] - first;
+    for (int t = 0; t < taps.Count; ++t) {
+      const int k = t - lead;
+      taps.Weights.push_back(k >= 0 && k < int(raw.Weights[i].size()) ? float(raw.Weights[i][k]) : 0.0f);
     }
-  } else {
-    // Linear interpolation between pixel centres, edges held.
-    const double s = double(srcLen) / dstLen;
-    for (int i = 0; i < dstLen; ++i) {
-      const double x = std::clamp((i + 0.5) * s - 0.5, 0.0, double(srcLen - 1));
-      const int j0 = int(std::floor(x));
-      const double f = x - j0;
-      w.clear();
-      if (j0 + 1 < srcLen && f > 0) {
-        w.push_back(1.0 - f);
-        w.push_back(f);
-      } else {
-        w.push_back(1.0);
-      }
-      AddOutput(taps, j0, w);
-    }
+    taps.First.push_back(first);
   }
   return taps;
 }
 
+AxisTaps ComputeTaps(int srcLen, int dstLen) {
+  RawTaps taps;
+  std::vector<double> w;
+  const double s = double(srcLen) / dstLen;
+  for (int i = 0; i < dstLen; ++i) {
+    w.clear();
+    int first = 0;
+    if (dstLen < srcLen) {
+      // Area averaging: output i covers the source span [i * s, (i + 1) * s).
+      const double a = i * s, b = std::min(double(srcLen), (i + 1) * s);
+      first = int(std::floor(a));
+      const int last = std::min(srcLen - 1, int(std::ceil(b)) - 1);
+      for (int j = first; j <= last; ++j) w.push_back(std::max(0.0, std::min(b, j + 1.0) - std::max(a, double(j))));
+    } else {
+      // Linear interpolation between pixel centres, edges held.
+      const double x = std::clamp((i + 0.5) * s - 0.5, 0.0, double(srcLen - 1));
+      first = int(std::floor(x));
+      const double f = x - first;
+      w.push_back(1.0 - f);
+      if (first + 1 < srcLen && f > 0) w.push_back(f);
+    }
+    AddOutput(taps, first, w);
+  }
+  return Padded(taps, srcLen);
+}
+
+void SetWeighted(float* acc, const uchar* in, size_t n, float w) {
+  for (size_t k = 0; k < n; ++k) acc[k] = w * float(in[k]);
+}
+
+void AddWeighted(float* acc, const uchar* in, size_t n, float w) {
+  for (size_t k = 0; k < n; ++k) acc[k] += w * float(in[k]);
+}
+
+// One output row from one vertically filtered row of 4-channel pixels. The four
+// channels of a pixel travel together in one SSE register where there is SSE2.
+template <int N>
+void FilterAlongRow(const float* row, const AxisTaps& tx, int dstW, uchar* out) {
+  const int count = N > 0 ? N : tx.Count;
+  const int* first = tx.First.data();
+  const float* weights = tx.Weights.data();
+  for (int x = 0; x < dstW; ++x, weights += count, out += 4) {
+    const float* p = row + size_t(first[x]) * 4;
+#if defined(__SSE2__)
+    __m128 sum = _mm_setzero_ps();
+    for (int t = 0; t < count; ++t) sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(weights[t]), _mm_loadu_ps(p + 4 * t)));
+    // Round to nearest (halves to even), then saturate to 0 ... 255.
+    __m128i v = _mm_cvtps_epi32(sum);
+    v = _mm_packs_epi32(v, v);
+    v = _mm_packus_epi16(v, v);
+    const int packed = _mm_cvtsi128_si32(v);
+    std::memcpy(out, &packed, 4);
+#else
+    float s[4] = {0, 0, 0, 0};
+    for (int t = 0; t < count; ++t)
+      for (int c = 0; c < 4; ++c) s[c] += weights[t] * p[4 * t + c];
+    for (int c = 0; c < 4; ++c) out[c] = uchar(std::clamp(std::nearbyint(s[c]), 0.0f, 255.0f));
+#endif
+  }
+}
+
+void FilterAlongRow(const float* row, const AxisTaps& tx, int dstW, uchar* out) {
+  switch (tx.Count) {
+    case 1: return FilterAlongRow<1>(row, tx, dstW, out);
+    case 2: return FilterAlongRow<2>(row, tx, dstW, out);
+    case 3: return FilterAlongRow<3>(row, tx, dstW, out);
+    case 4: return FilterAlongRow<4>(row, tx, dstW, out);
+    default: return FilterAlongRow<0>(row, tx, dstW, out);
+  }
+}
+
 // Both images hold 4-byte pixels; the channels are filtered alike.
 void ResampleRows(const QImage& src, QImage& dst) {
-  const int srcW = src.width(), dstW = dst.width(), dstH = dst.height();
-  const AxisTaps tx = ComputeTaps(srcW, dstW);
+  const int dstW = dst.width(), dstH = dst.height();
+  const AxisTaps tx = ComputeTaps(src.width(), dstW);
   const AxisTaps ty = ComputeTaps(src.height(), dstH);
-  const size_t rowLen = size_t(srcW) * 4;
-  std::vector<uint32_t> acc(rowLen);
-  std::vector<uint16_t> row(rowLen);
-  for (int y = 0; y < dstH; ++y) {
-    std::fill(acc.begin(), acc.end(), 0u);
-    for (int t = ty.Offset[y]; t < ty.Offset[y + 1]; ++t) {
-      const uint32_t wgt = uint32_t(ty.Weights[t]);
-      const uchar* in = src.constScanLine(ty.First[y] + (t - ty.Offset[y]));
-      uint32_t* a = acc.data();
-      for (size_t k = 0; k < rowLen; ++k) a[k] += wgt * in[k];
-    }
-    // Keep 8 fractional bits between the passes: 255 << 8 still fits 16 bits.
-    for (size_t k = 0; k < rowLen; ++k) row[k] = uint16_t((acc[k] + 32) >> 6);
-    uchar* out = dst.scanLine(y);
-    for (int x = 0; x < dstW; ++x) {
-      uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      const uint16_t* p = row.data() + size_t(tx.First[x]) * 4;
-      for (int t = tx.Offset[x]; t < tx.Offset[x + 1]; ++t, p += 4) {
-        const uint32_t wgt = uint32_t(tx.Weights[t]);
-        s0 += wgt * p[0];
-        s1 += wgt * p[1];
-        s2 += wgt * p[2];
-        s3 += wgt * p[3];
-      }
-      constexpr int shift = WEIGHT_BITS + 8;
-      constexpr uint32_t half = 1u << (shift - 1);
-      out[0] = uchar((s0 + half) >> shift);
-      out[1] = uchar((s1 + half) >> shift);
-      out[2] = uchar((s2 + half) >> shift);
-      out[3] = uchar((s3 + half) >> shift);
-      out += 4;
-    }
+  const size_t rowLen = size_t(src.width()) * 4;
+  std::vector<float> acc(rowLen);
+  const float* wy = ty.Weights.data();
+  for (int y = 0; y < dstH; ++y, wy += ty.Count) {
+    SetWeighted(acc.data(), src.constScanLine(ty.First[y]), rowLen, wy[0]);
+    for (int t = 1; t < ty.Count; ++t)
+      if (wy[t] != 0) AddWeighted(acc.data(), src.constScanLine(ty.First[y] + t), rowLen, wy[t]);
+    FilterAlongRow(acc.data(), tx, dstW, dst.scanLine(y));
   }
 }
 

@@ -1,0 +1,131 @@
+// The card number: its text, size and place on cards of every height, and what it
+// looks like once drawn (background box, outline, colours, not clipped by the shape).
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+#include "cardtest.h"
+#include "pdfexport.h"
+
+namespace {
+
+struct LayoutCase {
+  int H;
+  int FontSizePx, MarginBottom, StrokeW, PadX, PadY, BgRadius;
+};
+
+TEST_F(CardTest, NumberSizesFollowTheCardHeight) {
+  const LayoutCase cases[] = {
+      {1050, 95, 37, 4, 17, 8, 13},  // the default card at 300 DPI
+      {336, 31, 12, 1, 5, 3, 4},     // at 96 DPI
+      {100, 12, 10, 1, 2, 1, 3},     // the minima: font 12, margin 10, outline 1, radius 3
+  };
+  for (const LayoutCase& c : cases) {
+    const TCardNumberLayout l = CardNumberLayout(c.H * 5 / 7, c.H, FProject, 2, 54);
+    EXPECT_EQ(l.FontSizePx, c.FontSizePx) << c.H;
+    EXPECT_EQ(l.MarginBottom, c.MarginBottom) << c.H;
+    EXPECT_EQ(l.StrokeW, c.StrokeW) << c.H;
+    EXPECT_EQ(l.PadX, c.PadX) << c.H;
+    EXPECT_EQ(l.PadY, c.PadY) << c.H;
+    EXPECT_EQ(l.BgRadius, c.BgRadius) << c.H;
+    EXPECT_EQ(l.Ty + l.TextSz.height() + l.MarginBottom, c.H) << "text sits its margin above the bottom";
+    EXPECT_EQ(QFontInfo(CardNumberFont(l.FontSizePx)).pixelSize(), l.FontSizePx);
+  }
+}
+
+TEST_F(CardTest, NumberTextFollowsTheStyle) {
+  const struct {
+    const char* Style;
+    const char* Text;
+  } cases[] = {{"x", "7"}, {"x/total", "7/40"}, {"X", "7/40"}, {"", "7/40"}, {"anything", "7/40"}};
+  for (const auto& c : cases) {
+    FProject.NumberStyle = QString::fromLatin1(c.Style);
+    EXPECT_EQ(CardNumberLayout(750, 1050, FProject, 6, 40).Text, QString::fromLatin1(c.Text)) << c.Style;
+  }
+}
+
+TEST_F(CardTest, NumberPlaceRunsFromLeftToRightMargin) {
+  const auto at = [&](double pos) {
+    FProject.NumberPosX = pos;
+    return CardNumberLayout(750, 1050, FProject, 2, 54);
+  };
+  const TCardNumberLayout left = at(0), middle = at(50), right = at(100);
+  ASSERT_GT(left.TextSz.width(), 0);
+  EXPECT_EQ(left.Tx, 8);
+  EXPECT_NEAR(middle.Tx + middle.TextSz.width() / 2.0, 375, 0.5);
+  EXPECT_EQ(right.Tx + right.TextSz.width(), 750 - 8);
+}
+
+TEST_F(CardTest, FontIsArialOrItsMetricTwin) {
+  const QString family = QFontInfo(CardNumberFont(95)).family();
+  EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << qPrintable(family);
+}
+
+// The box behind the number, pixel-centred like the masks: its bottom edge runs through
+// the middle of row H - MarginBottom + PadY, its left edge through column Tx - PadX.
+TEST_F(CardTest, NumberBackgroundBoxSitsAroundTheText) {
+  FProject.ShowNumberBg = true;
+  FProject.NumberBgColor = "#102030";
+  FProject.NumberTextColor = "#ffffff";
+  QImage card = Flat(750, 1050, qRgb(250, 250, 250));
+  DrawCardNumber(card, FProject, 2, 54);
+  const TCardNumberLayout l = CardNumberLayout(750, 1050, FProject, 2, 54);
+  const QRgb bg = qRgb(0x10, 0x20, 0x30);
+  const int bottom = 1050 - 37 + 8, left = l.Tx - l.PadX, right = l.Tx + l.TextSz.width() + l.PadX;
+  const int midY = l.Ty + l.TextSz.height() / 2;
+  EXPECT_EQ(card.pixel(375, bottom - 1), bg);
+  EXPECT_NE(card.pixel(375, bottom), bg);
+  EXPECT_NE(card.pixel(375, bottom), qRgb(250, 250, 250));
+  EXPECT_EQ(card.pixel(375, bottom + 1), qRgb(250, 250, 250));
+  EXPECT_EQ(card.pixel(left + 1, midY), bg);
+  EXPECT_EQ(card.pixel(left - 1, midY), qRgb(250, 250, 250));
+  EXPECT_EQ(card.pixel(right - 1, midY), bg);
+  EXPECT_EQ(card.pixel(right + 1, midY), qRgb(250, 250, 250));
+  EXPECT_EQ(card.pixel(l.Tx - l.PadX + 1, l.Ty - l.PadY + 1), qRgb(250, 250, 250)) << "rounded corner";
+  // The text itself, in its colour, inside the box.
+  int textPixels = 0;
+  for (int y = l.Ty; y < l.Ty + l.TextSz.height(); ++y)
+    for (int x = l.Tx; x < l.Tx + l.TextSz.width(); ++x) textPixels += card.pixel(x, y) == qRgb(255, 255, 255);
+  EXPECT_GT(textPixels, 200);
+}
+
+// Without a box: a black outline around text of the chosen colour, all within the text
+// cell grown by the outline's reach.
+TEST_F(CardTest, NumberOutlineStaysAroundTheText) {
+  FProject.ShowNumberBg = false;
+  FProject.NumberTextColor = "#ff0000";
+  const QRgb ground = qRgb(0, 128, 255);
+  for (int h : {1050, 100}) {
+    QImage card = Flat(h * 5 / 7, h, ground);
+    DrawCardNumber(card, FProject, 2, 54);
+    const TCardNumberLayout l = CardNumberLayout(card.width(), h, FProject, 2, 54);
+    const QRect reach(l.Tx - l.StrokeW, l.Ty - l.StrokeW, l.TextSz.width() + 2 * l.StrokeW,
+                      l.TextSz.height() + 2 * l.StrokeW);
+    int black = 0, red = 0, stray = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < card.width(); ++x) {
+        const QRgb p = card.pixel(x, y);
+        black += p == qRgb(0, 0, 0);
+        red += p == qRgb(255, 0, 0);
+        stray += p != ground && !reach.contains(x, y);
+      }
+    EXPECT_GT(black, 0) << h;
+    EXPECT_GT(red, 0) << h;
+    EXPECT_EQ(stray, 0) << h;
+  }
+}
+
+TEST_F(CardTest, NumberIsDrawnOverTheShapeNotClippedByIt) {
+  // A circle card numbered at the far left: the number reaches where the circle is clear.
+  const QString src = Source("flat.png", Flat(20, 28, qRgb(0, 200, 0)));
+  FProject.CardShape = TCardShape::csCircle;
+  FProject.ShowCardNumbers = true;
+  FProject.NumberPosX = 0;
+  FProject.ShowNumberBg = true;
+  const QImage card = BuildHiResCardBitmap(FProject, src, false, 2, 54, 300, false);
+  // Bottom-left of the background box: well outside the ellipse, yet opaque.
+  const TCardNumberLayout l = CardNumberLayout(750, 1050, FProject, 2, 54);
+  EXPECT_EQ(qAlpha(card.pixel(12, l.Ty + l.TextSz.height())), 255);
+  EXPECT_EQ(qAlpha(card.pixel(12, 20)), 0);
+}
+
+}  // namespace
