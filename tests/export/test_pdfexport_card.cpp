@@ -3,6 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "ShapeMaskEngine.h"
@@ -274,6 +275,11 @@ INSTANTIATE_TEST_SUITE_P(Table, HexColour,
                                          HexCase{"#fff", 0xff000000u}, HexCase{"", 0xff000000u},
                                          HexCase{"#", 0xff000000u}, HexCase{"#zz0000", 0xff000000u},
                                          HexCase{"#1z3456", 0xff003456u}, HexCase{"#+f8080", 0xff008080u},
-                                         HexCase{" 1ffff0", 0xff00ffffu}));
+                                         HexCase{" 1ffff0", 0xff00ffffu}),
+                         [](const auto& info) {
+                           std::string name = "Case" + std::to_string(info.index) + "_";
+                           for (const char* c = info.param.Text; *c; ++c) name += std::isalnum(uchar(*c)) ? *c : '_';
+                           return name;
+                         });
 
 }  // namespace
