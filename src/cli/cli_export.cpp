@@ -7,8 +7,11 @@
 #include "cli_progress.h"
 #include "pdfexport_exports.h"
 #include "quilloryerror.h"
+#include "unitimagecache.h"
 
 namespace {
+constexpr std::int64_t CLI_CACHE_BUDGET = std::int64_t(512) << 20;
+
 TExportOptions OptionsFrom(const TCliArgs& args) {
   TExportOptions options;
   if (args.HasOption(QStringLiteral("--jobs"))) {
@@ -18,6 +21,9 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
       throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 \u00e0 256"));
   }
   options.Cancel = InstallCancelHandler();
+  // A one-shot export reads each image file in deck order, so a large cache would only
+  // hold bitmaps that are never asked for again and make memory grow with the deck.
+  SetImageCacheBudget(std::min<std::int64_t>(ImageCacheBudget(), CLI_CACHE_BUDGET));
   return options;
 }
 }  // namespace
