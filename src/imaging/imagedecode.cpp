@@ -55,6 +55,15 @@ QSize WorkingSizeFor(QSize full, int maxDim) {
   return {RoundAtLeast(w * ratio, 1), RoundAtLeast(h * ratio, 1)};
 }
 
+QSize ReadUprightImageSize(const QString& path) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  const QSize stored = reader.size();
+  if (!stored.isValid() || stored.isEmpty()) return {};
+  // Turned a quarter either way, the picture shows the other way round.
+  return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+}
+
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
   QImage image;
   try {

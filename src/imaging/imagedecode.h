@@ -11,6 +11,10 @@
 // within the limit are kept.
 QSize WorkingSizeFor(QSize full, int maxDim);
 
+// The upright size the file's header gives, before any reduction; invalid when the
+// header cannot be read.
+QSize ReadUprightImageSize(const QString& path);
+
 struct TDecodedImage {
   QImage Bitmap;  // Format_ARGB32, straight alpha; null when the file cannot be decoded
   bool Opaque = false;

@@ -71,6 +71,7 @@ std::int64_t DefaultBudget() {
 class ImageCache {
  public:
   QImage Get(const QString& path, bool* isOpaque);
+  QSize SizeOf(const QString& path);
   void Clear();
   void SetBudget(std::int64_t bytes);
   std::int64_t Budget() { std::lock_guard lock(FMutex); return FBudget; }
@@ -154,6 +155,17 @@ QImage ImageCache::Get(const QString& path, bool* isOpaque) {
   return decoded.Bitmap;
 }
 
+QSize ImageCache::SizeOf(const QString& path) {
+  FileStamp stamp;
+  if (path.isEmpty() || !StampOf(path, stamp)) return {};
+  {
+    std::lock_guard lock(FMutex);
+    if (auto it = FEntries.find(path); it != FEntries.end() && it->second.Stamp == stamp) return it->second.Bitmap.size();
+  }
+  const QSize upright = ReadUprightImageSize(path);
+  return upright.isValid() ? WorkingSizeFor(upright, WORKING_MAX_DIM) : QSize();
+}
+
 void ImageCache::RemoveLocked(std::unordered_map<QString, Entry>::iterator it) {
   FBytes -= it->second.Bytes;
   FRecent.erase(it->second.Recent);
@@ -199,6 +211,7 @@ QImage GetWorkingBitmapCopy(const QString& ImgPath) {
   return copy;
 }
 
+QSize GetWorkingSize(const QString& ImgPath) { return Cache().SizeOf(ImgPath); }
 void ClearImageCache() { Cache().Clear(); }
 void SetImageCacheBudget(std::int64_t bytes) { Cache().SetBudget(bytes); }
 std::int64_t ImageCacheBudget() { return Cache().Budget(); }

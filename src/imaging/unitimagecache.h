@@ -21,6 +21,12 @@ QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque = nullptr);
 // The same pixels in a bitmap of the caller's own (a deep copy), or a null image.
 QImage GetWorkingBitmapCopy(const QString& ImgPath);
 
+// The size the file's working bitmap has, or would have, without decoding it: from the
+// cache when the file is there, otherwise from the file's header (turned by its
+// orientation tag). An invalid QSize when there is no readable image header. A file
+// whose header reads well may still fail to decode.
+QSize GetWorkingSize(const QString& ImgPath);
+
 // Drops every entry. Bitmaps already handed out stay valid.
 void ClearImageCache();
 

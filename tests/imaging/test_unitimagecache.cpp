@@ -264,6 +264,22 @@ TEST_F(ImageCacheTest, BrokenFilesYieldNoneAndAreTriedAgain) {
   EXPECT_EQ(ImageCacheEntryCount(), 0);
 }
 
+TEST_F(ImageCacheTest, WorkingSizeComesFromTheHeaderWithoutDecoding) {
+  SaveImage(Quadrants(6000, 3000), PathOf("wide.png"), "png");
+  WriteBytes(PathOf("turned.jpg"), JpegWithOrientation(Quadrants(40, 20), 6));
+  WriteBytes(PathOf("huge.png"), PngClaimingSize(9000, 12600));
+  WriteBytes(PathOf("text.png"), "no picture here");
+  const int before = ImageCacheDecodeCount();
+  EXPECT_EQ(GetWorkingSize(PathOf("wide.png")), QSize(4000, 2000));
+  EXPECT_EQ(GetWorkingSize(PathOf("turned.jpg")), QSize(20, 40));
+  EXPECT_EQ(GetWorkingSize(PathOf("huge.png")), QSize(2857, 4000));
+  EXPECT_FALSE(GetWorkingSize(PathOf("text.png")).isValid());
+  EXPECT_FALSE(GetWorkingSize(PathOf("missing.png")).isValid());
+  EXPECT_FALSE(GetWorkingSize(QString()).isValid());
+  EXPECT_EQ(ImageCacheDecodeCount(), before);
+  EXPECT_EQ(ImageCacheEntryCount(), 0);
+}
+
 TEST_F(ImageCacheTest, BudgetIsHeldByDroppingTheLeastRecentlyUsed) {
   // Six 1000 x 1000 bitmaps of 4 MB each under a 14 MB budget: three fit.
   constexpr std::int64_t one = 1000 * 1000 * 4;
