@@ -2,9 +2,64 @@
 // preview and an export show it alike.
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "pdfexport.h"
 #include "rounding.h"
+
+namespace {
+
+// The black outline: the text drawn in black at every offset within StrokeW of its
+// place, except its own. Drawing it that way takes (2 StrokeW + 1)^2 - 1 text draws;
+// instead the text's coverage is rendered once, and as black layers let through the
+// product of their transparencies, the outline's coverage at a pixel is
+// 1 - prod(1 - a) over the offsets: a box sum of log(1 - a), less the pixel's own term.
+void DrawOutline(QImage& bmp, const QFont& font, int baseline, const TCardNumberLayout& l) {
+  const int s = l.StrokeW;
+  const int pad = s + l.FontSizePx / 2;  // room for ink beyond the text cell, and the outline
+  const int w = l.TextSz.width() + 2 * pad, h = l.TextSz.height() + 2 * pad;
+  QImage glyphs(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (glyphs.isNull()) throw std::bad_alloc();
+  glyphs.fill(0);
+  {
+    QPainter p(&glyphs);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(pad, pad + baseline), l.Text);
+  }
+  // log(1 - a), with full coverage kept finite so that it can be taken out again.
+  std::vector<float> logClear(size_t(w) * h), rows(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y));
+    for (int x = 0; x < w; ++x) logClear[size_t(y) * w + x] = std::log(std::max(1e-6f, 1 - qAlpha(line[x]) / 255.0f));
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float sum = 0;
+      for (int dx = std::max(0, x - s); dx <= std::min(w - 1, x + s); ++dx) sum += logClear[size_t(y) * w + dx];
+      rows[size_t(y) * w + x] = sum;
+    }
+  const int left = l.Tx - pad, top = l.Ty - pad;
+  for (int y = std::max(0, -top); y < h && top + y < bmp.height(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(bmp.scanLine(top + y));
+    for (int x = std::max(0, -left); x < w && left + x < bmp.width(); ++x) {
+      float sum = -logClear[size_t(y) * w + x];
+      for (int dy = std::max(0, y - s); dy <= std::min(h - 1, y + s); ++dy) sum += rows[size_t(dy) * w + x];
+      const float cover = 1 - std::exp(sum);  // of the black layers together
+      if (cover <= 0.5f / 255) continue;
+      // Black over the straight-alpha pixel.
+      QRgb& px = out[left + x];
+      const float a = qAlpha(px) / 255.0f, keep = a * (1 - cover), outA = cover + keep;
+      const auto channel = [&](int c) { return int(std::lround(c * keep / outA)); };
+      px = qRgba(channel(qRed(px)), channel(qGreen(px)), channel(qBlue(px)), int(std::lround(outA * 255)));
+    }
+  }
+}
+
+}  // namespace
 
 QFont CardNumberFont(int FontSizePx) {
   // "Arial"; fontconfig gives the metric-compatible Liberation Sans where Arial is absent.
@@ -48,6 +103,8 @@ void DrawCardNumber(QImage& Bmp, const TDeckProject& Project, int CardIndex, int
   const QFont font = CardNumberFont(l.FontSizePx);
   const int baseline = QFontMetrics(font).ascent();
 
+  // A black outline keeps the number readable on any image; a background box does too.
+  if (!Project.ShowNumberBg) DrawOutline(Bmp, font, baseline, l);
   QPainter p(&Bmp);
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   p.setFont(font);
@@ -58,12 +115,6 @@ void DrawCardNumber(QImage& Bmp, const TDeckProject& Project, int CardIndex, int
     const QRectF box(l.Tx - l.PadX + 0.5, l.Ty - l.PadY + 0.5, l.TextSz.width() + 2.0 * l.PadX,
                      l.TextSz.height() + 2.0 * l.PadY);
     p.drawRoundedRect(box, l.BgRadius, l.BgRadius);
-  } else {
-    // A black outline keeps the number readable on any image.
-    p.setPen(Qt::black);
-    for (int dx = -l.StrokeW; dx <= l.StrokeW; ++dx)
-      for (int dy = -l.StrokeW; dy <= l.StrokeW; ++dy)
-        if (dx != 0 || dy != 0) p.drawText(QPoint(l.Tx + dx, l.Ty + dy + baseline), l.Text);
   }
   p.setPen(QColor::fromRgba(HexColorToBGRA(Project.NumberTextColor)));
   p.drawText(QPoint(l.Tx, l.Ty + baseline), l.Text);

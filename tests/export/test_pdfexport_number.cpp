@@ -1,12 +1,19 @@
 // The card number: its text, size and place on cards of every height, and what it
 // looks like once drawn (background box, outline, colours, not clipped by the shape).
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "cardtest.h"
 #include "pdfexport.h"
 
 namespace {
+
+int ColourDistance(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                   std::abs(qAlpha(a) - qAlpha(b))});
+}
 
 struct LayoutCase {
   int H;
@@ -112,6 +119,44 @@ TEST_F(CardTest, NumberOutlineStaysAroundTheText) {
     EXPECT_GT(red, 0) << h;
     EXPECT_EQ(stray, 0) << h;
   }
+}
+
+// The outline is what drawing the text in black at every offset within its reach, then
+// the text on top, gives: checked against exactly that. Over a half-clear card only the
+// alpha is compared: QPainter's text blending onto straight alpha lets colours drift.
+TEST_F(CardTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
+  FProject.ShowNumberBg = false;
+  FProject.NumberTextColor = "#ffcc00";
+  for (const QRgb ground : {qRgb(40, 160, 220), qRgba(40, 160, 220, 100)})
+    for (int h : {1050, 336, 100}) {
+      QImage card = Flat(h * 5 / 7, h, ground);
+      QImage reference = card;
+      DrawCardNumber(card, FProject, 26, 54);
+      const TCardNumberLayout l = CardNumberLayout(card.width(), h, FProject, 26, 54);
+      {
+        const QFont font = CardNumberFont(l.FontSizePx);
+        const int baseline = QFontMetrics(font).ascent();
+        QPainter p(&reference);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        for (int dx = -l.StrokeW; dx <= l.StrokeW; ++dx)
+          for (int dy = -l.StrokeW; dy <= l.StrokeW; ++dy)
+            if (dx != 0 || dy != 0) p.drawText(QPoint(l.Tx + dx, l.Ty + dy + baseline), l.Text);
+        p.setPen(QColor(0xff, 0xcc, 0x00));
+        p.drawText(QPoint(l.Tx, l.Ty + baseline), l.Text);
+      }
+      const bool opaque = qAlpha(ground) == 255;
+      int worst = 0, changed = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < card.width(); ++x) {
+          const QRgb mine = card.pixel(x, y), theirs = reference.pixel(x, y);
+          worst = std::max(worst, opaque ? ColourDistance(mine, theirs) : std::abs(qAlpha(mine) - qAlpha(theirs)));
+          changed += theirs != ground;
+        }
+      EXPECT_GT(changed, 50) << h;
+      EXPECT_LE(worst, 3) << "height " << h << " alpha " << qAlpha(ground);
+    }
 }
 
 TEST_F(CardTest, NumberIsDrawnOverTheShapeNotClippedByIt) {
