@@ -1,0 +1,15 @@
+// Quillory: the program entry. One main window, then the event loop until it closes.
+#include <QApplication>
+
+#include "appinfo.h"
+#include "unit1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(APP_TITLE));
+  Form1 = new TForm1;
+  Form1->setAttribute(Qt::WA_DeleteOnClose);
+  Form1->show();
+  return app.exec();
+}

@@ -1,0 +1,75 @@
+#include "cardlistwidget.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+TCardListWidget::TCardListWidget(QWidget* parent) : QListWidget(parent) {
+  setViewMode(QListView::IconMode);
+  // Items keep their places in the grid: reordering goes through the project.
+  setMovement(QListView::Static);
+  setResizeMode(QListView::Adjust);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+  setWordWrap(true);
+  setUniformItemSizes(true);
+}
+
+QStringList DroppedLocalFiles(const QMimeData* mime) {
+  QStringList files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
+void TCardListWidget::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->source() == this || !DroppedLocalFiles(e->mimeData()).isEmpty())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void TCardListWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (e->source() == this) {
+    if (OnDragOver && OnDragOver(e)) {
+      e->setDropAction(Qt::MoveAction);
+      e->accept();
+    } else {
+      e->ignore();
+    }
+  } else if (!DroppedLocalFiles(e->mimeData()).isEmpty()) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
+void TCardListWidget::dropEvent(QDropEvent* e) {
+  // The model is never changed by the drop itself: the window moves the card in the
+  // project and rebuilds the list.
+  if (e->source() == this) {
+    if (OnDragDrop) OnDragDrop(e);
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
+  } else if (const QStringList files = DroppedLocalFiles(e->mimeData()); !files.isEmpty()) {
+    if (OnDropFiles) OnDropFiles(files);
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
+void TCardListWidget::keyReleaseEvent(QKeyEvent* e) {
+  QListWidget::keyReleaseEvent(e);
+  if (OnKeyUp) OnKeyUp(e);
+}
+
+void TCardListWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (OnContextPopup) OnContextPopup(e);
+  else QListWidget::contextMenuEvent(e);
+}

@@ -1,0 +1,33 @@
+// The card list: a large-icon list whose drag and drop, key and context-menu events
+// call the owning window's handlers. Cards dragged inside the list are reordered by
+// the window; files dragged in from a file manager go to the window's file drop.
+#pragma once
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <functional>
+
+class TCardListWidget : public QListWidget {
+ public:
+  explicit TCardListWidget(QWidget* parent = nullptr);
+
+  // Whether a drag over the list may drop there (only the list's own items).
+  std::function<bool(QDragMoveEvent*)> OnDragOver;
+  // A drop of the list's own items at a point of the list.
+  std::function<void(QDropEvent*)> OnDragDrop;
+  // Files from outside, dropped on the list.
+  std::function<void(const QStringList&)> OnDropFiles;
+  std::function<void(QKeyEvent*)> OnKeyUp;
+  std::function<void(QContextMenuEvent*)> OnContextPopup;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+};
+
+// The local files of a drag, in drop order.
+QStringList DroppedLocalFiles(const QMimeData* mime);

@@ -1,0 +1,71 @@
+#include "dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::StandardButton ToQt(TMsgButton b) {
+  switch (b) {
+    case TMsgButton::Yes: return QMessageBox::Yes;
+    case TMsgButton::No: return QMessageBox::No;
+    case TMsgButton::Cancel: return QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
+}
+
+QMessageBox::Icon ToQt(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Question: return QMessageBox::Question;
+    case TMsgIcon::Warning: return QMessageBox::Warning;
+    case TMsgIcon::Error: return QMessageBox::Critical;
+    default: return QMessageBox::Information;
+  }
+}
+}  // namespace
+
+QString QtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList entries;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    // The description usually repeats its patterns already.
+    entries << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + patterns + ")");
+  }
+  return entries.join(";;");
+}
+
+TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
+  MessageBox = [this](const TMessageBoxCall& call) {
+    QMessageBox box(ToQt(call.Icon), call.Caption, QString(call.Text).replace("\r\n", "\n"),
+                    QMessageBox::NoButton, FOwner);
+    for (TMsgButton b : call.Buttons) box.addButton(ToQt(b));
+    const int answer = box.exec();
+    for (TMsgButton b : call.Buttons)
+      if (answer == ToQt(b)) return b;
+    return call.Buttons.isEmpty() ? TMsgButton::Ok : call.Buttons.last();
+  };
+  OpenFiles = [this](const TFileDialogCall& call) {
+    if (call.Multiple)
+      return QFileDialog::getOpenFileNames(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
+    const QString file =
+        QFileDialog::getOpenFileName(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
+    return file.isEmpty() ? QStringList() : QStringList{file};
+  };
+  SaveFile = [this](const TFileDialogCall& call) {
+    QFileDialog dialog(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(call.DefaultExt);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  };
+  SelectFolder = [this](const QString& title) {
+    return QFileDialog::getExistingDirectory(FOwner, title);
+  };
+  PickColor = [this](QColor initial) -> std::optional<QColor> {
+    const QColor chosen = QColorDialog::getColor(initial, FOwner);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
+  };
+}

@@ -1,0 +1,57 @@
+// Every message box and file, folder or colour dialog of a window goes through one
+// TDialogs object. By default it shows Qt's standard dialogs; tests replace its
+// members with a script and read back what each box said.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+enum class TMsgIcon { Information, Question, Warning, Error };
+enum class TMsgButton { Ok, Yes, No, Cancel };
+
+struct TMessageBoxCall {
+  QString Caption;
+  QString Text;  // lines end in CR LF, as the program writes them
+  TMsgIcon Icon;
+  QList<TMsgButton> Buttons;
+};
+
+struct TFileDialogCall {
+  QString Title;
+  QString Filter;      // "Description|*.a;*.b|Other|*.*", as the program describes it
+  QString InitialDir;  // empty: the platform's choice
+  QString DefaultExt;  // save dialogs: added when the name has no extension
+  bool Multiple = false;
+};
+
+class TDialogs {
+ public:
+  explicit TDialogs(QWidget* owner);
+
+  // The button chosen; closing the box counts as its last button.
+  std::function<TMsgButton(const TMessageBoxCall&)> MessageBox;
+  // The chosen files; empty when cancelled. Only existing files can be chosen.
+  std::function<QStringList(const TFileDialogCall&)> OpenFiles;
+  // The chosen file name; empty when cancelled.
+  std::function<QString(const TFileDialogCall&)> SaveFile;
+  // The chosen folder; empty when cancelled.
+  std::function<QString(const QString& title)> SelectFolder;
+  // The chosen colour; nothing when cancelled.
+  std::function<std::optional<QColor>(QColor initial)> PickColor;
+
+  TMsgButton Show(const QString& caption, const QString& text, TMsgIcon icon,
+                  const QList<TMsgButton>& buttons) {
+    return MessageBox({caption, text, icon, buttons});
+  }
+
+ private:
+  QWidget* FOwner;
+};
+
+// "Images (*.png)|*.png|Tous les fichiers|*.*" in the form Qt's file dialogs take.
+QString QtFileFilter(const QString& filter);

@@ -1,0 +1,187 @@
+// The main window's life: start-up in order, the title, the keyboard shortcuts that
+// the window handles before any control, closing, and the About box.
+#include "unit1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "appinfo.h"
+#include "cardlistwidget.h"
+#include "quilloryerror.h"
+
+std::atomic_bool GAppAlive{true};
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() : FDialogs(this) {
+  FProject.Reset();
+  FTemplates.LoadFromFolder(QString::fromLatin1(TEMPLATES_FOLDER));
+  FSettings.Load();
+  setWindowTitle(QString::fromLatin1(APP_TITLE));
+  BuildUI();
+  setAcceptDrops(true);
+  PlaceWindowFromSettings();
+  // The window sees every key before the focused control does.
+  qApp->installEventFilter(this);
+
+  CreateHoverPopup();
+  FHoverListIndex = -1;
+  FPreviewZoom = 1.0;
+
+  PopulateShapeCombo();
+  FUpdatingUI = true;
+  try {
+    PopulateTemplateCombo();
+  } catch (...) {
+    FUpdatingUI = false;
+    throw;
+  }
+  FUpdatingUI = false;
+
+  SyncSettingsUI();
+  UpdateWindowTitle();
+}
+
+TForm1::~TForm1() {
+  GAppAlive = false;
+  qApp->removeEventFilter(this);
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::PlaceWindowFromSettings() {
+  if (FSettings.WinWidth < 400 || FSettings.WinHeight < 300) {
+    resize(1000, 650);
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+  } else {
+    // A placement from a larger screen is kept as it is; only negative corners move.
+    resize(FSettings.WinWidth, FSettings.WinHeight);
+    move(std::max(FSettings.WinLeft, 0), std::max(FSettings.WinTop, 0));
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The card list column starts 260 wide, once the splitter knows its own width.
+  if (!FSplitterPlaced) {
+    FSplitterPlaced = true;
+    Splitter1->setSizes({260, std::max(1, Splitter1->width() - 260 - Splitter1->handleWidth())});
+  }
+}
+
+void TForm1::UpdateWindowTitle() {
+  const QString base = FProject.ProjectPath.isEmpty() ? QStringLiteral("Sans titre")
+                                                      : QFileInfo(FProject.ProjectPath).fileName();
+  setWindowTitle(QStringLiteral("Quillory - ") + base + (FProject.IsDirty ? QStringLiteral(" *") : QString()));
+}
+
+void TForm1::SetStatusText(const QString& text) { StatusText->setText(text); }
+
+void TForm1::QuitClick() { close(); }
+
+void TForm1::FormCloseQuery(bool& canClose) {
+  canClose = true;
+  const QRect frame = geometry();
+  FSettings.WinLeft = frame.left();
+  FSettings.WinTop = frame.top();
+  FSettings.WinWidth = frame.width();
+  FSettings.WinHeight = frame.height();
+  try {
+    FSettings.Save();
+  } catch (const QuilloryError&) {
+    // Closing must not be blocked by a settings file that cannot be written.
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (canClose) {
+    HideHoverZoom();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool ctrl = mods == Qt::ControlModifier;
+  if (ctrl) {
+    switch (key) {
+      case Qt::Key_Z:
+        if (MnuUndo->isEnabled()) MnuUndo->trigger();
+        return true;
+      case Qt::Key_Y:
+        if (MnuRedo->isEnabled()) MnuRedo->trigger();
+        return true;
+      case Qt::Key_S: MnuSave->trigger(); return true;
+      case Qt::Key_O: MnuOpen->trigger(); return true;
+      case Qt::Key_N: MnuNew->trigger(); return true;
+      case Qt::Key_D: DuplicateClick(); return true;
+      default: return false;
+    }
+  }
+  if (key == Qt::Key_Delete && mods == Qt::NoModifier && QApplication::focusWidget() == LstImages &&
+      !LstImages->selectedItems().isEmpty()) {
+    RemoveClick();
+    return true;
+  }
+  return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // Only keys aimed at this window or its children, and not while a dialog is open.
+    QWidget* target = qobject_cast<QWidget*>(watched);
+    if (target && target->window() == this && !QApplication::activeModalWidget()) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (FormKeyDown(key->key(), key->modifiers())) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedLocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QStringList files = DroppedLocalFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  FormDropFiles(files);
+}
+
+void TForm1::AboutClick() {
+  HideHoverZoom();
+  QDialog about(this);
+  about.setWindowTitle(QStringLiteral("\u00c0 propos"));
+  about.setFixedSize(320, 130);
+  auto* credit = new QLabel(QStringLiteral("Quillory \u2014 vos cartes, pr\u00eates \u00e0 imprimer."), &about);
+  credit->move(16, 20);
+  auto* link = new QLabel(&about);
+  link->move(16, 48);
+  link->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%1</a>")
+                    .arg(QString::fromLatin1(MAKER_WEB_PAGE)));
+  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  link->setCursor(Qt::PointingHandCursor);
+  link->adjustSize();
+  connect(link, &QLabel::linkActivated, this, [this] { LinkLabelClick(); });
+  auto* close = new QPushButton(QStringLiteral("Fermer"), &about);
+  close->setGeometry((320 - 90) / 2, 88, 90, close->sizeHint().height());
+  connect(close, &QPushButton::clicked, &about, &QDialog::accept);
+  about.exec();
+}
+
+void TForm1::LinkLabelClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MAKER_WEB_PAGE))); }

@@ -1,0 +1,250 @@
+// TForm1, the main window: it owns the open project, the templates and the settings
+// for the whole run. Its code is split by concern into unit1_*.cpp files.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+
+#include "DeckDataModel.h"
+#include "DeckDataModel_templates.h"
+#include "dialogs.h"
+#include "unitappsettings.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidgetItem;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTimer;
+class TCardListWidget;
+class TPaintBox;
+
+// False from the moment the main window starts being destroyed.
+extern std::atomic_bool GAppAlive;
+
+class TForm1 : public QMainWindow {
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  // --- Owned model -----------------------------------------------------------
+  TDeckProject FProject;
+  TCardTemplateList FTemplates;
+  TAppSettings FSettings;
+  // Every message box and file or colour dialog goes through here.
+  TDialogs FDialogs;
+
+  // --- Controls (built by BuildUI) -------------------------------------------
+  QWidget* PnlSettingsCol = nullptr;
+  QScrollArea* SbSettings = nullptr;
+  QWidget* PnlSettings = nullptr;
+  QWidget* PnlListCol = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* PnlPreview = nullptr;
+  QLabel* LblPreviewHint = nullptr;
+  TPaintBox* PbPreview = nullptr;
+  QLabel* StatusText = nullptr;  // the status bar's one panel
+
+  QWidget* PnlBack = nullptr;
+  TPaintBox* PbBackThumb = nullptr;
+  QPushButton* BtnImportBack = nullptr;
+  QPushButton* BtnRemoveBack = nullptr;
+  QLabel* LblCardCount = nullptr;
+  QLineEdit* EdtSearch = nullptr;
+  TCardListWidget* LstImages = nullptr;
+  QMenu* PopupList = nullptr;
+  QAction* MnuModifyFace = nullptr;
+  QAction* MnuDuplicateCard = nullptr;
+  QAction* MnuAssignCustomBack = nullptr;
+  QAction* MnuClearCustomBack = nullptr;
+  QAction* MnuShowInFolder = nullptr;
+  QWidget* PnlListActions = nullptr;
+  QPushButton* BtnMoveUp = nullptr;
+  QPushButton* BtnMoveDown = nullptr;
+  QPushButton* BtnDuplicate = nullptr;
+  QPushButton* BtnRemove = nullptr;
+  QPushButton* BtnImport = nullptr;
+  QPushButton* BtnPdfPreview = nullptr;
+  QPushButton* BtnExportPdf = nullptr;
+
+  QComboBox* CmbTemplate = nullptr;
+  QLabel* LblWidth = nullptr;
+  QDoubleSpinBox* SpnWidth = nullptr;
+  QLabel* LblHeight = nullptr;
+  QDoubleSpinBox* SpnHeight = nullptr;
+  QLabel* LblRadius = nullptr;
+  QDoubleSpinBox* SpnRadius = nullptr;
+  QLabel* LblShape = nullptr;
+  QComboBox* CmbShape = nullptr;
+  QCheckBox* CkNumbers = nullptr;
+  QLabel* LblNumPosX = nullptr;
+  QDoubleSpinBox* SpnNumPosX = nullptr;
+  QLabel* LblNumFontSize = nullptr;
+  QDoubleSpinBox* SpnNumFontSize = nullptr;
+  QLabel* LblNumStyle = nullptr;
+  QComboBox* CmbNumStyle = nullptr;
+  QCheckBox* CkNumBg = nullptr;
+  QPushButton* BtnNumTextColor = nullptr;
+  QPushButton* BtnNumTextColorReset = nullptr;
+  QPushButton* BtnNumBgColor = nullptr;
+  QPushButton* BtnNumBgColorReset = nullptr;
+  QLabel* LblZoomColor = nullptr;
+  QPushButton* BtnZoomColor = nullptr;
+  QPushButton* BtnZoomColorReset = nullptr;
+  QComboBox* CmbPaperFormat = nullptr;
+  QComboBox* CmbFlipMode = nullptr;
+
+  QMenu* MnuFichier = nullptr;
+  QAction* MnuNew = nullptr;
+  QAction* MnuOpen = nullptr;
+  QMenu* MnuRecent = nullptr;
+  QAction* MnuSave = nullptr;
+  QAction* MnuSaveAs = nullptr;
+  QAction* MnuExportPng = nullptr;
+  QAction* MnuExportSelectionPdf = nullptr;
+  QAction* MnuExportSelectionPng = nullptr;
+  QAction* MnuSep = nullptr;
+  QAction* MnuQuit = nullptr;
+  QMenu* MnuEdit = nullptr;
+  QAction* MnuUndo = nullptr;
+  QAction* MnuRedo = nullptr;
+  QAction* MnuTemplates = nullptr;
+  QAction* MnuAbout = nullptr;
+
+  // --- Window state ----------------------------------------------------------
+  bool FUpdatingUI = false;
+  bool FShapeAllowsHeight = true;
+  bool FShapeAllowsRadius = true;
+  bool FContextIsBackClick = false;
+
+  QImage FPreviewBitmap;      // null when none
+  QImage FBackPreviewBitmap;  // null when none
+  double FPreviewZoom = 1.0;
+  int FPreviewPanX = 0;
+  int FPreviewPanY = 0;
+  bool FPreviewDragging = false;
+  int FPreviewDragStartX = 0;
+  int FPreviewDragStartY = 0;
+  int FPreviewDragStartPanX = 0;
+  int FPreviewDragStartPanY = 0;
+
+  QWidget* FHoverPopup = nullptr;
+  TPaintBox* FHoverPopupBox = nullptr;
+  QImage FHoverBitmap;
+  int FHoverListIndex = -1;
+  bool FHoverIsBack = false;
+  QTimer* FHoverTimer = nullptr;
+
+  QImage FBackThumbBitmap;
+
+  // --- Start-up and main window (unit1.cpp) ----------------------------------
+  void UpdateWindowTitle();
+  void QuitClick();
+  void FormCloseQuery(bool& canClose);
+  // Window-level shortcuts; true when the key was consumed.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  void AboutClick();
+  void LinkLabelClick();
+  void SetStatusText(const QString& text);
+
+  // --- Layout (unit1_layout.cpp) ---------------------------------------------
+  void BuildUI();
+
+  // --- Card list (unit1_cardlist.cpp) ----------------------------------------
+  void AfterImageListChanged();
+  void RefreshImageList();
+  void AppendImageThumbnail(int idx);
+  void SwapImageThumbnails(int idxA, int idxB);
+  QImage MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge, bool showBackBadge);
+  QImage MakeCardPairThumbBitmap(const QString& frontPath, bool showCropBadge,
+                                 const QString& backPath, bool showBackBadge);
+  QStringList GetSelectedFrontPaths() const;
+  void ImportClick();
+  void RemoveClick();
+  void DuplicateClick();
+  void MoveUpClick();
+  void MoveDownClick();
+  void ImagesSelectionChange();
+  void LstImagesKeyUp(int key);
+  void EdtSearchChange();
+  void FormDropFiles(const QStringList& fileNames);
+  bool LstImagesDragOver(QObject* source);
+  void LstImagesDragDrop(QObject* source, QPoint pos);
+
+  // --- Card preview and hover zoom (unit1_preview.cpp) -----------------------
+  QImage BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack);
+  void UpdatePreview();
+  int CurrentFrontIndex() const;
+  void PbPreviewPaint(QPainter& canvas);
+  void PbPreviewMouseWheel(int wheelDelta);
+  void PbPreviewMouseDown(Qt::MouseButton button, QPoint pos);
+  void PbPreviewMouseMove(QPoint pos);
+  void PbPreviewMouseUp();
+  void PbPreviewDblClick();
+  void CreateHoverPopup();
+  void HoverPopupPaint(QPainter& canvas);
+  void ShowHoverZoom(QImage bitmap);
+  void HideHoverZoom();
+  void HoverTimerTick();
+
+  // --- Deck settings panel (unit1_settings.cpp) ------------------------------
+  void PopulateTemplateCombo();
+  void PopulateShapeCombo();
+  void SyncSettingsUI();
+  void ApplyShapeUIState(TCardShape shape);
+  void RefreshControlsEnabled();
+  void RefreshNumberingControlsEnabled();
+  int PaperFormatIndexFromProject() const;
+  void CmbTemplateChange();
+  void CmbShapeChange();
+  void SpnWidthChange();
+  void SpnHeightChange();
+  void SpnRadiusChange();
+  void CkNumbersChange();
+  void SpnNumPosXChange();
+  void SpnNumFontSizeChange();
+  void CmbNumStyleChange();
+  void CkNumBgChange();
+  void BtnNumTextColorClick();
+  void BtnNumBgColorClick();
+  void BtnNumTextColorResetClick();
+  void BtnNumBgColorResetClick();
+  void BtnZoomColorClick();
+  void BtnZoomColorResetClick();
+  void CmbPaperFormatChange();
+  void CmbFlipModeChange();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool FSplitterPlaced = false;
+  void PlaceWindowFromSettings();
+  void BuildMenus();
+  void BuildListColumn();
+  void BuildSettingsColumn();
+  void BuildPreviewColumn();
+};
+
+extern TForm1* Form1;
+
+// "#rrggbb" (hash optional) to a colour; short or invalid text gives black (per channel).
+QColor HexToTColor(const QString& hex);
+// A colour as "#RRGGBB", upper-case digits.
+QString TColorToHexStr(const QColor& c);
+// The first MaxLen - 3 bytes of the UTF-8 name and "...", never cutting a character.
+QString ShortFileCaption(const QString& fileName, int maxLen);

@@ -1,0 +1,334 @@
+// BuildUI: the menu bar, the status bar, the three columns (settings, card list,
+// preview) and the card list's context menu, built once in code.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "cardlistwidget.h"
+#include "paintbox.h"
+#include "unit1.h"
+
+namespace {
+// A menu command whose shortcut the window itself handles (so it runs once): the
+// menu only shows it.
+QAction* AddCommand(QMenu* menu, const QString& caption, const QString& shortcut = {}) {
+  return menu->addAction(shortcut.isEmpty() ? caption : caption + '\t' + shortcut);
+}
+
+QPushButton* Button(const QString& caption, QWidget* parent, const QString& hint = {}) {
+  auto* b = new QPushButton(caption, parent);
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  return b;
+}
+
+QDoubleSpinBox* NumberBox(double min, double max, double step, int decimals) {
+  auto* spin = new QDoubleSpinBox;
+  spin->setRange(min, max);
+  spin->setSingleStep(step);
+  spin->setDecimals(decimals);
+  return spin;
+}
+
+QComboBox* DropDown(const QStringList& items = {}) {
+  auto* combo = new QComboBox;
+  combo->addItems(items);
+  return combo;
+}
+}  // namespace
+
+void TForm1::BuildUI() {
+  BuildMenus();
+
+  StatusText = new QLabel(QStringLiteral("Version 1.0 (v\u00e9rification en cours...)"));
+  statusBar()->addWidget(StatusText, 1);
+
+  auto* central = new QWidget(this);
+  auto* columns = new QHBoxLayout(central);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(0);
+  BuildSettingsColumn();
+  BuildListColumn();
+  BuildPreviewColumn();
+
+  // Only the card list column is resized, by the splitter on its right.
+  Splitter1 = new QSplitter(Qt::Horizontal);
+  Splitter1->setHandleWidth(5);
+  Splitter1->setOpaqueResize(true);
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->addWidget(PnlListCol);
+  Splitter1->addWidget(PnlPreview);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  PnlListCol->setMinimumWidth(160);
+
+  columns->addWidget(PnlSettingsCol);
+  columns->addWidget(Splitter1, 1);
+  setCentralWidget(central);
+
+  PopupList = new QMenu(this);
+  MnuModifyFace = PopupList->addAction(QStringLiteral("Modifier la face..."));
+  MnuDuplicateCard = PopupList->addAction(QStringLiteral("Dupliquer la carte"));
+  MnuAssignCustomBack = PopupList->addAction(QStringLiteral("Assigner un dos personnalis\u00e9..."));
+  MnuClearCustomBack = PopupList->addAction(QStringLiteral("Retirer le dos personnalis\u00e9 de cette carte"));
+  MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
+}
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  MnuFichier = bar->addMenu(QStringLiteral("Fichier"));
+  MnuNew = AddCommand(MnuFichier, QStringLiteral("Nouveau projet"), QStringLiteral("Ctrl+N"));
+  MnuOpen = AddCommand(MnuFichier, QStringLiteral("Ouvrir..."), QStringLiteral("Ctrl+O"));
+  MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets r\u00e9cents"));
+  MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), QStringLiteral("Ctrl+S"));
+  MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
+  MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
+  MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PDF..."));
+  MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PNG..."));
+  MnuSep = MnuFichier->addSeparator();
+  MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
+  connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
+
+  MnuEdit = bar->addMenu(QStringLiteral("\u00c9dition"));
+  MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
+  MnuRedo = AddCommand(MnuEdit, QStringLiteral("R\u00e9tablir"), QStringLiteral("Ctrl+Y"));
+  MnuUndo->setEnabled(false);  // nothing to undo yet
+  MnuRedo->setEnabled(false);
+
+  // These two top-level items are commands themselves, without a submenu.
+  MnuTemplates = bar->addAction(QStringLiteral("Gabarits"));
+  MnuAbout = bar->addAction(QStringLiteral("\u00c0 propos"));
+  connect(MnuAbout, &QAction::triggered, this, [this] { AboutClick(); });
+}
+
+void TForm1::BuildListColumn() {
+  PnlListCol = new QWidget;
+  auto* column = new QVBoxLayout(PnlListCol);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  // The shared back block: fixed positions below its label.
+  PnlBack = new QWidget;
+  auto* backLabel = new QLabel(QStringLiteral("Dos de la carte (optionnel)"), PnlBack);
+  backLabel->move(8, 6);
+  backLabel->adjustSize();
+  const int thumbTop = 6 + backLabel->height() + 6;
+  PbBackThumb = new TPaintBox(PnlBack);
+  PbBackThumb->setGeometry(8, thumbTop, 80, 80);
+  BtnImportBack = Button(QStringLiteral("Importer dos unique"), PnlBack);
+  BtnImportBack->setGeometry(96, thumbTop, 152, 34);
+  BtnRemoveBack = Button(QStringLiteral("Retirer le dos"), PnlBack);
+  BtnRemoveBack->setGeometry(96, thumbTop + 34 + 8, 152, 34);
+  PnlBack->setFixedHeight(thumbTop + 80 + 10);
+  column->addWidget(PnlBack);
+
+  LblCardCount = new QLabel(QStringLiteral("0 carte import\u00e9e"));
+  LblCardCount->setFixedHeight(22);
+  LblCardCount->setAlignment(Qt::AlignCenter);
+  column->addWidget(LblCardCount);
+
+  EdtSearch = new QLineEdit;
+  EdtSearch->setPlaceholderText(QStringLiteral("Rechercher par nom de fichier..."));
+  connect(EdtSearch, &QLineEdit::textChanged, this, [this] { EdtSearchChange(); });
+  column->addWidget(EdtSearch);
+
+  LstImages = new TCardListWidget;
+  LstImages->setIconSize(QSize(132, 64));
+  LstImages->setGridSize(QSize(150, 100));
+  connect(LstImages, &QListWidget::itemSelectionChanged, this, [this] { ImagesSelectionChange(); });
+  LstImages->OnKeyUp = [this](QKeyEvent* e) { LstImagesKeyUp(e->key()); };
+  LstImages->OnDragOver = [this](QDragMoveEvent* e) { return LstImagesDragOver(e->source()); };
+  LstImages->OnDragDrop = [this](QDropEvent* e) {
+    LstImagesDragDrop(e->source(), e->position().toPoint());
+  };
+  LstImages->OnDropFiles = [this](const QStringList& files) { FormDropFiles(files); };
+  column->addWidget(LstImages, 1);
+
+  PnlListActions = new QWidget;
+  PnlListActions->setFixedHeight(30);
+  BtnMoveUp = Button(QStringLiteral("\u25b2"), PnlListActions, QStringLiteral("Monter"));
+  BtnMoveDown = Button(QStringLiteral("\u25bc"), PnlListActions, QStringLiteral("Descendre"));
+  BtnDuplicate = Button(QStringLiteral("\u29c9"), PnlListActions, QStringLiteral("Dupliquer"));
+  BtnRemove = Button(QStringLiteral("\u2715"), PnlListActions, QStringLiteral("Retirer"));
+  int left = 0;
+  for (QPushButton* b : {BtnMoveUp, BtnMoveDown, BtnDuplicate, BtnRemove}) {
+    b->setGeometry(left, 0, 62, 28);
+    left += 64;
+  }
+  connect(BtnMoveUp, &QPushButton::clicked, this, [this] { MoveUpClick(); });
+  connect(BtnMoveDown, &QPushButton::clicked, this, [this] { MoveDownClick(); });
+  connect(BtnDuplicate, &QPushButton::clicked, this, [this] { DuplicateClick(); });
+  connect(BtnRemove, &QPushButton::clicked, this, [this] { RemoveClick(); });
+  column->addWidget(PnlListActions);
+
+  BtnImport = Button(QStringLiteral("Importer des images..."), nullptr);
+  BtnImport->setFixedHeight(30);
+  connect(BtnImport, &QPushButton::clicked, this, [this] { ImportClick(); });
+  column->addWidget(BtnImport);
+
+  BtnPdfPreview = Button(QStringLiteral("Aper\u00e7u avant export..."), nullptr);
+  BtnPdfPreview->setFixedHeight(30);
+  column->addWidget(BtnPdfPreview);
+
+  BtnExportPdf = Button(QStringLiteral("Exporter en PDF"), nullptr);
+  BtnExportPdf->setFixedHeight(40);
+  QFont bold = BtnExportPdf->font();
+  bold.setBold(true);
+  BtnExportPdf->setFont(bold);
+  column->addWidget(BtnExportPdf);
+}
+
+void TForm1::BuildSettingsColumn() {
+  PnlSettingsCol = new QWidget;
+  // 260 for the controls, plus room for the vertical scroll bar so it never covers them.
+  PnlSettingsCol->setFixedWidth(260 + PnlSettingsCol->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  auto* layout = new QVBoxLayout(PnlSettingsCol);
+  layout->setContentsMargins(0, 0, 0, 0);
+  SbSettings = new QScrollArea;
+  SbSettings->setFrameShape(QFrame::NoFrame);
+  SbSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SbSettings->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SbSettings->setWidgetResizable(true);
+  layout->addWidget(SbSettings);
+  PnlSettings = new QWidget;
+
+  // Controls go down the panel at a running Y: a label, then its control.
+  int y = 6;
+  auto label = [&](const QString& caption, int fixedAdvance = 0) {
+    auto* l = new QLabel(caption, PnlSettings);
+    l->setGeometry(8, y, 240, l->sizeHint().height());
+    y += fixedAdvance > 0 ? fixedAdvance : l->height() + 2;
+    return l;
+  };
+  auto place = [&](QWidget* control, int gap, int height = 0) {
+    control->setParent(PnlSettings);
+    control->setGeometry(8, y, 240, height > 0 ? height : control->sizeHint().height());
+    y += control->height() + gap;
+  };
+
+  label(QStringLiteral("Gabarit"));
+  CmbTemplate = DropDown();
+  place(CmbTemplate, 12);
+  LblWidth = label(QStringLiteral("Largeur (mm)"));
+  SpnWidth = NumberBox(10, 300, 0.5, 1);
+  place(SpnWidth, 10);
+  LblHeight = label(QStringLiteral("Hauteur (mm)"));
+  SpnHeight = NumberBox(10, 300, 0.5, 1);
+  place(SpnHeight, 10);
+  LblRadius = label(QStringLiteral("Rayon des coins (mm)"));
+  SpnRadius = NumberBox(0, 50, 0.5, 1);
+  place(SpnRadius, 10);
+  LblShape = label(QStringLiteral("Forme"));
+  CmbShape = DropDown();
+  place(CmbShape, 14);
+  CkNumbers = new QCheckBox(QStringLiteral("Num\u00e9roter les cartes"));
+  place(CkNumbers, 8);
+  LblNumPosX = label(QStringLiteral("Position horizontale (%)"));
+  SpnNumPosX = NumberBox(0, 100, 1, 0);
+  place(SpnNumPosX, 10);
+  LblNumFontSize = label(QStringLiteral("Taille de police (pt)"));
+  SpnNumFontSize = NumberBox(4, 36, 1, 0);
+  place(SpnNumFontSize, 10);
+  LblNumStyle = label(QStringLiteral("Style"));
+  CmbNumStyle = DropDown({QStringLiteral("1/20 (x/total)"), QStringLiteral("1 (x seul)")});
+  place(CmbNumStyle, 12);
+  CkNumBg = new QCheckBox(QStringLiteral("Fond derri\u00e8re le num\u00e9ro"));
+  place(CkNumBg, 6);
+
+  BtnNumTextColor = Button(QStringLiteral("Couleur texte"), PnlSettings);
+  BtnNumTextColor->setGeometry(8, y, 90, 30);
+  BtnNumTextColorReset =
+      Button(QStringLiteral("\u21ba"), PnlSettings, QStringLiteral("R\u00e9initialiser la couleur du texte"));
+  BtnNumTextColorReset->setGeometry(100, y, 26, 30);
+  BtnNumBgColor = Button(QStringLiteral("Couleur fond"), PnlSettings);
+  BtnNumBgColor->setGeometry(130, y, 90, 30);
+  BtnNumBgColorReset =
+      Button(QStringLiteral("\u21ba"), PnlSettings, QStringLiteral("R\u00e9initialiser la couleur de fond"));
+  BtnNumBgColorReset->setGeometry(220, y, 26, 30);
+  y += 30 + 14;
+
+  LblZoomColor = label(QStringLiteral("Couleur du zoom au survol"));
+  BtnZoomColor = Button(QStringLiteral("Choisir la couleur"), PnlSettings);
+  BtnZoomColor->setGeometry(8, y, 206, 30);
+  BtnZoomColorReset =
+      Button(QStringLiteral("\u21ba"), PnlSettings, QStringLiteral("R\u00e9initialiser la couleur du zoom"));
+  BtnZoomColorReset->setGeometry(216, y, 32, 30);
+  y += 30 + 14;
+
+  label(QStringLiteral("Format papier (export PDF)"), 18);
+  CmbPaperFormat = DropDown({QStringLiteral("A4 (210 x 297 mm)"), QStringLiteral("A3 (297 x 420 mm)"),
+                             QStringLiteral("US Letter (215,9 x 279,4 mm)"),
+                             QStringLiteral("US Legal (215,9 x 355,6 mm)")});
+  place(CmbPaperFormat, 14);
+  label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
+  CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),
+                          QStringLiteral("Par le bord court (calendrier)")});
+  CmbFlipMode->setCurrentIndex(0);
+  place(CmbFlipMode, 10);
+
+  PnlSettings->setMinimumHeight(y);
+  SbSettings->setWidget(PnlSettings);
+
+  connect(CmbTemplate, &QComboBox::currentIndexChanged, this, [this] { CmbTemplateChange(); });
+  connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
+  connect(SpnWidth, &QDoubleSpinBox::valueChanged, this, [this] { SpnWidthChange(); });
+  connect(SpnHeight, &QDoubleSpinBox::valueChanged, this, [this] { SpnHeightChange(); });
+  connect(SpnRadius, &QDoubleSpinBox::valueChanged, this, [this] { SpnRadiusChange(); });
+  connect(CkNumbers, &QCheckBox::toggled, this, [this] { CkNumbersChange(); });
+  connect(SpnNumPosX, &QDoubleSpinBox::valueChanged, this, [this] { SpnNumPosXChange(); });
+  connect(SpnNumFontSize, &QDoubleSpinBox::valueChanged, this, [this] { SpnNumFontSizeChange(); });
+  connect(CmbNumStyle, &QComboBox::currentIndexChanged, this, [this] { CmbNumStyleChange(); });
+  connect(CkNumBg, &QCheckBox::toggled, this, [this] { CkNumBgChange(); });
+  connect(BtnNumTextColor, &QPushButton::clicked, this, [this] { BtnNumTextColorClick(); });
+  connect(BtnNumBgColor, &QPushButton::clicked, this, [this] { BtnNumBgColorClick(); });
+  connect(BtnNumTextColorReset, &QPushButton::clicked, this, [this] { BtnNumTextColorResetClick(); });
+  connect(BtnNumBgColorReset, &QPushButton::clicked, this, [this] { BtnNumBgColorResetClick(); });
+  connect(BtnZoomColor, &QPushButton::clicked, this, [this] { BtnZoomColorClick(); });
+  connect(BtnZoomColorReset, &QPushButton::clicked, this, [this] { BtnZoomColorResetClick(); });
+  connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this, [this] { CmbPaperFormatChange(); });
+  connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
+}
+
+void TForm1::BuildPreviewColumn() {
+  PnlPreview = new QWidget;
+  PnlPreview->setAutoFillBackground(true);
+  QPalette white = PnlPreview->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  PnlPreview->setPalette(white);
+  auto* layout = new QVBoxLayout(PnlPreview);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  LblPreviewHint = new QLabel(QStringLiteral(
+      "Face \u00e0 gauche, dos \u00e0 droite  \u00b7  Molette : zoom  \u00b7  Clic-glisser : d\u00e9placer  "
+      "\u00b7  Double-clic : r\u00e9initialiser   \u2014   Double-clic sur une miniature pour recadrer"));
+  LblPreviewHint->setFixedHeight(24);
+  // The long hint is cut on a narrow window rather than widening it.
+  LblPreviewHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  LblPreviewHint->setAlignment(Qt::AlignCenter);
+  LblPreviewHint->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
+  layout->addWidget(LblPreviewHint);
+
+  PbPreview = new TPaintBox;
+  PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
+  PbPreview->OnWheel = [this](QWheelEvent* e) {
+    PbPreviewMouseWheel(e->angleDelta().y());
+    e->accept();
+  };
+  PbPreview->OnMouseDown = [this](QMouseEvent* e) { PbPreviewMouseDown(e->button(), e->position().toPoint()); };
+  PbPreview->OnMouseMove = [this](QMouseEvent* e) { PbPreviewMouseMove(e->position().toPoint()); };
+  PbPreview->OnMouseUp = [this](QMouseEvent*) { PbPreviewMouseUp(); };
+  PbPreview->OnDblClick = [this](QMouseEvent*) { PbPreviewDblClick(); };
+  layout->addWidget(PbPreview, 1);
+}

@@ -1,0 +1,100 @@
+#include "formfixture.h"
+
+#include <QDir>
+
+#include "unitimagecache.h"
+
+namespace {
+// One QApplication for the whole test run, on the offscreen platform.
+class WidgetAppEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "quillory-ui-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new WidgetAppEnvironment);
+}  // namespace
+
+void FormTest::SetUp() {
+  ASSERT_TRUE(FDir.isValid());
+  ClearImageCache();
+}
+
+void FormTest::TearDown() {
+  FForm.reset();
+  ClearImageCache();
+  EXPECT_TRUE(FAnswers.empty()) << FAnswers.size() << " scripted answers were not used";
+}
+
+TForm1& FormTest::Form() {
+  if (!FForm) RecreateForm();
+  return *FForm;
+}
+
+void FormTest::RecreateForm() {
+  FForm.reset();
+  FForm = std::make_unique<TForm1>();
+  ScriptDialogs(*FForm);
+}
+
+void FormTest::ScriptDialogs(TForm1& form) {
+  form.FDialogs.MessageBox = [this](const TMessageBoxCall& call) {
+    FBoxes.push_back(call);
+    if (FAnswers.empty()) {
+      ADD_FAILURE() << "unexpected box: " << call.Caption.toStdString() << " / " << call.Text.toStdString();
+      return call.Buttons.value(0, TMsgButton::Ok);
+    }
+    const TMsgButton answer = FAnswers.front();
+    FAnswers.pop_front();
+    return answer;
+  };
+  form.FDialogs.OpenFiles = [this](const TFileDialogCall& call) {
+    FFileDialogs.push_back(call);
+    if (FOpenFilesAnswers.empty()) {
+      ADD_FAILURE() << "unexpected file dialog: " << call.Title.toStdString();
+      return QStringList();
+    }
+    QStringList answer = FOpenFilesAnswers.front();
+    FOpenFilesAnswers.pop_front();
+    return answer;
+  };
+  form.FDialogs.SaveFile = [this](const TFileDialogCall& call) {
+    FFileDialogs.push_back(call);
+    ADD_FAILURE() << "unexpected save dialog: " << call.Title.toStdString();
+    return QString();
+  };
+  form.FDialogs.SelectFolder = [](const QString& title) {
+    ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
+    return QString();
+  };
+  form.FDialogs.PickColor = [this](QColor) -> std::optional<QColor> {
+    if (FColourAnswers.empty()) {
+      ADD_FAILURE() << "unexpected colour dialog";
+      return std::nullopt;
+    }
+    auto answer = FColourAnswers.front();
+    FColourAnswers.pop_front();
+    return answer;
+  };
+}
+
+QString FormTest::Image(const QString& name, QColor colour, int w, int h) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(colour);
+  const QString path = FDir.filePath(name);
+  QDir().mkpath(QFileInfo(path).path());
+  EXPECT_TRUE(img.save(path));
+  return path;
+}
+
+void FormTest::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+  const QString folder = QStringLiteral(QUILLORY_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  widget.grab().save(folder + "/" + name + ".png");
+}

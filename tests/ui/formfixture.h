@@ -1,0 +1,43 @@
+// Shared by the window tests: the QApplication, a real TForm1 whose dialogs answer
+// from a script, and a record of every message box it showed.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "unit1.h"
+
+class FormTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Scripted answers, taken in order; a box or dialog with no answer left fails the test.
+  std::deque<TMsgButton> FAnswers;
+  std::deque<QStringList> FOpenFilesAnswers;
+  std::deque<std::optional<QColor>> FColourAnswers;
+  // Every message box shown, in order.
+  std::vector<TMessageBoxCall> FBoxes;
+  std::vector<TFileDialogCall> FFileDialogs;
+
+  // The window, created on first use so a test can prepare settings files first.
+  TForm1& Form();
+  void RecreateForm();
+  // A w x h PNG of one colour in the test's folder; returns its path.
+  QString Image(const QString& name, QColor colour, int w = 60, int h = 84);
+  QString PathOf(const QString& name) const { return FDir.filePath(name); }
+  // Lets queued events (repaints, timers due now) run.
+  static void ProcessEvents();
+
+ private:
+  void ScriptDialogs(TForm1& form);
+  std::unique_ptr<TForm1> FForm;
+  QTemporaryDir FDir;
+};
+
+// Saves a picture of the widget under the build folder's screenshots/ for a person to look at.
+void SaveScreenshot(QWidget& widget, const QString& name);

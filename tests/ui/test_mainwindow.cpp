@@ -1,0 +1,161 @@
+// The main window's start-up, placement, layout, keyboard and closing.
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+
+#include "cardlistwidget.h"
+#include "formfixture.h"
+#include "testfiles.h"
+
+namespace {
+QStringList MenuCaptions(const QList<QAction*>& actions) {
+  QStringList captions;
+  for (QAction* a : actions) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return captions;
+}
+
+void WriteWindowSettings(int left, int top, int width, int height) {
+  QDir().mkpath(ConfigFolder());
+  WriteBytes(SettingsFileName(), QStringLiteral("[Window]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+                                     .arg(left).arg(top).arg(width).arg(height).toUtf8());
+}
+}  // namespace
+
+TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
+  TForm1& form = Form();
+  EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre");
+  EXPECT_EQ(form.StatusText->text(), "Version 1.0 (v\u00e9rification en cours...)");
+  EXPECT_EQ(form.LblCardCount->text(), "0 carte import\u00e9e");
+  EXPECT_EQ(form.EdtSearch->placeholderText(), "Rechercher par nom de fichier...");
+  EXPECT_TRUE(form.FProject == TDeckProject());
+  EXPECT_FALSE(form.MnuUndo->isEnabled());
+  EXPECT_FALSE(form.MnuRedo->isEnabled());
+
+  EXPECT_EQ(MenuCaptions(form.menuBar()->actions()),
+            (QStringList{"Fichier", "\u00c9dition", "Gabarits", "\u00c0 propos"}));
+  EXPECT_EQ(MenuCaptions(form.MnuFichier->actions()),
+            (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets r\u00e9cents",
+                         "Enregistrer\tCtrl+S", "Enregistrer sous...", "Exporter en images (PNG)...",
+                         "Exporter la s\u00e9lection en PDF...", "Exporter la s\u00e9lection en PNG...",
+                         "-", "Quitter"}));
+  EXPECT_EQ(form.MnuTemplates->menu(), nullptr);  // a command, not a submenu
+  EXPECT_EQ(MenuCaptions(form.PopupList->actions()),
+            (QStringList{"Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalis\u00e9...",
+                         "Retirer le dos personnalis\u00e9 de cette carte", "Afficher dans le dossier"}));
+
+  struct Hint {
+    QPushButton* button;
+    const char* caption;
+    const char* hint;
+  } hints[] = {{form.BtnMoveUp, "\u25b2", "Monter"},
+               {form.BtnMoveDown, "\u25bc", "Descendre"},
+               {form.BtnDuplicate, "\u29c9", "Dupliquer"},
+               {form.BtnRemove, "\u2715", "Retirer"},
+               {form.BtnNumTextColorReset, "\u21ba", "R\u00e9initialiser la couleur du texte"},
+               {form.BtnZoomColorReset, "\u21ba", "R\u00e9initialiser la couleur du zoom"}};
+  for (const Hint& h : hints) {
+    EXPECT_EQ(h.button->text(), QString::fromUtf8(h.caption));
+    EXPECT_EQ(h.button->toolTip(), QString::fromUtf8(h.hint));
+  }
+  EXPECT_TRUE(form.BtnExportPdf->font().bold());
+  EXPECT_EQ(form.BtnExportPdf->height(), 40);
+  EXPECT_EQ(form.SpnWidth->minimum(), 10);
+  EXPECT_EQ(form.SpnRadius->maximum(), 50);
+  EXPECT_EQ(form.SpnNumFontSize->decimals(), 0);
+  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
+}
+
+TEST_F(FormTest, PlacementFollowsTheSettings) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  struct Case {
+    std::function<void()> settings;
+    QSize size;
+    std::optional<QPoint> topLeft;  // none: centred on the screen
+  } cases[] = {
+      {[] {}, {1000, 650}, std::nullopt},
+      {[] { WriteWindowSettings(50, 60, 399, 500); }, {1000, 650}, std::nullopt},
+      {[] { WriteWindowSettings(50, 60, 700, 299); }, {1000, 650}, std::nullopt},
+      {[] { WriteWindowSettings(50, 60, 400, 300); }, {400, 300}, QPoint(50, 60)},
+      {[] { WriteWindowSettings(-8, -8, 900, 700); }, {900, 700}, QPoint(0, 0)},
+      {[] { WriteWindowSettings(5000, 4000, 900, 700); }, {900, 700}, QPoint(5000, 4000)},
+  };
+  for (const Case& c : cases) {
+    c.settings();
+    RecreateForm();
+    const QRect g = Form().geometry();
+    EXPECT_EQ(g.size(), c.size);
+    if (c.topLeft)
+      EXPECT_EQ(g.topLeft(), *c.topLeft);
+    else
+      EXPECT_EQ(g.center(), screen.center());
+    QFile::remove(SettingsFileName());
+  }
+}
+
+TEST_F(FormTest, ColumnsSplitterAndScrollingSettings) {
+  TForm1& form = Form();
+  form.show();
+  ProcessEvents();
+  EXPECT_GE(form.PnlSettingsCol->width(), 260);
+  EXPECT_GE(form.SbSettings->viewport()->width(), 248);  // controls at 8 + 240 are never covered
+  EXPECT_EQ(form.PnlListCol->width(), 260);
+  EXPECT_LT(form.PnlSettingsCol->x(), form.PnlListCol->mapTo(&form, QPoint()).x());
+  EXPECT_LT(form.PnlListCol->mapTo(&form, QPoint()).x(), form.PnlPreview->mapTo(&form, QPoint()).x());
+  SaveScreenshot(form, "main-window-empty");
+
+  form.Splitter1->setSizes({40, 2000});
+  ProcessEvents();
+  EXPECT_EQ(form.PnlListCol->width(), 160);
+
+  // A short window scrolls the settings vertically, never horizontally.
+  form.resize(900, 420);
+  ProcessEvents();
+  EXPECT_TRUE(form.SbSettings->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(form.SbSettings->horizontalScrollBar()->isVisible());
+  EXPECT_GT(form.PnlSettings->height(), form.SbSettings->viewport()->height());
+  // The last control lies inside the panel.
+  EXPECT_LE(form.CmbFlipMode->geometry().bottom(), form.PnlSettings->height());
+  SaveScreenshot(form, "main-window-short");
+}
+
+TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
+  TForm1& form = Form();
+  form.show();
+  form.EdtSearch->setFocus();
+  QTest::keyClicks(form.EdtSearch, "abc");
+  QTest::keyClick(form.EdtSearch, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form.EdtSearch->text(), "abc");  // nothing to undo, and the edit box never saw it
+
+  int saves = 0;
+  QObject::connect(form.MnuSave, &QAction::triggered, [&] { ++saves; });
+  QTest::keyClick(form.EdtSearch, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(saves, 0);
+  QTest::keyClick(form.EdtSearch, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves, 1);
+
+  QTest::keyClick(form.EdtSearch, Qt::Key_Backspace);
+  QTest::keyClick(form.EdtSearch, Qt::Key_Home);
+  QTest::keyClick(form.EdtSearch, Qt::Key_Delete);
+  EXPECT_EQ(form.EdtSearch->text(), "b");  // Delete still deletes text in the search box
+}
+
+TEST_F(FormTest, ClosingSavesThePlacement) {
+  TForm1& form = Form();
+  form.setGeometry(30, 40, 820, 610);
+  form.show();
+  EXPECT_TRUE(form.close());
+  TAppSettings saved;
+  saved.Load();
+  EXPECT_EQ(saved.WinWidth, form.geometry().width());
+  EXPECT_EQ(saved.WinHeight, form.geometry().height());
+  EXPECT_EQ(saved.WinLeft, form.geometry().left());
+}
