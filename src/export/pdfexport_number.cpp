@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "pdfexport.h"
@@ -14,8 +13,9 @@ namespace {
 // The black outline: the text drawn in black at every offset within StrokeW of its
 // place, except its own. Drawing it that way takes (2 StrokeW + 1)^2 - 1 text draws;
 // instead the text's coverage is rendered once, and as black layers let through the
-// product of their transparencies, the outline's coverage at a pixel is
-// 1 - prod(1 - a) over the offsets: a box sum of log(1 - a), less the pixel's own term.
+// product of their transparencies, the outline's coverage at a pixel is 1 - prod(1 - a)
+// over the offsets: a separable product over the square, less the pixel's own factor.
+// Where the text covers a pixel fully, the text drawn last hides the outline anyway.
 void DrawOutline(QImage& bmp, const QFont& font, int baseline, const TCardNumberLayout& l) {
   const int s = l.StrokeW;
   const int pad = s + l.FontSizePx / 2;  // room for ink beyond the text cell, and the outline
@@ -30,31 +30,34 @@ void DrawOutline(QImage& bmp, const QFont& font, int baseline, const TCardNumber
     p.setPen(Qt::black);
     p.drawText(QPoint(pad, pad + baseline), l.Text);
   }
-  // log(1 - a), with full coverage kept finite so that it can be taken out again.
-  std::vector<float> logClear(size_t(w) * h), rows(size_t(w) * h);
+  std::vector<float> clear(size_t(w) * h), rows(size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y));
-    for (int x = 0; x < w; ++x) logClear[size_t(y) * w + x] = std::log(std::max(1e-6f, 1 - qAlpha(line[x]) / 255.0f));
+    for (int x = 0; x < w; ++x) clear[size_t(y) * w + x] = 1 - qAlpha(line[x]) / 255.0f;
   }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      float sum = 0;
-      for (int dx = std::max(0, x - s); dx <= std::min(w - 1, x + s); ++dx) sum += logClear[size_t(y) * w + dx];
-      rows[size_t(y) * w + x] = sum;
+      float product = 1;
+      for (int dx = std::max(0, x - s); dx <= std::min(w - 1, x + s); ++dx) product *= clear[size_t(y) * w + dx];
+      rows[size_t(y) * w + x] = product;
     }
   const int left = l.Tx - pad, top = l.Ty - pad;
   for (int y = std::max(0, -top); y < h && top + y < bmp.height(); ++y) {
     auto* out = reinterpret_cast<QRgb*>(bmp.scanLine(top + y));
     for (int x = std::max(0, -left); x < w && left + x < bmp.width(); ++x) {
-      float sum = -logClear[size_t(y) * w + x];
-      for (int dy = std::max(0, y - s); dy <= std::min(h - 1, y + s); ++dy) sum += rows[size_t(dy) * w + x];
-      const float cover = 1 - std::exp(sum);  // of the black layers together
+      const float own = clear[size_t(y) * w + x];
+      float cover = 1;  // of the black layers together
+      if (own > 0) {
+        float product = 1;
+        for (int dy = std::max(0, y - s); dy <= std::min(h - 1, y + s); ++dy) product *= rows[size_t(dy) * w + x];
+        cover = 1 - product / own;
+      }
       if (cover <= 0.5f / 255) continue;
       // Black over the straight-alpha pixel.
       QRgb& px = out[left + x];
-      const float a = qAlpha(px) / 255.0f, keep = a * (1 - cover), outA = cover + keep;
-      const auto channel = [&](int c) { return int(std::lround(c * keep / outA)); };
-      px = qRgba(channel(qRed(px)), channel(qGreen(px)), channel(qBlue(px)), int(std::lround(outA * 255)));
+      const float keep = qAlpha(px) / 255.0f * (1 - cover), outA = cover + keep;
+      const auto channel = [&](int c) { return int(c * keep / outA + 0.5f); };
+      px = qRgba(channel(qRed(px)), channel(qGreen(px)), channel(qBlue(px)), int(outA * 255 + 0.5f));
     }
   }
 }

@@ -11,8 +11,24 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
+
+// Some AVX routines elsewhere (drawing text with QPainter leaves one behind) return
+// with the upper halves of the vector registers in use. Until something clears them,
+// the plain SSE code below runs about 70 % slower on many Intel processors.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperHalves() { _mm256_zeroupper(); }
+void LeaveAvxState() {
+  static const bool hasAvx = __builtin_cpu_supports("avx");
+  if (hasAvx) ZeroUpperHalves();
+}
+#else
+void LeaveAvxState() {}
+#endif
 
 // For each output index, the first source index and Count weights (summing to one).
 // Every output has the same number of taps, padded with zero weights, so the loops
@@ -176,6 +192,7 @@ QImage SmoothResample(const QImage& source, QSize size, bool sourceOpaque) {
   if (src.isNull()) throw std::bad_alloc();
   QImage dst(target, sourceOpaque ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
   if (dst.isNull()) throw std::bad_alloc();
+  LeaveAvxState();
   ResampleRows(src, dst);
   if (!sourceOpaque) {
     dst.convertTo(QImage::Format_ARGB32);
