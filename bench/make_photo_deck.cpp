@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_photo_deck FOLDER COUNT WIDTH HEIGHT\n");
     return 2;
   }
-  EnsureGuiApplication();
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(folder.path());
   const int count = atoi(argv[2]), w = atoi(argv[3]), h = atoi(argv[4]);

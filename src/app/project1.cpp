@@ -7,7 +7,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(APP_TITLE));
   Form1 = new TForm1;
   Form1->setAttribute(Qt::WA_DeleteOnClose);
   Form1->show();
