@@ -1,48 +1,13 @@
 #include "unitappsettings.h"
 
-#include <SimpleIni.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <map>
 
 #include "fileio.h"
+#include "inifile.h"
 #include "quilloryerror.h"
-
-namespace {
-QString Text(const CSimpleIniA& ini, const char* section, const char* key) {
-  return QString::fromUtf8(ini.GetValue(section, key, ""));
-}
-
-// The whole value must be a 32-bit integer; anything else gives the default.
-int Integer(const CSimpleIniA& ini, const char* section, const char* key, int defaultValue) {
-  bool ok = false;
-  const int value = Text(ini, section, key).trimmed().toInt(&ok);
-  return ok ? value : defaultValue;
-}
-
-void SetText(CSimpleIniA& ini, const char* section, const char* key, const QString& value) {
-  // A line break would end the value early and turn the rest into lines of the file.
-  const QString oneLine = (value.contains('\n') || value.contains('\r')) ? QString() : value;
-  ini.SetValue(section, key, oneLine.toUtf8().constData());
-}
-
-void SetInteger(CSimpleIniA& ini, const char* section, const char* key, int value) {
-  ini.SetValue(section, key, QByteArray::number(value).constData());
-}
-
-// Reads the existing file, if any, into `ini`, which then writes key=value without spaces.
-void OpenSettingsFile(CSimpleIniA& ini) {
-  ini.SetUnicode(true);
-  ini.SetSpaces(false);
-  const QString path = SettingsFileName();
-  if (FileExists(path)) {
-    const QByteArray bytes = ReadWholeFile(path);
-    ini.LoadData(bytes.constData(), size_t(bytes.size()));
-  }
-}
-}  // namespace
 
 QString ConfigFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -56,58 +21,51 @@ void TAppSettings::Load() {
   if (!folder.isEmpty()) QDir().mkpath(folder);
   if (!FileExists(SettingsFileName())) return;
 
-  CSimpleIniA ini;
+  TIniFile ini;
   try {
-    OpenSettingsFile(ini);
+    ini.Load(SettingsFileName());
   } catch (const QuilloryError&) {
     return;  // an unreadable file is a first run
   }
-  LastImportDir = Text(ini, "Paths", "LastImportDir");
-  LastProjectDir = Text(ini, "Paths", "LastProjectDir");
-  WinLeft = Integer(ini, "Window", "Left", -1);
-  WinTop = Integer(ini, "Window", "Top", -1);
-  WinWidth = Integer(ini, "Window", "Width", -1);
-  WinHeight = Integer(ini, "Window", "Height", -1);
+  LastImportDir = ini.Value("Paths", "LastImportDir");
+  LastProjectDir = ini.Value("Paths", "LastProjectDir");
+  WinLeft = IniInteger(ini.Value("Window", "Left"), -1);
+  WinTop = IniInteger(ini.Value("Window", "Top"), -1);
+  WinWidth = IniInteger(ini.Value("Window", "Width"), -1);
+  WinHeight = IniInteger(ini.Value("Window", "Height"), -1);
 
   // Entries File0 .. File<Count-1>, in order. Only the keys the file really has are
   // visited, so a huge Count costs nothing.
   RecentProjects.clear();
-  const int count = Integer(ini, "RecentProjects", "Count", 0);
+  const int count = IniInteger(ini.Value("RecentProjects", "Count"), 0);
   std::map<int, QString> byPosition;
-  CSimpleIniA::TNamesDepend keys;
-  ini.GetAllKeys("RecentProjects", keys);
-  for (const auto& key : keys) {
-    const QString name = QString::fromUtf8(key.pItem);
+  for (const QString& key : ini.Keys("RecentProjects")) {
     bool ok = false;
-    const int i = name.mid(4).toInt(&ok);
-    if (name.startsWith(QLatin1String("File"), Qt::CaseInsensitive) && ok && i >= 0 && i < count &&
-        name.mid(4) == QString::number(i))
-      byPosition[i] = Text(ini, "RecentProjects", key.pItem);
+    const int i = key.mid(4).toInt(&ok);
+    if (key.startsWith(QLatin1String("File"), Qt::CaseInsensitive) && ok && i >= 0 && i < count &&
+        key.mid(4) == QString::number(i))
+      byPosition[i] = ini.Value("RecentProjects", key);
   }
   for (const auto& [position, path] : byPosition)
     if (!path.isEmpty() && FileExists(path)) RecentProjects << path;
 }
 
 void TAppSettings::Save() const {
-  CSimpleIniA ini;
-  OpenSettingsFile(ini);
-  SetText(ini, "Paths", "LastImportDir", LastImportDir);
-  SetText(ini, "Paths", "LastProjectDir", LastProjectDir);
+  TIniFile ini;
+  ini.Load(SettingsFileName());
+  ini.SetValue("Paths", "LastImportDir", LastImportDir);
+  ini.SetValue("Paths", "LastProjectDir", LastProjectDir);
   if (WinWidth > 0) {
-    SetInteger(ini, "Window", "Left", WinLeft);
-    SetInteger(ini, "Window", "Top", WinTop);
-    SetInteger(ini, "Window", "Width", WinWidth);
-    SetInteger(ini, "Window", "Height", WinHeight);
+    ini.SetValue("Window", "Left", QString::number(WinLeft));
+    ini.SetValue("Window", "Top", QString::number(WinTop));
+    ini.SetValue("Window", "Width", QString::number(WinWidth));
+    ini.SetValue("Window", "Height", QString::number(WinHeight));
   }
-  SetInteger(ini, "RecentProjects", "Count", int(RecentProjects.size()));
+  ini.SetValue("RecentProjects", "Count", QString::number(RecentProjects.size()));
   for (int i = 0; i < RecentProjects.size(); ++i)
-    SetText(ini, "RecentProjects", QByteArray("File" + QByteArray::number(i)).constData(),
-            RecentProjects[i]);
-
-  std::string text;
-  if (ini.Save(text) < 0) throw QuilloryError(QStringLiteral("Impossible de pr\u00e9parer les r\u00e9glages"));
+    ini.SetValue("RecentProjects", "File" + QString::number(i), RecentProjects[i]);
   QDir().mkpath(ConfigFolder());
-  WriteFileAtomically(SettingsFileName(), QByteArray::fromStdString(text));
+  ini.Save(SettingsFileName());
 }
 
 void TAppSettings::AddRecentProject(const QString& path) {
