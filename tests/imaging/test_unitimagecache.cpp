@@ -52,8 +52,10 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkingSize,
 
 TEST_F(ImageCacheTest, ImageOfExactly4000IsKeptPixelForPixel) {
   QImage src(4000, 3000, QImage::Format_RGB32);
-  for (int y = 0; y < src.height(); ++y)
-    for (int x = 0; x < src.width(); ++x) src.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+  for (int y = 0; y < src.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(src.scanLine(y));
+    for (int x = 0; x < src.width(); ++x) line[x] = qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256);
+  }
   const QString path = PathOf("exact.bmp");
   SaveImage(src, path, "bmp");
   const QImage bmp = GetWorkingBitmap(path);
