@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "appinfo.h"
@@ -23,7 +24,8 @@
 std::atomic_bool GAppAlive{true};
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1() : FDialogs(this) {
+TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(this) {
+  if (prepareDialogs) prepareDialogs(FDialogs);
   FProject.Reset();
   FTemplates.LoadFromFolder(QString::fromLatin1(TEMPLATES_FOLDER));
   FSettings.Load();
@@ -50,6 +52,19 @@ TForm1::TForm1() : FDialogs(this) {
 
   SyncSettingsUI();
   UpdateWindowTitle();
+  RefreshRecentMenu();
+  RefreshUndoRedoEnabled();
+
+  if (CheckForAutosaveRecovery()) {
+    RefreshAllUIFromProject();
+    CheckForMissingFiles();
+    CheckForLowResolutionImages();
+  }
+
+  FAutosaveTimer = new QTimer(this);
+  FAutosaveTimer->setInterval(AutosaveIntervalMs);
+  connect(FAutosaveTimer, &QTimer::timeout, this, [this] { AutosaveTick(); });
+  FAutosaveTimer->start();
 }
 
 TForm1::~TForm1() {
@@ -90,7 +105,8 @@ void TForm1::SetStatusText(const QString& text) { StatusText->setText(text); }
 void TForm1::QuitClick() { close(); }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-  canClose = true;
+  canClose = ConfirmDiscardChanges();
+  if (!canClose) return;
   const QRect frame = geometry();
   FSettings.WinLeft = frame.left();
   FSettings.WinTop = frame.top();
@@ -101,6 +117,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
   } catch (const QuilloryError&) {
     // Closing must not be blocked by a settings file that cannot be written.
   }
+  DeleteAutosaveFiles();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

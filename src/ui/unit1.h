@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "DeckDataModel.h"
@@ -34,7 +35,8 @@ extern std::atomic_bool GAppAlive;
 
 class TForm1 : public QMainWindow {
  public:
-  TForm1();
+  // `prepareDialogs` runs before anything can show a dialog (tests script the answers).
+  explicit TForm1(const std::function<void(TDialogs&)>& prepareDialogs = {});
   ~TForm1() override;
 
   // --- Owned model -----------------------------------------------------------
@@ -180,6 +182,9 @@ class TForm1 : public QMainWindow {
   void FormDropFiles(const QStringList& fileNames);
   bool LstImagesDragOver(QObject* source);
   void LstImagesDragDrop(QObject* source, QPoint pos);
+  // True while the card list is being filled; a rebuild asked for meanwhile runs after it.
+  bool FListBusy = false;
+  bool FListRebuildPending = false;
 
   // --- Card preview and hover zoom (unit1_preview.cpp) -----------------------
   QImage BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack);
@@ -224,6 +229,44 @@ class TForm1 : public QMainWindow {
   void CmbPaperFormatChange();
   void CmbFlipModeChange();
 
+  // --- Project commands (unit1_project.cpp) ---------------------------------
+  // At least one face or a shared back: an empty project is never saved or asked about.
+  bool ProjectHasContent() const;
+  bool ConfirmDiscardChanges();
+  bool SaveProject();
+  bool DoSaveToFile(const QString& fileName);
+  void SaveProjectClick();
+  void SaveProjectAsClick();
+  void NewProjectClick();
+  void OpenProjectClick();
+  void RecentProjectClick(const QString& path);
+  // Loads a chosen project file and shows it; the window is untouched if it fails.
+  void OpenProjectFile(const QString& fileName);
+  void AfterProjectSaved();
+  void WarnIfNewerProjectFormat();
+  void RefreshRecentMenu();
+  void RefreshAllUIFromProject();
+
+  // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
+  QStringList FUndoStack;  // oldest first, at most MAX_UNDO
+  QStringList FRedoStack;
+  void PushUndoSnapshot();
+  void MnuUndoClick();
+  void MnuRedoClick();
+  void RefreshUndoRedoEnabled();
+
+  // --- Autosave and recovery (unit1_autosave.cpp) ----------------------------
+  // Two minutes; a test build of the program may start with a shorter interval.
+  static inline int AutosaveIntervalMs = 120000;
+  QTimer* FAutosaveTimer = nullptr;
+  void AutosaveTick();
+  void DeleteAutosaveFiles();
+  bool CheckForAutosaveRecovery();
+
+  // --- After-open checks (unit1_checks.cpp) ----------------------------------
+  bool CheckForMissingFiles();
+  bool CheckForLowResolutionImages();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -241,6 +284,12 @@ class TForm1 : public QMainWindow {
 };
 
 extern TForm1* Form1;
+
+inline constexpr int MAX_UNDO = 30;
+
+// The recovery copy of the open project and its companion file, in the configuration folder.
+QString AutosaveFilePath();
+QString AutosaveMetaPath();
 
 // "#rrggbb" (hash optional) to a colour; short or invalid text gives black (per channel).
 QColor HexToTColor(const QString& hex);

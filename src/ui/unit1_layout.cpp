@@ -98,13 +98,17 @@ void TForm1::BuildMenus() {
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PNG..."));
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
+  connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
+  connect(MnuOpen, &QAction::triggered, this, [this] { OpenProjectClick(); });
+  connect(MnuSave, &QAction::triggered, this, [this] { SaveProjectClick(); });
+  connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
 
   MnuEdit = bar->addMenu(QStringLiteral("\u00c9dition"));
   MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
   MnuRedo = AddCommand(MnuEdit, QStringLiteral("R\u00e9tablir"), QStringLiteral("Ctrl+Y"));
-  MnuUndo->setEnabled(false);  // nothing to undo yet
-  MnuRedo->setEnabled(false);
+  connect(MnuUndo, &QAction::triggered, this, [this] { MnuUndoClick(); });
+  connect(MnuRedo, &QAction::triggered, this, [this] { MnuRedoClick(); });
 
   // These two top-level items are commands themselves, without a submenu.
   MnuTemplates = bar->addAction(QStringLiteral("Gabarits"));

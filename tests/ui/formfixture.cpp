@@ -37,12 +37,11 @@ TForm1& FormTest::Form() {
 
 void FormTest::RecreateForm() {
   FForm.reset();
-  FForm = std::make_unique<TForm1>();
-  ScriptDialogs(*FForm);
+  FForm = std::make_unique<TForm1>([this](TDialogs& dialogs) { ScriptDialogs(dialogs); });
 }
 
-void FormTest::ScriptDialogs(TForm1& form) {
-  form.FDialogs.MessageBox = [this](const TMessageBoxCall& call) {
+void FormTest::ScriptDialogs(TDialogs& dialogs) {
+  dialogs.MessageBox = [this](const TMessageBoxCall& call) {
     FBoxes.push_back(call);
     if (FAnswers.empty()) {
       ADD_FAILURE() << "unexpected box: " << call.Caption.toStdString() << " / " << call.Text.toStdString();
@@ -52,7 +51,7 @@ void FormTest::ScriptDialogs(TForm1& form) {
     FAnswers.pop_front();
     return answer;
   };
-  form.FDialogs.OpenFiles = [this](const TFileDialogCall& call) {
+  dialogs.OpenFiles = [this](const TFileDialogCall& call) {
     FFileDialogs.push_back(call);
     if (FOpenFilesAnswers.empty()) {
       ADD_FAILURE() << "unexpected file dialog: " << call.Title.toStdString();
@@ -62,16 +61,21 @@ void FormTest::ScriptDialogs(TForm1& form) {
     FOpenFilesAnswers.pop_front();
     return answer;
   };
-  form.FDialogs.SaveFile = [this](const TFileDialogCall& call) {
+  dialogs.SaveFile = [this](const TFileDialogCall& call) {
     FFileDialogs.push_back(call);
-    ADD_FAILURE() << "unexpected save dialog: " << call.Title.toStdString();
-    return QString();
+    if (FSaveFileAnswers.empty()) {
+      ADD_FAILURE() << "unexpected save dialog: " << call.Title.toStdString();
+      return QString();
+    }
+    QString answer = FSaveFileAnswers.front();
+    FSaveFileAnswers.pop_front();
+    return answer;
   };
-  form.FDialogs.SelectFolder = [](const QString& title) {
+  dialogs.SelectFolder = [](const QString& title) {
     ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
     return QString();
   };
-  form.FDialogs.PickColor = [this](QColor) -> std::optional<QColor> {
+  dialogs.PickColor = [this](QColor) -> std::optional<QColor> {
     if (FColourAnswers.empty()) {
       ADD_FAILURE() << "unexpected colour dialog";
       return std::nullopt;

@@ -19,6 +19,7 @@ class FormTest : public testing::Test {
   // Scripted answers, taken in order; a box or dialog with no answer left fails the test.
   std::deque<TMsgButton> FAnswers;
   std::deque<QStringList> FOpenFilesAnswers;
+  std::deque<QString> FSaveFileAnswers;  // "" = cancelled
   std::deque<std::optional<QColor>> FColourAnswers;
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
@@ -34,7 +35,7 @@ class FormTest : public testing::Test {
   static void ProcessEvents();
 
  private:
-  void ScriptDialogs(TForm1& form);
+  void ScriptDialogs(TDialogs& dialogs);
   std::unique_ptr<TForm1> FForm;
   QTemporaryDir FDir;
 };

@@ -1,0 +1,84 @@
+// The recovery copy: the open project written every two minutes beside the settings,
+// removed by a save or a normal close, and offered back at the next start if a run
+// ended without either.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "fileio.h"
+#include "inifile.h"
+#include "jsontext.h"
+#include "quilloryerror.h"
+#include "unit1.h"
+
+QString AutosaveFilePath() { return ConfigFolder() + QStringLiteral("/autosave.json"); }
+QString AutosaveMetaPath() { return ConfigFolder() + QStringLiteral("/autosave.ini"); }
+
+void TForm1::AutosaveTick() {
+  if (!FProject.IsDirty || !ProjectHasContent()) return;
+  try {
+    const QString folder = QFileInfo(AutosaveFilePath()).path();
+    if (!folder.isEmpty()) QDir().mkpath(folder);
+    WriteFileAtomically(AutosaveFilePath(), FProject.ToJSONString().toUtf8());
+    TIniFile meta;
+    meta.Load(AutosaveMetaPath());
+    meta.SetValue("Autosave", "OriginalPath", FProject.ProjectPath);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    meta.SetValue("Autosave", "Timestamp",
+                  locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
+                      locale.toString(now.time(), QLocale::LongFormat));
+    meta.Save(AutosaveMetaPath());
+  } catch (const QuilloryError&) {
+    // A full disk or a locked folder must not interrupt the user; the next tick retries.
+  }
+}
+
+void TForm1::DeleteAutosaveFiles() {
+  QFile::remove(AutosaveFilePath());
+  QFile::remove(AutosaveMetaPath());
+}
+
+bool TForm1::CheckForAutosaveRecovery() {
+  if (!FileExists(AutosaveFilePath())) return false;
+  QString origPath, timestamp;
+  if (FileExists(AutosaveMetaPath())) {
+    try {
+      TIniFile meta;
+      meta.Load(AutosaveMetaPath());
+      origPath = meta.Value("Autosave", "OriginalPath");
+      timestamp = meta.Value("Autosave", "Timestamp");
+    } catch (const QuilloryError&) {
+      // Without its companion file the copy is still offered, untitled.
+    }
+  }
+
+  QString question = QStringLiteral("Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e");
+  if (!timestamp.isEmpty()) question += QStringLiteral(" (") + timestamp + ')';
+  question += QStringLiteral(".\r\n");
+  question += origPath.isEmpty()
+                  ? QStringLiteral("(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n")
+                  : QStringLiteral("Projet d'origine : ") + origPath + QStringLiteral("\r\n");
+  question += QStringLiteral(
+      "\r\nCela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture inattendue.\r\n"
+      "Voulez-vous la restaurer ?");
+
+  bool restored = false;
+  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouv\u00e9e"), question, TMsgIcon::Question,
+                    {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes) {
+    try {
+      FProject.FromJSONString(DecodeJsonFileText(ReadWholeFile(AutosaveFilePath())));
+      FProject.ProjectPath = origPath;
+      FProject.IsDirty = true;
+      restored = true;
+    } catch (const QuilloryError& e) {
+      FDialogs.Show(QStringLiteral("Erreur"),
+                    QStringLiteral("Impossible de restaurer la sauvegarde automatique : ") + e.Message(),
+                    TMsgIcon::Error, {TMsgButton::Ok});
+    }
+  }
+  DeleteAutosaveFiles();
+  return restored;
+}

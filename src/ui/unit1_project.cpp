@@ -1,0 +1,172 @@
+// The project commands of the "Fichier" menu: new, open, recent, save, save as, the
+// question before unsaved changes are lost, and the full refresh after a load.
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "unit1.h"
+#include "paintbox.h"
+#include "quilloryerror.h"
+
+namespace {
+const QString PROJECT_FILTER = QStringLiteral("Projet JSON (*.json)|*.json");
+
+QString FolderWithSeparator(const QString& file) { return QFileInfo(file).absolutePath() + '/'; }
+}  // namespace
+
+bool TForm1::ProjectHasContent() const {
+  return !FProject.FrontImages.isEmpty() || !FProject.BackImagePath.isEmpty();
+}
+
+bool TForm1::ConfirmDiscardChanges() {
+  if (!FProject.IsDirty || !ProjectHasContent()) return true;
+  switch (FDialogs.Show(QStringLiteral("Modifications non enregistr\u00e9es"),
+                        QStringLiteral("Voulez-vous sauvegarder le projet actuel avant de continuer ?"),
+                        TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel})) {
+    case TMsgButton::Yes: return SaveProject();
+    case TMsgButton::No: return true;
+    default: return false;
+  }
+}
+
+bool TForm1::DoSaveToFile(const QString& fileName) {
+  try {
+    SaveProjectWithBackup(FProject, fileName);
+    return true;
+  } catch (const QuilloryError& e) {
+    FDialogs.Show(QStringLiteral("Erreur"), QStringLiteral("Erreur lors de la sauvegarde : ") + e.Message(),
+                  TMsgIcon::Error, {TMsgButton::Ok});
+    return false;
+  }
+}
+
+void TForm1::AfterProjectSaved() {
+  UpdateWindowTitle();
+  FSettings.LastProjectDir = FolderWithSeparator(FProject.ProjectPath);
+  FSettings.AddRecentProject(FProject.ProjectPath);
+  try {
+    FSettings.Save();
+  } catch (const QuilloryError&) {
+    // The project itself is saved; the settings file is written again next time.
+  }
+  RefreshRecentMenu();
+  DeleteAutosaveFiles();
+  FDialogs.Show(QStringLiteral("Projet sauvegard\u00e9"), QStringLiteral("Projet sauvegard\u00e9 avec succ\u00e8s."),
+                TMsgIcon::Information, {TMsgButton::Ok});
+}
+
+bool TForm1::SaveProject() {
+  if (!ProjectHasContent()) return false;
+  QString target = FProject.ProjectPath;
+  if (target.isEmpty()) {
+    target = FDialogs.SaveFile(
+        {QStringLiteral("Enregistrer le projet"), PROJECT_FILTER, FSettings.LastProjectDir, "json"});
+    if (target.isEmpty()) return false;
+  }
+  if (!DoSaveToFile(target)) return false;
+  AfterProjectSaved();
+  return true;
+}
+
+void TForm1::SaveProjectClick() { SaveProject(); }
+
+void TForm1::SaveProjectAsClick() {
+  if (!ProjectHasContent()) return;
+  const QString target = FDialogs.SaveFile(
+      {QStringLiteral("Enregistrer le projet sous..."), PROJECT_FILTER, FSettings.LastProjectDir, "json"});
+  if (target.isEmpty() || !DoSaveToFile(target)) return;
+  AfterProjectSaved();
+}
+
+void TForm1::NewProjectClick() {
+  if (!ConfirmDiscardChanges()) return;
+  FProject.Reset();
+  RefreshAllUIFromProject();
+}
+
+void TForm1::OpenProjectClick() {
+  if (!ConfirmDiscardChanges()) return;
+  const QStringList chosen =
+      FDialogs.OpenFiles({QStringLiteral("Ouvrir un projet"), PROJECT_FILTER, FSettings.LastProjectDir});
+  if (chosen.isEmpty()) return;
+  OpenProjectFile(chosen.first());
+}
+
+void TForm1::RecentProjectClick(const QString& path) {
+  // Told before any question: there is nothing to open.
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    FDialogs.Show(QStringLiteral("Fichier introuvable"),
+                  QStringLiteral("Ce projet n'existe plus \u00e0 cet emplacement."), TMsgIcon::Warning,
+                  {TMsgButton::Ok});
+    return;
+  }
+  if (!ConfirmDiscardChanges()) return;
+  OpenProjectFile(path);
+}
+
+void TForm1::OpenProjectFile(const QString& fileName) {
+  try {
+    FProject.LoadFromFile(fileName);  // leaves the open project as it was if it fails
+  } catch (const QuilloryError& e) {
+    FDialogs.Show(QStringLiteral("Erreur"),
+                  QStringLiteral("Erreur lors du chargement du projet : ") + e.Message(), TMsgIcon::Error,
+                  {TMsgButton::Ok});
+    return;
+  }
+  WarnIfNewerProjectFormat();
+  CheckForMissingFiles();
+  CheckForLowResolutionImages();
+  FSettings.LastProjectDir = FolderWithSeparator(fileName);
+  FSettings.AddRecentProject(fileName);
+  try {
+    FSettings.Save();
+  } catch (const QuilloryError&) {
+  }
+  RefreshRecentMenu();
+  RefreshAllUIFromProject();
+}
+
+void TForm1::WarnIfNewerProjectFormat() {
+  if (FProject.LoadedFormatVersion <= PROJECT_FORMAT_VERSION) return;
+  FDialogs.Show(
+      QStringLiteral("Projet plus r\u00e9cent"),
+      QStringLiteral("Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente de l'application\r\n") +
+          QStringLiteral("(format %1, cette version ne conna\u00eet que le format %2).")
+              .arg(FProject.LoadedFormatVersion)
+              .arg(PROJECT_FORMAT_VERSION) +
+          QStringLiteral("\r\n\r\nCertains r\u00e9glages pourraient ne pas \u00eatre pris en charge ou \u00eatre "
+                         "ignor\u00e9s. Pensez \u00e0 mettre \u00e0 jour l'application si besoin."),
+      TMsgIcon::Warning, {TMsgButton::Ok});
+}
+
+void TForm1::RefreshRecentMenu() {
+  MnuRecent->clear();
+  if (FSettings.RecentProjects.isEmpty()) {
+    MnuRecent->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
+    return;
+  }
+  for (const QString& path : FSettings.RecentProjects) {
+    QAction* item = MnuRecent->addAction(QFileInfo(path).fileName());
+    item->setToolTip(path);
+    item->setStatusTip(path);
+    connect(item, &QAction::triggered, this, [this, path] { RecentProjectClick(path); });
+  }
+  MnuRecent->setToolTipsVisible(true);
+}
+
+void TForm1::RefreshAllUIFromProject() {
+  FBackThumbBitmap = QImage();
+  FPreviewBitmap = QImage();
+  FUpdatingUI = true;
+  try {
+    PopulateTemplateCombo();
+  } catch (...) {
+    FUpdatingUI = false;
+    throw;
+  }
+  FUpdatingUI = false;
+  SyncSettingsUI();
+  PbBackThumb->update();
+  RefreshImageList();
+  UpdateWindowTitle();
+}
