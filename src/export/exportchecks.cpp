@@ -39,8 +39,9 @@ void AddIfLow(QStringList& lines, const TDeckProject& p, const QString& path, bo
 }  // namespace
 
 double ComputeEffectiveDPI(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
-  const QImage working = GetWorkingBitmap(ImgPath);
-  if (working.isNull() || Project.CardWidth <= 0 || Project.CardHeight <= 0) return 0;
+  // The header gives the working size without decoding the image.
+  const QSize working = GetWorkingSize(ImgPath);
+  if (!working.isValid() || working.isEmpty() || Project.CardWidth <= 0 || Project.CardHeight <= 0) return 0;
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
   double w = working.width(), h = working.height();
   if (box.Defined) {
