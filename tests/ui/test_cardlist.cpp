@@ -1,0 +1,612 @@
+// The card list: captions and counter, the search filter, pair thumbnails, import and
+// file drops with their duplicate questions, remove, duplicate, reordering, and the
+// progress window of long rebuilds.
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "cardlistwidget.h"
+#include "formfixture.h"
+#include "testfiles.h"
+
+namespace {
+const QString PROGRESS_CAPTION = QStringLiteral("G\u00e9n\u00e9ration des miniatures...");
+
+QStringList Captions(const TForm1& form) {
+  QStringList captions;
+  for (int row = 0; row < form.LstImages->count(); ++row)
+    captions << form.LstImages->item(row)->text();
+  return captions;
+}
+
+QStringList FileNames(const QStringList& paths) {
+  QStringList names;
+  for (const QString& p : paths) names << QFileInfo(p).fileName();
+  return names;
+}
+
+QImage IconOf(const TForm1& form, int row) {
+  return form.LstImages->item(row)
+      ->icon()
+      .pixmap(QSize(132, 64))
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+void ShowCards(TForm1& form, const QStringList& paths) {
+  form.FProject.FrontImages = paths;
+  form.RefreshImageList();
+}
+
+void Select(TForm1& form, std::initializer_list<int> rows) {
+  form.LstImages->clearSelection();
+  for (int row : rows) form.LstImages->item(row)->setSelected(true);
+}
+
+void DropFiles(QWidget* target, const QStringList& files) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+  mime.setUrls(urls);
+  const QPointF at(target->width() / 2, target->height() / 2);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
+TAppSettings SettingsOnDisk() {
+  TAppSettings settings;
+  settings.Load();
+  return settings;
+}
+
+const TFileDialogCall* LastFileDialog(const std::vector<TFileDialogCall>& calls) {
+  return calls.empty() ? nullptr : &calls.back();
+}
+}  // namespace
+
+class CardListTest : public FormTest {
+ protected:
+  // Tests of one process share a home folder: each starts without a settings file.
+  void SetUp() override {
+    FormTest::SetUp();
+    QFile::remove(SettingsFileName());
+  }
+
+  // Small one-colour images named as given, each with its own colour.
+  QStringList Images(const QStringList& names) {
+    QStringList paths;
+    int hue = 0;
+    for (const QString& name : names)
+      paths << Image(name, QColor::fromHsv((hue += 47) % 360, 200, 220), 30, 42);
+    return paths;
+  }
+
+  // The window on screen, so the list lays its items out and takes the focus.
+  TForm1& ShownForm() {
+    TForm1& form = Form();
+    form.show();
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    return form;
+  }
+};
+
+TEST(ShortFileCaption, CutsUtf8BytesAtCharacterBoundaries) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"abcdefghijklmnop.png", "abcdefghijklmnop.png"},              // 20 bytes: whole
+      {"abcdefghijklmnopq.png", "abcdefghijklmnopq..."},             // 21 bytes
+      {"abcdefghijklmnopqrstu.png", "abcdefghijklmnopq..."},         // 25 bytes
+      {"abcdefghijklmnop\u00e9t\u00e9.png", "abcdefghijklmnop..."},  // 17th byte starts a letter
+      {"abcdefghijklmno\u00e9xyz.png", "abcdefghijklmno\u00e9..."},  // the letter ends at byte 17
+      {"\u00e9t\u00e9\u00e9t\u00e9\u00e9t\u00e9.png",
+       "\u00e9t\u00e9\u00e9t\u00e9\u00e9t\u00e9.png"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.png",  // 10 letters, 24 bytes
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9..."},
+      {"abcdefghijklmno\u20acxyz.png", "abcdefghijklmno..."},  // a three-byte sign across the cut
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShortFileCaption(QString::fromUtf8(c.name), 20), QString::fromUtf8(c.shown))
+        << c.name;
+}
+
+TEST_F(CardListTest, CaptionsNumberCardsAndTheCounterAgrees) {
+  TForm1& form = Form();
+  const QStringList paths = Images({"one.png", "a-much-longer-file-name.png", "three.png"});
+  const struct {
+    int cards;
+    const char* counter;
+  } cases[] = {{0, "0 carte import\u00e9e"},
+               {1, "1 carte import\u00e9e"},
+               {2, "2 cartes import\u00e9es"},
+               {3, "3 cartes import\u00e9es"}};
+  for (const auto& c : cases) {
+    ShowCards(form, paths.mid(0, c.cards));
+    EXPECT_EQ(form.LblCardCount->text(), QString::fromUtf8(c.counter));
+    EXPECT_EQ(form.LstImages->count(), c.cards);
+  }
+  EXPECT_EQ(Captions(form), (QStringList{"1. one.png", "2. a-much-longer-fil...", "3. three.png"}));
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(form.LstImages->item(row)->data(Qt::UserRole).toInt(), row + 1);
+}
+
+TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
+  TForm1& form = Form();
+  const QStringList paths = Images({"Alpha.png", "beta.jpg", "gamma.PNG", "delta.jpeg",
+                                    "\u00e9t\u00e9.png", "\u00c9T\u00c9.png"});
+  ShowCards(form, paths);
+  const struct {
+    const char* filter;
+    QStringList shown;
+  } cases[] = {
+      {"PNG", {"1. Alpha.png", "3. gamma.PNG", "5. \u00e9t\u00e9.png", "6. \u00c9T\u00c9.png"}},
+      {"  a.J ", {"2. beta.jpg", "4. delta.jpeg"}},
+      {"   ",
+       {"1. Alpha.png", "2. beta.jpg", "3. gamma.PNG", "4. delta.jpeg", "5. \u00e9t\u00e9.png",
+        "6. \u00c9T\u00c9.png"}},
+      {"\u00c9T", {"6. \u00c9T\u00c9.png"}},  // only A to Z are lower-cased
+      {"zzz", {}},
+  };
+  for (const auto& c : cases) {
+    form.EdtSearch->setText(QString::fromUtf8(c.filter));
+    EXPECT_EQ(Captions(form), c.shown) << c.filter;
+    EXPECT_EQ(form.LblCardCount->text(), "6 cartes import\u00e9es")
+        << "the counter counts the deck";
+  }
+  form.EdtSearch->setText("ta");
+  ASSERT_EQ(form.LstImages->count(), 2);
+  EXPECT_EQ(form.LstImages->item(1)->data(Qt::UserRole).toInt(), 4);
+}
+
+TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
+  TForm1& form = Form();
+  const QString red = Image("red.png", Qt::red, 60, 84);  // scaled to 46 x 64, 9 pixels each side
+  const QString blue = Image("blue.png", Qt::blue, 84, 60);
+  const QString green = Image("green.png", Qt::green);
+  TDeckProject& p = form.FProject;
+  p.FrontImages = {red, blue, PathOf("missing.png"), red + "x"};
+  p.BackImagePath = green;
+  p.CropBoxesFront.SetBox(red, MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  p.CropBoxesFront.SetBox(PathOf("missing.png"), MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  p.BackImagesPerCard.SetValue(blue, red);  // its own back, with the orange badge
+  p.BackImagesPerCard.SetValue(red + "x", PathOf("gone.png"));  // set but missing: grey
+  form.RefreshImageList();
+  ASSERT_EQ(form.LstImages->count(), 4);
+
+  const QRgb white = qRgb(255, 255, 255), grey = qRgb(225, 225, 225), cropBlue = qRgb(37, 99, 235),
+             orange = qRgb(234, 88, 12);
+  const struct {
+    int row;
+    QPoint at;
+    QRgb colour;
+    const char* what;
+  } cases[] = {
+      {0, {32, 32}, qRgb(255, 0, 0), "face in the middle"},
+      {0, {4, 32}, white, "margin left of a tall face"},
+      {0, {56, 9}, cropBlue, "crop badge, top right"},
+      {0, {50, 2}, qRgb(255, 0, 0), "outside the badge"},
+      {0, {65, 32}, white, "gap between face and back"},
+      {0, {100, 32}, qRgb(0, 255, 0), "shared back"},
+      {0, {77, 55}, qRgb(0, 255, 0), "no back badge for the shared back"},
+      {1, {32, 4}, white, "margin above a wide face"},
+      {1, {56, 9}, qRgb(0, 0, 255), "no crop box, no badge"},
+      {1, {100, 32}, qRgb(255, 0, 0), "its own back"},
+      {1, {77, 55}, orange, "custom back badge, bottom left"},
+      {2, {32, 32}, white, "missing face: white square"},
+      {2, {56, 9}, white, "missing face: no badge although cropped"},
+      {3, {100, 32}, grey, "missing back: grey"},
+      {3, {131, 63}, grey, "grey to the corner"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IconOf(form, c.row).pixel(c.at), c.colour) << "row " << c.row << ": " << c.what;
+}
+
+TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
+  const QString dupQuestion1 =
+      "Une des images s\u00e9lectionn\u00e9es est d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous "
+      "l'importer quand m\u00eame (elle appara\u00eetra une deuxi\u00e8me fois) ?";
+  const QString dupQuestion2 =
+      "2 des images s\u00e9lectionn\u00e9es sont d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous "
+      "les "
+      "importer quand m\u00eame (elles appara\u00eetront en double) ?\r\nVous pouvez "
+      "r\u00e9p\u00e9ter "
+      "l'import autant de fois que n\u00e9cessaire pour avoir plusieurs exemplaires.";
+  const struct {
+    QStringList chosen;
+    TMsgButton answer;
+    QString caption, text;
+    QStringList deck;
+  } cases[] = {
+      {{"new.png", "A.PNG"},
+       TMsgButton::No,
+       "Image d\u00e9j\u00e0 pr\u00e9sente",
+       dupQuestion1,
+       {"a.png", "b.png", "new.png"}},
+      {{"new.png", "A.PNG"},
+       TMsgButton::Yes,
+       "Image d\u00e9j\u00e0 pr\u00e9sente",
+       dupQuestion1,
+       {"a.png", "b.png", "new.png", "A.PNG"}},
+      {{"a.png", "b.png"},
+       TMsgButton::No,
+       "Images d\u00e9j\u00e0 pr\u00e9sentes",
+       dupQuestion2,
+       {"a.png", "b.png"}},
+      {{"b.png", "a.png"},
+       TMsgButton::Yes,
+       "Images d\u00e9j\u00e0 pr\u00e9sentes",
+       dupQuestion2,
+       {"a.png", "b.png", "b.png", "a.png"}},
+  };
+  Images({"a.png", "b.png", "new.png"});
+  for (const auto& c : cases) {
+    RecreateForm();
+    FBoxes.clear();
+    TForm1& form = Form();
+    ShowCards(form, {PathOf("a.png"), PathOf("b.png")});
+    // The deck holds a.png; A.PNG names the same file on a system that ignores case.
+    QStringList chosen;
+    for (const QString& name : c.chosen) chosen << PathOf(name);
+    FOpenFilesAnswers.push_back(chosen);
+    FAnswers.push_back(c.answer);
+    form.ImportClick();
+
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Caption, c.caption);
+    EXPECT_EQ(FBoxes[0].Text, c.text);
+    EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
+    EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
+    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck);
+    EXPECT_EQ(form.LstImages->count(), c.deck.size());
+    EXPECT_TRUE(form.FProject.IsDirty);
+  }
+}
+
+TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {
+  TForm1& form = Form();
+  const QStringList files = Images({"sub/x.png", "sub/y.png"});
+  FOpenFilesAnswers = {{}, files};
+  form.ImportClick();  // cancelled
+  EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
+  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(QFileInfo::exists(SettingsFileName()));
+
+  form.ImportClick();
+  ASSERT_EQ(FFileDialogs.size(), 2u);
+  const TFileDialogCall& call = FFileDialogs[1];
+  EXPECT_EQ(call.Title, "Importer des images de cartes");
+  EXPECT_EQ(
+      call.Filter,
+      "Images (*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Tous "
+      "les "
+      "fichiers|*.*");
+  EXPECT_TRUE(call.Multiple);
+  EXPECT_TRUE(call.InitialDir.isEmpty());
+  EXPECT_EQ(form.FProject.FrontImages, files);
+  EXPECT_EQ(Captions(form), (QStringList{"1. x.png", "2. y.png"}));
+  EXPECT_EQ(form.LblCardCount->text(), "2 cartes import\u00e9es");
+  EXPECT_TRUE(FBoxes.empty());
+  EXPECT_EQ(SettingsOnDisk().LastImportDir, PathOf("sub") + "/");
+
+  FOpenFilesAnswers = {{PathOf("sub/x.png")}};
+  FAnswers = {TMsgButton::Yes};
+  form.ImportClick();
+  EXPECT_EQ(LastFileDialog(FFileDialogs)->InitialDir, PathOf("sub") + "/");
+}
+
+TEST_F(CardListTest, ImportUnderAFilterKeepsTheFilter) {
+  TForm1& form = Form();
+  const QStringList files = Images({"red.png", "blue.jpg", "green.png"});
+  ShowCards(form, {files[0]});
+  form.EdtSearch->setText("png");
+  FOpenFilesAnswers = {{files[1], files[2]}};
+  form.ImportClick();
+  EXPECT_EQ(Captions(form), (QStringList{"1. red.png", "3. green.png"}));
+}
+
+TEST_F(CardListTest, DroppedFilesKeepOnlyImages) {
+  const QStringList files = Images({"a.PNG", "b.tiff"});
+  WriteBytes(PathOf("notes.txt"), "notes");
+  for (const bool onList : {false, true}) {
+    RecreateForm();
+    TForm1& form = ShownForm();
+    QWidget* target = onList ? form.LstImages->viewport() : static_cast<QWidget*>(&form);
+    DropFiles(target, {PathOf("notes.txt")});
+    EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
+    EXPECT_FALSE(form.FProject.IsDirty);
+    EXPECT_FALSE(QFileInfo::exists(SettingsFileName())) << "a drop of no image touches no settings";
+
+    DropFiles(target, {PathOf("notes.txt"), files[0]});
+    EXPECT_EQ(form.FProject.FrontImages, QStringList{files[0]}) << "on the list: " << onList;
+    EXPECT_EQ(Captions(form), QStringList{"1. a.PNG"});
+    EXPECT_TRUE(form.FProject.IsDirty);
+    EXPECT_EQ(SettingsOnDisk().LastImportDir, QFileInfo(files[0]).path() + "/");
+    QFile::remove(SettingsFileName());
+  }
+}
+
+TEST_F(CardListTest, DroppedDuplicatesAreAskedAbout) {
+  const QStringList files = Images({"a.png", "b.png", "c.png"});
+  for (const TMsgButton answer : {TMsgButton::No, TMsgButton::Yes}) {
+    RecreateForm();
+    FBoxes.clear();
+    TForm1& form = ShownForm();
+    ShowCards(form, {files[0], files[1]});
+    FAnswers = {answer};
+    DropFiles(&form, {files[2], files[1], files[0]});
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Caption, "Images d\u00e9j\u00e0 pr\u00e9sentes");
+    EXPECT_EQ(
+        FBoxes[0].Text,
+        "2 image(s) gliss\u00e9e(s) sont d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous les "
+        "importer quand m\u00eame (elles appara\u00eetront en double) ?");
+    EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
+    EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
+    const QStringList expected = answer == TMsgButton::Yes
+                                     ? QStringList{"a.png", "b.png", "c.png", "b.png", "a.png"}
+                                     : QStringList{"a.png", "b.png", "c.png"};
+    EXPECT_EQ(FileNames(form.FProject.FrontImages), expected);
+    EXPECT_EQ(form.LstImages->count(), expected.size());
+  }
+}
+
+TEST_F(CardListTest, RemoveUnderAFilterRemovesExactlyTheSelectedCards) {
+  TForm1& form = Form();
+  const QStringList files = Images({"a.png", "b.jpg", "c.png", "d.jpg", "e.png"});
+  ShowCards(form, files);
+  form.EdtSearch->setText("png");
+  Select(form, {0, 2});  // a.png and e.png
+  EXPECT_EQ(form.GetSelectedFrontPaths(), (QStringList{files[0], files[4]}));
+  form.RemoveClick();
+  EXPECT_EQ(form.FProject.FrontImages, (QStringList{files[1], files[2], files[3]}));
+  EXPECT_EQ(Captions(form), QStringList{"2. c.png"});
+  EXPECT_EQ(form.LblCardCount->text(), "3 cartes import\u00e9es");
+  EXPECT_TRUE(form.FProject.IsDirty);
+}
+
+TEST_F(CardListTest, CropBoxGoesWithTheLastCardOfItsImage) {
+  TForm1& form = Form();
+  const QStringList files = Images({"a.png", "b.png"});
+  const QString a = files[0];
+  ShowCards(form, {a, files[1], a});
+  form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.2, 0.8, 0.9));
+  form.FProject.BackImagesPerCard.SetValue(a, files[1]);
+
+  // Paths appear twice: selection export lists a path once per selected card.
+  Select(form, {0, 2});
+  EXPECT_EQ(form.GetSelectedFrontPaths(), (QStringList{a, a}));
+
+  Select(form, {2});
+  form.RemoveClick();
+  EXPECT_EQ(form.FProject.FrontImages, (QStringList{a, files[1]}));
+  EXPECT_TRUE(form.FProject.CropBoxesFront.Has(a));
+
+  Select(form, {0});
+  form.RemoveClick();
+  EXPECT_EQ(form.FProject.FrontImages, QStringList{files[1]});
+  EXPECT_FALSE(form.FProject.CropBoxesFront.Has(a));
+  EXPECT_TRUE(form.FProject.BackImagesPerCard.Has(a)) << "the custom back entry stays";
+}
+
+TEST_F(CardListTest, DeleteKeyRemovesCardsOnlyFromTheList) {
+  TForm1& form = ShownForm();
+  const QStringList files = Images({"a.png", "b.png", "c.png"});
+  ShowCards(form, files);
+  Select(form, {1});
+
+  form.EdtSearch->setFocus();
+  form.EdtSearch->setText("png");
+  form.EdtSearch->setCursorPosition(0);
+  QTest::keyClick(form.EdtSearch, Qt::Key_Delete);
+  EXPECT_EQ(form.EdtSearch->text(), "ng");
+  EXPECT_EQ(form.FProject.FrontImages, files);
+
+  form.EdtSearch->clear();
+  form.LstImages->setFocus();
+  form.LstImages->setCurrentRow(1);
+  ASSERT_EQ(QApplication::focusWidget(), form.LstImages);
+  QTest::keyClick(form.LstImages, Qt::Key_Delete);
+  EXPECT_EQ(form.FProject.FrontImages, (QStringList{files[0], files[2]}));
+  EXPECT_EQ(Captions(form), (QStringList{"1. a.png", "2. c.png"}));
+}
+
+TEST_F(CardListTest, DuplicateInsertsTheCopyAfterTheCurrentCard) {
+  TForm1& form = ShownForm();
+  const QStringList files = Images({"a.png", "b.png", "c.png"});
+  const struct {
+    int current;
+    QStringList deck;
+  } cases[] = {
+      {2, {files[0], files[1], files[2], files[2]}},  // the last card: appended
+      {0, {files[0], files[0], files[1], files[2]}},
+  };
+  for (const auto& c : cases) {
+    ShowCards(form, files);
+    form.LstImages->setFocus();
+    form.LstImages->setCurrentRow(c.current);
+    QTest::keyClick(form.LstImages, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(form.FProject.FrontImages, c.deck);
+    EXPECT_EQ(form.LstImages->count(), 4);
+    EXPECT_EQ(form.LstImages->currentRow(), c.current + 1) << "the copy is current";
+    EXPECT_EQ(form.LstImages->selectedItems().size(), 1);
+  }
+  form.LstImages->setCurrentRow(-1);
+  form.FProject.IsDirty = false;
+  form.DuplicateClick();
+  EXPECT_EQ(form.FProject.FrontImages.size(), 4) << "nothing is current";
+  EXPECT_FALSE(form.FProject.IsDirty);
+}
+
+TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
+  const QStringList names = {"a.png", "b.png", "c.png"};
+  const struct {
+    bool up;
+    int current;
+    const char* filter;
+    QStringList deck;
+    int currentAfter;
+  } cases[] = {
+      {false, 0, "", {"b.png", "a.png", "c.png"}, 1},
+      {true, 2, "", {"a.png", "c.png", "b.png"}, 1},
+      {true, 0, "", {"a.png", "b.png", "c.png"}, 0},      // first card cannot go up
+      {false, 2, "", {"a.png", "b.png", "c.png"}, 2},     // last card cannot go down
+      {false, 0, "png", {"a.png", "b.png", "c.png"}, 0},  // refused under a filter
+      {true, 1, " ", {"b.png", "a.png", "c.png"}, 0},     // spaces are no filter
+  };
+  const QStringList files = Images(names);
+  for (const auto& c : cases) {
+    RecreateForm();
+    TForm1& form = Form();
+    ShowCards(form, files);
+    form.EdtSearch->setText(c.filter);
+    form.LstImages->setCurrentRow(c.current);
+    form.FProject.IsDirty = false;
+    c.up ? form.MoveUpClick() : form.MoveDownClick();
+    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck)
+        << (c.up ? "up " : "down ") << c.current;
+    EXPECT_EQ(form.FProject.IsDirty, c.deck != names);
+    EXPECT_EQ(form.LstImages->currentRow(), c.currentAfter);
+    // Only the two items changed, but each shows its new card's number, name and picture.
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_EQ(form.LstImages->item(row)->text(), QString("%1. %2").arg(row + 1).arg(c.deck[row]));
+      EXPECT_EQ(IconOf(form, row).pixel(32, 32), QImage(PathOf(c.deck[row])).pixel(0, 0));
+    }
+  }
+}
+
+TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
+  const QStringList files = Images({"a.png", "b.png", "c.png"});
+  const struct {
+    int from;
+    int onto;  // -1: empty space below the items
+    const char* filter;
+    QStringList deck;
+  } cases[] = {
+      {0, -1, "", {"b.png", "c.png", "a.png"}},
+      {2, 0, "", {"c.png", "a.png", "b.png"}},
+      {1, 1, "", {"a.png", "b.png", "c.png"}},
+      {0, -1, "png", {"a.png", "b.png", "c.png"}},
+  };
+  for (const auto& c : cases) {
+    RecreateForm();
+    TForm1& form = ShownForm();
+    ShowCards(form, files);
+    form.EdtSearch->setText(c.filter);
+    form.LstImages->setCurrentRow(c.from);
+    const QPoint at = c.onto < 0
+                          ? form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3)
+                          : form.LstImages->visualItemRect(form.LstImages->item(c.onto)).center();
+    ASSERT_EQ(c.onto < 0, form.LstImages->itemAt(at) == nullptr);
+    form.LstImagesDragDrop(form.LstImages, at);
+    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck) << c.from << " onto " << c.onto;
+    if (QString(c.filter).isEmpty() && c.from != c.onto) {
+      EXPECT_EQ(form.LstImages->currentRow(), c.onto < 0 ? 2 : c.onto);
+    }
+  }
+  // A drag from elsewhere never reorders.
+  TForm1& form = Form();
+  form.LstImages->setCurrentRow(0);
+  form.LstImagesDragDrop(&form, QPoint(10, 10));
+  EXPECT_EQ(form.FProject.FrontImages, files);
+}
+
+TEST_F(CardListTest, ProgressWindowFromSixteenCardsAndNoNestedRebuild) {
+  QStringList files;
+  for (int i = 1; i < 16; ++i) files << Image(QString("c%1.png").arg(i), Qt::red, 30, 40);
+  files << Image("last.png", Qt::blue, 30, 40);
+  const struct {
+    int cards;
+    bool byImport;  // new cards are appended rather than the list rebuilt
+  } cases[] = {{15, false}, {16, false}, {15, true}, {16, true}};
+  for (const auto [cards, byImport] : cases) {
+    RecreateForm();
+    TForm1& form = Form();
+    const QStringList deck = files.mid(16 - cards);
+
+    // Runs whenever events are processed: during the rebuild only if the window shows.
+    QStringList labels;
+    bool sawWindow = false, nestedRan = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      for (auto* dialog : form.findChildren<QDialog*>()) {
+        if (dialog->windowTitle() != PROGRESS_CAPTION || !dialog->isVisible()) continue;
+        sawWindow = true;
+        EXPECT_EQ(dialog->size(), QSize(360, 86));
+        EXPECT_FALSE(dialog->isModal());
+        const auto* bar = dialog->findChild<QProgressBar*>();
+        EXPECT_EQ(bar->geometry(), QRect(16, 38, 328, 24));
+        EXPECT_EQ(bar->maximum(), cards);
+        labels << dialog->findChild<QLabel*>()->text();
+        if (!nestedRan) {
+          // A search typed meanwhile must not rebuild inside this rebuild, nor be lost.
+          nestedRan = true;
+          form.EdtSearch->setText("last");
+        }
+      }
+    });
+    watcher.start();
+    if (byImport) {
+      FOpenFilesAnswers = {deck};
+      form.ImportClick();
+    } else {
+      ShowCards(form, deck);
+    }
+    watcher.stop();
+
+    SCOPED_TRACE(byImport ? "import" : "rebuild");
+    EXPECT_EQ(sawWindow, cards >= 16);
+    if (cards >= 16) {
+      EXPECT_EQ(labels.first(), "Pr\u00e9paration...");
+      EXPECT_TRUE(labels.contains("Image 5 / 16...")) << labels.join(", ").toStdString();
+      EXPECT_TRUE(labels.contains("Image 16 / 16...")) << labels.join(", ").toStdString();
+      EXPECT_FALSE(labels.contains("Image 2 / 16..."));
+      EXPECT_EQ(Captions(form), QStringList{"16. last.png"}) << "the search ran after the fill";
+    } else {
+      EXPECT_EQ(form.LstImages->count(), 15);
+    }
+    EXPECT_FALSE(form.FListBusy);
+    FormTest::ProcessEvents();
+    for (auto* dialog : form.findChildren<QDialog*>())
+      EXPECT_NE(dialog->windowTitle(), PROGRESS_CAPTION) << "the progress window is destroyed";
+  }
+}
+
+TEST_F(CardListTest, ScreenshotOfTwentyCards) {
+  TForm1& form = ShownForm();
+  QStringList files;
+  for (int i = 0; i < 20; ++i)
+    files << Image(
+        QStringLiteral("carte_%1_d\u00e9cor_for\u00eat.png").arg(i + 1, 2, 10, QChar('0')),
+        QColor::fromHsv(i * 18, 160, 230), i % 3 == 0 ? 84 : 60, i % 3 == 0 ? 60 : 84);
+  files[3] = PathOf("absent.png");
+  form.FProject.BackImagePath = Image("back.png", QColor(40, 40, 90));
+  form.FProject.CropBoxesFront.SetBox(files[0], MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  form.FProject.BackImagesPerCard.SetValue(files[1], files[2]);
+  ShowCards(form, files);
+  form.LstImages->setCurrentRow(1);
+  FormTest::ProcessEvents();
+  SaveScreenshot(form, "cardlist_twenty_cards");
+  EXPECT_EQ(form.LblCardCount->text(), "20 cartes import\u00e9es");
+  // Every caption fits its grid cell: nothing is elided.
+  const QFontMetrics metrics(form.LstImages->font());
+  for (int row = 0; row < form.LstImages->count(); ++row) {
+    const QRect cell = form.LstImages->visualItemRect(form.LstImages->item(row));
+    const QRect text =
+        metrics.boundingRect(QRect(0, 0, cell.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
+                             form.LstImages->item(row)->text());
+    EXPECT_LE(text.height() + 64, cell.height()) << form.LstImages->item(row)->text().toStdString();
+  }
+}
