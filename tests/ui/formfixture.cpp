@@ -22,6 +22,8 @@ const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new WidgetApp
 void FormTest::SetUp() {
   ASSERT_TRUE(FDir.isValid());
   ClearImageCache();
+  // Tests of one run share a HOME: each starts without settings or recovery files.
+  QDir(ConfigFolder()).removeRecursively();
 }
 
 void FormTest::TearDown() {

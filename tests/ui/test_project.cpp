@@ -1,0 +1,336 @@
+// Project commands, undo and redo, the recovery copy and the reports after opening,
+// driven through the real window with scripted dialogs.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+#include "formfixture.h"
+#include "inifile.h"
+#include "testfiles.h"
+
+namespace {
+const QString UNSAVED = QStringLiteral("Modifications non enregistr\u00e9es");
+
+QStringList Captions(const std::vector<TMessageBoxCall>& boxes) {
+  QStringList captions;
+  for (const auto& b : boxes) captions << b.Caption;
+  return captions;
+}
+
+QStringList RecentCaptions(TForm1& form) {
+  QStringList captions;
+  for (QAction* a : form.MnuRecent->actions()) captions << a->text() + (a->isEnabled() ? "" : " [off]");
+  return captions;
+}
+}  // namespace
+
+class ProjectTest : public FormTest {
+ protected:
+  // A saved deck file with `count` faces, written outside the window.
+  QString SavedDeck(const QString& name, int count) {
+    TDeckProject p;
+    // Large enough for a sharp print, so opening it reports nothing.
+    for (int i = 0; i < count; ++i)
+      p.FrontImages << Image(QString("%1-%2.png").arg(name).arg(i), Qt::red, 400, 560);
+    p.SaveToFile(PathOf(name));
+    return PathOf(name);
+  }
+  void MakeDirtyDeck(int count = 2) {
+    for (int i = 0; i < count; ++i)
+      Form().FProject.FrontImages << Image(QString("c%1.png").arg(i), Qt::blue, 400, 560);
+    Form().FProject.IsDirty = true;
+  }
+  void Open(const QString& file) {
+    FOpenFilesAnswers.push_back({file});
+    Form().OpenProjectClick();
+  }
+};
+
+TEST_F(ProjectTest, SavingOrDiscardingAnEmptyProjectAsksNothing) {
+  TForm1& form = Form();
+  form.show();
+  QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+  form.FProject.CardWidth = 70;  // a change, but no content
+  form.FProject.IsDirty = true;
+  form.NewProjectClick();
+  EXPECT_TRUE(FBoxes.empty());
+  EXPECT_TRUE(FFileDialogs.empty());
+  EXPECT_EQ(form.FProject.CardWidth, 63.5);
+}
+
+TEST_F(ProjectTest, TheUnsavedChangesQuestion) {
+  MakeDirtyDeck();
+  const TDeckProject before = Form().FProject;
+
+  // Yes, then the save dialog is cancelled: nothing happens.
+  FAnswers = {TMsgButton::Yes};
+  FSaveFileAnswers = {""};
+  Form().NewProjectClick();
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, UNSAVED);
+  EXPECT_EQ(FBoxes[0].Text, "Voulez-vous sauvegarder le projet actuel avant de continuer ?");
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
+  EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel}));
+  EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le projet");
+  EXPECT_TRUE(Form().FProject == before);
+
+  // Cancel keeps everything too.
+  FAnswers = {TMsgButton::Cancel};
+  Form().NewProjectClick();
+  EXPECT_TRUE(Form().FProject == before);
+
+  // No replaces the project without saving.
+  FAnswers = {TMsgButton::No};
+  Form().NewProjectClick();
+  EXPECT_TRUE(Form().FProject == TDeckProject());
+  EXPECT_TRUE(QDir(PathOf("")).entryList({"*.json"}).isEmpty());
+  EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre");
+}
+
+TEST_F(ProjectTest, SaveWritesABackupAndMovesTheRecentList) {
+  const QString deck = SavedDeck("deck.json", 2);
+  Open(deck);
+  const QByteArray original = ReadBytes(deck);
+  EXPECT_EQ(Form().windowTitle(), "Quillory - deck.json");
+  EXPECT_EQ(Form().FSettings.LastProjectDir, QFileInfo(deck).absolutePath() + "/");
+
+  Form().FProject.FrontImages.removeLast();
+  Form().FProject.IsDirty = true;
+  WriteBytes(AutosaveFilePath(), "{}");
+  FAnswers = {TMsgButton::Ok};
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(Captions(FBoxes), QStringList{"Projet sauvegard\u00e9"});
+  EXPECT_EQ(FBoxes[0].Text, "Projet sauvegard\u00e9 avec succ\u00e8s.");
+  EXPECT_EQ(FFileDialogs.size(), 1u);  // only the open dialog: no save dialog
+  EXPECT_EQ(ReadBytes(deck + ".bak"), original);
+  EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
+  EXPECT_EQ(Form().windowTitle(), "Quillory - deck.json");
+
+  // Save as always asks, even with a file, and leaves the old file alone.
+  const QByteArray saved = ReadBytes(deck);
+  FSaveFileAnswers = {PathOf("copy.json")};
+  FAnswers = {TMsgButton::Ok};
+  Form().SaveProjectAsClick();
+  EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le projet sous...");
+  EXPECT_EQ(Form().FProject.ProjectPath, PathOf("copy.json"));
+  EXPECT_EQ(Form().windowTitle(), "Quillory - copy.json");
+  EXPECT_EQ(ReadBytes(deck), saved);
+  EXPECT_EQ(Form().FSettings.RecentProjects, (QStringList{PathOf("copy.json"), deck}));
+  EXPECT_EQ(RecentCaptions(Form()), (QStringList{"copy.json", "deck.json"}));
+
+  TAppSettings stored;
+  stored.Load();
+  EXPECT_EQ(stored.RecentProjects, Form().FSettings.RecentProjects);
+}
+
+TEST_F(ProjectTest, OpeningReportsNewerFormatsAndBadFiles) {
+  WriteBytes(PathOf("newer.json"), R"({"format_version": 2, "front_images": []})");
+  FAnswers = {TMsgButton::Ok};
+  Open(PathOf("newer.json"));
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Projet plus r\u00e9cent");
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
+  EXPECT_EQ(FBoxes[0].Text,
+            "Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente de l'application\r\n"
+            "(format 2, cette version ne conna\u00eet que le format 1).\r\n\r\n"
+            "Certains r\u00e9glages pourraient ne pas \u00eatre pris en charge ou \u00eatre ignor\u00e9s. "
+            "Pensez \u00e0 mettre \u00e0 jour l'application si besoin.");
+
+  const QString deck = SavedDeck("deck.json", 1);
+  Open(deck);
+  const TDeckProject shown = Form().FProject;
+  const QStringList recent = Form().FSettings.RecentProjects;
+  WriteBytes(PathOf("array.json"), "[]");
+  FAnswers = {TMsgButton::Ok};
+  Open(PathOf("array.json"));
+  EXPECT_EQ(FBoxes.back().Caption, "Erreur");
+  EXPECT_EQ(FBoxes.back().Text, "Erreur lors du chargement du projet : Contenu de projet invalide");
+  EXPECT_EQ(FBoxes.back().Icon, TMsgIcon::Error);
+  EXPECT_TRUE(Form().FProject == shown);
+  EXPECT_EQ(Form().FSettings.RecentProjects, recent);
+  EXPECT_EQ(Form().windowTitle(), "Quillory - deck.json");
+}
+
+TEST_F(ProjectTest, RecentProjects) {
+  EXPECT_EQ(RecentCaptions(Form()), QStringList{"(aucun) [off]"});
+
+  const QString deck = SavedDeck("deck.json", 1);
+  Open(deck);
+  ASSERT_EQ(RecentCaptions(Form()), QStringList{"deck.json"});
+  EXPECT_EQ(Form().MnuRecent->actions()[0]->toolTip(), deck);
+
+  // A deleted file is told about before any question, and stays in the list.
+  MakeDirtyDeck();
+  QFile::remove(deck);
+  FAnswers = {TMsgButton::Ok};
+  Form().MnuRecent->actions()[0]->trigger();
+  ASSERT_EQ(Captions(FBoxes), QStringList{"Fichier introuvable"});
+  EXPECT_EQ(FBoxes[0].Text, "Ce projet n'existe plus \u00e0 cet emplacement.");
+  EXPECT_EQ(RecentCaptions(Form()), QStringList{"deck.json"});
+
+  // An existing one opens after the question.
+  SavedDeck("deck.json", 3);
+  FAnswers = {TMsgButton::No};
+  Form().MnuRecent->actions()[0]->trigger();
+  EXPECT_EQ(Form().FProject.FrontImages.size(), 3);
+  EXPECT_FALSE(Form().FProject.IsDirty);
+}
+
+TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
+  TForm1& form = Form();
+  for (int i = 1; i <= 31; ++i) {
+    form.PushUndoSnapshot();
+    form.FProject.FrontImages << QString("/cards/%1.png").arg(i);
+  }
+  EXPECT_EQ(form.FUndoStack.size(), 30);
+  for (int i = 0; i < 30; ++i) QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form.FProject.FrontImages, QStringList{"/cards/1.png"});  // after the first change
+  EXPECT_FALSE(form.MnuUndo->isEnabled());
+  EXPECT_TRUE(form.MnuRedo->isEnabled());
+
+  QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(form.FProject.FrontImages.size(), 2);
+  // A new recorded change empties the redo history.
+  form.PushUndoSnapshot();
+  EXPECT_TRUE(form.FRedoStack.isEmpty());
+  EXPECT_FALSE(form.MnuRedo->isEnabled());
+}
+
+TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacksIntoTheOpenProject) {
+  TForm1& form = Form();
+  const QString a = Image("a.png", Qt::red), back = Image("back.png", Qt::blue);
+  form.FProject.FrontImages = {a, a};
+  form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  form.FProject.BackImagesPerCard.SetValue(a, back);
+  const TDeckProject withCards = form.FProject;
+  form.PushUndoSnapshot();
+  form.FProject.FrontImages.clear();
+  form.FProject.CropBoxesFront.Clear();
+  form.FProject.BackImagesPerCard.Clear();
+  form.FProject.IsDirty = true;
+
+  // After "Nouveau projet" the history still applies, to the new untitled project.
+  FAnswers = {TMsgButton::No};
+  form.FProject.BackImagePath = back;  // content, so the question is asked
+  form.NewProjectClick();
+  form.MnuUndoClick();
+  EXPECT_EQ(form.FProject.FrontImages, withCards.FrontImages);
+  EXPECT_EQ(form.FProject.CropBoxesFront, withCards.CropBoxesFront);
+  EXPECT_EQ(form.FProject.BackImagesPerCard, withCards.BackImagesPerCard);
+  EXPECT_FALSE(form.FProject.IsDirty);  // restoring a snapshot changes neither flag nor path
+  EXPECT_TRUE(form.FProject.ProjectPath.isEmpty());
+}
+
+TEST_F(ProjectTest, AutosaveOnlyForADirtyProjectWithContent) {
+  TForm1& form = Form();
+  form.AutosaveTick();
+  form.FProject.CardWidth = 80;
+  form.FProject.IsDirty = true;
+  form.AutosaveTick();  // dirty but empty
+  EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
+
+  MakeDirtyDeck();
+  form.FProject.ProjectPath = PathOf("deck.json");
+  form.AutosaveTick();
+  TDeckProject copy;
+  copy.LoadFromFile(AutosaveFilePath());
+  EXPECT_EQ(copy.FrontImages, form.FProject.FrontImages);
+  TIniFile meta;
+  meta.Load(AutosaveMetaPath());
+  EXPECT_EQ(meta.Value("Autosave", "OriginalPath"), PathOf("deck.json"));
+  EXPECT_FALSE(meta.Value("Autosave", "Timestamp").isEmpty());
+  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre");  // the title was not refreshed by it
+}
+
+TEST_F(ProjectTest, RecoveryAtStartUp) {
+  TDeckProject lost;
+  lost.FrontImages = {Image("x.png", Qt::red, 400, 560)};
+  const QByteArray lostText = lost.ToJSONString().toUtf8();
+  auto writeRecovery = [&](bool withMeta) {
+    QDir().mkpath(ConfigFolder());
+    WriteBytes(AutosaveFilePath(), lostText);
+    QFile::remove(AutosaveMetaPath());
+    if (withMeta)
+      WriteBytes(AutosaveMetaPath(), "[Autosave]\nOriginalPath=/decks/mine.json\nTimestamp=16/12/2026 08:15:02\n");
+  };
+
+  writeRecovery(true);
+  FAnswers = {TMsgButton::Yes};
+  RecreateForm();
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Sauvegarde automatique trouv\u00e9e");
+  EXPECT_EQ(FBoxes[0].Text,
+            "Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e (16/12/2026 08:15:02).\r\n"
+            "Projet d'origine : /decks/mine.json\r\n\r\n"
+            "Cela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture inattendue.\r\n"
+            "Voulez-vous la restaurer ?");
+  EXPECT_EQ(Form().FProject.FrontImages, lost.FrontImages);
+  EXPECT_TRUE(Form().FProject.IsDirty);
+  EXPECT_EQ(Form().FProject.ProjectPath, "/decks/mine.json");
+  EXPECT_EQ(Form().windowTitle(), "Quillory - mine.json *");
+  EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
+  EXPECT_FALSE(QFile::exists(AutosaveMetaPath()));
+
+  // Without the companion file: no timestamp, never-saved wording, untitled result.
+  writeRecovery(false);
+  FBoxes.clear();
+  FAnswers = {TMsgButton::Yes};
+  RecreateForm();
+  EXPECT_TRUE(FBoxes[0].Text.startsWith("Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e.\r\n"
+                                        "(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n\r\n"));
+  EXPECT_TRUE(Form().FProject.ProjectPath.isEmpty());
+  EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre *");
+
+  // No: the files go and the window starts empty.
+  writeRecovery(true);
+  FAnswers = {TMsgButton::No};
+  RecreateForm();
+  EXPECT_TRUE(Form().FProject == TDeckProject());
+  EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
+
+  // A corrupted copy is reported, and removed anyway.
+  writeRecovery(true);
+  WriteBytes(AutosaveFilePath(), "[1, 2]");
+  FBoxes.clear();
+  FAnswers = {TMsgButton::Yes, TMsgButton::Ok};
+  RecreateForm();
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_EQ(FBoxes[1].Caption, "Erreur");
+  EXPECT_EQ(FBoxes[1].Text, "Impossible de restaurer la sauvegarde automatique : Contenu de projet invalide");
+  EXPECT_TRUE(Form().FProject == TDeckProject());
+  EXPECT_FALSE(QFile::exists(AutosaveMetaPath()));
+}
+
+TEST_F(ProjectTest, RefusingToCloseKeepsEverything) {
+  MakeDirtyDeck();
+  Form().show();
+  Form().AutosaveTick();
+  FAnswers = {TMsgButton::Cancel};
+  EXPECT_FALSE(Form().close());
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_FALSE(QFile::exists(SettingsFileName()));
+  EXPECT_TRUE(QFile::exists(AutosaveFilePath()));
+
+  FAnswers = {TMsgButton::No};
+  EXPECT_TRUE(Form().close());
+  EXPECT_TRUE(QFile::exists(SettingsFileName()));
+  EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
+}
+
+TEST_F(ProjectTest, ReportsAfterOpeningListMissingAndCoarseImages) {
+  TDeckProject p;
+  for (int i = 1; i <= 10; ++i) p.FrontImages << PathOf(QString("gone%1.png").arg(i));
+  for (int i = 1; i <= 12; ++i) p.FrontImages << Image(QString("small%1.png").arg(i), Qt::green, 100, 140);
+  p.SaveToFile(PathOf("deck.json"));
+  FAnswers = {TMsgButton::Ok, TMsgButton::Ok};
+  Open(PathOf("deck.json"));
+  ASSERT_EQ(Captions(FBoxes), (QStringList{"Fichiers manquants", "R\u00e9solution insuffisante"}));
+  EXPECT_TRUE(FBoxes[0].Text.startsWith("10 fichier(s) image du projet sont introuvables"));
+  EXPECT_FALSE(FBoxes[0].Text.contains("de plus"));
+  EXPECT_TRUE(FBoxes[1].Text.startsWith("12 image(s) auraient une r\u00e9solution insuffisante"));
+  EXPECT_TRUE(FBoxes[1].Text.contains("\u2022 small10.png (~40 ppp)\r\n... et 2 de plus.\r\n"));
+  EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Warning);
+}
