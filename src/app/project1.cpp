@@ -7,6 +7,9 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
+#ifdef QUILLORY_AUTOSAVE_INTERVAL_MS
+  TForm1::AutosaveIntervalMs = QUILLORY_AUTOSAVE_INTERVAL_MS;  // test builds only
+#endif
   Form1 = new TForm1;
   Form1->setAttribute(Qt::WA_DeleteOnClose);
   Form1->show();

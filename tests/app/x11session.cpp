@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 
 TX11Session::TX11Session() : FDisplay(XOpenDisplay(nullptr)) {}
 
@@ -78,4 +80,63 @@ void TX11Session::RequestClose(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(FDisplay, window, False, NoEventMask, &event);
   XFlush(FDisplay);
+}
+
+void TX11Session::Focus(unsigned long window) {
+  XRaiseWindow(FDisplay, window);
+  XSetInputFocus(FDisplay, window, RevertToParent, CurrentTime);
+  XSync(FDisplay, False);
+  QThread::msleep(200);
+}
+
+namespace {
+void Key(Display* display, KeyCode code, bool down) {
+  XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+}
+}  // namespace
+
+void TX11Session::PressKey(const char* keysym, bool ctrl) {
+  const KeySym sym = XStringToKeysym(keysym);
+  const KeyCode code = XKeysymToKeycode(FDisplay, sym);
+  // Symbols on the shifted level of their key (capitals, "_") need Shift held.
+  const bool shift = XkbKeycodeToKeysym(FDisplay, code, 0, 0) != sym;
+  const KeyCode shiftCode = XKeysymToKeycode(FDisplay, XK_Shift_L);
+  const KeyCode ctrlCode = XKeysymToKeycode(FDisplay, XK_Control_L);
+  if (ctrl) Key(FDisplay, ctrlCode, true);
+  if (shift) Key(FDisplay, shiftCode, true);
+  Key(FDisplay, code, true);
+  Key(FDisplay, code, false);
+  if (shift) Key(FDisplay, shiftCode, false);
+  if (ctrl) Key(FDisplay, ctrlCode, false);
+  XSync(FDisplay, False);
+  QThread::msleep(30);
+}
+
+void TX11Session::TypeText(const QString& text) {
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '/': PressKey("slash"); break;
+      case '.': PressKey("period"); break;
+      case '-': PressKey("minus"); break;
+      case '_': PressKey("underscore"); break;
+      default: PressKey(QString(c).toLatin1().constData());
+    }
+  }
+}
+
+void TX11Session::Click(unsigned long window, int x, int y) {
+  int rootX = 0, rootY = 0;
+  Window child;
+  XTranslateCoordinates(FDisplay, window, DefaultRootWindow(FDisplay), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(FDisplay, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);
+  XSync(FDisplay, False);
+  QThread::msleep(100);
+}
+
+QSize TX11Session::Size(unsigned long window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(FDisplay, window, &attributes)) return {};
+  return {attributes.width, attributes.height};
 }

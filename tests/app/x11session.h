@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -19,6 +20,13 @@ class TX11Session {
   QImage Grab(unsigned long window);
   // Sends the window manager's close request, as the title bar's close button does.
   void RequestClose(unsigned long window);
+
+  // Keyboard and mouse through the XTEST extension, as a person would use them.
+  void Focus(unsigned long window);
+  void TypeText(const QString& text);  // letters, digits and / . - _
+  void PressKey(const char* keysym, bool ctrl = false);
+  void Click(unsigned long window, int x, int y);  // window coordinates
+  QSize Size(unsigned long window);
 
  private:
   struct _XDisplay* FDisplay = nullptr;
