@@ -1,16 +1,262 @@
-// Placeholder while this part of the window is being written.
+// The card preview (face left, back right, with wheel zoom and drag pan) and the hover
+// zoom window that shows a large face, or the shared back, under the mouse.
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ShapeMaskEngine.h"
+#include "cardlistwidget.h"
+#include "paintbox.h"
+#include "pdfexport.h"
+#include "resample.h"
+#include "rounding.h"
 #include "unit1.h"
-QImage TForm1::BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack) { return {};}
-void TForm1::UpdatePreview() {}
-int TForm1::CurrentFrontIndex() const { return -1; }
-void TForm1::PbPreviewPaint(QPainter& canvas) {}
-void TForm1::PbPreviewMouseWheel(int wheelDelta) {}
-void TForm1::PbPreviewMouseDown(Qt::MouseButton button, QPoint pos) {}
-void TForm1::PbPreviewMouseMove(QPoint pos) {}
-void TForm1::PbPreviewMouseUp() {}
-void TForm1::PbPreviewDblClick() {}
-void TForm1::CreateHoverPopup() {}
-void TForm1::HoverPopupPaint(QPainter& canvas) {}
-void TForm1::ShowHoverZoom(QImage bitmap) {}
-void TForm1::HideHoverZoom() {}
-void TForm1::HoverTimerTick() {}
+#include "unitimagecache.h"
+
+namespace {
+
+// Every preview and hover bitmap is this wide; its height follows the card's proportions.
+constexpr int PREVIEW_WIDTH = 320;
+constexpr int GAP_BETWEEN = 24;
+constexpr int HOVER_FRAME = 6;
+constexpr int HOVER_INTERVAL_MS = 120;
+constexpr double ZOOM_STEP = 1.15;
+constexpr double ZOOM_MIN = 0.2;
+constexpr double ZOOM_MAX = 6.0;
+const QColor PLACEHOLDER_GREY(128, 128, 128);
+const QColor SEPARATOR_SILVER(192, 192, 192);
+
+// Text whose top-left corner is at (x, y), as a canvas writes it.
+void WriteText(QPainter& canvas, int x, int y, const QString& text) {
+  canvas.setPen(PLACEHOLDER_GREY);
+  canvas.drawText(QPoint(x, y + canvas.fontMetrics().ascent()), text);
+}
+
+// The bitmap scaled by the zoom, rounded as every pixel size is.
+QSize ZoomedSize(const QImage& bitmap, double zoom) {
+  return {RoundClamped(bitmap.width() * zoom, 0, 1 << 20),
+          RoundClamped(bitmap.height() * zoom, 0, 1 << 20)};
+}
+
+// The same pixels with alpha ignored: the hover window shows the bitmap's colours as
+// they are stored, without blending them over anything.
+QImage OpaqueCopy(const QImage& bitmap) {
+  QImage opaque = bitmap.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < opaque.height(); ++y) {
+    auto* px = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+    for (int x = 0; x < opaque.width(); ++x) px[x] |= 0xff000000u;
+  }
+  return opaque;
+}
+
+// The one place the hover zoom reads the mouse, in screen coordinates.
+QPoint MouseScreenPos() {
+  return QCursor::pos();
+}
+
+}  // namespace
+
+QImage TForm1::BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack) {
+  if (imgPath.isEmpty() || !QFileInfo::exists(imgPath)) return {};
+  // The cache's shared pixels are only read here, so they need no copy of their own.
+  bool opaque = false;
+  const QImage working = GetWorkingBitmap(imgPath, &opaque);
+  if (working.isNull()) return {};
+
+  // The same crop choice and clamping as a printed card, so the preview never lies.
+  const QRect crop = CropRectForBox(CropBoxForCard(FProject, imgPath, isBack), working.size());
+  const QImage cropped(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
+                       crop.height(), working.bytesPerLine(), working.format());
+
+  const double cardW = std::max(1.0, FProject.CardWidth);
+  const int targetH = RoundAtLeast(FProject.CardHeight / cardW * PREVIEW_WIDTH, 1);
+  // Stretched to the card's proportions: the crop's own aspect ratio is not kept.
+  QImage card = SmoothResample(cropped, QSize(PREVIEW_WIDTH, targetH), opaque);
+  ApplyShapeMask(card, FProject.CardShape, CardRadiusPx(FProject, PREVIEW_WIDTH));
+  const int total = int(FProject.FrontImages.size());
+  if (!isBack && FProject.ShowCardNumbers && cardIndex >= 0 && total > 0)
+    DrawCardNumber(card, FProject, cardIndex, total);
+  return card;
+}
+
+void TForm1::UpdatePreview() {
+  FPreviewBitmap = QImage();
+  FBackPreviewBitmap = QImage();
+  const int idx = CurrentFrontIndex();
+  if (idx >= 0 && idx < FProject.FrontImages.size()) {
+    const QString front = FProject.FrontImages[idx];
+    FPreviewBitmap = BuildCardPreview(front, idx, false);
+    const QString backPath = FProject.EffectiveBackPathForCard(front);
+    if (!backPath.isEmpty() && QFileInfo::exists(backPath))
+      FBackPreviewBitmap = BuildCardPreview(backPath, -1, true);
+  }
+  PbPreview->update();
+  UpdateWindowTitle();
+}
+
+int TForm1::CurrentFrontIndex() const {
+  if (LstImages->currentRow() < 0) return -1;
+  const QListWidgetItem* item = LstImages->currentItem();
+  const int data = item ? item->data(Qt::UserRole).toInt() : 0;
+  return data == 0 ? -1 : data - 1;
+}
+
+void TForm1::PbPreviewPaint(QPainter& canvas) {
+  const int boxW = PbPreview->width(), boxH = PbPreview->height();
+  canvas.fillRect(0, 0, boxW, boxH, Qt::white);
+  if (FPreviewBitmap.isNull()) {
+    // The back is never shown without its face.
+    WriteText(canvas, 10, 10,
+              QStringLiteral("S\u00e9lectionnez une image pour voir l'aper\u00e7u"));
+    return;
+  }
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+  const int halfW = (boxW - GAP_BETWEEN) / 2;
+
+  const QSize face = ZoomedSize(FPreviewBitmap, FPreviewZoom);
+  const int y = (boxH - face.height()) / 2 + FPreviewPanY;
+  canvas.drawImage(QRect(QPoint((halfW - face.width()) / 2 + FPreviewPanX, y), face),
+                   FPreviewBitmap);
+
+  // The separator stays put while the pan moves both sides.
+  canvas.setPen(SEPARATOR_SILVER);
+  canvas.drawLine(halfW + GAP_BETWEEN / 2, 0, halfW + GAP_BETWEEN / 2, boxH);
+
+  if (FBackPreviewBitmap.isNull()) {
+    WriteText(canvas, halfW + 34, 10, QStringLiteral("Aucun dos pour cette carte"));
+    return;
+  }
+  const QSize back = ZoomedSize(FBackPreviewBitmap, FPreviewZoom);
+  const int backX = halfW + GAP_BETWEEN + (halfW - back.width()) / 2 + FPreviewPanX;
+  const int backY = (boxH - back.height()) / 2 + FPreviewPanY;
+  canvas.drawImage(QRect(QPoint(backX, backY), back), FBackPreviewBitmap);
+}
+
+void TForm1::PbPreviewMouseWheel(int wheelDelta) {
+  // The images stay centred in their halves: the zoom ignores where the mouse is.
+  if (wheelDelta > 0)
+    FPreviewZoom = std::min(FPreviewZoom * ZOOM_STEP, ZOOM_MAX);
+  else
+    FPreviewZoom = std::max(FPreviewZoom / ZOOM_STEP, ZOOM_MIN);
+  PbPreview->update();
+}
+
+void TForm1::PbPreviewMouseDown(Qt::MouseButton button, QPoint pos) {
+  if (button != Qt::LeftButton) return;
+  FPreviewDragging = true;
+  FPreviewDragStartX = pos.x();
+  FPreviewDragStartY = pos.y();
+  FPreviewDragStartPanX = FPreviewPanX;
+  FPreviewDragStartPanY = FPreviewPanY;
+  PbPreview->setCursor(Qt::SizeAllCursor);
+}
+
+void TForm1::PbPreviewMouseMove(QPoint pos) {
+  if (!FPreviewDragging) return;
+  FPreviewPanX = FPreviewDragStartPanX + (pos.x() - FPreviewDragStartX);
+  FPreviewPanY = FPreviewDragStartPanY + (pos.y() - FPreviewDragStartY);
+  PbPreview->update();
+}
+
+void TForm1::PbPreviewMouseUp() {
+  FPreviewDragging = false;
+  PbPreview->setCursor(Qt::ArrowCursor);
+}
+
+void TForm1::PbPreviewDblClick() {
+  FPreviewZoom = 1.0;
+  FPreviewPanX = 0;
+  FPreviewPanY = 0;
+  PbPreview->update();
+}
+
+void TForm1::CreateHoverPopup() {
+  // Never takes the focus nor the clicks: typing and clicking go on in the main window
+  // while the zoom is shown, even where the window covers the card list.
+  FHoverPopup = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                      Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+  FHoverPopup->setAttribute(Qt::WA_ShowWithoutActivating);
+  FHoverPopup->resize(10, 10);
+  auto* layout = new QVBoxLayout(FHoverPopup);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FHoverPopupBox = new TPaintBox(FHoverPopup);
+  FHoverPopupBox->OnPaint = [this](QPainter& p) { HoverPopupPaint(p); };
+  layout->addWidget(FHoverPopupBox);
+
+  FHoverTimer = new QTimer(this);
+  FHoverTimer->setInterval(HOVER_INTERVAL_MS);
+  connect(FHoverTimer, &QTimer::timeout, this, [this] { HoverTimerTick(); });
+  FHoverTimer->start();
+}
+
+void TForm1::HoverPopupPaint(QPainter& canvas) {
+  if (FHoverBitmap.isNull()) return;
+  canvas.fillRect(FHoverPopupBox->rect(), HexToTColor(FProject.HoverZoomColor));
+  canvas.drawImage(HOVER_FRAME, HOVER_FRAME, OpaqueCopy(FHoverBitmap));
+}
+
+void TForm1::ShowHoverZoom(QImage bitmap) {
+  FHoverBitmap = std::move(bitmap);
+  if (FHoverBitmap.isNull()) {
+    FHoverPopup->hide();
+    return;
+  }
+  const int popupW = FHoverBitmap.width() + 2 * HOVER_FRAME;
+  const int popupH = FHoverBitmap.height() + 2 * HOVER_FRAME;
+  // Centred on the main window's outer frame, never near the mouse.
+  const QRect frame = frameGeometry();
+  FHoverPopup->setGeometry((frame.width() - popupW) / 2 + frame.left(),
+                           (frame.height() - popupH) / 2 + frame.top(), popupW, popupH);
+  FHoverPopupBox->update();
+  FHoverPopup->show();
+}
+
+void TForm1::HideHoverZoom() {
+  FHoverPopup->hide();
+  FHoverBitmap = QImage();
+  FHoverListIndex = -1;
+  FHoverIsBack = false;
+}
+
+void TForm1::HoverTimerTick() {
+  // Nothing shows over a dialog, and no bitmap is rebuilt while one is open.
+  if (QApplication::activeModalWidget()) return;
+  const QPoint mouse = MouseScreenPos();
+  int newIdx = -1;
+  bool newIsBack = false;
+
+  // A hidden control has no place on the screen, so the mouse cannot be over it.
+  const QWidget* listArea = LstImages->viewport();
+  const QPoint inList = listArea->mapFromGlobal(mouse);
+  if (LstImages->isVisible() && listArea->rect().contains(inList)) {
+    // Anywhere on the item counts, the back half of its thumbnail too.
+    if (const QListWidgetItem* item = LstImages->itemAt(inList)) {
+      const int data = item->data(Qt::UserRole).toInt();
+      if (data != 0) newIdx = data - 1;
+    }
+  } else if (PbBackThumb->isVisible() &&
+             PbBackThumb->rect().contains(PbBackThumb->mapFromGlobal(mouse)) &&
+             !FProject.BackImagePath.isEmpty()) {
+    newIsBack = true;
+  }
+
+  // Rebuilt only when what is under the mouse changes.
+  if (newIsBack) {
+    if (FHoverIsBack) return;
+    FHoverIsBack = true;
+    FHoverListIndex = -1;
+    ShowHoverZoom(BuildCardPreview(FProject.BackImagePath, -1, true));
+  } else if (newIdx >= 0) {
+    if (!FHoverIsBack && FHoverListIndex == newIdx) return;
+    FHoverIsBack = false;
+    FHoverListIndex = newIdx;
+    ShowHoverZoom(newIdx < FProject.FrontImages.size()
+                      ? BuildCardPreview(FProject.FrontImages[newIdx], newIdx, false)
+                      : QImage());
+  } else if (FHoverIsBack || FHoverListIndex >= 0) {
+    HideHoverZoom();
+  }
+}

@@ -1,29 +1,309 @@
-// Placeholder while this part of the window is being written.
+// The deck settings column: fills its controls from the project, keeps their enabled
+// state in line with the cards and the shape, and writes every change back.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <array>
+#include <cmath>
+
+#include "pdfexport.h"
 #include "unit1.h"
-void TForm1::PopulateTemplateCombo() {}
-void TForm1::PopulateShapeCombo() {}
-void TForm1::SyncSettingsUI() {}
-void TForm1::ApplyShapeUIState(TCardShape shape) {}
-void TForm1::RefreshControlsEnabled() {}
-void TForm1::RefreshNumberingControlsEnabled() {}
-int TForm1::PaperFormatIndexFromProject() const { return {};}
-void TForm1::CmbTemplateChange() {}
-void TForm1::CmbShapeChange() {}
-void TForm1::SpnWidthChange() {}
-void TForm1::SpnHeightChange() {}
-void TForm1::SpnRadiusChange() {}
-void TForm1::CkNumbersChange() {}
-void TForm1::SpnNumPosXChange() {}
-void TForm1::SpnNumFontSizeChange() {}
-void TForm1::CmbNumStyleChange() {}
-void TForm1::CkNumBgChange() {}
-void TForm1::BtnNumTextColorClick() {}
-void TForm1::BtnNumBgColorClick() {}
-void TForm1::BtnNumTextColorResetClick() {}
-void TForm1::BtnNumBgColorResetClick() {}
-void TForm1::BtnZoomColorClick() {}
-void TForm1::BtnZoomColorResetClick() {}
-void TForm1::CmbPaperFormatChange() {}
-void TForm1::CmbFlipModeChange() {}
-QColor HexToTColor(const QString&) { return {}; }
-QString TColorToHexStr(const QColor&) { return {}; }
+
+namespace {
+
+// The paper list, in the order of its items; portrait sizes in millimetres.
+struct TPaperFormat {
+  double WidthMM;
+  double HeightMM;
+};
+constexpr std::array<TPaperFormat, 4> PAPER_FORMATS = {
+    {{210.0, 297.0}, {297.0, 420.0}, {215.9, 279.4}, {215.9, 355.6}}};
+
+const QString NUMBER_TEXT_COLOR_DEFAULT = QStringLiteral("#ffffff");
+const QString NUMBER_BG_COLOR_DEFAULT = QStringLiteral("#000000");
+const QString HOVER_ZOOM_COLOR_DEFAULT = QStringLiteral("#2563eb");
+
+bool Near(double value, double target) {
+  return std::fabs(value - target) <= 0.5;
+}
+
+// Writing into a control raises its change signal at once; while this lives, the
+// handlers see FUpdatingUI and leave the project alone. It ends false on every path.
+class TUpdatingUIScope {
+ public:
+  explicit TUpdatingUIScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TUpdatingUIScope() { FFlag = false; }
+  TUpdatingUIScope(const TUpdatingUIScope&) = delete;
+  TUpdatingUIScope& operator=(const TUpdatingUIScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+}  // namespace
+
+void TForm1::PopulateTemplateCombo() {
+  CmbTemplate->clear();
+  for (int i = 0; i < FTemplates.Count(); ++i) CmbTemplate->addItem(FTemplates.NameAt(i));
+  if (CmbTemplate->count() == 0) return;
+  // Template names ignore letter case, as the template list does. An unknown name
+  // shows the first template while the project keeps its own size and shape.
+  const int idx = CmbTemplate->findText(FProject.TemplateName, Qt::MatchFixedString);
+  CmbTemplate->setCurrentIndex(idx < 0 ? 0 : idx);
+}
+
+void TForm1::PopulateShapeCombo() {
+  // Filling the list selects its first item; that is no choice of the user's.
+  const QSignalBlocker quiet(CmbShape);
+  CmbShape->clear();
+  for (const char* label : CardShapeLabels) CmbShape->addItem(QString::fromUtf8(label));
+}
+
+void TForm1::SyncSettingsUI() {
+  const TUpdatingUIScope updating(FUpdatingUI);
+  SpnWidth->setValue(FProject.CardWidth);
+  SpnHeight->setValue(FProject.CardHeight);
+  SpnRadius->setValue(FProject.CornerRadius);
+  CmbShape->setCurrentIndex(int(FProject.CardShape));
+  ApplyShapeUIState(FProject.CardShape);
+  CkNumbers->setChecked(FProject.ShowCardNumbers);
+  SpnNumPosX->setValue(FProject.NumberPosX);
+  SpnNumFontSize->setValue(FProject.NumberFontSize);
+  CmbNumStyle->setCurrentIndex(FProject.NumberStyle == QStringLiteral("x") ? 1 : 0);
+  CkNumBg->setChecked(FProject.ShowNumberBg);
+  RefreshNumberingControlsEnabled();
+  CmbPaperFormat->setCurrentIndex(PaperFormatIndexFromProject());
+  CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
+}
+
+void TForm1::ApplyShapeUIState(TCardShape shape) {
+  // Only what the shape uses is editable; the other values stay in the project.
+  switch (shape) {
+    case TCardShape::csRectangle:
+      LblWidth->setText(QStringLiteral("Largeur (mm)"));
+      FShapeAllowsHeight = true;
+      FShapeAllowsRadius = true;
+      break;
+    case TCardShape::csSquare:
+      LblWidth->setText(QStringLiteral("C\u00f4t\u00e9 (mm)"));
+      FShapeAllowsHeight = false;
+      FShapeAllowsRadius = true;
+      break;
+    case TCardShape::csCircle:
+      LblWidth->setText(QStringLiteral("Diam\u00e8tre (mm)"));
+      FShapeAllowsHeight = false;
+      FShapeAllowsRadius = false;
+      break;
+    case TCardShape::csHexagon:
+    case TCardShape::csOctagon:
+    case TCardShape::csTriangle:
+      LblWidth->setText(QStringLiteral("Taille / C\u00f4t\u00e9 (mm)"));
+      FShapeAllowsHeight = false;
+      FShapeAllowsRadius = false;
+      break;
+    case TCardShape::csTombstone:
+      LblWidth->setText(QStringLiteral("Largeur (mm)"));
+      FShapeAllowsHeight = true;
+      FShapeAllowsRadius = false;
+      break;
+  }
+  RefreshControlsEnabled();
+}
+
+void TForm1::RefreshControlsEnabled() {
+  const bool hasCards = !FProject.FrontImages.isEmpty();
+  // Moving cards needs the whole list in view, so a search filter blocks it.
+  const bool filterActive = !EdtSearch->text().trimmed().isEmpty();
+  CmbTemplate->setEnabled(hasCards);
+  CmbShape->setEnabled(hasCards);
+  SpnWidth->setEnabled(hasCards);
+  SpnHeight->setEnabled(hasCards && FShapeAllowsHeight);
+  SpnRadius->setEnabled(hasCards && FShapeAllowsRadius);
+  BtnMoveUp->setEnabled(hasCards && !filterActive);
+  BtnMoveDown->setEnabled(hasCards && !filterActive);
+  for (QPushButton* b : {BtnDuplicate, BtnRemove, BtnExportPdf, BtnPdfPreview})
+    b->setEnabled(hasCards);
+  MnuExportPng->setEnabled(hasCards);
+  RefreshNumberingControlsEnabled();
+}
+
+void TForm1::RefreshNumberingControlsEnabled() {
+  const bool hasCards = !FProject.FrontImages.isEmpty();
+  const bool numOn = hasCards && CkNumbers->isChecked();
+  CkNumbers->setEnabled(hasCards);
+  SpnNumPosX->setEnabled(numOn);
+  SpnNumFontSize->setEnabled(numOn);
+  CmbNumStyle->setEnabled(numOn);
+  BtnNumTextColor->setEnabled(numOn);
+  CkNumBg->setEnabled(numOn);
+  BtnNumBgColor->setEnabled(numOn && CkNumBg->isChecked());
+}
+
+int TForm1::PaperFormatIndexFromProject() const {
+  const double w = FProject.PaperWidthMM, h = FProject.PaperHeightMM;
+  // A3 is matched in single precision, like the print preview's list of the same table.
+  if (std::fabs(float(w) - 297.0f) <= 0.5f && std::fabs(float(h) - 420.0f) <= 0.5f) return 1;
+  if (Near(w, 215.9) && Near(h, 279.4)) return 2;
+  if (Near(w, 215.9) && Near(h, 355.6)) return 3;
+  // A4 is also the fallback: landscape and custom sizes show as A4.
+  return 0;
+}
+
+void TForm1::CmbTemplateChange() {
+  if (FUpdatingUI || CmbTemplate->currentIndex() < 0) return;
+  const TCardTemplate* tpl = FTemplates.GetItem(CmbTemplate->currentText());
+  if (!tpl) return;
+  FProject.TemplateName = tpl->Name;
+  FProject.CardShape = tpl->Shape;
+  FProject.CardWidth = tpl->WidthMM;
+  FProject.CardHeight = tpl->HeightMM;
+  FProject.CornerRadius = tpl->CornerRadiusMM;
+  FProject.IsDirty = true;
+  SyncSettingsUI();
+  UpdatePreview();
+}
+
+void TForm1::CmbShapeChange() {
+  if (FUpdatingUI) return;
+  const int idx = CmbShape->currentIndex();
+  if (idx < 0 || idx >= CARD_SHAPE_COUNT) return;
+  FProject.CardShape = TCardShape(idx);
+  FProject.IsDirty = true;
+  ApplyShapeUIState(FProject.CardShape);
+  UpdatePreview();
+}
+
+void TForm1::SpnWidthChange() {
+  if (FUpdatingUI) return;
+  FProject.CardWidth = SpnWidth->value();
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::SpnHeightChange() {
+  if (FUpdatingUI) return;
+  FProject.CardHeight = SpnHeight->value();
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::SpnRadiusChange() {
+  if (FUpdatingUI) return;
+  FProject.CornerRadius = SpnRadius->value();
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::CkNumbersChange() {
+  if (FUpdatingUI) return;
+  FProject.ShowCardNumbers = CkNumbers->isChecked();
+  FProject.IsDirty = true;
+  RefreshNumberingControlsEnabled();
+  UpdatePreview();
+}
+
+void TForm1::SpnNumPosXChange() {
+  if (FUpdatingUI) return;
+  FProject.NumberPosX = SpnNumPosX->value();
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::SpnNumFontSizeChange() {
+  if (FUpdatingUI) return;
+  FProject.NumberFontSize = SpnNumFontSize->value();
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::CmbNumStyleChange() {
+  if (FUpdatingUI) return;
+  FProject.NumberStyle =
+      CmbNumStyle->currentIndex() == 1 ? QStringLiteral("x") : QStringLiteral("x/total");
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::CkNumBgChange() {
+  if (FUpdatingUI) return;
+  FProject.ShowNumberBg = CkNumBg->isChecked();
+  FProject.IsDirty = true;
+  RefreshNumberingControlsEnabled();
+  UpdatePreview();
+}
+
+// The colour dialog on one of the project's colour strings; false when cancelled.
+static bool PickProjectColour(TForm1& form, QString& colour) {
+  // Nothing floats over the dialog.
+  form.HideHoverZoom();
+  const std::optional<QColor> chosen = form.FDialogs.PickColor(HexToTColor(colour));
+  if (!chosen) return false;
+  colour = TColorToHexStr(*chosen);
+  form.FProject.IsDirty = true;
+  return true;
+}
+
+void TForm1::BtnNumTextColorClick() {
+  if (PickProjectColour(*this, FProject.NumberTextColor)) UpdatePreview();
+}
+
+void TForm1::BtnNumBgColorClick() {
+  if (PickProjectColour(*this, FProject.NumberBgColor)) UpdatePreview();
+}
+
+void TForm1::BtnNumTextColorResetClick() {
+  FProject.NumberTextColor = NUMBER_TEXT_COLOR_DEFAULT;
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::BtnNumBgColorResetClick() {
+  FProject.NumberBgColor = NUMBER_BG_COLOR_DEFAULT;
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+// The hover colour only shows in the hover window, the next time it paints: the preview
+// is not rendered again, but the title still tells that there are unsaved changes.
+void TForm1::BtnZoomColorClick() {
+  if (PickProjectColour(*this, FProject.HoverZoomColor)) UpdateWindowTitle();
+}
+
+void TForm1::BtnZoomColorResetClick() {
+  FProject.HoverZoomColor = HOVER_ZOOM_COLOR_DEFAULT;
+  FProject.IsDirty = true;
+  UpdateWindowTitle();
+}
+
+void TForm1::CmbPaperFormatChange() {
+  if (FUpdatingUI) return;
+  const int idx = CmbPaperFormat->currentIndex();
+  // No selection, or anything unknown, is A4.
+  const TPaperFormat paper =
+      idx > 0 && idx < int(PAPER_FORMATS.size()) ? PAPER_FORMATS[idx] : PAPER_FORMATS[0];
+  FProject.PaperWidthMM = paper.WidthMM;
+  FProject.PaperHeightMM = paper.HeightMM;
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+void TForm1::CmbFlipModeChange() {
+  if (FUpdatingUI) return;
+  FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
+  FProject.IsDirty = true;
+  UpdatePreview();
+}
+
+QColor HexToTColor(const QString& hex) {
+  // One parser for colour strings, so the window and the printed cards agree.
+  return QColor(HexColorToBGRA(hex));
+}
+
+QString TColorToHexStr(const QColor& c) {
+  const QColor rgb = c.toRgb();
+  return QString::asprintf("#%02X%02X%02X", rgb.red(), rgb.green(), rgb.blue());
+}

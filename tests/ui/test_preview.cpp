@@ -1,0 +1,475 @@
+// The card preview (rendering, placeholders, zoom and pan) and the hover zoom window.
+#include <QCursor>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "cardlistwidget.h"
+#include "formfixture.h"
+#include "paintbox.h"
+#include "testfiles.h"
+
+// Readable rectangles and points in failure messages.
+static void PrintTo(const QRect& r, std::ostream* os) {
+  *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+}
+static void PrintTo(const QPoint& p, std::ostream* os) {
+  *os << "(" << p.x() << ", " << p.y() << ")";
+}
+
+namespace {
+
+const QColor RED(220, 30, 30), GREEN(30, 180, 60), BLUE(40, 60, 200);
+
+// A card in the project and its list item, as the card list makes them.
+void AddCard(TForm1& form, const QString& path) {
+  form.FProject.FrontImages << path;
+  auto* item = new QListWidgetItem(QFileInfo(path).fileName(), form.LstImages);
+  item->setData(Qt::UserRole, int(form.FProject.FrontImages.size()));
+  item->setSizeHint(QSize(140, 90));
+}
+
+void SelectCard(TForm1& form, int row) {
+  form.LstImages->setCurrentRow(row);
+  form.UpdatePreview();
+}
+
+// Wide enough for a whole card in each half of the preview.
+void ShowForm(TForm1& form) {
+  form.resize(1400, 800);
+  form.show();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool IsWhite(QRgb px) {
+  return (px & 0xffffff) == 0xffffff;
+}
+
+// The smallest rectangle holding every pixel of the picture that is not white.
+QRect InkBounds(const QImage& img, const QRect& area) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (!IsWhite(img.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// First and last x of `colour` on row y, and first and last y on column x: the extent
+// of a solid card drawn there.
+QRect ColourExtent(const QImage& img, QPoint through, QColor colour) {
+  int left = -1, right = -1, top = -1, bottom = -1;
+  for (int x = 0; x < img.width(); ++x) {
+    if (img.pixelColor(x, through.y()) != colour) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  for (int y = 0; y < img.height(); ++y) {
+    if (img.pixelColor(through.x(), y) != colour) continue;
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A solid card drawn at `rect`: its edge pixels may be partly covered by the shape's
+// anti-aliasing, so each edge is allowed one pixel.
+void ExpectCardAt(const QImage& img, const QRect& rect, QColor colour) {
+  const QRect got = ColourExtent(img, rect.center(), colour);
+  EXPECT_TRUE(got.contains(rect.adjusted(1, 1, -1, -1)) && rect.contains(got))
+      << "drawn at " << testing::PrintToString(got) << ", expected "
+      << testing::PrintToString(rect);
+}
+
+QImage Grab(QWidget* w) {
+  return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void SendWheel(QWidget* w, int delta) {
+  QWheelEvent e(QPointF(50, 50), QPointF(w->mapToGlobal(QPoint(50, 50))), QPoint(),
+                QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST_F(FormTest, PreviewBitmapFollowsTheCardProportionsAtFixedWidth) {
+  TForm1& form = Form();
+  const QString face = Image("face.png", RED, 90, 90);
+  struct Case {
+    double width, height, radius;
+    QSize size;
+  } cases[] = {
+      {63.5, 88.9, 3.5, {320, 448}},
+      {60, 60, 3.5, {320, 320}},
+      // Under 1 mm the width counts as 1 mm for the proportions and the radius: 80 px.
+      {0.5, 2, 0.25, {320, 640}},
+  };
+  for (const Case& c : cases) {
+    form.FProject.CardWidth = c.width;
+    form.FProject.CardHeight = c.height;
+    form.FProject.CornerRadius = c.radius;
+    const QImage bmp = form.BuildCardPreview(face, 0, false);
+    EXPECT_EQ(bmp.size(), c.size) << c.width << " x " << c.height;
+    EXPECT_EQ(qAlpha(bmp.pixel(0, 0)), 0) << "the rounded corner is cut away";
+    EXPECT_EQ(qAlpha(bmp.pixel(160, 160)), 255);
+  }
+  // With the radius at 80 px this point is inside the card; at 160 px it would not be.
+  EXPECT_EQ(qAlpha(form.BuildCardPreview(face, 0, false).pixel(30, 30)), 255);
+}
+
+TEST_F(FormTest, PreviewCropsLikeTheCardComposition) {
+  TForm1& form = Form();
+  // Left half red, right half blue.
+  QImage halves(100, 100, QImage::Format_ARGB32);
+  halves.fill(RED);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 50; x < 100; ++x) halves.setPixelColor(x, y, BLUE);
+  const QString face = PathOf("face.png"), back = PathOf("back.png");
+  ASSERT_TRUE(halves.save(face));
+  ASSERT_TRUE(halves.save(back));
+  form.FProject.CropBoxesFront.SetBox(face, MakeCropBox(0, 0, 0.5, 1));
+  form.FProject.BackImagePath = back;
+  form.FProject.CropBoxBack = MakeCropBox(0.5, 0, 1, 1);
+
+  const QPoint centre(160, 224);
+  EXPECT_EQ(form.BuildCardPreview(face, 0, false).pixelColor(centre), RED);
+  EXPECT_EQ(form.BuildCardPreview(back, -1, true).pixelColor(centre), BLUE)
+      << "the shared back's box";
+  // As a face, the same file has no box of its own: the whole image.
+  const QImage whole = form.BuildCardPreview(back, 0, false);
+  EXPECT_EQ(whole.pixelColor(20, 224), RED);
+  EXPECT_EQ(whole.pixelColor(300, 224), BLUE);
+  // A box whose right edge rounds onto its left edge still keeps one column.
+  form.FProject.CropBoxesFront.SetBox(face, MakeCropBox(0.7, 0, 0.701, 1));
+  EXPECT_EQ(form.BuildCardPreview(face, 0, false).pixelColor(centre), BLUE);
+
+  EXPECT_TRUE(form.BuildCardPreview(PathOf("missing.png"), 0, false).isNull());
+  EXPECT_TRUE(form.BuildCardPreview(QString(), 0, false).isNull());
+  WriteBytes(PathOf("broken.png"), "not an image");
+  EXPECT_TRUE(form.BuildCardPreview(PathOf("broken.png"), 0, false).isNull());
+}
+
+TEST_F(FormTest, OnlyFacesAreNumbered) {
+  TForm1& form = Form();
+  const QString face = Image("face.png", RED);
+  AddCard(form, face);
+  const QImage plain = form.BuildCardPreview(face, 0, false);
+  form.FProject.ShowCardNumbers = true;
+  EXPECT_NE(form.BuildCardPreview(face, 0, false), plain);
+  EXPECT_EQ(form.BuildCardPreview(face, 0, true), plain) << "a back";
+  EXPECT_EQ(form.BuildCardPreview(face, -1, false), plain) << "no card index";
+  form.FProject.FrontImages.clear();
+  EXPECT_EQ(form.BuildCardPreview(face, 0, false), plain) << "no faces to count";
+}
+
+TEST_F(FormTest, CurrentFrontIndexReadsTheItemData) {
+  TForm1& form = Form();
+  EXPECT_EQ(form.CurrentFrontIndex(), -1);
+  AddCard(form, Image("a.png", RED));
+  AddCard(form, Image("b.png", GREEN));
+  form.LstImages->setCurrentRow(1);
+  EXPECT_EQ(form.CurrentFrontIndex(), 1);
+  form.LstImages->item(1)->setData(Qt::UserRole, 0);
+  EXPECT_EQ(form.CurrentFrontIndex(), -1) << "an item that stands for no card";
+}
+
+TEST_F(FormTest, UpdatePreviewRendersFaceAndEffectiveBack) {
+  TForm1& form = Form();
+  const QString a = Image("a.png", RED), b = Image("b.png", GREEN);
+  AddCard(form, a);
+  AddCard(form, b);
+  form.FProject.BackImagePath = Image("back.png", BLUE);
+  form.FProject.BackImagesPerCard.SetValue(b, Image("custom.png", RED));
+  form.FProject.IsDirty = true;
+
+  SelectCard(form, 0);
+  EXPECT_EQ(form.FPreviewBitmap.pixelColor(160, 224), RED);
+  EXPECT_EQ(form.FBackPreviewBitmap.pixelColor(160, 224), BLUE);
+  EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre *");
+
+  SelectCard(form, 1);
+  EXPECT_EQ(form.FPreviewBitmap.pixelColor(160, 224), GREEN);
+  EXPECT_EQ(form.FBackPreviewBitmap.pixelColor(160, 224), RED) << "the card's own back";
+
+  form.FProject.BackImagesPerCard.SetValue(b, PathOf("gone.png"));
+  form.UpdatePreview();
+  EXPECT_FALSE(form.FPreviewBitmap.isNull());
+  EXPECT_TRUE(form.FBackPreviewBitmap.isNull());
+
+  form.FProject.FrontImages.removeLast();  // the item now points past the faces
+  form.UpdatePreview();
+  EXPECT_TRUE(form.FPreviewBitmap.isNull());
+  EXPECT_TRUE(form.FBackPreviewBitmap.isNull());
+}
+
+TEST_F(FormTest, PreviewPaintsPlaceholdersWhereTheyBelong) {
+  TForm1& form = Form();
+  ShowForm(form);
+  TPaintBox* pb = form.PbPreview;
+  const int halfW = (pb->width() - 24) / 2;
+  const QFontMetrics fm(pb->font());
+  const auto textArea = [&](int x, const char* text) {
+    return QRect(x, 10, fm.horizontalAdvance(QString::fromUtf8(text)) + 2, fm.height());
+  };
+
+  // No card: only the grey hint at (10, 10), no separator.
+  QImage shot = Grab(pb);
+  const QRect hint = textArea(10, "S\u00e9lectionnez une image pour voir l'aper\u00e7u");
+  QRect ink = InkBounds(shot, shot.rect());
+  EXPECT_TRUE(hint.contains(ink)) << "ink outside the hint";
+  EXPECT_LE(ink.left(), 12);
+  EXPECT_LE(ink.top(), 10 + fm.ascent() / 2);
+  EXPECT_EQ(qRed(shot.pixel(hint.center())), qBlue(shot.pixel(hint.center())))
+      << "grey, not coloured";
+
+  // A face without a back: face, separator, and the text on the back's side.
+  AddCard(form, Image("a.png", RED));
+  SelectCard(form, 0);
+  shot = Grab(pb);
+  EXPECT_EQ(shot.pixelColor(halfW + 12, pb->height() / 2), QColor(192, 192, 192));
+  EXPECT_EQ(shot.pixelColor(halfW + 12, 0), QColor(192, 192, 192));
+  const QRect noBack = textArea(halfW + 34, "Aucun dos pour cette carte");
+  const QRect backSide(halfW + 13, 0, pb->width() - halfW - 13, pb->height());
+  ink = InkBounds(shot, backSide);
+  EXPECT_TRUE(noBack.contains(ink));
+  EXPECT_LE(ink.left(), halfW + 36);
+
+  // With a back, it is drawn centred in its half instead of the text.
+  form.FProject.BackImagePath = Image("back.png", BLUE);
+  form.UpdatePreview();
+  shot = Grab(pb);
+  const int backX = halfW + 24 + (halfW - 320) / 2, y = (pb->height() - 448) / 2;
+  ExpectCardAt(shot, QRect(backX, y, 320, 448), BLUE);
+  EXPECT_TRUE(IsWhite(shot.pixel(halfW + 34, 12)));
+}
+
+TEST_F(FormTest, ZoomStepsStopAtTheirLimits) {
+  struct Case {
+    int steps, delta;
+    double zoom;
+  } cases[] = {
+      {12, 120, std::pow(1.15, 12)},   {13, 120, 6.0},  {20, 120, 6.0},
+      {11, -120, std::pow(1.15, -11)}, {12, -120, 0.2}, {1, 0, 1 / 1.15},  // no delta zooms out
+  };
+  TForm1& form = Form();
+  for (const Case& c : cases) {
+    form.FPreviewZoom = 1.0;
+    for (int i = 0; i < c.steps; ++i) SendWheel(form.PbPreview, c.delta);
+    EXPECT_NEAR(form.FPreviewZoom, c.zoom, 1e-12) << c.steps << " steps of " << c.delta;
+  }
+  // The limits are met exactly, not nearly.
+  form.FPreviewZoom = 1.0;
+  for (int i = 0; i < 13; ++i) SendWheel(form.PbPreview, 120);
+  EXPECT_EQ(form.FPreviewZoom, 6.0);
+  form.FPreviewZoom = 1.0;
+  for (int i = 0; i < 12; ++i) SendWheel(form.PbPreview, -120);
+  EXPECT_EQ(form.FPreviewZoom, 0.2);
+}
+
+TEST_F(FormTest, ZoomAndPanMoveTheDrawingNotTheBitmaps) {
+  TForm1& form = Form();
+  ShowForm(form);
+  AddCard(form, Image("a.png", RED));
+  AddCard(form, Image("b.png", GREEN));
+  form.FProject.BackImagePath = Image("back.png", BLUE);
+  SelectCard(form, 0);
+  TPaintBox* pb = form.PbPreview;
+  const qint64 rendered = form.FPreviewBitmap.cacheKey();
+
+  // Two steps out, then a drag of (+30, -20); a right-button drag does nothing.
+  SendWheel(pb, -120);
+  SendWheel(pb, -120);
+  SendMouse(pb, QEvent::MouseButtonPress, {200, 200}, Qt::RightButton);
+  SendMouse(pb, QEvent::MouseMove, {260, 260}, Qt::RightButton);
+  SendMouse(pb, QEvent::MouseButtonRelease, {260, 260}, Qt::RightButton);
+  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(0, 0));
+  SendMouse(pb, QEvent::MouseButtonPress, {200, 200});
+  EXPECT_EQ(pb->cursor().shape(), Qt::SizeAllCursor);
+  SendMouse(pb, QEvent::MouseMove, {250, 150});
+  SendMouse(pb, QEvent::MouseMove, {230, 180});
+  SendMouse(pb, QEvent::MouseButtonRelease, {230, 180});
+  EXPECT_EQ(pb->cursor().shape(), Qt::ArrowCursor);
+  SendMouse(pb, QEvent::MouseMove, {400, 400});  // no longer dragging
+  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(30, -20));
+  EXPECT_EQ(form.FPreviewBitmap.cacheKey(), rendered);
+
+  const int halfW = (pb->width() - 24) / 2;
+  const int drawW = std::lround(320 / 1.15 / 1.15), drawH = std::lround(448 / 1.15 / 1.15);
+  const QRect expected((halfW - drawW) / 2 + 30, (pb->height() - drawH) / 2 - 20, drawW, drawH);
+  QImage shot = Grab(pb);
+  ExpectCardAt(shot, expected, RED);
+  EXPECT_TRUE(IsWhite(shot.pixel(expected.topLeft()))) << "the cut corner shows white";
+
+  // Another card keeps the view; a double-click resets it.
+  SelectCard(form, 1);
+  EXPECT_EQ(form.FPreviewZoom, 1 / 1.15 / 1.15);
+  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(30, -20));
+  ExpectCardAt(Grab(pb), expected, GREEN);
+
+  SendMouse(pb, QEvent::MouseButtonDblClick, {10, 10});
+  EXPECT_EQ(form.FPreviewZoom, 1.0);
+  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(0, 0));
+  const QRect reset((halfW - 320) / 2, (pb->height() - 448) / 2, 320, 448);
+  ExpectCardAt(Grab(pb), reset, GREEN);
+  form.RefreshControlsEnabled();
+  SaveScreenshot(form, "preview_card");
+}
+
+class HoverTest : public FormTest {
+ protected:
+  TForm1& Shown() {
+    TForm1& form = Form();
+    AddCard(form, Image("a.png", RED));
+    AddCard(form, Image("b.png", GREEN));
+    ShowForm(form);
+    return form;
+  }
+  static void MouseAt(QWidget* w, QPoint local) { QCursor::setPos(w->mapToGlobal(local)); }
+  static void MouseOverItem(TForm1& form, int row) {
+    MouseAt(form.LstImages->viewport(),
+            form.LstImages->visualItemRect(form.LstImages->item(row)).center());
+  }
+  void TearDown() override {
+    QCursor::setPos(0, 0);
+    FormTest::TearDown();
+  }
+};
+
+TEST_F(HoverTest, WindowNeverTakesFocusAndPollsEvery120ms) {
+  TForm1& form = Form();
+  const Qt::WindowFlags flags = form.FHoverPopup->windowFlags();
+  for (Qt::WindowType f :
+       {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus})
+    EXPECT_TRUE(flags.testFlag(f)) << f;
+  EXPECT_TRUE(form.FHoverPopup->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(form.FHoverPopup->parentWidget(), &form);
+  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  EXPECT_EQ(form.FHoverTimer->interval(), 120);
+  EXPECT_TRUE(form.FHoverTimer->isActive());
+}
+
+TEST_F(HoverTest, ShowsTheFaceUnderTheMouseCentredOnTheWindow) {
+  TForm1& form = Shown();
+  form.FProject.HoverZoomColor = "#F0B000";
+  MouseOverItem(form, 1);
+  form.HoverTimerTick();
+  ASSERT_TRUE(form.FHoverPopup->isVisible());
+  EXPECT_EQ(form.FHoverListIndex, 1);
+  EXPECT_FALSE(form.FHoverIsBack);
+  const QRect popup = form.FHoverPopup->geometry();
+  EXPECT_EQ(popup.size(), QSize(332, 460));
+  const QPoint offCentre = popup.center() - form.frameGeometry().center();
+  EXPECT_LE(offCentre.manhattanLength(), 2);
+
+  const QImage shot = Grab(form.FHoverPopup);
+  for (QPoint frame : {QPoint(2, 2), QPoint(329, 230), QPoint(166, 457)})
+    EXPECT_EQ(shot.pixelColor(frame), QColor(0xf0, 0xb0, 0x00)) << frame.x() << "," << frame.y();
+  EXPECT_EQ(shot.pixelColor(166, 230), GREEN);
+  // Drawn as opaque pixels: the card's cut corner keeps its colour, not the frame's.
+  EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
+  // The zoom over the window, as the user sees them together.
+  QPixmap together = form.grab();
+  QPainter(&together).drawPixmap(popup.topLeft() - form.geometry().topLeft(),
+                                 form.FHoverPopup->grab());
+  QLabel picture;
+  picture.setPixmap(together);
+  picture.resize(together.size());
+  SaveScreenshot(picture, "hover_zoom");
+
+  // A still mouse builds nothing new; another card replaces the content.
+  const qint64 shown = form.FHoverBitmap.cacheKey();
+  form.HoverTimerTick();
+  EXPECT_EQ(form.FHoverBitmap.cacheKey(), shown);
+  MouseOverItem(form, 0);
+  form.HoverTimerTick();
+  EXPECT_EQ(form.FHoverListIndex, 0);
+  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), RED);
+
+  // Empty space in the list hides it.
+  MouseAt(form.LstImages->viewport(),
+          form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3));
+  form.HoverTimerTick();
+  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  EXPECT_EQ(form.FHoverListIndex, -1);
+  EXPECT_TRUE(form.FHoverBitmap.isNull());
+}
+
+TEST_F(HoverTest, SharedBackShowsOverItsThumbnailOnlyWhenSet) {
+  TForm1& form = Shown();
+  MouseOverItem(form, 0);
+  form.HoverTimerTick();
+  ASSERT_TRUE(form.FHoverPopup->isVisible());
+
+  // No shared back: nothing to show, and the face goes away.
+  MouseAt(form.PbBackThumb, {40, 40});
+  form.HoverTimerTick();
+  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  EXPECT_FALSE(form.FHoverIsBack);
+
+  form.FProject.BackImagePath = Image("back.png", BLUE);
+  form.HoverTimerTick();
+  ASSERT_TRUE(form.FHoverPopup->isVisible());
+  EXPECT_TRUE(form.FHoverIsBack);
+  EXPECT_EQ(form.FHoverListIndex, -1);
+  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), BLUE);
+
+  MouseOverItem(form, 1);
+  form.HoverTimerTick();
+  EXPECT_FALSE(form.FHoverIsBack);
+  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), GREEN) << "a list item always shows its face";
+}
+
+TEST_F(HoverTest, CardsThatCannotBeShownHideTheWindow) {
+  TForm1& form = Shown();
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"missing face file", [&] { QFile::remove(form.FProject.FrontImages[1]); }},
+      {"item past the faces", [&] { form.LstImages->item(1)->setData(Qt::UserRole, 7); }},
+      {"item for no card", [&] { form.LstImages->item(1)->setData(Qt::UserRole, 0); }},
+  };
+  for (const Case& c : cases) {
+    Image("b.png", GREEN);
+    form.LstImages->item(1)->setData(Qt::UserRole, 2);
+    MouseOverItem(form, 0);
+    form.HoverTimerTick();
+    ASSERT_TRUE(form.FHoverPopup->isVisible()) << c.what;
+    c.spoil();
+    MouseOverItem(form, 1);
+    form.HoverTimerTick();
+    EXPECT_FALSE(form.FHoverPopup->isVisible()) << c.what;
+    EXPECT_TRUE(form.FHoverBitmap.isNull()) << c.what;
+  }
+}
+
+TEST_F(HoverTest, NothingHappensWhileAModalDialogIsOpen) {
+  TForm1& form = Shown();
+  QDialog dialog(&form);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ProcessEvents();
+  MouseOverItem(form, 0);
+  form.HoverTimerTick();
+  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  EXPECT_EQ(form.FHoverListIndex, -1);
+
+  dialog.close();
+  ProcessEvents();
+  form.HoverTimerTick();
+  EXPECT_TRUE(form.FHoverPopup->isVisible());
+  // The timer drives it on its own, too: a shown zoom goes once the mouse leaves.
+  MouseAt(form.PbPreview, {5, 5});
+  QTest::qWait(300);
+  EXPECT_FALSE(form.FHoverPopup->isVisible());
+}

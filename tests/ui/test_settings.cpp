@@ -1,0 +1,446 @@
+// The deck settings column: filling from the project, writing changes back, enabling,
+// the paper table, templates, colours and the colour-string conversions.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "cardlistwidget.h"
+#include "formfixture.h"
+
+namespace {
+
+// A card in the project and its list item, as the card list makes them, made current.
+void AddCurrentCard(TForm1& form, const QString& path) {
+  form.FProject.FrontImages << path;
+  auto* item = new QListWidgetItem(path, form.LstImages);
+  item->setData(Qt::UserRole, int(form.FProject.FrontImages.size()));
+  form.LstImages->setCurrentItem(item);
+  form.RefreshControlsEnabled();
+  form.UpdatePreview();
+}
+
+struct TEnabledCase {
+  const char* name;
+  QWidget* control;
+  bool enabled;
+};
+
+void ExpectEnabled(std::initializer_list<TEnabledCase> cases, const char* when) {
+  for (const TEnabledCase& c : cases)
+    EXPECT_EQ(c.control->isEnabled(), c.enabled) << c.name << ", " << when;
+}
+
+}  // namespace
+
+TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
+  struct Case {
+    const char* name;
+    std::function<void(TForm1&)> change;
+    std::function<bool(const TDeckProject&)> written;
+  } cases[] = {
+      {"width", [](TForm1& f) { f.SpnWidth->setValue(70); },
+       [](auto& p) { return p.CardWidth == 70; }},
+      {"height", [](TForm1& f) { f.SpnHeight->setValue(100.5); },
+       [](auto& p) { return p.CardHeight == 100.5; }},
+      {"radius", [](TForm1& f) { f.SpnRadius->setValue(4.5); },
+       [](auto& p) { return p.CornerRadius == 4.5; }},
+      {"shape", [](TForm1& f) { f.CmbShape->setCurrentIndex(3); },
+       [](auto& p) { return p.CardShape == TCardShape::csHexagon; }},
+      {"numbers", [](TForm1& f) { f.CkNumbers->setChecked(true); },
+       [](auto& p) { return p.ShowCardNumbers; }},
+      {"number position", [](TForm1& f) { f.SpnNumPosX->setValue(30); },
+       [](auto& p) { return p.NumberPosX == 30; }},
+      {"font size", [](TForm1& f) { f.SpnNumFontSize->setValue(20); },
+       [](auto& p) { return p.NumberFontSize == 20; }},
+      {"style x", [](TForm1& f) { f.CmbNumStyle->setCurrentIndex(1); },
+       [](auto& p) { return p.NumberStyle == "x"; }},
+      {"number background", [](TForm1& f) { f.CkNumBg->setChecked(true); },
+       [](auto& p) { return p.ShowNumberBg; }},
+      {"A3", [](TForm1& f) { f.CmbPaperFormat->setCurrentIndex(1); },
+       [](auto& p) { return p.PaperWidthMM == 297 && p.PaperHeightMM == 420; }},
+      {"Letter", [](TForm1& f) { f.CmbPaperFormat->setCurrentIndex(2); },
+       [](auto& p) { return p.PaperWidthMM == 215.9 && p.PaperHeightMM == 279.4; }},
+      {"Legal", [](TForm1& f) { f.CmbPaperFormat->setCurrentIndex(3); },
+       [](auto& p) { return p.PaperWidthMM == 215.9 && p.PaperHeightMM == 355.6; }},
+      {"short edge", [](TForm1& f) { f.CmbFlipMode->setCurrentIndex(1); },
+       [](auto& p) { return p.FlipShortEdge; }},
+      {"number text reset", [](TForm1& f) { f.BtnNumTextColorReset->click(); },
+       [](auto& p) { return p.NumberTextColor == "#ffffff"; }},
+      {"number background reset", [](TForm1& f) { f.BtnNumBgColorReset->click(); },
+       [](auto& p) { return p.NumberBgColor == "#000000"; }},
+  };
+  TForm1& form = Form();
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  for (const Case& c : cases) {
+    form.FProject.NumberTextColor = "#123456";
+    form.FProject.NumberBgColor = "#654321";
+    form.FProject.IsDirty = false;
+    form.UpdatePreview();
+    ASSERT_FALSE(c.written(form.FProject)) << c.name << " is already there";
+    const qint64 before = form.FPreviewBitmap.cacheKey();
+    c.change(form);
+    EXPECT_TRUE(c.written(form.FProject)) << c.name;
+    EXPECT_TRUE(form.FProject.IsDirty) << c.name;
+    EXPECT_NE(form.FPreviewBitmap.cacheKey(), before) << c.name << ": preview not rendered again";
+    EXPECT_TRUE(form.windowTitle().endsWith(" *")) << c.name;
+  }
+  // Back to the first entries of the lists.
+  form.CmbNumStyle->setCurrentIndex(0);
+  EXPECT_EQ(form.FProject.NumberStyle, "x/total");
+  form.CmbFlipMode->setCurrentIndex(0);
+  EXPECT_FALSE(form.FProject.FlipShortEdge);
+}
+
+TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
+  TForm1& form = Form();
+  TDeckProject& p = form.FProject;
+  p.CardWidth = 0.5;  // below the width box's range: the box shows 10, the project keeps 0.5
+  p.CardHeight = 120;
+  p.CornerRadius = 2;
+  p.CardShape = TCardShape::csTombstone;
+  p.ShowCardNumbers = true;
+  p.NumberPosX = 25;
+  p.NumberFontSize = 9;
+  p.NumberStyle = "x";
+  p.ShowNumberBg = true;
+  p.PaperWidthMM = 215.9;
+  p.PaperHeightMM = 355.6;
+  p.FlipShortEdge = true;
+  const TDeckProject loaded = p;
+
+  form.SyncSettingsUI();
+  EXPECT_TRUE(form.FProject == loaded) << "the project changed, or became dirty";
+  EXPECT_FALSE(form.FUpdatingUI);
+  EXPECT_EQ(form.SpnWidth->value(), 10);
+  EXPECT_EQ(form.SpnHeight->value(), 120);
+  EXPECT_EQ(form.SpnRadius->value(), 2);
+  EXPECT_EQ(form.CmbShape->currentIndex(), int(TCardShape::csTombstone));
+  EXPECT_TRUE(form.CkNumbers->isChecked());
+  EXPECT_EQ(form.SpnNumPosX->value(), 25);
+  EXPECT_EQ(form.SpnNumFontSize->value(), 9);
+  EXPECT_EQ(form.CmbNumStyle->currentIndex(), 1);
+  EXPECT_TRUE(form.CkNumBg->isChecked());
+  EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
+  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
+
+  // Any other writer of the controls is ignored while the guard is up.
+  form.FUpdatingUI = true;
+  form.SpnHeight->setValue(50);
+  form.CmbFlipMode->setCurrentIndex(0);
+  form.CkNumbers->setChecked(false);
+  form.FUpdatingUI = false;
+  EXPECT_TRUE(form.FProject == loaded);
+  // A fresh window is clean as well.
+  RecreateForm();
+  EXPECT_FALSE(Form().FProject.IsDirty);
+  EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre");
+}
+
+TEST_F(FormTest, ControlsFollowTheCardCount) {
+  TForm1& form = Form();
+  form.RefreshControlsEnabled();
+  // Never disabled, even without cards.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form.CmbPaperFormat, form.CmbFlipMode, form.BtnNumTextColorReset,
+           form.BtnNumBgColorReset, form.BtnZoomColor, form.BtnZoomColorReset})
+    EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+  const auto expectAll = [&](bool on, const char* when) {
+    ExpectEnabled({{"template", form.CmbTemplate, on},
+                   {"shape", form.CmbShape, on},
+                   {"width", form.SpnWidth, on},
+                   {"height", form.SpnHeight, on},
+                   {"radius", form.SpnRadius, on},
+                   {"up", form.BtnMoveUp, on},
+                   {"down", form.BtnMoveDown, on},
+                   {"duplicate", form.BtnDuplicate, on},
+                   {"remove", form.BtnRemove, on},
+                   {"export", form.BtnExportPdf, on},
+                   {"print preview", form.BtnPdfPreview, on},
+                   {"numbers", form.CkNumbers, on}},
+                  when);
+    EXPECT_EQ(form.MnuExportPng->isEnabled(), on) << when;
+  };
+  expectAll(false, "no cards");
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  expectAll(true, "one card");
+  form.FProject.FrontImages.clear();
+  form.RefreshControlsEnabled();
+  expectAll(false, "cards removed");
+}
+
+TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
+  struct Case {
+    TCardShape shape;
+    const char* label;
+    bool height, radius;
+  } cases[] = {
+      {TCardShape::csSquare, "C\u00f4t\u00e9 (mm)", false, true},
+      {TCardShape::csCircle, "Diam\u00e8tre (mm)", false, false},
+      {TCardShape::csHexagon, "Taille / C\u00f4t\u00e9 (mm)", false, false},
+      {TCardShape::csOctagon, "Taille / C\u00f4t\u00e9 (mm)", false, false},
+      {TCardShape::csTriangle, "Taille / C\u00f4t\u00e9 (mm)", false, false},
+      {TCardShape::csTombstone, "Largeur (mm)", true, false},
+      {TCardShape::csRectangle, "Largeur (mm)", true, true},
+  };
+  TForm1& form = Form();
+  QStringList labels;
+  for (int i = 0; i < form.CmbShape->count(); ++i) labels << form.CmbShape->itemText(i);
+  EXPECT_EQ(labels, (QStringList{"Rectangle", "Carr\u00e9", "Cercle", "Hexagone", "Octogone",
+                                 "Triangle", "Tombstone (Arche)"}));
+
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  form.FProject.CardHeight = 77;
+  form.FProject.CornerRadius = 4;
+  form.SyncSettingsUI();
+  for (const Case& c : cases) {
+    form.CmbShape->setCurrentIndex(int(c.shape));
+    EXPECT_EQ(form.FProject.CardShape, c.shape);
+    EXPECT_EQ(form.LblWidth->text(), QString::fromUtf8(c.label)) << c.label;
+    EXPECT_EQ(form.SpnHeight->isEnabled(), c.height) << c.label;
+    EXPECT_EQ(form.SpnRadius->isEnabled(), c.radius) << c.label;
+    // A dimension the shape does not use keeps its value, in the project and the box.
+    EXPECT_EQ(form.FProject.CardHeight, 77);
+    EXPECT_EQ(form.FProject.CornerRadius, 4);
+    EXPECT_EQ(form.SpnHeight->value(), 77);
+    EXPECT_EQ(form.SpnRadius->value(), 4);
+    EXPECT_EQ(form.LblHeight->text(), "Hauteur (mm)");
+  }
+
+  // No selected shape is no change at all.
+  form.FProject.IsDirty = false;
+  form.CmbShape->setCurrentIndex(-1);
+  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_EQ(form.FProject.CardShape, TCardShape::csRectangle);
+}
+
+TEST_F(FormTest, NumberingControlsFollowTheBoxes) {
+  TForm1& form = Form();
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  struct Case {
+    bool numbers, background, options, bgColour;
+  } cases[] = {{false, false, false, false},
+               {false, true, false, false},
+               {true, false, true, false},
+               {true, true, true, true}};
+  for (const Case& c : cases) {
+    form.CkNumbers->setChecked(c.numbers);
+    form.CkNumBg->setChecked(c.background);
+    const std::string when =
+        "numbers " + std::to_string(c.numbers) + ", background " + std::to_string(c.background);
+    ExpectEnabled({{"numbers", form.CkNumbers, true},
+                   {"position", form.SpnNumPosX, c.options},
+                   {"font size", form.SpnNumFontSize, c.options},
+                   {"style", form.CmbNumStyle, c.options},
+                   {"text colour", form.BtnNumTextColor, c.options},
+                   {"background", form.CkNumBg, c.options},
+                   {"background colour", form.BtnNumBgColor, c.bgColour},
+                   {"text reset", form.BtnNumTextColorReset, true},
+                   {"background reset", form.BtnNumBgColorReset, true}},
+                  when.c_str());
+  }
+  // Without cards nothing of the numbering is editable, checked or not.
+  form.FProject.FrontImages.clear();
+  form.RefreshControlsEnabled();
+  ExpectEnabled({{"numbers", form.CkNumbers, false},
+                 {"position", form.SpnNumPosX, false},
+                 {"background colour", form.BtnNumBgColor, false}},
+                "no cards");
+}
+
+TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
+  TForm1& form = Form();
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  form.CkNumbers->setChecked(true);
+  const QList<QWidget*> all =
+      form.PnlSettingsCol->findChildren<QWidget*>() + form.PnlListCol->findChildren<QWidget*>();
+  const auto enabledSet = [&] {
+    QList<QWidget*> on;
+    for (QWidget* w : all)
+      if (w->isEnabled()) on << w;
+    return on;
+  };
+  const QList<QWidget*> before = enabledSet();
+  ASSERT_TRUE(before.contains(form.BtnMoveUp));
+
+  struct Case {
+    const char* text;
+    bool filtered;
+  } cases[] = {{"abc", true}, {"   ", false}, {" a ", true}, {"", false}};
+  for (const Case& c : cases) {
+    form.EdtSearch->setText(c.text);
+    form.RefreshControlsEnabled();
+    QList<QWidget*> expected = before;
+    if (c.filtered) {
+      expected.removeOne(form.BtnMoveUp);
+      expected.removeOne(form.BtnMoveDown);
+    }
+    EXPECT_EQ(enabledSet(), expected) << '"' << c.text << '"';
+    EXPECT_TRUE(form.MnuExportPng->isEnabled());
+  }
+}
+
+TEST_F(FormTest, PaperListShowsTheNearestKnownFormat) {
+  struct Case {
+    double width, height;
+    int index;
+  } cases[] = {
+      {210, 297, 0},     {210, 297.3, 0},   {297, 420, 1},     {297.4, 419.6, 1}, {297.5, 420.5, 1},
+      {420, 297, 0},  // landscape A3 is not A3
+      {215.9, 279.4, 2}, {216.3, 279.0, 2}, {215.9, 355.6, 3}, {215.9, 356.2, 0}, {100, 150, 0},
+  };
+  TForm1& form = Form();
+  for (const Case& c : cases) {
+    form.FProject.PaperWidthMM = c.width;
+    form.FProject.PaperHeightMM = c.height;
+    EXPECT_EQ(form.PaperFormatIndexFromProject(), c.index) << c.width << " x " << c.height;
+    form.SyncSettingsUI();
+    EXPECT_EQ(form.CmbPaperFormat->currentIndex(), c.index) << c.width << " x " << c.height;
+    EXPECT_EQ(form.FProject.PaperWidthMM, c.width) << "showing a format does not choose it";
+  }
+
+  // Choosing A4 writes exactly A4, whatever size showed as A4 before.
+  form.FProject.PaperWidthMM = 420;
+  form.FProject.PaperHeightMM = 297;
+  form.SyncSettingsUI();
+  form.CmbPaperFormatChange();
+  EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);
+  EXPECT_EQ(form.FProject.PaperHeightMM, 297.0);
+  EXPECT_TRUE(form.FProject.IsDirty);
+  form.CmbPaperFormat->setCurrentIndex(-1);  // nothing selected is A4 too
+  EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);
+}
+
+TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
+  // The templates folder is the process's; later tests must not see these.
+  struct RemoveTemplates {
+    ~RemoveTemplates() { QDir("gabarits").removeRecursively(); }
+  } cleanup;
+  QDir().mkpath("gabarits");
+  SaveTemplateToFolder("Mini", TCardShape::csRectangle, 44, 68, 2, "gabarits");
+  SaveTemplateToFolder("Tarot Hexa", TCardShape::csHexagon, 70, 120, 1, "gabarits");
+  TForm1& form = Form();
+  ASSERT_EQ(form.CmbTemplate->count(), 2);
+  // The project's "Poker Standard" is not in the list: the first name shows, nothing changes.
+  EXPECT_EQ(form.CmbTemplate->currentText(), "Mini");
+  EXPECT_EQ(form.FProject.CardWidth, 63.5);
+  EXPECT_FALSE(form.FProject.IsDirty);
+
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  form.CmbTemplate->setCurrentIndex(1);
+  const TDeckProject& p = form.FProject;
+  EXPECT_EQ(p.TemplateName, "Tarot Hexa");
+  EXPECT_EQ(p.CardShape, TCardShape::csHexagon);
+  EXPECT_EQ(p.CardWidth, 70);
+  EXPECT_EQ(p.CardHeight, 120);
+  EXPECT_EQ(p.CornerRadius, 1);
+  EXPECT_TRUE(p.IsDirty);
+  EXPECT_EQ(form.SpnWidth->value(), 70);
+  EXPECT_EQ(form.CmbShape->currentIndex(), int(TCardShape::csHexagon));
+  EXPECT_FALSE(form.SpnHeight->isEnabled());
+  EXPECT_EQ(form.FPreviewBitmap.size(), QSize(320, 549));
+
+  // Later edits keep the template's name; a name gone from the list is ignored.
+  form.SpnWidth->setValue(72);
+  EXPECT_EQ(p.TemplateName, "Tarot Hexa");
+  form.FTemplates.Clear();
+  form.CmbTemplate->setCurrentIndex(0);
+  EXPECT_EQ(p.TemplateName, "Tarot Hexa");
+  EXPECT_EQ(p.CardWidth, 72);
+
+  // Refilling selects the project's template, whatever its letter case.
+  form.FTemplates.LoadFromFolder("gabarits");
+  form.FProject.TemplateName = "tarot hexa";
+  form.FUpdatingUI = true;
+  form.PopulateTemplateCombo();
+  form.FUpdatingUI = false;
+  EXPECT_EQ(form.CmbTemplate->currentIndex(), 1);
+  EXPECT_EQ(form.FProject.CardWidth, 72);
+}
+
+TEST_F(FormTest, ColourButtonsAskTheDialogAndStoreUpperCase) {
+  struct Case {
+    const char* name;
+    QPushButton* TForm1::*button;
+    QString TDeckProject::*field;
+    bool rerenders;
+  } cases[] = {
+      {"number text", &TForm1::BtnNumTextColor, &TDeckProject::NumberTextColor, true},
+      {"number background", &TForm1::BtnNumBgColor, &TDeckProject::NumberBgColor, true},
+      {"hover frame", &TForm1::BtnZoomColor, &TDeckProject::HoverZoomColor, false},
+  };
+  TForm1& form = Form();
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  form.CkNumbers->setChecked(true);
+  form.CkNumBg->setChecked(true);
+  QColor offered;
+  for (const Case& c : cases) {
+    form.FProject.*c.field = "#2563eb";
+    form.FProject.IsDirty = false;
+    form.UpdatePreview();
+    const qint64 before = form.FPreviewBitmap.cacheKey();
+    FColourAnswers = {std::nullopt, QColor(Qt::white)};
+    const auto script = form.FDialogs.PickColor;
+    form.FDialogs.PickColor = [&](QColor initial) {
+      offered = initial;
+      return script(initial);
+    };
+
+    (form.*c.button)->click();  // cancelled
+    EXPECT_EQ(offered, QColor(0x25, 0x63, 0xeb)) << c.name;
+    EXPECT_EQ(form.FProject.*c.field, "#2563eb") << c.name;
+    EXPECT_FALSE(form.FProject.IsDirty) << c.name;
+    EXPECT_EQ(form.FPreviewBitmap.cacheKey(), before) << c.name;
+
+    (form.*c.button)->click();  // white chosen
+    EXPECT_EQ(form.FProject.*c.field, "#FFFFFF") << c.name;
+    EXPECT_TRUE(form.FProject.IsDirty) << c.name;
+    EXPECT_EQ(form.FPreviewBitmap.cacheKey() != before, c.rerenders) << c.name;
+    EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre *") << c.name;
+    form.FDialogs.PickColor = script;
+  }
+}
+
+TEST_F(FormTest, HoverColourResetDirtiesWithoutRendering) {
+  TForm1& form = Form();
+  AddCurrentCard(form, Image("a.png", Qt::red));
+  form.FProject.HoverZoomColor = "#FFFFFF";
+  const qint64 before = form.FPreviewBitmap.cacheKey();
+  form.BtnZoomColorReset->click();
+  EXPECT_EQ(form.FProject.HoverZoomColor, "#2563eb");
+  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_EQ(form.FPreviewBitmap.cacheKey(), before);
+}
+
+TEST(ColourStrings, HexToTColorReadsLikeTheCardRenderer) {
+  struct Case {
+    const char* hex;
+    QColor colour;
+  } cases[] = {
+      {"#2563eb", {0x25, 0x63, 0xeb}},
+      {"2563EB", {0x25, 0x63, 0xeb}},
+      {"#12345678", {0x12, 0x34, 0x56}},
+      {"#fff", {0, 0, 0}},
+      {"", {0, 0, 0}},
+      {"#", {0, 0, 0}},
+      {"#zz3456", {0, 0x34, 0x56}},
+      {"#12 456", {0x12, 0, 0x56}},
+      {"##123456", {0, 0x23, 0x45}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HexToTColor(c.hex), c.colour) << c.hex;
+    EXPECT_EQ(HexToTColor(c.hex).alpha(), 255) << c.hex;
+  }
+}
+
+TEST(ColourStrings, TColorToHexStrWritesUpperCaseAndRoundTrips) {
+  EXPECT_EQ(TColorToHexStr(Qt::red), "#FF0000");
+  EXPECT_EQ(TColorToHexStr(QColor(1, 2, 171)), "#0102AB");
+  EXPECT_EQ(TColorToHexStr(QColor::fromHsv(0, 255, 255)), "#FF0000")
+      << "any colour model comes out as RGB";
+  EXPECT_EQ(TColorToHexStr(HexToTColor("#2563eb")), "#2563EB");
+}
