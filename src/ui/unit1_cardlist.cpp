@@ -2,6 +2,7 @@
 // behind it) per card, the counter and the search filter, and the commands that import,
 // remove, duplicate and reorder cards.
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHash>
@@ -11,11 +12,14 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSet>
+#include <QThread>
 #include <optional>
 #include <set>
 
 #include "cardlistwidget.h"
 #include "fileio.h"
+#include "orderedpipeline.h"
 #include "quilloryerror.h"
 #include "resample.h"
 #include "rounding.h"
@@ -39,12 +43,6 @@ const QStringList ACCEPTED_EXTENSIONS = {"png", "jpg", "jpeg", "bmp", "tif", "ti
 const QString IMPORT_FILTER = QStringLiteral(
     "Images (*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|"
     "Tous les fichiers|*.*");
-
-// Square thumbnails (without badges) already made during one fill of the list, so a
-// back shared by every card is resampled once rather than once per card. It lives only
-// as long as the fill: a file changed later is read again.
-using TThumbMemo = QHash<QPair<QString, int>, QImage>;
-TThumbMemo* gThumbMemo = nullptr;
 
 // Letters A to Z only: accented capitals stay as they are, in the filter and in names.
 QString AsciiLower(QString text) {
@@ -104,12 +102,97 @@ QImage ScaledIntoSquare(const QString& imgPath, int size) {
   return square;
 }
 
-QImage MemoScaledIntoSquare(const QString& imgPath, int size) {
-  if (!gThumbMemo) return ScaledIntoSquare(imgPath, size);
-  const auto key = qMakePair(imgPath, size);
-  auto it = gThumbMemo->constFind(key);
-  if (it == gThumbMemo->constEnd()) it = gThumbMemo->insert(key, ScaledIntoSquare(imgPath, size));
-  return *it;
+// The list's square thumbnails (without badges) for one fill of the list, made ahead
+// on every core while the list takes them in order: decoding and resampling large
+// scans is the slow part. A path needed twice (a shared back, a repeated card) is made
+// once. It lives only as long as the fill, so a file changed later is read again.
+class TThumbBatch {
+ public:
+  // `paths`: each once, in the order the list will ask for them.
+  explicit TThumbBatch(QStringList paths)
+      : FPaths(std::move(paths)),
+        FPipeline(int(FPaths.size()), QThread::idealThreadCount(), 2 * QThread::idealThreadCount(),
+                  [this](int i) { return ScaledIntoSquare(FPaths[i], LIST_THUMB_SIZE); }) {
+    for (int i = 0; i < FPaths.size(); ++i) FIndex.insert(FPaths[i], i);
+  }
+
+  // Waits for the thumbnail; nothing for a path or size the batch does not make.
+  std::optional<QImage> Get(const QString& path, int size) {
+    const auto it = FIndex.constFind(path);
+    if (size != LIST_THUMB_SIZE || it == FIndex.constEnd()) return std::nullopt;
+    // Results come in order; those skipped over (a missing back) are kept too.
+    for (; FTaken <= *it; ++FTaken) FDone.insert(FPaths[FTaken], FPipeline.Take(FTaken));
+    return FDone.value(path);
+  }
+
+ private:
+  const QStringList FPaths;
+  QHash<QString, int> FIndex;
+  QHash<QString, QImage> FDone;
+  int FTaken = 0;
+  TOrderedPipeline<QImage> FPipeline;  // last, so its threads stop before the rest goes
+};
+
+TThumbBatch* gThumbBatch = nullptr;
+
+// Thumbnails (without badges) kept across fills of the list for as long as their file
+// keeps its modification time and size, so that the rebuild after each search keystroke
+// costs no resampling. User-interface thread only.
+class TThumbMemo {
+ public:
+  std::optional<QImage> Find(const QString& path, int size) const {
+    const auto it = FEntries.constFind(qMakePair(path, size));
+    if (it == FEntries.constEnd() || it->Stamp != StampOf(path)) return std::nullopt;
+    return it->Thumb;
+  }
+  void Keep(const QString& path, int size, const QImage& thumb) {
+    if (FEntries.size() >= MAX_ENTRIES) FEntries.clear();  // 16 KB each: a crude bound will do
+    FEntries.insert(qMakePair(path, size), {StampOf(path), thumb});
+  }
+
+ private:
+  static constexpr int MAX_ENTRIES = 4096;
+  using TStamp = QPair<QDateTime, qint64>;
+  static TStamp StampOf(const QString& path) {
+    const QFileInfo info(path);
+    return {info.lastModified(), info.size()};
+  }
+  struct TEntry {
+    TStamp Stamp;
+    QImage Thumb;
+  };
+  QHash<QPair<QString, int>, TEntry> FEntries;
+};
+
+TThumbMemo& ThumbMemo() {
+  static TThumbMemo memo;
+  return memo;
+}
+
+QImage RememberedScaledIntoSquare(const QString& imgPath, int size) {
+  if (std::optional<QImage> known = ThumbMemo().Find(imgPath, size)) return *known;
+  std::optional<QImage> thumb;
+  if (gThumbBatch) thumb = gThumbBatch->Get(imgPath, size);
+  if (!thumb) thumb = ScaledIntoSquare(imgPath, size);
+  ThumbMemo().Keep(imgPath, size, *thumb);
+  return *thumb;
+}
+
+// The faces and backs the list must make for these cards, each once, in the order asked.
+QStringList ThumbPathsFor(const TDeckProject& project, const QList<int>& cards) {
+  QStringList paths;
+  QSet<QString> seen;
+  const auto add = [&](const QString& path) {
+    if (!path.isEmpty() && !seen.contains(path) && !ThumbMemo().Find(path, LIST_THUMB_SIZE)) {
+      seen.insert(path);
+      paths << path;
+    }
+  };
+  for (const int i : cards) {
+    add(project.FrontImages[i]);
+    add(project.EffectiveBackPathForCard(project.FrontImages[i]));
+  }
+  return paths;
 }
 
 // A 14-pixel circle with a white outline, inside the box whose top-left corner is given.
@@ -158,17 +241,19 @@ class TThumbProgress {
   int FTotal;
 };
 
-// While it lives the list is being filled: its repainting is suspended, thumbnails are
-// shared between cards, and a rebuild asked for meanwhile is only recorded.
+// While it lives the list is being filled with the given cards: its repainting is
+// suspended, their thumbnails are made ahead, and a rebuild asked for meanwhile is only
+// recorded.
 class TListFill {
  public:
-  explicit TListFill(TForm1& form) : FForm(form) {
+  TListFill(TForm1& form, const QList<int>& cards)
+      : FForm(form), FBatch(ThumbPathsFor(form.FProject, cards)) {
     FForm.FListBusy = true;
     FForm.LstImages->setUpdatesEnabled(false);
-    gThumbMemo = &FMemo;
+    gThumbBatch = &FBatch;
   }
   ~TListFill() {
-    gThumbMemo = nullptr;
+    gThumbBatch = nullptr;
     FForm.LstImages->setUpdatesEnabled(true);
     FForm.FListBusy = false;
   }
@@ -177,7 +262,7 @@ class TListFill {
 
  private:
   TForm1& FForm;
-  TThumbMemo FMemo;
+  TThumbBatch FBatch;
 };
 
 QString FilterText(const TForm1& form) {
@@ -206,17 +291,22 @@ void RebuildImageListOnce(TForm1& form) {
   const int selIdx = list->currentRow();
   const QString filter = FilterText(form);
   const int count = int(form.FProject.FrontImages.size());
+  QList<int> shown;
+  for (int i = 0; i < count; ++i)
+    if (filter.isEmpty() || AsciiLower(FileNameOf(form.FProject.FrontImages[i])).contains(filter))
+      shown << i;
   {
     // Busy before the progress window first processes events.
-    TListFill fill(form);
+    TListFill fill(form, shown);
     std::optional<TThumbProgress> progress;
     if (count >= PROGRESS_MIN_CARDS) progress.emplace(&form, count);
     list->clear();
-    // The count is read again each time: nothing may shorten the deck here, but a
-    // stale index must never be read.
-    for (int i = 0; i < form.FProject.FrontImages.size(); ++i) {
-      if (filter.isEmpty() || AsciiLower(FileNameOf(form.FProject.FrontImages[i])).contains(filter))
+    auto next = shown.cbegin();
+    for (int i = 0; i < count; ++i) {
+      if (next != shown.cend() && *next == i) {
         form.AppendImageThumbnail(i);
+        ++next;
+      }
       if (progress && (i % PROGRESS_EVERY == 0 || i == count - 1)) progress->Step(i + 1);
     }
   }
@@ -231,11 +321,13 @@ void AppendNewItems(TForm1& form, int oldCount) {
     return;
   }
   const int count = int(form.FProject.FrontImages.size());
+  QList<int> added;
+  for (int i = oldCount; i < count; ++i) added << i;
   {
-    TListFill fill(form);
+    TListFill fill(form, added);
     std::optional<TThumbProgress> progress;
     if (count - oldCount >= PROGRESS_MIN_CARDS) progress.emplace(&form, count);
-    for (int i = oldCount; i < form.FProject.FrontImages.size(); ++i) {
+    for (int i = oldCount; i < count; ++i) {
       form.AppendImageThumbnail(i);
       if (progress && ((i - oldCount) % PROGRESS_EVERY == 0 || i == count - 1))
         progress->Step(i + 1);
@@ -313,7 +405,7 @@ void TForm1::SwapImageThumbnails(int idxA, int idxB) {
 QImage TForm1::MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge,
                                bool showBackBadge) {
   if (size < 1) return {};
-  QImage thumb = MemoScaledIntoSquare(imgPath, size);
+  QImage thumb = RememberedScaledIntoSquare(imgPath, size);
   if (thumb.isNull()) {
     // No image, no badge.
     thumb = QImage(size, size, QImage::Format_RGB32);

@@ -213,6 +213,20 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
     EXPECT_EQ(IconOf(form, c.row).pixel(c.at), c.colour) << "row " << c.row << ": " << c.what;
 }
 
+TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
+  TForm1& form = Form();
+  const QString path = Image("card.png", Qt::red, 60, 84);
+  ShowCards(form, {path, path});
+  ASSERT_EQ(IconOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
+  form.RefreshImageList();  // unchanged: the same picture
+  EXPECT_EQ(IconOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
+
+  Image("card.png", Qt::blue, 84, 60);  // another size, so the file's size changes too
+  form.RefreshImageList();
+  EXPECT_EQ(IconOf(form, 0).pixel(32, 32), qRgb(0, 0, 255));
+  EXPECT_EQ(IconOf(form, 0).pixel(32, 4), qRgb(255, 255, 255)) << "now wider than tall";
+}
+
 TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
   const QString dupQuestion1 =
       "Une des images s\u00e9lectionn\u00e9es est d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous "

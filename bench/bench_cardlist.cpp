@@ -1,0 +1,86 @@
+// Times the card list's thumbnails for a deck of photo-like 1500 x 2100 JPEGs: an import
+// through the window's own command with a cold image cache (every file decoded and
+// resampled), then full rebuilds, which reuse the thumbnails of unchanged files.
+// Usage: bench_cardlist [cards] [folder]   (defaults: 200, /tmp/quillory-bench-cardlist)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <ctime>
+
+#include "benchfixtures.h"
+#include "unit1.h"
+#include "unitimagecache.h"
+
+namespace {
+QStringList MakeDeck(const QString& folder, int cards) {
+  QDir().mkpath(folder);
+  QStringList paths;
+  for (int i = 0; i < cards; ++i) {
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("card_%1.jpg").arg(i, 3, 10, QChar('0')));
+    if (!QFileInfo::exists(path)) {
+      QImageWriter writer(path, "jpeg");
+      writer.setQuality(90);
+      writer.write(PhotoLike(1500, 2100, unsigned(i + 1)));
+    }
+    paths << path;
+  }
+  return paths;
+}
+
+// Processor time of every thread of the process, in milliseconds.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time, and processor time summed over threads: on a busy machine the second
+// still says how much work was done.
+template <typename F>
+void Time(const char* what, F&& run) {
+  const int decodesBefore = ImageCacheDecodeCount();
+  const double cpuBefore = CpuMs();
+  QElapsedTimer clock;
+  clock.start();
+  run();
+  std::printf("%-44s %8.0f ms wall %8.0f ms cpu  (%d decodes)\n", what, clock.nsecsElapsed() / 1e6,
+              CpuMs() - cpuBefore, ImageCacheDecodeCount() - decodesBefore);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The window reads and writes its settings: keep them away from the user's own.
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int cards = argc > 1 ? std::atoi(argv[1]) : 200;
+  const QString folder =
+      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/quillory-bench-cardlist");
+
+  std::printf("%d threads\n", QThread::idealThreadCount());
+  std::printf("Preparing %d JPEGs of 1500 x 2100 in %s...\n", cards, qPrintable(folder));
+  const QStringList deck = MakeDeck(folder, cards);
+
+  TForm1 form;
+  form.FDialogs.OpenFiles = [&](const TFileDialogCall&) { return deck; };
+  form.FDialogs.MessageBox = [](const TMessageBoxCall&) { return TMsgButton::No; };
+  form.show();
+
+  ClearImageCache();
+  Time("import, cold cache (appends every card)", [&] { form.ImportClick(); });
+  Time("full rebuild, thumbnails already made", [&] { form.RefreshImageList(); });
+  ClearImageCache();
+  Time("full rebuild, image cache cleared", [&] { form.RefreshImageList(); });
+  form.FProject.BackImagePath = deck.first();
+  Time("full rebuild with a shared back", [&] { form.RefreshImageList(); });
+  std::printf("cache: %d entries, %.0f MB\n", ImageCacheEntryCount(), ImageCacheBytes() / 1e6);
+  return 0;
+}
