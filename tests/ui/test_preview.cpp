@@ -422,6 +422,9 @@ TEST_F(HoverTest, SharedBackShowsOverItsThumbnailOnlyWhenSet) {
   EXPECT_TRUE(form.FHoverIsBack);
   EXPECT_EQ(form.FHoverListIndex, -1);
   EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), BLUE);
+  const qint64 shown = form.FHoverBitmap.cacheKey();
+  form.HoverTimerTick();
+  EXPECT_EQ(form.FHoverBitmap.cacheKey(), shown) << "the back is built once while the mouse stays";
 
   MouseOverItem(form, 1);
   form.HoverTimerTick();
