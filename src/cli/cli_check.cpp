@@ -10,7 +10,9 @@
 #include "unitimagecache.h"
 
 namespace {
-QString ForTerminal(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString ForTerminal(QString text) {
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 // Images the export would fail on: faces missing or unreadable, backs present but unreadable.
 QStringList UnreadableImages(const TDeckProject& p) {
@@ -40,8 +42,9 @@ int RunCheckCommand(const QStringList& args) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(project, cols, rows, perPage);
   if (perPage == 0) {
-    PrintOut(QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour tenir sur "
-                            "le format papier choisi.\n"));
+    PrintOut(
+        QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour tenir sur "
+                       "le format papier choisi.\n"));
     return EXIT_FAILED;
   }
 

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-
 void PrintError(const QString& message) {
   std::fprintf(stderr, "quillory-cli: %s\n", message.toUtf8().constData());
 }
 
-void PrintOut(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
+void PrintOut(const QString& text) {
+  std::fputs(text.toUtf8().constData(), stdout);
+}
 
 QString TCliArgs::Option(const QString& name) const {
   for (const auto& [key, value] : Options)

@@ -19,7 +19,7 @@ class TCliUsageError : public QuilloryError {
 // A command's arguments split into plain ones and "--name value" options.
 struct TCliArgs {
   QStringList Positional;
-  QStringList Flags;                        // options without a value, such as --force
+  QStringList Flags;                       // options without a value, such as --force
   QList<QPair<QString, QString>> Options;  // options with a value, in order
   QString Option(const QString& name) const;
   bool HasOption(const QString& name) const;

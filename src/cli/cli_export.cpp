@@ -31,12 +31,14 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
 int RunPdfCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(args, {QStringLiteral("--jobs")}, {});
   if (parsed.Positional.size() != 2)
-    throw TCliUsageError(QStringLiteral("usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N]"));
+    throw TCliUsageError(
+        QStringLiteral("usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N]"));
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   TCliProgress progress(QStringLiteral("PDF"));
-  ExportProjectToPdf(project, parsed.Positional[1],
-                     [&](int done, int total) { progress.Update(done, total); }, options);
+  ExportProjectToPdf(
+      project, parsed.Positional[1], [&](int done, int total) { progress.Update(done, total); },
+      options);
   return 0;
 }
 
@@ -52,7 +54,8 @@ int RunPngCommand(const QStringList& args) {
   if (!QDir(folder).exists() && !QDir().mkpath(folder))
     throw QuilloryError(QStringLiteral("Impossible de cr\u00e9er le dossier %1").arg(folder));
   TCliProgress progress(QStringLiteral("PNG"));
-  ExportProjectToPngFolder(project, folder, parsed.HasOption(QStringLiteral("--backs")),
-                           [&](int done, int total) { progress.Update(done, total); }, options);
+  ExportProjectToPngFolder(
+      project, folder, parsed.HasOption(QStringLiteral("--backs")),
+      [&](int done, int total) { progress.Update(done, total); }, options);
   return 0;
 }

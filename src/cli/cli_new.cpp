@@ -1,8 +1,8 @@
 // quillory-cli new: a project file made from face images and an optional shared back.
 #include "cli_commands.h"
 
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 
 #include "DeckDataModel.h"
 #include "cli_common.h"
@@ -18,9 +18,11 @@ QString ExistingImagePath(const QString& given) {
 }  // namespace
 
 int RunNewCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(args, {QStringLiteral("--back")}, {QStringLiteral("--force")});
+  const TCliArgs parsed =
+      ParseCliArgs(args, {QStringLiteral("--back")}, {QStringLiteral("--force")});
   if (parsed.Positional.size() < 2)
-    throw TCliUsageError(QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
+    throw TCliUsageError(
+        QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
   const QString out = parsed.Positional.first();
   if (QFileInfo::exists(out) && !parsed.HasOption(QStringLiteral("--force"))) {
     PrintError(QStringLiteral("%1 existe d\u00e9j\u00e0 (--force pour le remplacer)").arg(out));
@@ -29,7 +31,8 @@ int RunNewCommand(const QStringList& args) {
 
   // Everything is checked before anything is written.
   TDeckProject project;
-  for (const QString& face : parsed.Positional.mid(1)) project.FrontImages << ExistingImagePath(face);
+  for (const QString& face : parsed.Positional.mid(1))
+    project.FrontImages << ExistingImagePath(face);
   if (parsed.HasOption(QStringLiteral("--back")))
     project.BackImagePath = ExistingImagePath(parsed.Option(QStringLiteral("--back")));
   project.SaveToFile(out);

@@ -1,8 +1,8 @@
 #include "cli_progress.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "quilloryerror.h"
 
@@ -10,10 +10,13 @@ namespace {
 std::atomic_bool gCancel{false};
 static_assert(std::atomic_bool::is_always_lock_free);
 
-void OnSignal(int) { gCancel.store(true); }
+void OnSignal(int) {
+  gCancel.store(true);
+}
 }  // namespace
 
-TCliProgress::TCliProgress(QString label) : FLabel(std::move(label)), FTerminal(isatty(STDERR_FILENO)) {}
+TCliProgress::TCliProgress(QString label)
+    : FLabel(std::move(label)), FTerminal(isatty(STDERR_FILENO)) {}
 
 TCliProgress::~TCliProgress() {
   if (FDrawn) std::fputc('\n', stderr);

@@ -20,7 +20,8 @@ const char* const HELP =
     "      Exporte chaque carte en PNG \u00e0 300 ppp dans DOSSIER (cr\u00e9\u00e9 si besoin) ;\n"
     "      --backs ajoute les dos (dos.png, dos_NOM.png).\n"
     "  check PROJET.json\n"
-    "      Affiche le r\u00e9sum\u00e9 d'export, les images en r\u00e9solution insuffisante et les\n"
+    "      Affiche le r\u00e9sum\u00e9 d'export, les images en r\u00e9solution insuffisante et "
+    "les\n"
     "      fichiers manquants ; code de sortie 1 si le deck ne peut pas \u00eatre export\u00e9.\n"
     "  --help\n"
     "      Affiche cette aide.\n"
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(DropQtNotices);
   QGuiApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
-  if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
-      args.first() == QLatin1String("help")) {
+  if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+      args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
     PrintOut(QString::fromUtf8(HELP));
     return args.isEmpty() ? EXIT_USAGE : 0;
   }

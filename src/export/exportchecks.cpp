@@ -25,7 +25,9 @@ QString BulletList(const QStringList& lines, int shown, bool breakAfterMore) {
   return text;
 }
 
-QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+QString FileNameOf(const QString& path) {
+  return QFileInfo(path).fileName();
+}
 
 void AddIfLow(QStringList& lines, const TDeckProject& p, const QString& path, bool isBack,
               const char* suffix) {
@@ -41,7 +43,8 @@ void AddIfLow(QStringList& lines, const TDeckProject& p, const QString& path, bo
 double ComputeEffectiveDPI(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
   // The header gives the working size without decoding the image.
   const QSize working = GetWorkingSize(ImgPath);
-  if (!working.isValid() || working.isEmpty() || Project.CardWidth <= 0 || Project.CardHeight <= 0) return 0;
+  if (!working.isValid() || working.isEmpty() || Project.CardWidth <= 0 || Project.CardHeight <= 0)
+    return 0;
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
   double w = working.width(), h = working.height();
   if (box.Defined) {
@@ -79,12 +82,14 @@ QStringList GetMissingFiles(const TDeckProject& Project) {
 QString LowResolutionMessage(const QStringList& warnings) {
   if (warnings.isEmpty()) return QString();
   return QStringLiteral(
-             "%1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette \u00e0 la "
+             "%1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette "
+             "\u00e0 la "
              "taille de carte choisie :")
              .arg(warnings.size()) +
          CRLF + CRLF + BulletList(warnings, 10, true) + CRLF +
          QStringLiteral(
-             "Id\u00e9al : au moins %1 points par pouce (ppp) une fois recadr\u00e9e, pour un rendu net "
+             "Id\u00e9al : au moins %1 points par pouce (ppp) une fois recadr\u00e9e, pour un "
+             "rendu net "
              "\u00e0 l'impression.")
              .arg(LOW_DPI_THRESHOLD);
 }
@@ -94,11 +99,13 @@ QString MissingFilesMessage(const QStringList& missingPaths) {
   QStringList names;
   for (const QString& path : missingPaths) names << FileNameOf(path);
   return QStringLiteral(
-             "%1 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou supprim\u00e9s depuis) :")
+             "%1 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou "
+             "supprim\u00e9s depuis) :")
              .arg(missingPaths.size()) +
          CRLF + CRLF + BulletList(names, 10, true) + CRLF +
          QStringLiteral(
-             "L'aper\u00e7u ou l'export pourraient \u00e9chouer pour ces cartes tant qu'elles ne sont pas "
+             "L'aper\u00e7u ou l'export pourraient \u00e9chouer pour ces cartes tant qu'elles ne "
+             "sont pas "
              "retrouv\u00e9es.");
 }
 
@@ -115,15 +122,21 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
               .arg(rows)
               .arg(perPage) +
           CRLF;
-  text += QStringLiteral("%1 feuille(s) papier, soit %2 page(s) (recto + verso)").arg(sheets).arg(2 * sheets) + CRLF;
-  text += QStringLiteral("Format papier : %1 x %2 mm")
-              .arg(locale.toString(p.PaperWidthMM, 'f', 1), locale.toString(p.PaperHeightMM, 'f', 1)) +
+  text += QStringLiteral("%1 feuille(s) papier, soit %2 page(s) (recto + verso)")
+              .arg(sheets)
+              .arg(2 * sheets) +
           CRLF;
-  text += (p.FlipShortEdge ? QStringLiteral("Retournement du verso : par le bord COURT (calendrier)")
-                           : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
-          CRLF;
-  text += (FileExists(p.BackImagePath) ? QStringLiteral("Dos : image d\u00e9finie")
-                                       : QStringLiteral("Dos : AUCUNE image d\u00e9finie (cadres vides au verso)")) +
+  text +=
+      QStringLiteral("Format papier : %1 x %2 mm")
+          .arg(locale.toString(p.PaperWidthMM, 'f', 1), locale.toString(p.PaperHeightMM, 'f', 1)) +
+      CRLF;
+  text +=
+      (p.FlipShortEdge ? QStringLiteral("Retournement du verso : par le bord COURT (calendrier)")
+                       : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
+      CRLF;
+  text += (FileExists(p.BackImagePath)
+               ? QStringLiteral("Dos : image d\u00e9finie")
+               : QStringLiteral("Dos : AUCUNE image d\u00e9finie (cadres vides au verso)")) +
           CRLF;
   text += (p.ShowCardNumbers ? QStringLiteral("Num\u00e9rotation : activ\u00e9e")
                              : QStringLiteral("Num\u00e9rotation : d\u00e9sactiv\u00e9e")) +
@@ -132,7 +145,9 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
                           : QStringLiteral("Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s");
   if (!warnings.isEmpty())
     text += CRLF + CRLF +
-            QStringLiteral("\u26a0 %1 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 l'impression) :")
+            QStringLiteral(
+                "\u26a0 %1 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 "
+                "l'impression) :")
                 .arg(warnings.size()) +
             CRLF + BulletList(warnings, 8, false);
   return text;

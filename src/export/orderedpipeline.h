@@ -60,9 +60,7 @@ class TOrderedPipeline {
   void Worker() {
     std::unique_lock lock(FMutex);
     for (;;) {
-      FChanged.wait(lock, [&] {
-        return FStopping || FNext >= FCount || FNext < FTaken + FWindow;
-      });
+      FChanged.wait(lock, [&] { return FStopping || FNext >= FCount || FNext < FTaken + FWindow; });
       if (FStopping || FNext >= FCount) return;
       const int index = FNext++;
       lock.unlock();

@@ -117,7 +117,9 @@ void ThrowIfCancelled(const TExportOptions& options) {
 }
 }  // namespace
 
-QString ExportCancelledMessage() { return QStringLiteral("Export annul\u00e9."); }
+QString ExportCancelledMessage() {
+  return QStringLiteral("Export annul\u00e9.");
+}
 
 int ExportThreadCount(const TExportOptions& options) {
   return options.Jobs > 0 ? options.Jobs : std::max(1, QThread::idealThreadCount());
@@ -139,7 +141,8 @@ TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPat
 }
 
 void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
-                        const TExportProgressProc& ProgressCallback, const TExportOptions& Options) {
+                        const TExportProgressProc& ProgressCallback,
+                        const TExportOptions& Options) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(Project, cols, rows, perPage);
   if (perPage == 0)
@@ -182,9 +185,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
 void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H) {
   const double L = MARK_LEN;
   const double lines[8][4] = {
-      {X - L, Y + H, X, Y + H},         {X, Y + H, X, Y + H + L},
-      {X + W, Y + H, X + W + L, Y + H}, {X + W, Y + H, X + W, Y + H + L},
-      {X - L, Y, X, Y},                 {X, Y, X, Y - L},
+      {X - L, Y + H, X, Y + H},         {X, Y + H, X, Y + H + L}, {X + W, Y + H, X + W + L, Y + H},
+      {X + W, Y + H, X + W, Y + H + L}, {X - L, Y, X, Y},         {X, Y, X, Y - L},
       {X + W, Y, X + W + L, Y},         {X + W, Y, X + W, Y - L},
   };
   for (const auto& l : lines) w.DrawLine(l[0], l[1], l[2], l[3], 0.3, 0.4);
@@ -215,9 +217,15 @@ void DrawShapeOutlineOnWriter(TPdfWriter& w, double X, double Y, double W, doubl
       add(sx, sy), add(sx + size, sy), add(sx + size, sy + size), add(sx, sy + size);
       break;
     }
-    case TCardShape::csHexagon: polygon(6, 30, 60); break;
-    case TCardShape::csOctagon: polygon(8, 22, 45); break;
-    case TCardShape::csTriangle: add(X + W * 0.5, Y + H), add(X, Y), add(X + W, Y); break;
+    case TCardShape::csHexagon:
+      polygon(6, 30, 60);
+      break;
+    case TCardShape::csOctagon:
+      polygon(8, 22, 45);
+      break;
+    case TCardShape::csTriangle:
+      add(X + W * 0.5, Y + H), add(X, Y), add(X + W, Y);
+      break;
     case TCardShape::csTombstone: {
       const double r = W * 0.5;
       add(X, Y), add(X + W, Y);
@@ -227,7 +235,8 @@ void DrawShapeOutlineOnWriter(TPdfWriter& w, double X, double Y, double W, doubl
       }
       break;
     }
-    default: add(X, Y), add(X + W, Y), add(X + W, Y + H), add(X, Y + H);
+    default:
+      add(X, Y), add(X + W, Y), add(X + W, Y + H), add(X, Y + H);
   }
   w.StrokePolygon(pts, 0.5, 0.2, 0.2, 0.2, true);
 }

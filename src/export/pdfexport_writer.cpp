@@ -19,15 +19,20 @@ QByteArray FmtF(double value) {
 }
 
 namespace {
-QByteArray Int(qint64 v) { return QByteArray::number(v); }
+QByteArray Int(qint64 v) {
+  return QByteArray::number(v);
+}
 }  // namespace
 
-TPdfWriter::TPdfWriter(QIODevice& out) : FOut(out) { WBytes("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"); }
+TPdfWriter::TPdfWriter(QIODevice& out) : FOut(out) {
+  WBytes("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
 
 void TPdfWriter::WBytes(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
   if (FOut.write(bytes) != bytes.size())
-    throw QuilloryError(QStringLiteral("Impossible d'\u00e9crire le PDF (%1)").arg(FOut.errorString()));
+    throw QuilloryError(
+        QStringLiteral("Impossible d'\u00e9crire le PDF (%1)").arg(FOut.errorString()));
   FWritten += bytes.size();
 }
 
@@ -39,9 +44,8 @@ void TPdfWriter::RecordOffset(int objNum) {
 int TPdfWriter::AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHeight) {
   const int n = AllocObjNum();
   RecordOffset(n);
-  WBytes(Int(n) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " + Int(pxWidth) +
-         " /Height " + Int(pxHeight) +
-         " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+  WBytes(Int(n) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " + Int(pxWidth) + " /Height " +
+         Int(pxHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
          Int(jpegBytes.size()) + " >>\nstream\n");
   WBytes(jpegBytes);
   WBytes("\nendstream\nendobj\n");
@@ -106,8 +110,8 @@ void TPdfWriter::Finish() {
   QByteArray kids;
   for (int p : FPageObjNums) kids += Int(p) + " 0 R ";
   RecordOffset(2);
-  WBytes("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " + Int(qint64(FPageObjNums.size())) +
-         " >>\nendobj\n");
+  WBytes("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " +
+         Int(qint64(FPageObjNums.size())) + " >>\nendobj\n");
   RecordOffset(1);
   WBytes("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
 

@@ -20,7 +20,9 @@ TCardShape StrToShape(const QString& s, TCardShape defaultShape) {
   return defaultShape;
 }
 
-TCropBox DefaultCropBox() { return TCropBox{0.05, 0.05, 0.95, 0.95, false}; }
+TCropBox DefaultCropBox() {
+  return TCropBox{0.05, 0.05, 0.95, 0.95, false};
+}
 
 TCropBox MakeCropBox(double left, double top, double right, double bottom) {
   return TCropBox{left, top, right, bottom, true};
@@ -76,7 +78,8 @@ QString TDeckProject::EffectiveBackPathForCard(const QString& frontPath) const {
 }
 
 void MakeProjectBackup(const QString& fileName) {
-  if (FileExists(fileName)) WriteFileAtomically(fileName + QStringLiteral(".bak"), ReadWholeFile(fileName));
+  if (FileExists(fileName))
+    WriteFileAtomically(fileName + QStringLiteral(".bak"), ReadWholeFile(fileName));
 }
 
 void SaveProjectWithBackup(TDeckProject& project, const QString& fileName) {

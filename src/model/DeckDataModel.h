@@ -11,7 +11,15 @@
 
 class TJsonPrettyWriter;
 
-enum class TCardShape { csRectangle, csSquare, csCircle, csHexagon, csOctagon, csTriangle, csTombstone };
+enum class TCardShape {
+  csRectangle,
+  csSquare,
+  csCircle,
+  csHexagon,
+  csOctagon,
+  csTriangle,
+  csTombstone
+};
 
 inline constexpr int CARD_SHAPE_COUNT = 7;
 // Indexed by the shape's ordinal: the keys stored in files and the labels shown to the user.

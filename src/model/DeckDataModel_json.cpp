@@ -22,8 +22,10 @@ void WriteBox(TJsonPrettyWriter& w, const TCropBox& box) {
 TCropBox ReadBox(const QJsonArray& a, const QString& what) {
   for (int i = 0; i < 4; ++i)
     if (!a[i].isDouble())
-      throw QuilloryError(INVALID_PROJECT +
-                          QStringLiteral(" : la zone de recadrage de %1 contient autre chose que des nombres").arg(what));
+      throw QuilloryError(
+          INVALID_PROJECT +
+          QStringLiteral(" : la zone de recadrage de %1 contient autre chose que des nombres")
+              .arg(what));
   return MakeCropBox(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
@@ -129,9 +131,11 @@ void TDeckProject::FromJSONString(const QString& json) {
   const QJsonArray fronts = o.value("front_images").toArray();
   for (int i = 0; i < fronts.size(); ++i) {
     if (!fronts[i].isString())
-      throw QuilloryError(INVALID_PROJECT +
-                          QStringLiteral(" : l'\u00e9l\u00e9ment %1 de \u00ab front_images \u00bb n'est pas un chemin")
-                              .arg(i + 1));
+      throw QuilloryError(
+          INVALID_PROJECT +
+          QStringLiteral(
+              " : l'\u00e9l\u00e9ment %1 de \u00ab front_images \u00bb n'est pas un chemin")
+              .arg(i + 1));
     p.FrontImages << fronts[i].toString();
   }
   // Null, a number or a boolean mean no shared back.
@@ -139,7 +143,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   p.CropBoxesFront.LoadFromJSON(o.value("crop_boxes_front"));
   p.BackImagesPerCard.LoadFromJSON(o.value("back_images_per_card"));
   const QJsonArray backBox = o.value("crop_box_back").toArray();
-  if (backBox.size() >= 4) p.CropBoxBack = ReadBox(backBox, QStringLiteral("\u00ab crop_box_back \u00bb"));
+  if (backBox.size() >= 4)
+    p.CropBoxBack = ReadBox(backBox, QStringLiteral("\u00ab crop_box_back \u00bb"));
 
   Read(o, "card_width", p.CardWidth);
   Read(o, "card_height", p.CardHeight);

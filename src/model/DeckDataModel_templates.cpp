@@ -36,7 +36,9 @@ double NumberOr(const QJsonObject& o, const char* name, double fallback) {
 }
 }  // namespace
 
-void TCardTemplateList::Add(const TCardTemplate& tpl) { FItems.Set(tpl.Name, tpl); }
+void TCardTemplateList::Add(const TCardTemplate& tpl) {
+  FItems.Set(tpl.Name, tpl);
+}
 
 int TCardTemplateList::IndexOf(const QString& name) const {
   const auto& entries = FItems.Entries();

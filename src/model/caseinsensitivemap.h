@@ -1,5 +1,5 @@
-// A small sorted map keyed by text (file paths, template names), where two keys that differ only in letter
-// case are the same key. The order is the user's locale collation, ignoring case.
+// A small sorted map keyed by text (file paths, template names), where two keys that differ only in
+// letter case are the same key. The order is the user's locale collation, ignoring case.
 #pragma once
 
 #include <QString>
@@ -44,9 +44,9 @@ class TCaseInsensitiveMap {
 
  private:
   typename std::vector<Entry>::const_iterator LowerBound(const QString& key) const {
-    return std::lower_bound(FKeys.cbegin(), FKeys.cend(), key, [](const Entry& e, const QString& k) {
-      return CompareIgnoringCase(e.first, k) < 0;
-    });
+    return std::lower_bound(
+        FKeys.cbegin(), FKeys.cend(), key,
+        [](const Entry& e, const QString& k) { return CompareIgnoringCase(e.first, k) < 0; });
   }
   typename std::vector<Entry>::iterator LowerBound(const QString& key) {
     return FKeys.begin() + (std::as_const(*this).LowerBound(key) - FKeys.cbegin());

@@ -22,7 +22,8 @@ bool FileExists(const QString& path) {
 QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
   if (QFileInfo(path).isDir())
-    throw QuilloryError(QStringLiteral("Impossible de lire %1 : c'est un dossier").arg(Shown(path)));
+    throw QuilloryError(
+        QStringLiteral("Impossible de lire %1 : c'est un dossier").arg(Shown(path)));
   if (!file.open(QIODevice::ReadOnly))
     throw QuilloryError(
         QStringLiteral("Impossible d'ouvrir %1 (%2)").arg(Shown(path), file.errorString()));

@@ -9,7 +9,9 @@ struct TIniFile::TImpl {
   CSimpleIniA Ini{/*isUtf8=*/true};
 };
 
-TIniFile::TIniFile() : F(std::make_unique<TImpl>()) { F->Ini.SetSpaces(false); }
+TIniFile::TIniFile() : F(std::make_unique<TImpl>()) {
+  F->Ini.SetSpaces(false);
+}
 TIniFile::~TIniFile() = default;
 
 void TIniFile::Load(const QString& path) {

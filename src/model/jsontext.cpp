@@ -15,7 +15,9 @@ namespace {
 const char* const CRLF = "\r\n";
 }
 
-void TJsonPrettyWriter::Indent(int depth) { FOut.append(QByteArray(2 * depth, ' ')); }
+void TJsonPrettyWriter::Indent(int depth) {
+  FOut.append(QByteArray(2 * depth, ' '));
+}
 
 void TJsonPrettyWriter::BeforeValue() {
   if (FAfterKey) {  // the key already placed this value
@@ -79,13 +81,27 @@ void TJsonPrettyWriter::AppendQuoted(const QString& value) {
   for (char c : value.toUtf8()) {
     const unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': FOut.append("\\\""); break;
-      case '\\': FOut.append("\\\\"); break;
-      case '\b': FOut.append("\\b"); break;
-      case '\f': FOut.append("\\f"); break;
-      case '\n': FOut.append("\\n"); break;
-      case '\r': FOut.append("\\r"); break;
-      case '\t': FOut.append("\\t"); break;
+      case '"':
+        FOut.append("\\\"");
+        break;
+      case '\\':
+        FOut.append("\\\\");
+        break;
+      case '\b':
+        FOut.append("\\b");
+        break;
+      case '\f':
+        FOut.append("\\f");
+        break;
+      case '\n':
+        FOut.append("\\n");
+        break;
+      case '\r':
+        FOut.append("\\r");
+        break;
+      case '\t':
+        FOut.append("\\t");
+        break;
       default:
         if (u < 0x20) {
           char buf[8];
@@ -119,7 +135,9 @@ void TJsonPrettyWriter::Null() {
   FOut.append("null");
 }
 
-QByteArray TJsonPrettyWriter::Text() const { return FOut + CRLF; }
+QByteArray TJsonPrettyWriter::Text() const {
+  return FOut + CRLF;
+}
 
 QByteArray FormatJsonDouble(double value) {
   // JSON has no infinity or NaN; null reads back as the member's default.
@@ -149,23 +167,36 @@ QString DecodeJsonFileText(const QByteArray& bytes) {
 namespace {
 QString DescribeParseError(QJsonParseError::ParseError error) {
   switch (error) {
-    case QJsonParseError::UnterminatedObject: return QStringLiteral("objet non termin\u00e9");
-    case QJsonParseError::MissingNameSeparator: return QStringLiteral("\u00ab : \u00bb attendu");
-    case QJsonParseError::UnterminatedArray: return QStringLiteral("tableau non termin\u00e9");
+    case QJsonParseError::UnterminatedObject:
+      return QStringLiteral("objet non termin\u00e9");
+    case QJsonParseError::MissingNameSeparator:
+      return QStringLiteral("\u00ab : \u00bb attendu");
+    case QJsonParseError::UnterminatedArray:
+      return QStringLiteral("tableau non termin\u00e9");
     case QJsonParseError::MissingValueSeparator:
       return QStringLiteral("\u00ab , \u00bb attendu entre deux \u00e9l\u00e9ments");
-    case QJsonParseError::IllegalValue: return QStringLiteral("valeur inattendue");
-    case QJsonParseError::TerminationByNumber: return QStringLiteral("texte tronqu\u00e9 apr\u00e8s un nombre");
-    case QJsonParseError::IllegalNumber: return QStringLiteral("nombre invalide ou hors limites");
+    case QJsonParseError::IllegalValue:
+      return QStringLiteral("valeur inattendue");
+    case QJsonParseError::TerminationByNumber:
+      return QStringLiteral("texte tronqu\u00e9 apr\u00e8s un nombre");
+    case QJsonParseError::IllegalNumber:
+      return QStringLiteral("nombre invalide ou hors limites");
     case QJsonParseError::IllegalEscapeSequence:
       return QStringLiteral("s\u00e9quence d'\u00e9chappement invalide");
-    case QJsonParseError::IllegalUTF8String: return QStringLiteral("texte UTF-8 invalide");
-    case QJsonParseError::UnterminatedString: return QStringLiteral("cha\u00eene non termin\u00e9e");
-    case QJsonParseError::MissingObject: return QStringLiteral("objet attendu");
-    case QJsonParseError::DeepNesting: return QStringLiteral("imbrication trop profonde");
-    case QJsonParseError::DocumentTooLarge: return QStringLiteral("document trop volumineux");
-    case QJsonParseError::GarbageAtEnd: return QStringLiteral("texte en trop apr\u00e8s la fin du document");
-    default: return QStringLiteral("erreur de syntaxe");
+    case QJsonParseError::IllegalUTF8String:
+      return QStringLiteral("texte UTF-8 invalide");
+    case QJsonParseError::UnterminatedString:
+      return QStringLiteral("cha\u00eene non termin\u00e9e");
+    case QJsonParseError::MissingObject:
+      return QStringLiteral("objet attendu");
+    case QJsonParseError::DeepNesting:
+      return QStringLiteral("imbrication trop profonde");
+    case QJsonParseError::DocumentTooLarge:
+      return QStringLiteral("document trop volumineux");
+    case QJsonParseError::GarbageAtEnd:
+      return QStringLiteral("texte en trop apr\u00e8s la fin du document");
+    default:
+      return QStringLiteral("erreur de syntaxe");
   }
 }
 

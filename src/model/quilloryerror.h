@@ -7,7 +7,8 @@
 
 class QuilloryError : public std::exception {
  public:
-  explicit QuilloryError(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+  explicit QuilloryError(QString message)
+      : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
   const QString& Message() const noexcept { return FMessage; }
   const char* what() const noexcept override { return FUtf8.constData(); }
 

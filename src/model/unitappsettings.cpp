@@ -14,7 +14,9 @@ QString ConfigFolder() {
          QStringLiteral("/Quillory");
 }
 
-QString SettingsFileName() { return ConfigFolder() + QStringLiteral("/settings.ini"); }
+QString SettingsFileName() {
+  return ConfigFolder() + QStringLiteral("/settings.ini");
+}
 
 void TAppSettings::Load() {
   const QString folder = QFileInfo(SettingsFileName()).path();

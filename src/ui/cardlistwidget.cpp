@@ -70,6 +70,8 @@ void TCardListWidget::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TCardListWidget::contextMenuEvent(QContextMenuEvent* e) {
-  if (OnContextPopup) OnContextPopup(e);
-  else QListWidget::contextMenuEvent(e);
+  if (OnContextPopup)
+    OnContextPopup(e);
+  else
+    QListWidget::contextMenuEvent(e);
 }

@@ -8,19 +8,27 @@
 namespace {
 QMessageBox::StandardButton ToQt(TMsgButton b) {
   switch (b) {
-    case TMsgButton::Yes: return QMessageBox::Yes;
-    case TMsgButton::No: return QMessageBox::No;
-    case TMsgButton::Cancel: return QMessageBox::Cancel;
-    default: return QMessageBox::Ok;
+    case TMsgButton::Yes:
+      return QMessageBox::Yes;
+    case TMsgButton::No:
+      return QMessageBox::No;
+    case TMsgButton::Cancel:
+      return QMessageBox::Cancel;
+    default:
+      return QMessageBox::Ok;
   }
 }
 
 QMessageBox::Icon ToQt(TMsgIcon icon) {
   switch (icon) {
-    case TMsgIcon::Question: return QMessageBox::Question;
-    case TMsgIcon::Warning: return QMessageBox::Warning;
-    case TMsgIcon::Error: return QMessageBox::Critical;
-    default: return QMessageBox::Information;
+    case TMsgIcon::Question:
+      return QMessageBox::Question;
+    case TMsgIcon::Warning:
+      return QMessageBox::Warning;
+    case TMsgIcon::Error:
+      return QMessageBox::Critical;
+    default:
+      return QMessageBox::Information;
   }
 }
 }  // namespace
@@ -49,9 +57,10 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
   };
   OpenFiles = [this](const TFileDialogCall& call) {
     if (call.Multiple)
-      return QFileDialog::getOpenFileNames(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
-    const QString file =
-        QFileDialog::getOpenFileName(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
+      return QFileDialog::getOpenFileNames(FOwner, call.Title, call.InitialDir,
+                                           QtFileFilter(call.Filter));
+    const QString file = QFileDialog::getOpenFileName(FOwner, call.Title, call.InitialDir,
+                                                      QtFileFilter(call.Filter));
     return file.isEmpty() ? QStringList() : QStringList{file};
   };
   SaveFile = [this](const TFileDialogCall& call) {

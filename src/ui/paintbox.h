@@ -29,13 +29,17 @@ class TPaintBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override { Call(OnMouseUp, e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Call(OnDblClick, e); }
   void wheelEvent(QWheelEvent* e) override {
-    if (OnWheel) OnWheel(e);
-    else QWidget::wheelEvent(e);
+    if (OnWheel)
+      OnWheel(e);
+    else
+      QWidget::wheelEvent(e);
   }
 
  private:
   static void Call(const std::function<void(QMouseEvent*)>& handler, QMouseEvent* e) {
-    if (handler) handler(e);
-    else e->ignore();
+    if (handler)
+      handler(e);
+    else
+      e->ignore();
   }
 };

@@ -41,14 +41,7 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   FPreviewZoom = 1.0;
 
   PopulateShapeCombo();
-  FUpdatingUI = true;
-  try {
-    PopulateTemplateCombo();
-  } catch (...) {
-    FUpdatingUI = false;
-    throw;
-  }
-  FUpdatingUI = false;
+  PopulateTemplateComboQuietly();
 
   SyncSettingsUI();
   UpdateWindowTitle();
@@ -76,8 +69,10 @@ TForm1::~TForm1() {
 void TForm1::PlaceWindowFromSettings() {
   if (FSettings.WinWidth < 400 || FSettings.WinHeight < 300) {
     resize(1000, 650);
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    const QRect screen =
+        (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
   } else {
     // A placement from a larger screen is kept as it is; only negative corners move.
     resize(FSettings.WinWidth, FSettings.WinHeight);
@@ -97,12 +92,17 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::UpdateWindowTitle() {
   const QString base = FProject.ProjectPath.isEmpty() ? QStringLiteral("Sans titre")
                                                       : QFileInfo(FProject.ProjectPath).fileName();
-  setWindowTitle(QStringLiteral("Quillory - ") + base + (FProject.IsDirty ? QStringLiteral(" *") : QString()));
+  setWindowTitle(QStringLiteral("Quillory - ") + base +
+                 (FProject.IsDirty ? QStringLiteral(" *") : QString()));
 }
 
-void TForm1::SetStatusText(const QString& text) { StatusText->setText(text); }
+void TForm1::SetStatusText(const QString& text) {
+  StatusText->setText(text);
+}
 
-void TForm1::QuitClick() { close(); }
+void TForm1::QuitClick() {
+  close();
+}
 
 void TForm1::FormCloseQuery(bool& canClose) {
   canClose = ConfirmDiscardChanges();
@@ -132,7 +132,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const Qt::KeyboardModifiers mods =
+      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const bool ctrl = mods == Qt::ControlModifier;
   if (ctrl) {
     switch (key) {
@@ -142,11 +143,20 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
       case Qt::Key_Y:
         if (MnuRedo->isEnabled()) MnuRedo->trigger();
         return true;
-      case Qt::Key_S: MnuSave->trigger(); return true;
-      case Qt::Key_O: MnuOpen->trigger(); return true;
-      case Qt::Key_N: MnuNew->trigger(); return true;
-      case Qt::Key_D: DuplicateClick(); return true;
-      default: return false;
+      case Qt::Key_S:
+        MnuSave->trigger();
+        return true;
+      case Qt::Key_O:
+        MnuOpen->trigger();
+        return true;
+      case Qt::Key_N:
+        MnuNew->trigger();
+        return true;
+      case Qt::Key_D:
+        DuplicateClick();
+        return true;
+      default:
+        return false;
     }
   }
   if (key == Qt::Key_Delete && mods == Qt::NoModifier && QApplication::focusWidget() == LstImages &&
@@ -185,7 +195,8 @@ void TForm1::AboutClick() {
   QDialog about(this);
   about.setWindowTitle(QStringLiteral("\u00c0 propos"));
   about.setFixedSize(320, 130);
-  auto* credit = new QLabel(QStringLiteral("Quillory \u2014 vos cartes, pr\u00eates \u00e0 imprimer."), &about);
+  auto* credit = new QLabel(
+      QStringLiteral("Quillory \u2014 vos cartes, pr\u00eates \u00e0 imprimer."), &about);
   credit->move(16, 20);
   auto* link = new QLabel(&about);
   link->move(16, 48);
@@ -201,4 +212,6 @@ void TForm1::AboutClick() {
   about.exec();
 }
 
-void TForm1::LinkLabelClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MAKER_WEB_PAGE))); }
+void TForm1::LinkLabelClick() {
+  QDesktopServices::openUrl(QUrl(QString::fromLatin1(MAKER_WEB_PAGE)));
+}

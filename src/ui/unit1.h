@@ -246,6 +246,8 @@ class TForm1 : public QMainWindow {
   void WarnIfNewerProjectFormat();
   void RefreshRecentMenu();
   void RefreshAllUIFromProject();
+  // PopulateTemplateCombo with the change handlers silenced.
+  void PopulateTemplateComboQuietly();
 
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
   QStringList FUndoStack;  // oldest first, at most MAX_UNDO

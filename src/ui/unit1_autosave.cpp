@@ -13,8 +13,12 @@
 #include "quilloryerror.h"
 #include "unit1.h"
 
-QString AutosaveFilePath() { return ConfigFolder() + QStringLiteral("/autosave.json"); }
-QString AutosaveMetaPath() { return ConfigFolder() + QStringLiteral("/autosave.ini"); }
+QString AutosaveFilePath() {
+  return ConfigFolder() + QStringLiteral("/autosave.json");
+}
+QString AutosaveMetaPath() {
+  return ConfigFolder() + QStringLiteral("/autosave.ini");
+}
 
 void TForm1::AutosaveTick() {
   if (!FProject.IsDirty || !ProjectHasContent()) return;
@@ -58,25 +62,28 @@ bool TForm1::CheckForAutosaveRecovery() {
   QString question = QStringLiteral("Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e");
   if (!timestamp.isEmpty()) question += QStringLiteral(" (") + timestamp + ')';
   question += QStringLiteral(".\r\n");
-  question += origPath.isEmpty()
-                  ? QStringLiteral("(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n")
-                  : QStringLiteral("Projet d'origine : ") + origPath + QStringLiteral("\r\n");
+  question +=
+      origPath.isEmpty()
+          ? QStringLiteral("(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n")
+          : QStringLiteral("Projet d'origine : ") + origPath + QStringLiteral("\r\n");
   question += QStringLiteral(
-      "\r\nCela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture inattendue.\r\n"
+      "\r\nCela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture "
+      "inattendue.\r\n"
       "Voulez-vous la restaurer ?");
 
   bool restored = false;
-  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouv\u00e9e"), question, TMsgIcon::Question,
-                    {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes) {
+  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouv\u00e9e"), question,
+                    TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes) {
     try {
       FProject.FromJSONString(DecodeJsonFileText(ReadWholeFile(AutosaveFilePath())));
       FProject.ProjectPath = origPath;
       FProject.IsDirty = true;
       restored = true;
     } catch (const QuilloryError& e) {
-      FDialogs.Show(QStringLiteral("Erreur"),
-                    QStringLiteral("Impossible de restaurer la sauvegarde automatique : ") + e.Message(),
-                    TMsgIcon::Error, {TMsgButton::Ok});
+      FDialogs.Show(
+          QStringLiteral("Erreur"),
+          QStringLiteral("Impossible de restaurer la sauvegarde automatique : ") + e.Message(),
+          TMsgIcon::Error, {TMsgButton::Ok});
     }
   }
   DeleteAutosaveFiles();

@@ -80,8 +80,10 @@ void TForm1::BuildUI() {
   PopupList = new QMenu(this);
   MnuModifyFace = PopupList->addAction(QStringLiteral("Modifier la face..."));
   MnuDuplicateCard = PopupList->addAction(QStringLiteral("Dupliquer la carte"));
-  MnuAssignCustomBack = PopupList->addAction(QStringLiteral("Assigner un dos personnalis\u00e9..."));
-  MnuClearCustomBack = PopupList->addAction(QStringLiteral("Retirer le dos personnalis\u00e9 de cette carte"));
+  MnuAssignCustomBack =
+      PopupList->addAction(QStringLiteral("Assigner un dos personnalis\u00e9..."));
+  MnuClearCustomBack =
+      PopupList->addAction(QStringLiteral("Retirer le dos personnalis\u00e9 de cette carte"));
   MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
 }
 
@@ -94,8 +96,10 @@ void TForm1::BuildMenus() {
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), QStringLiteral("Ctrl+S"));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
-  MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PDF..."));
-  MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PNG..."));
+  MnuExportSelectionPdf =
+      AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PDF..."));
+  MnuExportSelectionPng =
+      AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PNG..."));
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
@@ -196,7 +200,8 @@ void TForm1::BuildListColumn() {
 void TForm1::BuildSettingsColumn() {
   PnlSettingsCol = new QWidget;
   // 260 for the controls, plus room for the vertical scroll bar so it never covers them.
-  PnlSettingsCol->setFixedWidth(260 + PnlSettingsCol->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  PnlSettingsCol->setFixedWidth(260 +
+                                PnlSettingsCol->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   auto* layout = new QVBoxLayout(PnlSettingsCol);
   layout->setContentsMargins(0, 0, 0, 0);
   SbSettings = new QScrollArea;
@@ -252,28 +257,29 @@ void TForm1::BuildSettingsColumn() {
 
   BtnNumTextColor = Button(QStringLiteral("Couleur texte"), PnlSettings);
   BtnNumTextColor->setGeometry(8, y, 90, 30);
-  BtnNumTextColorReset =
-      Button(QStringLiteral("\u21ba"), PnlSettings, QStringLiteral("R\u00e9initialiser la couleur du texte"));
+  BtnNumTextColorReset = Button(QStringLiteral("\u21ba"), PnlSettings,
+                                QStringLiteral("R\u00e9initialiser la couleur du texte"));
   BtnNumTextColorReset->setGeometry(100, y, 26, 30);
   BtnNumBgColor = Button(QStringLiteral("Couleur fond"), PnlSettings);
   BtnNumBgColor->setGeometry(130, y, 90, 30);
-  BtnNumBgColorReset =
-      Button(QStringLiteral("\u21ba"), PnlSettings, QStringLiteral("R\u00e9initialiser la couleur de fond"));
+  BtnNumBgColorReset = Button(QStringLiteral("\u21ba"), PnlSettings,
+                              QStringLiteral("R\u00e9initialiser la couleur de fond"));
   BtnNumBgColorReset->setGeometry(220, y, 26, 30);
   y += 30 + 14;
 
   LblZoomColor = label(QStringLiteral("Couleur du zoom au survol"));
   BtnZoomColor = Button(QStringLiteral("Choisir la couleur"), PnlSettings);
   BtnZoomColor->setGeometry(8, y, 206, 30);
-  BtnZoomColorReset =
-      Button(QStringLiteral("\u21ba"), PnlSettings, QStringLiteral("R\u00e9initialiser la couleur du zoom"));
+  BtnZoomColorReset = Button(QStringLiteral("\u21ba"), PnlSettings,
+                             QStringLiteral("R\u00e9initialiser la couleur du zoom"));
   BtnZoomColorReset->setGeometry(216, y, 32, 30);
   y += 30 + 14;
 
   label(QStringLiteral("Format papier (export PDF)"), 18);
-  CmbPaperFormat = DropDown({QStringLiteral("A4 (210 x 297 mm)"), QStringLiteral("A3 (297 x 420 mm)"),
-                             QStringLiteral("US Letter (215,9 x 279,4 mm)"),
-                             QStringLiteral("US Legal (215,9 x 355,6 mm)")});
+  CmbPaperFormat =
+      DropDown({QStringLiteral("A4 (210 x 297 mm)"), QStringLiteral("A3 (297 x 420 mm)"),
+                QStringLiteral("US Letter (215,9 x 279,4 mm)"),
+                QStringLiteral("US Legal (215,9 x 355,6 mm)")});
   place(CmbPaperFormat, 14);
   label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
   CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),
@@ -296,11 +302,13 @@ void TForm1::BuildSettingsColumn() {
   connect(CkNumBg, &QCheckBox::toggled, this, [this] { CkNumBgChange(); });
   connect(BtnNumTextColor, &QPushButton::clicked, this, [this] { BtnNumTextColorClick(); });
   connect(BtnNumBgColor, &QPushButton::clicked, this, [this] { BtnNumBgColorClick(); });
-  connect(BtnNumTextColorReset, &QPushButton::clicked, this, [this] { BtnNumTextColorResetClick(); });
+  connect(BtnNumTextColorReset, &QPushButton::clicked, this,
+          [this] { BtnNumTextColorResetClick(); });
   connect(BtnNumBgColorReset, &QPushButton::clicked, this, [this] { BtnNumBgColorResetClick(); });
   connect(BtnZoomColor, &QPushButton::clicked, this, [this] { BtnZoomColorClick(); });
   connect(BtnZoomColorReset, &QPushButton::clicked, this, [this] { BtnZoomColorResetClick(); });
-  connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this, [this] { CmbPaperFormatChange(); });
+  connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this,
+          [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
 }
 
@@ -314,9 +322,11 @@ void TForm1::BuildPreviewColumn() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  LblPreviewHint = new QLabel(QStringLiteral(
-      "Face \u00e0 gauche, dos \u00e0 droite  \u00b7  Molette : zoom  \u00b7  Clic-glisser : d\u00e9placer  "
-      "\u00b7  Double-clic : r\u00e9initialiser   \u2014   Double-clic sur une miniature pour recadrer"));
+  LblPreviewHint =
+      new QLabel(QStringLiteral("Face \u00e0 gauche, dos \u00e0 droite  \u00b7  Molette : zoom  "
+                                "\u00b7  Clic-glisser : d\u00e9placer  "
+                                "\u00b7  Double-clic : r\u00e9initialiser   \u2014   Double-clic "
+                                "sur une miniature pour recadrer"));
   LblPreviewHint->setFixedHeight(24);
   // The long hint is cut on a narrow window rather than widening it.
   LblPreviewHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -330,7 +340,9 @@ void TForm1::BuildPreviewColumn() {
     PbPreviewMouseWheel(e->angleDelta().y());
     e->accept();
   };
-  PbPreview->OnMouseDown = [this](QMouseEvent* e) { PbPreviewMouseDown(e->button(), e->position().toPoint()); };
+  PbPreview->OnMouseDown = [this](QMouseEvent* e) {
+    PbPreviewMouseDown(e->button(), e->position().toPoint());
+  };
   PbPreview->OnMouseMove = [this](QMouseEvent* e) { PbPreviewMouseMove(e->position().toPoint()); };
   PbPreview->OnMouseUp = [this](QMouseEvent*) { PbPreviewMouseUp(); };
   PbPreview->OnDblClick = [this](QMouseEvent*) { PbPreviewDblClick(); };

@@ -4,14 +4,16 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "unit1.h"
 #include "paintbox.h"
 #include "quilloryerror.h"
+#include "unit1.h"
 
 namespace {
 const QString PROJECT_FILTER = QStringLiteral("Projet JSON (*.json)|*.json");
 
-QString FolderWithSeparator(const QString& file) { return QFileInfo(file).absolutePath() + '/'; }
+QString FolderWithSeparator(const QString& file) {
+  return QFileInfo(file).absolutePath() + '/';
+}
 }  // namespace
 
 bool TForm1::ProjectHasContent() const {
@@ -20,12 +22,16 @@ bool TForm1::ProjectHasContent() const {
 
 bool TForm1::ConfirmDiscardChanges() {
   if (!FProject.IsDirty || !ProjectHasContent()) return true;
-  switch (FDialogs.Show(QStringLiteral("Modifications non enregistr\u00e9es"),
-                        QStringLiteral("Voulez-vous sauvegarder le projet actuel avant de continuer ?"),
-                        TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel})) {
-    case TMsgButton::Yes: return SaveProject();
-    case TMsgButton::No: return true;
-    default: return false;
+  switch (
+      FDialogs.Show(QStringLiteral("Modifications non enregistr\u00e9es"),
+                    QStringLiteral("Voulez-vous sauvegarder le projet actuel avant de continuer ?"),
+                    TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel})) {
+    case TMsgButton::Yes:
+      return SaveProject();
+    case TMsgButton::No:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -34,8 +40,9 @@ bool TForm1::DoSaveToFile(const QString& fileName) {
     SaveProjectWithBackup(FProject, fileName);
     return true;
   } catch (const QuilloryError& e) {
-    FDialogs.Show(QStringLiteral("Erreur"), QStringLiteral("Erreur lors de la sauvegarde : ") + e.Message(),
-                  TMsgIcon::Error, {TMsgButton::Ok});
+    FDialogs.Show(QStringLiteral("Erreur"),
+                  QStringLiteral("Erreur lors de la sauvegarde : ") + e.Message(), TMsgIcon::Error,
+                  {TMsgButton::Ok});
     return false;
   }
 }
@@ -51,16 +58,17 @@ void TForm1::AfterProjectSaved() {
   }
   RefreshRecentMenu();
   DeleteAutosaveFiles();
-  FDialogs.Show(QStringLiteral("Projet sauvegard\u00e9"), QStringLiteral("Projet sauvegard\u00e9 avec succ\u00e8s."),
-                TMsgIcon::Information, {TMsgButton::Ok});
+  FDialogs.Show(QStringLiteral("Projet sauvegard\u00e9"),
+                QStringLiteral("Projet sauvegard\u00e9 avec succ\u00e8s."), TMsgIcon::Information,
+                {TMsgButton::Ok});
 }
 
 bool TForm1::SaveProject() {
   if (!ProjectHasContent()) return false;
   QString target = FProject.ProjectPath;
   if (target.isEmpty()) {
-    target = FDialogs.SaveFile(
-        {QStringLiteral("Enregistrer le projet"), PROJECT_FILTER, FSettings.LastProjectDir, "json"});
+    target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet"), PROJECT_FILTER,
+                                FSettings.LastProjectDir, "json"});
     if (target.isEmpty()) return false;
   }
   if (!DoSaveToFile(target)) return false;
@@ -68,12 +76,14 @@ bool TForm1::SaveProject() {
   return true;
 }
 
-void TForm1::SaveProjectClick() { SaveProject(); }
+void TForm1::SaveProjectClick() {
+  SaveProject();
+}
 
 void TForm1::SaveProjectAsClick() {
   if (!ProjectHasContent()) return;
-  const QString target = FDialogs.SaveFile(
-      {QStringLiteral("Enregistrer le projet sous..."), PROJECT_FILTER, FSettings.LastProjectDir, "json"});
+  const QString target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet sous..."),
+                                            PROJECT_FILTER, FSettings.LastProjectDir, "json"});
   if (target.isEmpty() || !DoSaveToFile(target)) return;
   AfterProjectSaved();
 }
@@ -86,8 +96,8 @@ void TForm1::NewProjectClick() {
 
 void TForm1::OpenProjectClick() {
   if (!ConfirmDiscardChanges()) return;
-  const QStringList chosen =
-      FDialogs.OpenFiles({QStringLiteral("Ouvrir un projet"), PROJECT_FILTER, FSettings.LastProjectDir});
+  const QStringList chosen = FDialogs.OpenFiles(
+      {QStringLiteral("Ouvrir un projet"), PROJECT_FILTER, FSettings.LastProjectDir});
   if (chosen.isEmpty()) return;
   OpenProjectFile(chosen.first());
 }
@@ -96,8 +106,8 @@ void TForm1::RecentProjectClick(const QString& path) {
   // Told before any question: there is nothing to open.
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     FDialogs.Show(QStringLiteral("Fichier introuvable"),
-                  QStringLiteral("Ce projet n'existe plus \u00e0 cet emplacement."), TMsgIcon::Warning,
-                  {TMsgButton::Ok});
+                  QStringLiteral("Ce projet n'existe plus \u00e0 cet emplacement."),
+                  TMsgIcon::Warning, {TMsgButton::Ok});
     return;
   }
   if (!ConfirmDiscardChanges()) return;
@@ -109,8 +119,8 @@ void TForm1::OpenProjectFile(const QString& fileName) {
     FProject.LoadFromFile(fileName);  // leaves the open project as it was if it fails
   } catch (const QuilloryError& e) {
     FDialogs.Show(QStringLiteral("Erreur"),
-                  QStringLiteral("Erreur lors du chargement du projet : ") + e.Message(), TMsgIcon::Error,
-                  {TMsgButton::Ok});
+                  QStringLiteral("Erreur lors du chargement du projet : ") + e.Message(),
+                  TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
   WarnIfNewerProjectFormat();
@@ -130,11 +140,13 @@ void TForm1::WarnIfNewerProjectFormat() {
   if (FProject.LoadedFormatVersion <= PROJECT_FORMAT_VERSION) return;
   FDialogs.Show(
       QStringLiteral("Projet plus r\u00e9cent"),
-      QStringLiteral("Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente de l'application\r\n") +
+      QStringLiteral("Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente "
+                     "de l'application\r\n") +
           QStringLiteral("(format %1, cette version ne conna\u00eet que le format %2).")
               .arg(FProject.LoadedFormatVersion)
               .arg(PROJECT_FORMAT_VERSION) +
-          QStringLiteral("\r\n\r\nCertains r\u00e9glages pourraient ne pas \u00eatre pris en charge ou \u00eatre "
+          QStringLiteral("\r\n\r\nCertains r\u00e9glages pourraient ne pas \u00eatre pris en "
+                         "charge ou \u00eatre "
                          "ignor\u00e9s. Pensez \u00e0 mettre \u00e0 jour l'application si besoin."),
       TMsgIcon::Warning, {TMsgButton::Ok});
 }
@@ -154,17 +166,20 @@ void TForm1::RefreshRecentMenu() {
   MnuRecent->setToolTipsVisible(true);
 }
 
+void TForm1::PopulateTemplateComboQuietly() {
+  // Refilling the combo must not apply a template to the project.
+  FUpdatingUI = true;
+  struct TClearFlag {
+    bool& Flag;
+    ~TClearFlag() { Flag = false; }
+  } clear{FUpdatingUI};
+  PopulateTemplateCombo();
+}
+
 void TForm1::RefreshAllUIFromProject() {
   FBackThumbBitmap = QImage();
   FPreviewBitmap = QImage();
-  FUpdatingUI = true;
-  try {
-    PopulateTemplateCombo();
-  } catch (...) {
-    FUpdatingUI = false;
-    throw;
-  }
-  FUpdatingUI = false;
+  PopulateTemplateComboQuietly();
   SyncSettingsUI();
   PbBackThumb->update();
   RefreshImageList();

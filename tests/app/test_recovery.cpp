@@ -45,7 +45,9 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
   return condition();
 }
 
-QString AutosaveFile() { return ConfigFolder() + "/autosave.json"; }
+QString AutosaveFile() {
+  return ConfigFolder() + "/autosave.json";
+}
 }  // namespace
 
 TEST(Recovery, AKilledRunGivesItsWorkBackAtTheNextStart) {
@@ -89,7 +91,8 @@ TEST(Recovery, AKilledRunGivesItsWorkBackAtTheNextStart) {
     ASSERT_TRUE(WaitFor([&] { return x11.Title(*window) == "Quillory - deck.json *"; }, 10s))
         << x11.Title(*window).toStdString();
 
-    ASSERT_TRUE(WaitFor([] { return QFile::exists(AutosaveFile()); }, 20s)) << "no autosave happened";
+    ASSERT_TRUE(WaitFor([] { return QFile::exists(AutosaveFile()); }, 20s))
+        << "no autosave happened";
     TDeckProject copy;
     copy.LoadFromFile(AutosaveFile());
     EXPECT_EQ(copy.FrontImages.size(), 3);

@@ -3,10 +3,10 @@
 #include <QThread>
 
 // Xlib defines names (Bool, Status...) that clash with Qt's: it comes after Qt.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 TX11Session::TX11Session() : FDisplay(XOpenDisplay(nullptr)) {}
@@ -23,8 +23,8 @@ QString TX11Session::Title(unsigned long window) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   QString title;
-  if (XGetWindowProperty(FDisplay, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(FDisplay, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                         &after, &data) == Success &&
       data) {
     title = QString::fromUtf8(reinterpret_cast<char*>(data), int(count));
     XFree(data);
@@ -33,7 +33,7 @@ QString TX11Session::Title(unsigned long window) {
 }
 
 std::optional<unsigned long> TX11Session::WaitForWindow(const QString& prefix,
-                                                         std::chrono::milliseconds timeout) {
+                                                        std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     Window root, parent, *children = nullptr;
@@ -42,8 +42,8 @@ std::optional<unsigned long> TX11Session::WaitForWindow(const QString& prefix,
       std::optional<unsigned long> found;
       for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(FDisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
-            Title(children[i]).startsWith(prefix))
+        if (XGetWindowAttributes(FDisplay, children[i], &attributes) &&
+            attributes.map_state == IsViewable && Title(children[i]).startsWith(prefix))
           found = children[i];
       }
       if (children) XFree(children);
@@ -57,8 +57,8 @@ std::optional<unsigned long> TX11Session::WaitForWindow(const QString& prefix,
 QImage TX11Session::Grab(unsigned long window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(FDisplay, window, &attributes)) return {};
-  XImage* image = XGetImage(FDisplay, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(FDisplay, window, 0, 0, unsigned(attributes.width),
+                            unsigned(attributes.height), AllPlanes, ZPixmap);
   if (!image) return {};
   QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
   for (int y = 0; y < attributes.height; ++y)
@@ -115,11 +115,20 @@ void TX11Session::PressKey(const char* keysym, bool ctrl) {
 void TX11Session::TypeText(const QString& text) {
   for (const QChar c : text) {
     switch (c.unicode()) {
-      case '/': PressKey("slash"); break;
-      case '.': PressKey("period"); break;
-      case '-': PressKey("minus"); break;
-      case '_': PressKey("underscore"); break;
-      default: PressKey(QString(c).toLatin1().constData());
+      case '/':
+        PressKey("slash");
+        break;
+      case '.':
+        PressKey("period");
+        break;
+      case '-':
+        PressKey("minus");
+        break;
+      case '_':
+        PressKey("underscore");
+        break;
+      default:
+        PressKey(QString(c).toLatin1().constData());
     }
   }
 }
@@ -127,7 +136,8 @@ void TX11Session::TypeText(const QString& text) {
 void TX11Session::Click(unsigned long window, int x, int y) {
   int rootX = 0, rootY = 0;
   Window child;
-  XTranslateCoordinates(FDisplay, window, DefaultRootWindow(FDisplay), x, y, &rootX, &rootY, &child);
+  XTranslateCoordinates(FDisplay, window, DefaultRootWindow(FDisplay), x, y, &rootX, &rootY,
+                        &child);
   XTestFakeMotionEvent(FDisplay, -1, rootX, rootY, CurrentTime);
   XTestFakeButtonEvent(FDisplay, 1, True, CurrentTime);
   XTestFakeButtonEvent(FDisplay, 1, False, CurrentTime);

@@ -15,7 +15,8 @@ class TX11Session {
   bool Connected() const { return FDisplay != nullptr; }
 
   // The first top-level window whose title starts with `prefix`, waiting up to `timeout`.
-  std::optional<unsigned long> WaitForWindow(const QString& prefix, std::chrono::milliseconds timeout);
+  std::optional<unsigned long> WaitForWindow(const QString& prefix,
+                                             std::chrono::milliseconds timeout);
   QString Title(unsigned long window);
   QImage Grab(unsigned long window);
   // Sends the window manager's close request, as the title bar's close button does.

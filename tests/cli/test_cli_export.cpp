@@ -7,23 +7,10 @@
 #include <QProcess>
 
 #include "DeckDataModel.h"
+#include "clirun.h"
 #include "testfiles.h"
 
 namespace {
-struct CliRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-CliRun RunCli(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(QUILLORY_CLI), args);
-  p.waitForFinished(120000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
 QString Image(const QString& name, int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(Qt::darkCyan);
@@ -67,11 +54,16 @@ TEST(CliExport, ErrorsAreOneLineAndLeaveNoFile) {
     int exitCode;
     QString error;
   } cases[] = {
-      {{"pdf", "gone.json", "out.pdf"}, 1,
+      {{"pdf", "gone.json", "out.pdf"},
+       1,
        "quillory-cli: Image introuvable ou illisible : /no/such/card.png\n"},
-      {{"pdf", "broken.json", "out.pdf"}, 1,
-       "quillory-cli: Erreur lors du chargement du projet : JSON invalide (ligne 1, colonne 19) : "},
-      {{"pdf", "missing.json", "out.pdf"}, 1, "quillory-cli: Erreur lors du chargement du projet : "},
+      {{"pdf", "broken.json", "out.pdf"},
+       1,
+       "quillory-cli: Erreur lors du chargement du projet : JSON invalide (ligne 1, colonne 19) "
+       ": "},
+      {{"pdf", "missing.json", "out.pdf"},
+       1,
+       "quillory-cli: Erreur lors du chargement du projet : "},
       {{"pdf", "gone.json", "out.pdf", "--jobs", "0"}, 2, "quillory-cli: --jobs attend"},
       {{"png", "gone.json"}, 2, "quillory-cli: usage : quillory-cli png"},
   };
@@ -93,7 +85,11 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
     int exitCode;
     QStringList shown;
   } cases[] = {
-      {Project("ok.json", [&](TDeckProject& p) { p.FrontImages = {fine, coarse}; }), 0,
+      {Project("ok.json",
+               [&](TDeckProject& p) {
+                 p.FrontImages = {fine, coarse};
+               }),
+       0,
        {"2 carte(s) au total\nMise en page : 2 colonne(s) x 3 rang\u00e9e(s)",
         "Rep\u00e8res de coupe : activ\u00e9s\n", "\u2022 coarse.png (~80 ppp)\n"}},
       {Project("lost.json",
@@ -101,20 +97,25 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
                  p.FrontImages = {fine, "/gone/lost.png"};
                  p.BackImagePath = "/gone/back.png";  // a missing back alone is no obstacle
                }),
-       1, {"2 fichier(s) image du projet sont introuvables", "\u2022 lost.png\n\u2022 back.png\n",
-           "Image introuvable ou illisible : /gone/lost.png"}},
-      {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }), 1,
+       1,
+       {"2 fichier(s) image du projet sont introuvables", "\u2022 lost.png\n\u2022 back.png\n",
+        "Image introuvable ou illisible : /gone/lost.png"}},
+      {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }),
+       1,
        {"Image introuvable ou illisible : " + broken}},
-      {Project("empty.json", [](TDeckProject&) {}), 1,
+      {Project("empty.json", [](TDeckProject&) {}),
+       1,
        {"Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."}},
-      {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }), 1,
+      {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }),
+       1,
        {"Les dimensions de carte ou les marges sont trop grandes"}},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli({"check", c.project});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.project.toStdString() << run.out.toStdString();
     for (const QString& text : c.shown)
-      EXPECT_TRUE(run.out.contains(text)) << c.project.toStdString() << ": " << run.out.toStdString();
+      EXPECT_TRUE(run.out.contains(text))
+          << c.project.toStdString() << ": " << run.out.toStdString();
     EXPECT_FALSE(run.out.contains('\r'));
   }
   EXPECT_TRUE(RunCli({"check", "ok.json"}).out.startsWith("2 carte(s) au total\n"));

@@ -8,24 +8,13 @@
 #include <QProcess>
 
 #include "DeckDataModel.h"
+#include "clirun.h"
 #include "testfiles.h"
 
 namespace {
-struct CliRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-CliRun RunCli(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(QUILLORY_CLI), args);
-  p.waitForFinished(30000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+QString Abs(const QString& path) {
+  return QFileInfo(path).absoluteFilePath();
 }
-
-QString Abs(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 }  // namespace
 
 TEST(CliNew, WritesTheDefaultProjectWithAbsoluteFacesAndTheBack) {
@@ -33,8 +22,9 @@ TEST(CliNew, WritesTheDefaultProjectWithAbsoluteFacesAndTheBack) {
   for (const char* f : {"imgs/b.png", "imgs/a.png", "imgs/été/c\\d.png", "back.jpg"})
     WriteBytes(QString::fromUtf8(f), "x");
 
-  const CliRun run = RunCli({"new", "deck.json", "imgs/b.png", QString::fromUtf8("imgs/été/c\\d.png"),
-                          "imgs/a.png", "imgs/b.png", "--back", "back.jpg"});
+  const CliRun run =
+      RunCli({"new", "deck.json", "imgs/b.png", QString::fromUtf8("imgs/été/c\\d.png"),
+              "imgs/a.png", "imgs/b.png", "--back", "back.jpg"});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.err.isEmpty());
 
@@ -59,14 +49,18 @@ TEST(CliNew, RefusesBadInputWithOneLineAndWritesNothing) {
     int exitCode;
     const char* error;
   } cases[] = {
-      {{"new", "out.json", "face.png", "missing.png"}, 1,
+      {{"new", "out.json", "face.png", "missing.png"},
+       1,
        "quillory-cli: Fichier introuvable : missing.png\n"},
-      {{"new", "out.json", "face.png", "--back", "nope.png"}, 1,
+      {{"new", "out.json", "face.png", "--back", "nope.png"},
+       1,
        "quillory-cli: Fichier introuvable : nope.png\n"},
       {{"new", "out.json", "folder.png"}, 1, "quillory-cli: Fichier introuvable : folder.png\n"},
       {{"new", "kept.json", "face.png"}, 1, "quillory-cli: kept.json existe d\u00e9j\u00e0"},
       {{"new", "out.json"}, 2, "quillory-cli: usage : quillory-cli new"},
-      {{"new", "out.json", "face.png", "--back"}, 2, "quillory-cli: l'option --back attend une valeur\n"},
+      {{"new", "out.json", "face.png", "--back"},
+       2,
+       "quillory-cli: l'option --back attend une valeur\n"},
       {{"new", "out.json", "face.png", "--bogus"}, 2, "quillory-cli: option inconnue : --bogus\n"},
       {{"frobnicate"}, 2, "quillory-cli: commande inconnue : frobnicate"},
   };

@@ -20,7 +20,9 @@ int RunTool(const QString& program, const QStringList& args, QByteArray* out) {
   return p.exitCode();
 }
 
-bool QpdfAccepts(const QString& pdf) { return RunTool("qpdf", {"--check", pdf}) == 0; }
+bool QpdfAccepts(const QString& pdf) {
+  return RunTool("qpdf", {"--check", pdf}) == 0;
+}
 
 QImage RenderPdfPage(const QString& pdf, int page, int dpi) {
   const QString prefix = pdf + QStringLiteral("-page");

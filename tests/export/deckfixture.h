@@ -2,10 +2,10 @@
 // fresh image cache, and helpers to look inside the PDF files written.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "DeckDataModel.h"
 #include "guiapp.h"

@@ -40,10 +40,11 @@ TEST_F(DeckTest, LowResolutionLinesAndTheirMessage) {
   EXPECT_EQ(lines, (QStringList{"small.png (~100 ppp)", "small.png (~100 ppp)",
                                 "back.png (~80 ppp, dos partag\u00e9)",
                                 "custom.png (~40 ppp, dos personnalis\u00e9)"}));
-  EXPECT_EQ(LowResolutionMessage(lines.mid(0, 1)),
-            "1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette \u00e0 la "
-            "taille de carte choisie :\r\n\r\n\u2022 small.png (~100 ppp)\r\n\r\nId\u00e9al : au moins "
-            "150 points par pouce (ppp) une fois recadr\u00e9e, pour un rendu net \u00e0 l'impression.");
+  EXPECT_EQ(
+      LowResolutionMessage(lines.mid(0, 1)),
+      "1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette \u00e0 la "
+      "taille de carte choisie :\r\n\r\n\u2022 small.png (~100 ppp)\r\n\r\nId\u00e9al : au moins "
+      "150 points par pouce (ppp) une fois recadr\u00e9e, pour un rendu net \u00e0 l'impression.");
   EXPECT_EQ(LowResolutionMessage({}), "");
 
   FProject.CardHeight = 0;
@@ -56,14 +57,18 @@ TEST_F(DeckTest, MessagesListTenEntriesThenSumUpTheRest) {
   twelve = ten + twelve;
 
   const QString tenText = MissingFilesMessage(ten);
-  EXPECT_TRUE(tenText.startsWith("10 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou "
-                                 "supprim\u00e9s depuis) :\r\n\r\n\u2022 c1.png\r\n"));
-  EXPECT_TRUE(tenText.endsWith("\u2022 c10.png\r\n\r\nL'aper\u00e7u ou l'export pourraient \u00e9chouer "
-                               "pour ces cartes tant qu'elles ne sont pas retrouv\u00e9es."));
+  EXPECT_TRUE(
+      tenText.startsWith("10 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou "
+                         "supprim\u00e9s depuis) :\r\n\r\n\u2022 c1.png\r\n"));
+  EXPECT_TRUE(
+      tenText.endsWith("\u2022 c10.png\r\n\r\nL'aper\u00e7u ou l'export pourraient \u00e9chouer "
+                       "pour ces cartes tant qu'elles ne sont pas retrouv\u00e9es."));
   EXPECT_FALSE(tenText.contains("de plus"));
-  EXPECT_TRUE(MissingFilesMessage(twelve).contains("\u2022 c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
+  EXPECT_TRUE(
+      MissingFilesMessage(twelve).contains("\u2022 c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
   EXPECT_FALSE(MissingFilesMessage(twelve).contains("c11"));
-  EXPECT_TRUE(LowResolutionMessage(twelve).contains("/cards/c10.png\r\n... et 2 de plus.\r\n\r\nId\u00e9al"));
+  EXPECT_TRUE(LowResolutionMessage(twelve).contains(
+      "/cards/c10.png\r\n... et 2 de plus.\r\n\r\nId\u00e9al"));
 }
 
 TEST_F(DeckTest, MissingFilesKeepDeckOrderAndRepeats) {
@@ -72,8 +77,9 @@ TEST_F(DeckTest, MissingFilesKeepDeckOrderAndRepeats) {
   FProject.BackImagePath = PathOf("back.png");
   FProject.BackImagesPerCard.SetValue(here, PathOf("b1.png"));
   FProject.BackImagesPerCard.SetValue(PathOf("z.png"), PathOf("b1.png"));
-  EXPECT_EQ(GetMissingFiles(FProject), (QStringList{PathOf("a.png"), PathOf("a.png"), PathOf("back.png"),
-                                                   PathOf("b1.png"), PathOf("b1.png")}));
+  EXPECT_EQ(GetMissingFiles(FProject),
+            (QStringList{PathOf("a.png"), PathOf("a.png"), PathOf("back.png"), PathOf("b1.png"),
+                         PathOf("b1.png")}));
 }
 
 TEST_F(DeckTest, PdfSummaryText) {
@@ -97,12 +103,13 @@ TEST_F(DeckTest, PdfSummaryText) {
   for (int i = 1; i <= 11; ++i) eleven << QString("c%1.png (~50 ppp)").arg(i);
   const QString text = PdfExportSummaryText(FProject, eleven);
   QLocale::setDefault(QLocale::c());
-  EXPECT_TRUE(text.contains("Format papier : 210,0 x 297,0 mm\r\n"
-                            "Retournement du verso : par le bord COURT (calendrier)\r\n"
-                            "Dos : image d\u00e9finie\r\n"
-                            "Num\u00e9rotation : activ\u00e9e\r\n"
-                            "Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s\r\n\r\n"
-                            "\u26a0 11 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 "
-                            "l'impression) :\r\n\u2022 c1.png (~50 ppp)\r\n"));
+  EXPECT_TRUE(
+      text.contains("Format papier : 210,0 x 297,0 mm\r\n"
+                    "Retournement du verso : par le bord COURT (calendrier)\r\n"
+                    "Dos : image d\u00e9finie\r\n"
+                    "Num\u00e9rotation : activ\u00e9e\r\n"
+                    "Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s\r\n\r\n"
+                    "\u26a0 11 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 "
+                    "l'impression) :\r\n\u2022 c1.png (~50 ppp)\r\n"));
   EXPECT_TRUE(text.endsWith("\u2022 c8.png (~50 ppp)\r\n... et 3 de plus."));
 }

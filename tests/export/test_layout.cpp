@@ -29,7 +29,8 @@ TEST(SheetLayout, HowManyCardsFit) {
       {"exactly full", [](TDeckProject& p) { p.CardWidth = 94; }, 2, 3},
       {"a hair too wide", [](TDeckProject& p) { p.CardWidth = 94.0000001; }, 1, 3},
       {"margins eat the sheet", [](TDeckProject& p) { p.MarginX = 120; }, 0, 3},
-      {"tiny cards", [](TDeckProject& p) { p.CardWidth = p.CardHeight = 1e-9, p.Spacing = 0; }, -1, -1},
+      {"tiny cards", [](TDeckProject& p) { p.CardWidth = p.CardHeight = 1e-9, p.Spacing = 0; }, -1,
+       -1},
   };
   for (const Case& c : cases) {
     TDeckProject p;

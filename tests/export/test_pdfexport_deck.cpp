@@ -18,26 +18,33 @@ QByteArray Export(const TDeckProject& p, const QString& file, TExportOptions opt
   return ReadBytes(file);
 }
 
-int PageCount(const QByteArray& pdf) { return Occurrences(pdf, "/Type /Page "); }
-int ImageCount(const QByteArray& pdf) { return Occurrences(pdf, "/Subtype /Image"); }
+int PageCount(const QByteArray& pdf) {
+  return Occurrences(pdf, "/Type /Page ");
+}
+int ImageCount(const QByteArray& pdf) {
+  return Occurrences(pdf, "/Subtype /Image");
+}
 }  // namespace
 
 TEST_F(DeckTest, SevenFacesWithASharedBack) {
   for (int i = 0; i < 7; ++i) FProject.FrontImages << Solid(QString("f%1.png").arg(i), Qt::red);
   FProject.BackImagePath = Solid("back.png", Qt::blue);
   std::vector<std::pair<int, int>> progress;
-  ExportProjectToPdf(FProject, PathOf("deck.pdf"),
-                     [&](int done, int total) { progress.push_back({done, total}); });
+  ExportProjectToPdf(FProject, PathOf("deck.pdf"), [&](int done, int total) {
+    progress.push_back({done, total});
+  });
   const QByteArray pdf = ReadBytes(PathOf("deck.pdf"));
   ASSERT_TRUE(QpdfAccepts(PathOf("deck.pdf")));
 
   EXPECT_EQ(PageCount(pdf), 4);
   EXPECT_EQ(ImageCount(pdf), 1 + 7);
-  EXPECT_TRUE(pdf.contains("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n3 0 obj\n<< /Type /XObject"));  // the back first
+  EXPECT_TRUE(
+      pdf.contains("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n3 0 obj\n<< /Type /XObject"));  // the back first
   // Backs pages: six then one, all the shared back.
   EXPECT_EQ(Occurrences(PageContent(pdf, 2), "/Im3 Do"), 6);
   EXPECT_EQ(Occurrences(PageContent(pdf, 4), "/Im3 Do"), 1);
-  EXPECT_EQ(Occurrences(PageContent(pdf, 1), "/Im3 Do") + Occurrences(PageContent(pdf, 3), "/Im3 Do"), 0);
+  EXPECT_EQ(
+      Occurrences(PageContent(pdf, 1), "/Im3 Do") + Occurrences(PageContent(pdf, 3), "/Im3 Do"), 0);
   // The seventh card opens sheet 2 at the top left; its back is mirrored to the top right.
   EXPECT_TRUE(PageContent(pdf, 3).startsWith("q 180 0 0 252 114.803 561.543 cm"));
   EXPECT_TRUE(PageContent(pdf, 4).startsWith("q 180 0 0 252 300.472 561.543 cm /Im3 Do Q"));
@@ -48,7 +55,8 @@ TEST_F(DeckTest, SevenFacesWithASharedBack) {
 }
 
 TEST_F(DeckTest, PrintedPagesShowFacesAndMirroredBacksWhereTheLayoutPutsThem) {
-  FProject.FrontImages << Solid("red.png", QColor(220, 0, 0)) << Solid("green.png", QColor(0, 200, 0));
+  FProject.FrontImages << Solid("red.png", QColor(220, 0, 0))
+                       << Solid("green.png", QColor(0, 200, 0));
   FProject.BackImagePath = Solid("back.png", QColor(0, 0, 220));
   FProject.ShowCropMarks = false;
   ExportProjectToPdf(FProject, PathOf("deck.pdf"));
@@ -127,9 +135,12 @@ TEST_F(DeckTest, EveryShapeHasItsCutOutline) {
     int points;
     const char* first;
   } cases[] = {
-      {TCardShape::csRectangle, 4, "114.803 561.543"}, {TCardShape::csSquare, 4, "114.803 597.543"},
-      {TCardShape::csCircle, 72, "294.803 687.543"},   {TCardShape::csHexagon, 6, "282.745 732.543"},
-      {TCardShape::csOctagon, 8, "288.25 721.258"},   {TCardShape::csTriangle, 3, "204.803 813.543"},
+      {TCardShape::csRectangle, 4, "114.803 561.543"},
+      {TCardShape::csSquare, 4, "114.803 597.543"},
+      {TCardShape::csCircle, 72, "294.803 687.543"},
+      {TCardShape::csHexagon, 6, "282.745 732.543"},
+      {TCardShape::csOctagon, 8, "288.25 721.258"},
+      {TCardShape::csTriangle, 3, "204.803 813.543"},
       {TCardShape::csTombstone, 27, "114.803 561.543"},
   };
   for (const Case& c : cases) {
@@ -138,7 +149,8 @@ TEST_F(DeckTest, EveryShapeHasItsCutOutline) {
     TPdfWriter w(buffer);
     w.NewPage();
     const TSheetGeometry g = SheetGeometry(FProject, MM_TO_PT);
-    DrawShapeOutlineOnWriter(w, g.CellLeft({0, 0}), g.CellBottomUp({0, 0}), g.CardW, g.CardH, c.shape);
+    DrawShapeOutlineOnWriter(w, g.CellLeft({0, 0}), g.CellBottomUp({0, 0}), g.CardW, g.CardH,
+                             c.shape);
     w.Finish();
     const QByteArray content = PageContent(buffer.data(), 1);
     EXPECT_EQ(Occurrences(content, " l\n") + 1, c.points) << int(c.shape);
@@ -182,8 +194,8 @@ TEST_F(DeckTest, AFailedOrCancelledExportLeavesTheOlderFileAlone) {
   FProject.FrontImages.removeAt(8);
   std::atomic_bool cancel{false};
   try {
-    ExportProjectToPdf(FProject, PathOf("deck.pdf"),
-                       [&](int done, int) { cancel = done == 3; }, {2, &cancel});
+    ExportProjectToPdf(FProject, PathOf("deck.pdf"), [&](int done, int) { cancel = done == 3; },
+                       {2, &cancel});
     ADD_FAILURE() << "the cancelled export reported success";
   } catch (const QuilloryError& e) {
     EXPECT_EQ(e.Message(), "Export annul\u00e9.");

@@ -21,7 +21,8 @@ TEST_F(DeckTest, PngFileNamesArePaddedToTheDeckSize) {
   struct Case {
     int faces;
     QString first, last;
-  } cases[] = {{9, "carte_1.png", "carte_9.png"}, {54, "carte_01.png", "carte_54.png"},
+  } cases[] = {{9, "carte_1.png", "carte_9.png"},
+               {54, "carte_01.png", "carte_54.png"},
                {120, "carte_001.png", "carte_120.png"}};
   for (const Case& c : cases) {
     const QString folder = PathOf(QString("out%1").arg(c.faces));
@@ -45,7 +46,8 @@ TEST_F(DeckTest, PngFileNamesArePaddedToTheDeckSize) {
 TEST_F(DeckTest, PngBacksAreWrittenOnceEachWhenAskedFor) {
   FProject.CardWidth = 10;
   FProject.CardHeight = 14;
-  const QString a = Solid("a.png", Qt::red), b = Solid("b.png", Qt::green), c = Solid("c.png", Qt::blue);
+  const QString a = Solid("a.png", Qt::red), b = Solid("b.png", Qt::green),
+                c = Solid("c.png", Qt::blue);
   QDir().mkpath(PathOf("x"));
   QDir().mkpath(PathOf("y"));
   FProject.FrontImages = {a, b, c};
@@ -53,13 +55,14 @@ TEST_F(DeckTest, PngBacksAreWrittenOnceEachWhenAskedFor) {
   const QString rouge = Solid("x/verso_rouge.jpg", Qt::red);
   FProject.BackImagesPerCard.SetValue(a, rouge);
   FProject.BackImagesPerCard.SetValue(b, rouge);
-  FProject.BackImagesPerCard.SetValue(c, Solid("y/verso_rouge.png", Qt::yellow));  // same name, sorts later
+  FProject.BackImagesPerCard.SetValue(
+      c, Solid("y/verso_rouge.png", Qt::yellow));  // same name, sorts later
   FProject.BackImagesPerCard.SetValue(PathOf("gone.png"), PathOf("missing.png"));
 
   QDir().mkpath(PathOf("with"));
   ExportProjectToPngFolder(FProject, PathOf("with"), true);
-  EXPECT_EQ(Files(PathOf("with")),
-            (QStringList{"carte_1.png", "carte_2.png", "carte_3.png", "dos.png", "dos_verso_rouge.png"}));
+  EXPECT_EQ(Files(PathOf("with")), (QStringList{"carte_1.png", "carte_2.png", "carte_3.png",
+                                                "dos.png", "dos_verso_rouge.png"}));
   EXPECT_EQ(QColor(QImage(PathOf("with/dos_verso_rouge.png")).pixel(59, 83)), QColor(Qt::yellow));
 
   QDir().mkpath(PathOf("without"));

@@ -43,7 +43,8 @@ TEST(PdfWriter, OnePageWithOneImageIsWrittenExactly) {
       "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"
       "4 0 obj\n<< /Type /XObject /Subtype /Image /Width 750 /Height 1050 /ColorSpace /DeviceRGB "
       "/BitsPerComponent 8 /Filter /DCTDecode /Length 8 >>\nstream\nJPEGDATA\nendstream\nendobj\n"
-      "5 0 obj\n<< /Length 43 >>\nstream\nq 180 0 0 252 114.803 561.543 cm /Im4 Do Q\n\nendstream\nendobj\n"
+      "5 0 obj\n<< /Length 43 >>\nstream\nq 180 0 0 252 114.803 561.543 cm /Im4 Do "
+      "Q\n\nendstream\nendobj\n"
       "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Resources << /ProcSet "
       "[/PDF /ImageC] /XObject << /Im4 4 0 R >> >> /Contents 5 0 R >>\nendobj\n"
       "2 0 obj\n<< /Type /Pages /Kids [ 3 0 R ] /Count 1 >>\nendobj\n"
@@ -84,14 +85,16 @@ TEST(PdfWriter, ImagesAreListedOncePerPageThatUsesThem) {
 TEST(PdfWriter, LinesAndPolygons) {
   const QByteArray pdf = Build([](TPdfWriter& w) {
     w.NewPage();
-    w.DrawLine(103.46456692913386, 650.4330708661417, 114.80314960629921, 650.4330708661417, 0.3, 0.4);
+    w.DrawLine(103.46456692913386, 650.4330708661417, 114.80314960629921, 650.4330708661417, 0.3,
+               0.4);
     w.StrokePolygon({{1, 2}, {3.5f, 4}, {5, 6}}, 0.5, 0.2, 0.2, 0.2, true);
     w.StrokePolygon({{1, 2}, {3, 4}}, 0.5, 1, 0, 0, false);
     w.StrokePolygon({}, 0.5, 1, 0, 0, true);
   });
-  EXPECT_TRUE(pdf.contains("stream\n0.4 G 0.3 w 103.465 650.433 m 114.803 650.433 l S\n"
-                           "0.2 0.2 0.2 RG 0.5 w\n1 2 m\n3.5 4 l\n5 6 l\nh\nS\n"
-                           "1 0 0 RG 0.5 w\n1 2 m\n3 4 l\nS\n\nendstream"));
+  EXPECT_TRUE(
+      pdf.contains("stream\n0.4 G 0.3 w 103.465 650.433 m 114.803 650.433 l S\n"
+                   "0.2 0.2 0.2 RG 0.5 w\n1 2 m\n3.5 4 l\n5 6 l\nh\nS\n"
+                   "1 0 0 RG 0.5 w\n1 2 m\n3 4 l\nS\n\nendstream"));
 }
 
 TEST(PdfWriter, NoPagesGiveAnEmptyPageTree) {
@@ -104,9 +107,15 @@ TEST(PdfWriter, NumbersKeepAFullStopWhateverTheLocale) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{595.2755905511812, "595.276"}, {841.8897637795277, "841.89"}, {612, "612"},
-               {0.3, "0.3"},  {11.338582677165356, "11.339"}, {-3.25, "-3.25"},
-               {-0.0001, "0"}, {0, "0"}, {1234567.5, "1234567.5"}};
+  } cases[] = {{595.2755905511812, "595.276"},
+               {841.8897637795277, "841.89"},
+               {612, "612"},
+               {0.3, "0.3"},
+               {11.338582677165356, "11.339"},
+               {-3.25, "-3.25"},
+               {-0.0001, "0"},
+               {0, "0"},
+               {1234567.5, "1234567.5"}};
   const char* previous = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
   for (const Case& c : cases) EXPECT_EQ(FmtF(c.value), QByteArray(c.text)) << c.value;
   if (previous) std::setlocale(LC_NUMERIC, "C");

@@ -52,8 +52,9 @@ TEST(AppSettings, ReadsValuesWithDefaultsAndSkipsRecentFilesThatAreGone) {
       "Left=10\nTop=-20\nWidth=12abc\nHeight=99999999999\n"
       "[RecentProjects]\n"
       "Count=1000000000\n"
-      "File0=" + a.toUtf8() + "\nFile1=/gone.json\nFile2=" + c.toUtf8() + "\nFile3=\nFile02=" +
-      a.toUtf8() + "\n");
+      "File0=" +
+      a.toUtf8() + "\nFile1=/gone.json\nFile2=" + c.toUtf8() + "\nFile3=\nFile02=" + a.toUtf8() +
+      "\n");
   TAppSettings s;
   s.Load();
   EXPECT_EQ(s.LastImportDir, QString::fromUtf8("/images/été"));
@@ -78,11 +79,11 @@ TEST(AppSettings, SaveUpdatesTheFileAndKeepsForeignKeys) {
   WriteSettings(
       "[Window]\nLeft=1\nTop=2\nWidth=800\nHeight=600\n"
       "[Other]\nKeep=me, with a comma\n"
-      "[RecentProjects]\nCount=3\nFile0=" + a.toUtf8() + "\nFile1=/gone.json\nFile2=" +
-      b.toUtf8() + "\nFile5=/old.json\n");
+      "[RecentProjects]\nCount=3\nFile0=" +
+      a.toUtf8() + "\nFile1=/gone.json\nFile2=" + b.toUtf8() + "\nFile5=/old.json\n");
   TAppSettings s;
   s.Load();
-  s.WinWidth = -1;  // no placement: the Window section stays as it was
+  s.WinWidth = -1;                 // no placement: the Window section stays as it was
   s.LastImportDir = "/new\nline";  // cannot be one INI line: written empty
   s.Save();
 

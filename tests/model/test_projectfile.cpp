@@ -113,7 +113,8 @@ TEST(ProjectText, NumbersUseOneFixedScientificForm) {
 TEST(ProjectText, WrittenProjectReadsBackWithEveryField) {
   const TDeckProject written = RichProject();
   const QString text = written.ToJSONString();
-  EXPECT_TRUE(text.contains(QString::fromUtf8("\"C:\\\\Cartes\\\\été.png\"")));  // UTF-8, doubled backslashes
+  EXPECT_TRUE(text.contains(
+      QString::fromUtf8("\"C:\\\\Cartes\\\\été.png\"")));  // UTF-8, doubled backslashes
   EXPECT_TRUE(text.contains("\\\"sp"));
   EXPECT_TRUE(text.contains("tab\\there"));
 
@@ -140,7 +141,8 @@ TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
       {"\"show_crop_marks\": 0", [](auto& p) { return p.ShowCropMarks; }},
       {"\"flip_short_edge\": \"true\"", [](auto& p) { return !p.FlipShortEdge; }},
       {"\"card_shape\": \"Circle\"", [](auto& p) { return p.CardShape == TCardShape::csCircle; }},
-      {"\"card_shape\": \"cercle\"", [](auto& p) { return p.CardShape == TCardShape::csRectangle; }},
+      {"\"card_shape\": \"cercle\"",
+       [](auto& p) { return p.CardShape == TCardShape::csRectangle; }},
       {"\"format_version\": 3", [](auto& p) { return p.LoadedFormatVersion == 3; }},
       {"\"format_version\": 0", [](auto& p) { return p.LoadedFormatVersion == 0; }},
       {"\"format_version\": \"2\"", [](auto& p) { return p.LoadedFormatVersion == 1; }},
@@ -155,7 +157,8 @@ TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
                 p.CropBoxesFront.GetBox("/A.png") == MakeCropBox(0.1, 0.2, 0.3, 0.4);
        }},
       {"\"crop_box_back\": [0, 0, 1]", [](auto& p) { return p.CropBoxBack == DefaultCropBox(); }},
-      {"\"crop_box_back\": [0, 0, 1, 1]", [](auto& p) { return p.CropBoxBack == MakeCropBox(0, 0, 1, 1); }},
+      {"\"crop_box_back\": [0, 0, 1, 1]",
+       [](auto& p) { return p.CropBoxBack == MakeCropBox(0, 0, 1, 1); }},
       {"\"back_images_per_card\": {\"/a.png\": \"\", \"/b.png\": 3}",
        [](auto& p) {
          return p.BackImagesPerCard.Count() == 1 && p.BackImagesPerCard.Has("/a.png") &&

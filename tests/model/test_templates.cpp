@@ -42,7 +42,9 @@ TEST(Templates, WithoutUsableFilesOnlyTheBuiltInPokerIsOffered) {
 }
 
 TEST(Templates, MembersFallBackToTheirDefaults) {
-  WriteTemplateFile("tpl", "a.json", R"({"name": "Mini", "width_mm": 44, "height_mm": 68, "shape": "HEXAGON", "corner_radius_mm": 1})");
+  WriteTemplateFile(
+      "tpl", "a.json",
+      R"({"name": "Mini", "width_mm": 44, "height_mm": 68, "shape": "HEXAGON", "corner_radius_mm": 1})");
   WriteTemplateFile("tpl", "b.json", R"({"name": "Square-ish", "width_mm": 70})");
   WriteTemplateFile("tpl", "c.json", R"({"name": "Odd", "width_mm": "70", "shape": "Cercle"})");
   TCardTemplateList list;
@@ -61,8 +63,10 @@ TEST(Templates, MembersFallBackToTheirDefaults) {
 TEST(Templates, OrderIgnoresCaseAndAClashKeepsFirstSpellingWithLastValues) {
   WriteTemplateFile("tpl-order", "b.json", R"({"name": "Zeta", "width_mm": 10})");
   WriteTemplateFile("tpl-order", "a.json", R"({"name": "alpha", "width_mm": 20})");
-  WriteTemplateFile("tpl-order", "t1.json", R"({"name": "Tarot", "width_mm": 70, "height_mm": 120})");
-  WriteTemplateFile("tpl-order", "t2.json", R"({"name": "TAROT", "width_mm": 71, "height_mm": 121})");
+  WriteTemplateFile("tpl-order", "t1.json",
+                    R"({"name": "Tarot", "width_mm": 70, "height_mm": 120})");
+  WriteTemplateFile("tpl-order", "t2.json",
+                    R"({"name": "TAROT", "width_mm": 71, "height_mm": 121})");
   TCardTemplateList list;
   list.LoadFromFolder("tpl-order");
   ASSERT_EQ(Names(list), (QStringList{"alpha", "Tarot", "Zeta"}));
@@ -76,10 +80,14 @@ TEST(Templates, FileNamesAreSanitised) {
     const char* name;
     const char* file;
   } cases[] = {
-      {"Poker Standard", "poker_standard.json"}, {"Carré 7 cm", "carr_7_cm.json"},
-      {"Tarot 70×120", "tarot_70120.json"},     {"Bridge (US)", "bridge_us.json"},
-      {"###", "gabarit.json"},                  {"éé", "gabarit.json"},
-      {"  Mini  ", "__mini.json"},              {"a-b_C", "a-b_c.json"},
+      {"Poker Standard", "poker_standard.json"},
+      {"Carré 7 cm", "carr_7_cm.json"},
+      {"Tarot 70×120", "tarot_70120.json"},
+      {"Bridge (US)", "bridge_us.json"},
+      {"###", "gabarit.json"},
+      {"éé", "gabarit.json"},
+      {"  Mini  ", "__mini.json"},
+      {"a-b_C", "a-b_c.json"},
       {"../../etc/passwd", "etcpasswd.json"},
   };
   for (const Case& c : cases)

@@ -1,12 +1,12 @@
 #include "testfiles.h"
 
-#include <QFile>
-#include <QStringList>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <QStringList>
 
 #include <stdexcept>
 

@@ -46,7 +46,8 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
   dialogs.MessageBox = [this](const TMessageBoxCall& call) {
     FBoxes.push_back(call);
     if (FAnswers.empty()) {
-      ADD_FAILURE() << "unexpected box: " << call.Caption.toStdString() << " / " << call.Text.toStdString();
+      ADD_FAILURE() << "unexpected box: " << call.Caption.toStdString() << " / "
+                    << call.Text.toStdString();
       return call.Buttons.value(0, TMsgButton::Ok);
     }
     const TMsgButton answer = FAnswers.front();
@@ -97,7 +98,9 @@ QString FormTest::Image(const QString& name, QColor colour, int w, int h) {
   return path;
 }
 
-void FormTest::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void FormTest::ProcessEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 void SaveScreenshot(QWidget& widget, const QString& name) {
   const QString folder = QStringLiteral(QUILLORY_BUILD_DIR "/screenshots");

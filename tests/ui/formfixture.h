@@ -2,11 +2,11 @@
 // from a script, and a record of every message box it showed.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <deque>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "unit1.h"

@@ -26,7 +26,11 @@ QStringList MenuCaptions(const QList<QAction*>& actions) {
 void WriteWindowSettings(int left, int top, int width, int height) {
   QDir().mkpath(ConfigFolder());
   WriteBytes(SettingsFileName(), QStringLiteral("[Window]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
-                                     .arg(left).arg(top).arg(width).arg(height).toUtf8());
+                                     .arg(left)
+                                     .arg(top)
+                                     .arg(width)
+                                     .arg(height)
+                                     .toUtf8());
 }
 }  // namespace
 
@@ -44,13 +48,14 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
             (QStringList{"Fichier", "\u00c9dition", "Gabarits", "\u00c0 propos"}));
   EXPECT_EQ(MenuCaptions(form.MnuFichier->actions()),
             (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets r\u00e9cents",
-                         "Enregistrer\tCtrl+S", "Enregistrer sous...", "Exporter en images (PNG)...",
-                         "Exporter la s\u00e9lection en PDF...", "Exporter la s\u00e9lection en PNG...",
-                         "-", "Quitter"}));
+                         "Enregistrer\tCtrl+S", "Enregistrer sous...",
+                         "Exporter en images (PNG)...", "Exporter la s\u00e9lection en PDF...",
+                         "Exporter la s\u00e9lection en PNG...", "-", "Quitter"}));
   EXPECT_EQ(form.MnuTemplates->menu(), nullptr);  // a command, not a submenu
   EXPECT_EQ(MenuCaptions(form.PopupList->actions()),
-            (QStringList{"Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalis\u00e9...",
-                         "Retirer le dos personnalis\u00e9 de cette carte", "Afficher dans le dossier"}));
+            (QStringList{
+                "Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalis\u00e9...",
+                "Retirer le dos personnalis\u00e9 de cette carte", "Afficher dans le dossier"}));
 
   struct Hint {
     QPushButton* button;
@@ -109,7 +114,8 @@ TEST_F(FormTest, ColumnsSplitterAndScrollingSettings) {
   EXPECT_GE(form.SbSettings->viewport()->width(), 248);  // controls at 8 + 240 are never covered
   EXPECT_EQ(form.PnlListCol->width(), 260);
   EXPECT_LT(form.PnlSettingsCol->x(), form.PnlListCol->mapTo(&form, QPoint()).x());
-  EXPECT_LT(form.PnlListCol->mapTo(&form, QPoint()).x(), form.PnlPreview->mapTo(&form, QPoint()).x());
+  EXPECT_LT(form.PnlListCol->mapTo(&form, QPoint()).x(),
+            form.PnlPreview->mapTo(&form, QPoint()).x());
   SaveScreenshot(form, "main-window-empty");
 
   form.Splitter1->setSizes({40, 2000});

@@ -21,7 +21,8 @@ QStringList Captions(const std::vector<TMessageBoxCall>& boxes) {
 
 QStringList RecentCaptions(TForm1& form) {
   QStringList captions;
-  for (QAction* a : form.MnuRecent->actions()) captions << a->text() + (a->isEnabled() ? "" : " [off]");
+  for (QAction* a : form.MnuRecent->actions())
+    captions << a->text() + (a->isEnabled() ? "" : " [off]");
   return captions;
 }
 }  // namespace
@@ -72,7 +73,8 @@ TEST_F(ProjectTest, TheUnsavedChangesQuestion) {
   EXPECT_EQ(FBoxes[0].Caption, UNSAVED);
   EXPECT_EQ(FBoxes[0].Text, "Voulez-vous sauvegarder le projet actuel avant de continuer ?");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
-  EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel}));
+  EXPECT_EQ(FBoxes[0].Buttons,
+            (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel}));
   EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le projet");
   EXPECT_TRUE(Form().FProject == before);
 
@@ -133,9 +135,11 @@ TEST_F(ProjectTest, OpeningReportsNewerFormatsAndBadFiles) {
   EXPECT_EQ(FBoxes[0].Caption, "Projet plus r\u00e9cent");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
   EXPECT_EQ(FBoxes[0].Text,
-            "Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente de l'application\r\n"
+            "Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente de "
+            "l'application\r\n"
             "(format 2, cette version ne conna\u00eet que le format 1).\r\n\r\n"
-            "Certains r\u00e9glages pourraient ne pas \u00eatre pris en charge ou \u00eatre ignor\u00e9s. "
+            "Certains r\u00e9glages pourraient ne pas \u00eatre pris en charge ou \u00eatre "
+            "ignor\u00e9s. "
             "Pensez \u00e0 mettre \u00e0 jour l'application si besoin.");
 
   const QString deck = SavedDeck("deck.json", 1);
@@ -254,7 +258,8 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
     WriteBytes(AutosaveFilePath(), lostText);
     QFile::remove(AutosaveMetaPath());
     if (withMeta)
-      WriteBytes(AutosaveMetaPath(), "[Autosave]\nOriginalPath=/decks/mine.json\nTimestamp=16/12/2026 08:15:02\n");
+      WriteBytes(AutosaveMetaPath(),
+                 "[Autosave]\nOriginalPath=/decks/mine.json\nTimestamp=16/12/2026 08:15:02\n");
   };
 
   writeRecovery(true);
@@ -262,11 +267,12 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   RecreateForm();
   ASSERT_EQ(FBoxes.size(), 1u);
   EXPECT_EQ(FBoxes[0].Caption, "Sauvegarde automatique trouv\u00e9e");
-  EXPECT_EQ(FBoxes[0].Text,
-            "Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e (16/12/2026 08:15:02).\r\n"
-            "Projet d'origine : /decks/mine.json\r\n\r\n"
-            "Cela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture inattendue.\r\n"
-            "Voulez-vous la restaurer ?");
+  EXPECT_EQ(
+      FBoxes[0].Text,
+      "Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e (16/12/2026 08:15:02).\r\n"
+      "Projet d'origine : /decks/mine.json\r\n\r\n"
+      "Cela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture inattendue.\r\n"
+      "Voulez-vous la restaurer ?");
   EXPECT_EQ(Form().FProject.FrontImages, lost.FrontImages);
   EXPECT_TRUE(Form().FProject.IsDirty);
   EXPECT_EQ(Form().FProject.ProjectPath, "/decks/mine.json");
@@ -279,8 +285,9 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   FBoxes.clear();
   FAnswers = {TMsgButton::Yes};
   RecreateForm();
-  EXPECT_TRUE(FBoxes[0].Text.startsWith("Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e.\r\n"
-                                        "(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n\r\n"));
+  EXPECT_TRUE(FBoxes[0].Text.startsWith(
+      "Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e.\r\n"
+      "(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n\r\n"));
   EXPECT_TRUE(Form().FProject.ProjectPath.isEmpty());
   EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre *");
 
@@ -299,7 +306,8 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   RecreateForm();
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(FBoxes[1].Caption, "Erreur");
-  EXPECT_EQ(FBoxes[1].Text, "Impossible de restaurer la sauvegarde automatique : Contenu de projet invalide");
+  EXPECT_EQ(FBoxes[1].Text,
+            "Impossible de restaurer la sauvegarde automatique : Contenu de projet invalide");
   EXPECT_TRUE(Form().FProject == TDeckProject());
   EXPECT_FALSE(QFile::exists(AutosaveMetaPath()));
 }
@@ -323,7 +331,8 @@ TEST_F(ProjectTest, RefusingToCloseKeepsEverything) {
 TEST_F(ProjectTest, ReportsAfterOpeningListMissingAndCoarseImages) {
   TDeckProject p;
   for (int i = 1; i <= 10; ++i) p.FrontImages << PathOf(QString("gone%1.png").arg(i));
-  for (int i = 1; i <= 12; ++i) p.FrontImages << Image(QString("small%1.png").arg(i), Qt::green, 100, 140);
+  for (int i = 1; i <= 12; ++i)
+    p.FrontImages << Image(QString("small%1.png").arg(i), Qt::green, 100, 140);
   p.SaveToFile(PathOf("deck.json"));
   FAnswers = {TMsgButton::Ok, TMsgButton::Ok};
   Open(PathOf("deck.json"));
