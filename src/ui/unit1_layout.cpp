@@ -309,6 +309,10 @@ void TForm1::BuildSettingsColumn() {
   connect(BtnZoomColorReset, &QPushButton::clicked, this, [this] { BtnZoomColorResetClick(); });
   connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this,
           [this] { CmbPaperFormatChange(); });
+  // Choosing the item already shown still applies it: a 420 x 297 sheet shows as A4,
+  // and choosing A4 must make it 210 x 297. (A change of item runs the handler twice,
+  // harmlessly.)
+  connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
 }
 

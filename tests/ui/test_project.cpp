@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "cardlistwidget.h"
 #include "formfixture.h"
 #include "inifile.h"
 #include "testfiles.h"
@@ -342,4 +343,73 @@ TEST_F(ProjectTest, ReportsAfterOpeningListMissingAndCoarseImages) {
   EXPECT_TRUE(FBoxes[1].Text.startsWith("12 image(s) auraient une r\u00e9solution insuffisante"));
   EXPECT_TRUE(FBoxes[1].Text.contains("\u2022 small10.png (~40 ppp)\r\n... et 2 de plus.\r\n"));
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Warning);
+}
+
+TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
+  TForm1& form = Form();
+  form.show();
+  const QString a = Image("a.png", Qt::red, 400, 560), b = Image("b.png", Qt::green, 400, 560);
+  const QString back = Image("back.png", Qt::blue, 400, 560);
+  form.FProject.CropBoxesFront.SetBox(b, MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  form.FProject.BackImagesPerCard.SetValue(b, back);
+  auto current = [&](int row) { form.LstImages->setCurrentRow(row); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"import",
+       [&] {
+         FOpenFilesAnswers = {{a, b}};
+         form.ImportClick();
+       }},
+      {"drop",
+       [&] {
+         FAnswers = {TMsgButton::Yes};
+         form.FormDropFiles({a});
+       }},
+      {"duplicate",
+       [&] {
+         current(0);
+         form.DuplicateClick();
+       }},
+      {"move down",
+       [&] {
+         current(1);
+         form.MoveDownClick();
+       }},
+      {"move up",
+       [&] {
+         current(2);
+         form.MoveUpClick();
+       }},
+      {"drag onto empty space",
+       [&] {
+         current(0);
+         form.LstImagesDragDrop(form.LstImages, QPoint(5000, 5000));
+       }},
+      {"remove all",
+       [&] {
+         for (int row = 0; row < form.LstImages->count(); ++row)
+           form.LstImages->item(row)->setSelected(true);
+         form.RemoveClick();
+       }},
+  };
+  std::vector<QString> before;
+  for (const Step& s : steps) {
+    before.push_back(form.FProject.ToJSONString());
+    s.act();
+    EXPECT_EQ(form.FUndoStack.size(), qsizetype(before.size())) << s.what;
+    EXPECT_NE(form.FProject.ToJSONString(), before.back()) << s.what;
+  }
+  EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
+  EXPECT_FALSE(form.FProject.CropBoxesFront.Has(b));
+
+  for (int i = int(before.size()) - 1; i >= 0; --i) {
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.FProject.ToJSONString(), before[size_t(i)]) << "undo of " << steps[i].what;
+    EXPECT_EQ(form.LstImages->count(), form.FProject.FrontImages.size()) << steps[i].what;
+  }
+  // Undoing the removal brought back the crop box and the custom back with the cards.
+  EXPECT_EQ(form.FProject.CropBoxesFront.GetBox(b), MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(b), back);
 }

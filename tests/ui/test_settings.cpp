@@ -307,7 +307,7 @@ TEST_F(FormTest, PaperListShowsTheNearestKnownFormat) {
   form.FProject.PaperWidthMM = 420;
   form.FProject.PaperHeightMM = 297;
   form.SyncSettingsUI();
-  form.CmbPaperFormatChange();
+  emit form.CmbPaperFormat->activated(0);  // the user picks the A4 already shown
   EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);
   EXPECT_EQ(form.FProject.PaperHeightMM, 297.0);
   EXPECT_TRUE(form.FProject.IsDirty);
