@@ -54,6 +54,23 @@ TEST_F(DeckTest, SevenFacesWithASharedBack) {
   EXPECT_EQ(progress, expected);
 }
 
+TEST_F(DeckTest, CardsAreEmbeddedAsBaselineColourJpegsAtPrintSize) {
+  FProject.FrontImages = {Solid("face.png", Qt::red)};
+  const QByteArray pdf = Export(FProject, PathOf("one.pdf"));
+  const int start = int(pdf.indexOf("/Filter /DCTDecode /Length "));
+  ASSERT_GE(start, 0);
+  const QByteArray jpeg = pdf.mid(pdf.indexOf("stream\n", start) + 7);
+  ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+  const int sof = int(jpeg.indexOf("\xFF\xC0"));  // baseline; a progressive file has FF C2
+  ASSERT_GE(sof, 0);
+  EXPECT_LT(jpeg.indexOf("\xFF\xC2"), 0);
+  const auto byte = [&](int i) { return int(uchar(jpeg[sof + i])); };
+  EXPECT_EQ(byte(4), 8);                     // bits per sample
+  EXPECT_EQ(byte(5) * 256 + byte(6), 1050);  // height
+  EXPECT_EQ(byte(7) * 256 + byte(8), 750);   // width
+  EXPECT_EQ(byte(9), 3);                     // colour components
+}
+
 TEST_F(DeckTest, PrintedPagesShowFacesAndMirroredBacksWhereTheLayoutPutsThem) {
   FProject.FrontImages << Solid("red.png", QColor(220, 0, 0))
                        << Solid("green.png", QColor(0, 200, 0));
