@@ -2,6 +2,7 @@
 #include <new>
 
 #include "ShapeMaskEngine.h"
+#include "imagedecode.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
 #include "resample.h"
@@ -14,7 +15,9 @@ int HexPair(const QString& s, int at) {
   bool ok = false;
   const int v = s.mid(at, 2).toInt(&ok, 16);
   // toInt would accept a sign or a space; a colour pair is two hex digits or nothing.
-  const auto isHex = [](QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); };
+  const auto isHex = [](QChar c) {
+    return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+  };
   return ok && isHex(s[at]) && isHex(s[at + 1]) ? v : 0;
 }
 
@@ -33,7 +36,8 @@ void FlattenOnWhite(QImage& card) {
       const QRgb v = px[x];
       const uint a = qAlpha(v);
       if (a == 255) continue;
-      px[x] = qRgb(MulDiv255(qRed(v), a) + 255 - a, MulDiv255(qGreen(v), a) + 255 - a, MulDiv255(qBlue(v), a) + 255 - a);
+      px[x] = qRgb(MulDiv255(qRed(v), a) + 255 - a, MulDiv255(qGreen(v), a) + 255 - a,
+                   MulDiv255(qBlue(v), a) + 255 - a);
     }
   }
 }
@@ -47,7 +51,8 @@ QRgb HexColorToBGRA(const QString& Hex) {
 }
 
 TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
-  if (IsBack && ImgPath == Project.BackImagePath && !Project.CropBoxesFront.Has(ImgPath)) return Project.CropBoxBack;
+  if (IsBack && ImgPath == Project.BackImagePath && !Project.CropBoxesFront.Has(ImgPath))
+    return Project.CropBoxBack;
   return Project.CropBoxesFront.GetBox(ImgPath);
 }
 
@@ -63,7 +68,8 @@ QRect CropRectForBox(const TCropBox& Box, QSize size) {
 
 QSize CardPixelSize(const TDeckProject& Project, int DPI) {
   const double cardW = std::max(1.0, Project.CardWidth);
-  return {RoundAtLeast(DPI * (cardW / 25.4), 1), RoundAtLeast(DPI * (Project.CardHeight / 25.4), 1)};
+  return {RoundAtLeast(DPI * (cardW / 25.4), 1),
+          RoundAtLeast(DPI * (Project.CardHeight / 25.4), 1)};
 }
 
 float CardRadiusPx(const TDeckProject& Project, int TargetW) {
@@ -71,19 +77,49 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW) {
   return float(Project.CornerRadius / cardW * TargetW);
 }
 
-QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack, int CardIndex,
-                            int TotalCards, int DPI, bool FlattenWhite) {
+namespace {
+// The pixels a card is cut from. A working bitmap the cache already holds is used as
+// it is; otherwise, when the card needs fewer pixels than the working bitmap has, a
+// JPEG is decoded at the smallest DCT scale that still gives them, which is far less
+// work for a 300 DPI card from a large scan. Crop fractions apply at any scale.
+QImage RenderSource(const QString& path, const TCropBox& box, QSize target, bool* opaque) {
+  if (QImage cached = PeekWorkingBitmap(path, opaque); !cached.isNull()) return cached;
+  const QSize upright = ReadUprightImageSize(path);
+  if (upright.isValid()) {
+    const QSize working = WorkingSizeFor(upright, WORKING_MAX_DIM);
+    const double keptW = box.Defined ? std::clamp(box.Right - box.Left, 1e-6, 1.0) : 1.0;
+    const double keptH = box.Defined ? std::clamp(box.Bottom - box.Top, 1e-6, 1.0) : 1.0;
+    // The fraction of the stored picture the card needs, across and down.
+    const double needed = std::max(target.width() / (keptW * upright.width()),
+                                   target.height() / (keptH * upright.height()));
+    int denominator = 8;
+    while (denominator > 1 && 1.0 / denominator < needed) denominator /= 2;
+    const bool smaller = (upright.width() + denominator - 1) / denominator <= working.width() &&
+                         (upright.height() + denominator - 1) / denominator <= working.height();
+    if (denominator > 1 && smaller) {
+      if (QImage reduced = GetReducedBitmap(path, denominator, opaque); !reduced.isNull())
+        return reduced;
+    }
+  }
+  return GetWorkingBitmap(path, opaque);
+}
+}  // namespace
+
+QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
+  const QSize size = CardPixelSize(Project, DPI);
+  const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
   bool opaque = false;
-  const QImage working = GetWorkingBitmap(ImgPath, &opaque);
-  if (working.isNull()) throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
+  const QImage working = RenderSource(ImgPath, box, size, &opaque);
+  if (working.isNull())
+    throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
 
   // The crop is only read, so a view into the shared pixels does instead of a copy.
-  const QRect crop = CropRectForBox(CropBoxForCard(Project, ImgPath, IsBack), working.size());
-  const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(), crop.height(),
-                    working.bytesPerLine(), working.format());
+  const QRect crop = CropRectForBox(box, working.size());
+  const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
+                    crop.height(), working.bytesPerLine(), working.format());
 
   // Stretched: a crop whose proportions differ from the card's is distorted to fill it.
-  const QSize size = CardPixelSize(Project, DPI);
   QImage card = SmoothResample(view, size, opaque);
   ApplyShapeMask(card, Project.CardShape, CardRadiusPx(Project, size.width()));
   // Drawn after the mask, so the number is never clipped by the shape.

@@ -32,14 +32,16 @@ bool AllowAllocation(std::int64_t bytes) {
   const int currentMb = QImageReader::allocationLimit();
   if (currentMb == 0) return true;  // no limit
   const std::int64_t neededMb = bytes / (1024 * 1024) + 2;
-  if (neededMb > currentMb) QImageReader::setAllocationLimit(int(std::min<std::int64_t>(neededMb, INT_MAX)));
+  if (neededMb > currentMb)
+    QImageReader::setAllocationLimit(int(std::min<std::int64_t>(neededMb, INT_MAX)));
   return true;
 }
 
 // What the JPEG reader allocates when asked for `target` out of `stored`: it decodes
 // at the smallest DCT scale M/8 that still gives at least the target, then resamples.
 std::int64_t ScaledJpegBytes(QSize stored, QSize target) {
-  const double f = std::min(double(stored.width()) / target.width(), double(stored.height()) / target.height());
+  const double f =
+      std::min(double(stored.width()) / target.width(), double(stored.height()) / target.height());
   const int m = std::clamp(int(std::ceil(8 / f)), 1, 8);
   const std::int64_t w = (std::int64_t(stored.width()) * m + 7) / 8;
   const std::int64_t h = (std::int64_t(stored.height()) * m + 7) / 8;
@@ -61,7 +63,8 @@ QSize ReadUprightImageSize(const QString& path) {
   const QSize stored = reader.size();
   if (!stored.isValid() || stored.isEmpty()) return {};
   // Turned a quarter either way, the picture shows the other way round.
-  return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+  return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed()
+                                                                           : stored;
 }
 
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
@@ -99,4 +102,29 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
     if (image.isNull()) throw std::bad_alloc();
   }
   return {image, opaque};
+}
+
+TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
+  QImage image;
+  try {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (!reader.canRead() || reader.format() != "jpeg") return {};
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) return {};
+    // The size libjpeg itself gives at that scale, so the reader resamples nothing.
+    const QSize scaled((stored.width() + denominator - 1) / denominator,
+                       (stored.height() + denominator - 1) / denominator);
+    reader.setScaledSize(scaled);
+    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8)) return {};
+    if (!reader.read(&image) || image.isNull()) return {};
+  } catch (...) {
+    return {};
+  }
+  if (image.format() != QImage::Format_ARGB32) {
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) throw std::bad_alloc();
+  }
+  return {image, true};  // a JPEG has no transparency
 }

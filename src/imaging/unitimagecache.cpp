@@ -45,7 +45,8 @@ bool StampOf(const QString& path, FileStamp& stamp) {
   const auto time = std::filesystem::last_write_time(fsPath, ec);
   if (ec) return false;
   stamp.Size = std::int64_t(size);
-  stamp.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+  stamp.ModifiedNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
   return true;
 }
 
@@ -70,13 +71,24 @@ std::int64_t DefaultBudget() {
 
 class ImageCache {
  public:
-  QImage Get(const QString& path, bool* isOpaque);
+  // reduction 1: the working bitmap; 2, 4 or 8: a JPEG decoded at that fraction.
+  QImage Get(const QString& path, bool* isOpaque, int reduction = 1);
+  QImage Peek(const QString& path, bool* isOpaque);
   QSize SizeOf(const QString& path);
   void Clear();
   void SetBudget(std::int64_t bytes);
-  std::int64_t Budget() { std::lock_guard lock(FMutex); return FBudget; }
-  std::int64_t Bytes() { std::lock_guard lock(FMutex); return FBytes; }
-  int Count() { std::lock_guard lock(FMutex); return int(FEntries.size()); }
+  std::int64_t Budget() {
+    std::lock_guard lock(FMutex);
+    return FBudget;
+  }
+  std::int64_t Bytes() {
+    std::lock_guard lock(FMutex);
+    return FBytes;
+  }
+  int Count() {
+    std::lock_guard lock(FMutex);
+    return int(FEntries.size());
+  }
   int Decodes() const { return FDecodes.load(); }
 
  private:
@@ -99,9 +111,22 @@ ImageCache& Cache() {
   return cache;
 }
 
-QImage ImageCache::Get(const QString& path, bool* isOpaque) {
+QImage ImageCache::Peek(const QString& path, bool* isOpaque) {
   FileStamp stamp;
   if (path.isEmpty() || !StampOf(path, stamp)) return {};
+  std::lock_guard lock(FMutex);
+  auto it = FEntries.find(path);
+  if (it == FEntries.end() || !(it->second.Stamp == stamp)) return {};
+  FRecent.splice(FRecent.begin(), FRecent, it->second.Recent);
+  if (isOpaque) *isOpaque = it->second.Opaque;
+  return it->second.Bitmap;
+}
+
+QImage ImageCache::Get(const QString& file, bool* isOpaque, int reduction) {
+  FileStamp stamp;
+  if (file.isEmpty() || !StampOf(file, stamp)) return {};
+  // A reduced decode is its own entry, beside the file's working bitmap.
+  const QString path = reduction > 1 ? file + QChar(u'\0') + QString::number(reduction) : file;
 
   std::shared_ptr<PendingDecode> mine;
   {
@@ -148,7 +173,8 @@ QImage ImageCache::Get(const QString& path, bool* isOpaque) {
   } finish{*this, path, mine};
 
   FDecodes.fetch_add(1);
-  TDecodedImage decoded = DecodeWorkingBitmap(path, WORKING_MAX_DIM);
+  TDecodedImage decoded = reduction > 1 ? DecodeReducedJpeg(file, reduction)
+                                        : DecodeWorkingBitmap(file, WORKING_MAX_DIM);
   mine->Bitmap = decoded.Bitmap;
   mine->Opaque = decoded.Opaque;
   if (isOpaque) *isOpaque = decoded.Opaque;
@@ -160,7 +186,8 @@ QSize ImageCache::SizeOf(const QString& path) {
   if (path.isEmpty() || !StampOf(path, stamp)) return {};
   {
     std::lock_guard lock(FMutex);
-    if (auto it = FEntries.find(path); it != FEntries.end() && it->second.Stamp == stamp) return it->second.Bitmap.size();
+    if (auto it = FEntries.find(path); it != FEntries.end() && it->second.Stamp == stamp)
+      return it->second.Bitmap.size();
   }
   const QSize upright = ReadUprightImageSize(path);
   return upright.isValid() ? WorkingSizeFor(upright, WORKING_MAX_DIM) : QSize();
@@ -177,7 +204,8 @@ void ImageCache::StoreLocked(const QString& path, const PendingDecode& decoded) 
   if (bytes > FBudget) return;  // would push out everything and still not fit
   if (auto old = FEntries.find(path); old != FEntries.end()) RemoveLocked(old);
   FRecent.push_front(path);
-  FEntries.emplace(path, Entry{decoded.Stamp, decoded.Bitmap, decoded.Opaque, bytes, FRecent.begin()});
+  FEntries.emplace(path,
+                   Entry{decoded.Stamp, decoded.Bitmap, decoded.Opaque, bytes, FRecent.begin()});
   FBytes += bytes;
   EvictLocked();
 }
@@ -201,7 +229,17 @@ void ImageCache::SetBudget(std::int64_t bytes) {
 
 }  // namespace
 
-QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque) { return Cache().Get(ImgPath, isOpaque); }
+QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque) {
+  return Cache().Get(ImgPath, isOpaque);
+}
+
+QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque) {
+  return Cache().Get(ImgPath, isOpaque, Denominator);
+}
+
+QImage PeekWorkingBitmap(const QString& ImgPath, bool* isOpaque) {
+  return Cache().Peek(ImgPath, isOpaque);
+}
 
 QImage GetWorkingBitmapCopy(const QString& ImgPath) {
   const QImage shared = GetWorkingBitmap(ImgPath);
@@ -211,10 +249,24 @@ QImage GetWorkingBitmapCopy(const QString& ImgPath) {
   return copy;
 }
 
-QSize GetWorkingSize(const QString& ImgPath) { return Cache().SizeOf(ImgPath); }
-void ClearImageCache() { Cache().Clear(); }
-void SetImageCacheBudget(std::int64_t bytes) { Cache().SetBudget(bytes); }
-std::int64_t ImageCacheBudget() { return Cache().Budget(); }
-std::int64_t ImageCacheBytes() { return Cache().Bytes(); }
-int ImageCacheEntryCount() { return Cache().Count(); }
-int ImageCacheDecodeCount() { return Cache().Decodes(); }
+QSize GetWorkingSize(const QString& ImgPath) {
+  return Cache().SizeOf(ImgPath);
+}
+void ClearImageCache() {
+  Cache().Clear();
+}
+void SetImageCacheBudget(std::int64_t bytes) {
+  Cache().SetBudget(bytes);
+}
+std::int64_t ImageCacheBudget() {
+  return Cache().Budget();
+}
+std::int64_t ImageCacheBytes() {
+  return Cache().Bytes();
+}
+int ImageCacheEntryCount() {
+  return Cache().Count();
+}
+int ImageCacheDecodeCount() {
+  return Cache().Decodes();
+}

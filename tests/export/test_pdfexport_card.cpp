@@ -1,7 +1,7 @@
 // Card composition: sizes, crop choice and clamping, stretching, the shape, errors,
 // flattening on white, and which cards get a number.
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include <cctype>
 #include <cmath>
@@ -19,7 +19,8 @@ constexpr QRgb RED = 0xffff0000u, GREEN = 0xff00ff00u, BLUE = 0xff0000ffu, WHITE
 QImage Quadrants(int w, int h) {
   QImage img(w, h, QImage::Format_ARGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, (y < h / 2) ? (x < w / 2 ? RED : GREEN) : (x < w / 2 ? BLUE : WHITE));
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, (y < h / 2) ? (x < w / 2 ? RED : GREEN) : (x < w / 2 ? BLUE : WHITE));
   return img;
 }
 
@@ -36,7 +37,8 @@ TEST_F(CardTest, PixelSizeFollowsMillimetresAndDpi) {
   const SizeCase cases[] = {
       {63.5, 88.9, 300, {750, 1050}}, {63.5, 88.9, 96, {240, 336}},
       {0.5, 88.9, 300, {12, 1050}},  // under 1 mm counts as 1 mm
-      {63.5, 0, 300, {750, 1}},        {63.5, -5, 300, {750, 1}}, {70, 70, 300, {827, 827}},
+      {63.5, 0, 300, {750, 1}},       {63.5, -5, 300, {750, 1}},
+      {70, 70, 300, {827, 827}},
   };
   for (const SizeCase& c : cases) {
     FProject.CardWidth = c.W;
@@ -62,12 +64,14 @@ TEST_F(CardTest, CardIsClippedToItsShape) {
     for (int s = 0; s < CARD_SHAPE_COUNT; ++s) {
       FProject.CardShape = TCardShape(s);
       const QImage card = BuildHiResCardBitmap(FProject, src, false, 0, 1, dpi, false);
-      const QImage mask = CreateShapeMask(size.width(), size.height(), TCardShape(s), float(3.5 / 63.5 * size.width()));
+      const QImage mask = CreateShapeMask(size.width(), size.height(), TCardShape(s),
+                                          float(3.5 / 63.5 * size.width()));
       int wrong = 0;
       for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
           const QRgb p = card.pixel(x, y);
-          wrong += qAlpha(p) != qAlpha(mask.pixel(x, y)) || (qAlpha(p) && (p & 0xffffffu) != (RED & 0xffffffu));
+          wrong += qAlpha(p) != qAlpha(mask.pixel(x, y)) ||
+                   (qAlpha(p) && (p & 0xffffffu) != (RED & 0xffffffu));
         }
       EXPECT_EQ(wrong, 0) << CardShapeKeys[s] << " at " << dpi;
     }
@@ -79,10 +83,10 @@ TEST_F(CardTest, CardIsClippedToItsShape) {
 struct CropChoiceCase {
   const char* Name;
   bool IsBack;
-  bool IsSharedBack;      // the card's image is the project's BackImagePath
-  bool HasOwnBox;         // CropBoxesFront holds a box for the image
-  bool BackBoxDefined;    // CropBoxBack is a defined box
-  QRgb Expected;          // colour of the whole card, or 0 for the whole image
+  bool IsSharedBack;    // the card's image is the project's BackImagePath
+  bool HasOwnBox;       // CropBoxesFront holds a box for the image
+  bool BackBoxDefined;  // CropBoxBack is a defined box
+  QRgb Expected;        // colour of the whole card, or 0 for the whole image
 };
 
 TEST_F(CardTest, CropBoxIsChosenByTheCardsRole) {
@@ -107,7 +111,8 @@ TEST_F(CardTest, CropBoxIsChosenByTheCardsRole) {
     FProject.CropBoxBack.Defined = c.BackBoxDefined;
     const QImage card = BuildHiResCardBitmap(FProject, src, c.IsBack, -1, 0, 96, true);
     if (c.Expected) {
-      for (QPoint p : {QPoint(5, 5), QPoint(230, 5), QPoint(120, 168), QPoint(5, 330), QPoint(234, 330)})
+      for (QPoint p :
+           {QPoint(5, 5), QPoint(230, 5), QPoint(120, 168), QPoint(5, 330), QPoint(234, 330)})
         EXPECT_EQ(card.pixel(p), c.Expected) << c.Name << " at " << p.x() << "," << p.y();
     } else {
       EXPECT_EQ(card.pixel(60, 84), RED) << c.Name;
@@ -139,13 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CropRectCase{"Undefined", DefaultCropBox(), {100, 80}, {0, 0, 100, 80}},
         CropRectCase{"Inside", MakeCropBox(0.25, 0.25, 0.75, 0.5), {100, 80}, {25, 20, 50, 20}},
-        CropRectCase{"HalvesToEven", MakeCropBox(0.125, 0.135, 0.625, 0.875), {100, 200}, {12, 27, 50, 148}},
+        CropRectCase{
+            "HalvesToEven", MakeCropBox(0.125, 0.135, 0.625, 0.875), {100, 200}, {12, 27, 50, 148}},
         CropRectCase{"BeyondTheEdges", MakeCropBox(-0.5, -1, 1.5, 3), {100, 80}, {0, 0, 100, 80}},
         // Reversed: the right edge is raised to one pixel past the left.
         CropRectCase{"Reversed", MakeCropBox(0.9, 0.1, 0.2, 0.8), {100, 100}, {90, 10, 1, 70}},
         CropRectCase{"OnePixelColumn", MakeCropBox(0.5, 0, 0.5, 1), {1000, 50}, {500, 0, 1, 50}},
         CropRectCase{"AtTheFarCorner", MakeCropBox(1, 1, 1, 1), {100, 80}, {99, 79, 1, 1}},
-        CropRectCase{"NotANumber", MakeCropBox(std::nan(""), 0, std::nan(""), 1), {100, 80}, {0, 0, 1, 80}}),
+        CropRectCase{
+            "NotANumber", MakeCropBox(std::nan(""), 0, std::nan(""), 1), {100, 80}, {0, 0, 1, 80}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CardTest, OnePixelCropIsStretchedOverTheCard) {
@@ -192,7 +199,8 @@ TEST_F(CardTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("not a picture");
   text.close();
-  for (const QString& path : {QString(), PathOf("missing.png"), PathOf("empty.png"), PathOf("notes.jpg")}) {
+  for (const QString& path :
+       {QString(), PathOf("missing.png"), PathOf("empty.png"), PathOf("notes.jpg")}) {
     try {
       BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true);
       ADD_FAILURE() << "no error for " << qPrintable(path);
@@ -245,8 +253,8 @@ TEST_F(CardTest, OnlyFacesWithAValidIndexAreNumbered) {
   FProject.ShowCardNumbers = false;
   const QImage plain = BuildHiResCardBitmap(FProject, src, false, 11, 40, 96, true);
   const NumberedCase cases[] = {
-      {"Face", false, true, 11, 40, true},        {"FaceNumbersOff", false, false, 11, 40, false},
-      {"Back", true, true, 11, 40, false},        {"NoIndex", false, true, -1, 40, false},
+      {"Face", false, true, 11, 40, true},    {"FaceNumbersOff", false, false, 11, 40, false},
+      {"Back", true, true, 11, 40, false},    {"NoIndex", false, true, -1, 40, false},
       {"NoTotal", false, true, 11, 0, false},
   };
   for (const NumberedCase& c : cases) {
@@ -266,20 +274,54 @@ struct HexCase {
 class HexColour : public testing::TestWithParam<HexCase> {};
 
 TEST_P(HexColour, ParsesToAnOpaqueColour) {
-  EXPECT_EQ(HexColorToBGRA(QString::fromLatin1(GetParam().Text)), GetParam().Expected) << GetParam().Text;
+  EXPECT_EQ(HexColorToBGRA(QString::fromLatin1(GetParam().Text)), GetParam().Expected)
+      << GetParam().Text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HexColour,
-                         testing::Values(HexCase{"#2563eb", 0xff2563ebu}, HexCase{"2563eb", 0xff2563ebu},
-                                         HexCase{"#ABCdef", 0xffabcdefu}, HexCase{"#12345678", 0xff123456u},
-                                         HexCase{"#fff", 0xff000000u}, HexCase{"", 0xff000000u},
-                                         HexCase{"#", 0xff000000u}, HexCase{"#zz0000", 0xff000000u},
-                                         HexCase{"#1z3456", 0xff003456u}, HexCase{"#+f8080", 0xff008080u},
-                                         HexCase{" 1ffff0", 0xff00ffffu}),
-                         [](const auto& info) {
-                           std::string name = "Case" + std::to_string(info.index) + "_";
-                           for (const char* c = info.param.Text; *c; ++c) name += std::isalnum(uchar(*c)) ? *c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, HexColour,
+    testing::Values(HexCase{"#2563eb", 0xff2563ebu}, HexCase{"2563eb", 0xff2563ebu},
+                    HexCase{"#ABCdef", 0xffabcdefu}, HexCase{"#12345678", 0xff123456u},
+                    HexCase{"#fff", 0xff000000u}, HexCase{"", 0xff000000u},
+                    HexCase{"#", 0xff000000u}, HexCase{"#zz0000", 0xff000000u},
+                    HexCase{"#1z3456", 0xff003456u}, HexCase{"#+f8080", 0xff008080u},
+                    HexCase{" 1ffff0", 0xff00ffffu}),
+    [](const auto& info) {
+      std::string name = "Case" + std::to_string(info.index) + "_";
+      for (const char* c = info.param.Text; *c; ++c) name += std::isalnum(uchar(*c)) ? *c : '_';
+      return name;
+    });
 
 }  // namespace
+
+TEST_F(CardTest, LargeJpegsAreDecodedSmallerWhenTheCardNeedsFewerPixels) {
+  // A smooth 1500 x 2100 photograph: a 300 DPI default card needs only half of it.
+  QImage photo(1500, 2100, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, qRgb(x * 255 / 1500, y * 255 / 2100, 128));
+  const QString path = PathOf("photo.jpg");
+  ASSERT_TRUE(photo.save(path, "jpeg", 95));
+
+  const QImage reduced = BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true);
+  EXPECT_EQ(ImageCacheBytes(), 750 * 1050 * 4);  // the half-size decode, not 1500 x 2100
+
+  // A crop of the middle half needs every pixel: the full picture is read then.
+  FProject.CropBoxesFront.SetBox(path, MakeCropBox(0.25, 0.25, 0.75, 0.75));
+  BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true);
+  EXPECT_EQ(ImageCacheBytes(), 750 * 1050 * 4 + 1500 * 2100 * 4);
+
+  // Once the full working bitmap is held, it is used; both ways give the same card.
+  FProject.CropBoxesFront.Clear();
+  const int decodes = ImageCacheDecodeCount();
+  const QImage full = BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true);
+  EXPECT_EQ(ImageCacheDecodeCount(), decodes);
+  ASSERT_EQ(full.size(), reduced.size());
+  int worst = 0;
+  for (int y = 40; y < full.height() - 40; y += 7)
+    for (int x = 40; x < full.width() - 40; x += 7)
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(int((full.pixel(x, y) >> shift) & 0xff) -
+                                         int((reduced.pixel(x, y) >> shift) & 0xff)));
+  EXPECT_LE(worst, 6);
+}
