@@ -10,7 +10,7 @@
 #include "unitimagecache.h"
 
 namespace {
-constexpr std::int64_t CLI_CACHE_BUDGET = std::int64_t(512) << 20;
+constexpr std::int64_t CLI_CACHE_BUDGET = std::int64_t(128) << 20;
 
 TExportOptions OptionsFrom(const TCliArgs& args) {
   TExportOptions options;
