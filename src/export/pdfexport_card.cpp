@@ -2,7 +2,6 @@
 #include <new>
 
 #include "ShapeMaskEngine.h"
-#include "imagedecode.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
 #include "resample.h"
@@ -77,40 +76,12 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW) {
   return float(Project.CornerRadius / cardW * TargetW);
 }
 
-namespace {
-// The pixels a card is cut from. A working bitmap the cache already holds is used as
-// it is; otherwise, when the card needs fewer pixels than the working bitmap has, a
-// JPEG is decoded at the smallest DCT scale that still gives them, which is far less
-// work for a 300 DPI card from a large scan. Crop fractions apply at any scale.
-QImage RenderSource(const QString& path, const TCropBox& box, QSize target, bool* opaque) {
-  if (QImage cached = PeekWorkingBitmap(path, opaque); !cached.isNull()) return cached;
-  const QSize upright = ReadUprightImageSize(path);
-  if (upright.isValid()) {
-    const QSize working = WorkingSizeFor(upright, WORKING_MAX_DIM);
-    const double keptW = box.Defined ? std::clamp(box.Right - box.Left, 1e-6, 1.0) : 1.0;
-    const double keptH = box.Defined ? std::clamp(box.Bottom - box.Top, 1e-6, 1.0) : 1.0;
-    // The fraction of the stored picture the card needs, across and down.
-    const double needed = std::max(target.width() / (keptW * upright.width()),
-                                   target.height() / (keptH * upright.height()));
-    int denominator = 8;
-    while (denominator > 1 && 1.0 / denominator < needed) denominator /= 2;
-    const bool smaller = (upright.width() + denominator - 1) / denominator <= working.width() &&
-                         (upright.height() + denominator - 1) / denominator <= working.height();
-    if (denominator > 1 && smaller) {
-      if (QImage reduced = GetReducedBitmap(path, denominator, opaque); !reduced.isNull())
-        return reduced;
-    }
-  }
-  return GetWorkingBitmap(path, opaque);
-}
-}  // namespace
-
 QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                             int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
   const QSize size = CardPixelSize(Project, DPI);
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
   bool opaque = false;
-  const QImage working = RenderSource(ImgPath, box, size, &opaque);
+  const QImage working = GetBitmapForRender(ImgPath, size, box, &opaque);
   if (working.isNull())
     throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
 

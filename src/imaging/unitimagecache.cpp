@@ -237,6 +237,29 @@ QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque)
   return Cache().Get(ImgPath, isOpaque, Denominator);
 }
 
+QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& crop,
+                          bool* isOpaque) {
+  if (QImage cached = PeekWorkingBitmap(ImgPath, isOpaque); !cached.isNull()) return cached;
+  const QSize upright = ReadUprightImageSize(ImgPath);
+  if (upright.isValid() && !target.isEmpty()) {
+    const QSize working = WorkingSizeFor(upright, WORKING_MAX_DIM);
+    const double keptW = crop.Defined ? std::clamp(crop.Right - crop.Left, 1e-6, 1.0) : 1.0;
+    const double keptH = crop.Defined ? std::clamp(crop.Bottom - crop.Top, 1e-6, 1.0) : 1.0;
+    // The fraction of the stored picture the render needs, across and down.
+    const double needed = std::max(target.width() / (keptW * upright.width()),
+                                   target.height() / (keptH * upright.height()));
+    int denominator = 8;
+    while (denominator > 1 && 1.0 / denominator < needed) denominator /= 2;
+    const bool smaller = (upright.width() + denominator - 1) / denominator <= working.width() &&
+                         (upright.height() + denominator - 1) / denominator <= working.height();
+    if (denominator > 1 && smaller) {
+      if (QImage reduced = GetReducedBitmap(ImgPath, denominator, isOpaque); !reduced.isNull())
+        return reduced;
+    }
+  }
+  return GetWorkingBitmap(ImgPath, isOpaque);
+}
+
 QImage PeekWorkingBitmap(const QString& ImgPath, bool* isOpaque) {
   return Cache().Peek(ImgPath, isOpaque);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "DeckDataModel.h"
+
 // The largest width and height, in pixels, of a working bitmap.
 inline constexpr int WORKING_MAX_DIM = 4000;
 
@@ -23,6 +25,15 @@ QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque = nullptr);
 // of its stored size, upright, cached beside the working bitmaps. Null when the file
 // is not a JPEG or cannot be decoded; the caller then uses the working bitmap.
 QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque = nullptr);
+
+// The pixels to render `target` pixels from the part of the picture `crop` keeps (the
+// whole picture when the box is not Defined). A working bitmap the cache holds is used
+// as it is; otherwise, when the render needs fewer pixels than the working bitmap has,
+// a JPEG is decoded at the smallest DCT scale that still gives them, which is far less
+// work for a card or a thumbnail from a large scan. Crop fractions apply to the result
+// unchanged. Null when the file cannot be read.
+QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& crop,
+                          bool* isOpaque = nullptr);
 
 // The working bitmap if the cache already holds it for this version of the file; it
 // never decodes.

@@ -85,7 +85,7 @@ QImage ScaledIntoSquare(const QString& imgPath, int size) {
   if (imgPath.isEmpty() || !FileExists(imgPath)) return {};
   bool opaque = false;
   // Read-only use of the cache's pixels: a QImage never writes through to the cache.
-  const QImage source = GetWorkingBitmap(imgPath, &opaque);
+  const QImage source = GetBitmapForRender(imgPath, QSize(size, size), TCropBox{}, &opaque);
   if (source.isNull()) return {};
   const double ratio = std::min(double(size) / source.width(), double(size) / source.height());
   const int tw = RoundAtLeast(source.width() * ratio, 1);

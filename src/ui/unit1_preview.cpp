@@ -62,17 +62,18 @@ QPoint MouseScreenPos() {
 QImage TForm1::BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack) {
   if (imgPath.isEmpty() || !QFileInfo::exists(imgPath)) return {};
   // The cache's shared pixels are only read here, so they need no copy of their own.
+  const double cardW = std::max(1.0, FProject.CardWidth);
+  const int targetH = RoundAtLeast(FProject.CardHeight / cardW * PREVIEW_WIDTH, 1);
+  const TCropBox box = CropBoxForCard(FProject, imgPath, isBack);
   bool opaque = false;
-  const QImage working = GetWorkingBitmap(imgPath, &opaque);
+  const QImage working = GetBitmapForRender(imgPath, QSize(PREVIEW_WIDTH, targetH), box, &opaque);
   if (working.isNull()) return {};
 
   // The same crop choice and clamping as a printed card, so the preview never lies.
-  const QRect crop = CropRectForBox(CropBoxForCard(FProject, imgPath, isBack), working.size());
+  const QRect crop = CropRectForBox(box, working.size());
   const QImage cropped(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
                        crop.height(), working.bytesPerLine(), working.format());
 
-  const double cardW = std::max(1.0, FProject.CardWidth);
-  const int targetH = RoundAtLeast(FProject.CardHeight / cardW * PREVIEW_WIDTH, 1);
   // Stretched to the card's proportions: the crop's own aspect ratio is not kept.
   QImage card = SmoothResample(cropped, QSize(PREVIEW_WIDTH, targetH), opaque);
   ApplyShapeMask(card, FProject.CardShape, CardRadiusPx(FProject, PREVIEW_WIDTH));
