@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 
 #include "cardlistwidget.h"
 #include "formfixture.h"
@@ -164,4 +165,26 @@ TEST_F(FormTest, ClosingSavesThePlacement) {
   EXPECT_EQ(saved.WinWidth, form.geometry().width());
   EXPECT_EQ(saved.WinHeight, form.geometry().height());
   EXPECT_EQ(saved.WinLeft, form.geometry().left());
+}
+
+TEST_F(FormTest, AboutBoxShowsTheCreditAndTheMakersPage) {
+  TForm1& form = Form();
+  QStringList texts;
+  QString caption;
+  QSize size;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    size = box->size();
+    for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+      if (button->text() == "Fermer") button->click();
+  });
+  form.AboutClick();  // returns once "Fermer" closed the box
+  EXPECT_EQ(caption, "\u00c0 propos");
+  EXPECT_EQ(size, QSize(320, 130));
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[1].contains("https://quillory.example.com/"));
+  EXPECT_TRUE(texts[1].contains("#0000ff"));
 }
