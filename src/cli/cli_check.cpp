@@ -6,6 +6,7 @@
 #include "cli_progress.h"
 #include "exportchecks.h"
 #include "fileio.h"
+#include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "unitimagecache.h"
 
@@ -36,7 +37,7 @@ int RunCheckCommand(const QStringList& args) {
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
 
   if (project.FrontImages.isEmpty()) {
-    PrintOut(QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e.\n"));
+    PrintOut(NoFacesMessage() + "\n");
     return EXIT_FAILED;
   }
   int cols = 0, rows = 0, perPage = 0;

@@ -60,10 +60,7 @@ QStringList GetLowResolutionWarnings(const TDeckProject& Project) {
     if (FileExists(face)) AddIfLow(lines, Project, face, false, "");
   if (FileExists(Project.BackImagePath))
     AddIfLow(lines, Project, Project.BackImagePath, true, ", dos partag\u00e9");
-  TCaseInsensitiveMap<bool> backs;
-  for (const auto& entry : Project.BackImagesPerCard.Entries())
-    if (!backs.Has(entry.second)) backs.Set(entry.second, true);
-  for (const auto& [back, unused] : backs.Entries())
+  for (const QString& back : UniqueCustomBacks(Project))
     if (FileExists(back)) AddIfLow(lines, Project, back, true, ", dos personnalis\u00e9");
   return lines;
 }

@@ -25,8 +25,11 @@ int ExportThreadCount(const TExportOptions& Options);
 // Length of one crop-mark stroke: 4 mm in points.
 inline constexpr double MARK_LEN = 11.338582677165356;
 
-// The message of a cancelled export.
+// The message of a cancelled export, and of a deck without faces.
 QString ExportCancelledMessage();
+QString NoFacesMessage();
+// Raises the cancelled export's error once the options' flag is set.
+void ThrowIfCancelled(const TExportOptions& Options);
 
 // Writes the PDF. The file appears only once complete: after an error or a cancel
 // nothing new exists and an older file of that name is untouched.

@@ -111,14 +111,18 @@ std::vector<TImageJob> ListCardImages(const TDeckProject& p) {
       [](int, int) {});
   return jobs;
 }
-
-void ThrowIfCancelled(const TExportOptions& options) {
-  if (options.Cancel && options.Cancel->load()) throw QuilloryError(ExportCancelledMessage());
-}
 }  // namespace
 
 QString ExportCancelledMessage() {
   return QStringLiteral("Export annul\u00e9.");
+}
+
+QString NoFacesMessage() {
+  return QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e.");
+}
+
+void ThrowIfCancelled(const TExportOptions& Options) {
+  if (Options.Cancel && Options.Cancel->load()) throw QuilloryError(ExportCancelledMessage());
 }
 
 int ExportThreadCount(const TExportOptions& options) {
@@ -148,8 +152,7 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
   if (perPage == 0)
     throw QuilloryError(QStringLiteral(
         "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
-  if (Project.FrontImages.isEmpty())
-    throw QuilloryError(QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."));
+  if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
 
   const std::vector<TImageJob> jobs = ListCardImages(Project);
   const int threads = ExportThreadCount(Options);

@@ -42,12 +42,8 @@ std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack) {
   if (!includeBack) return jobs;
 
   if (FileExists(p.BackImagePath)) jobs.push_back({p.BackImagePath, true, -1, 0, "dos.png"});
-  // Each distinct custom back once, in path order; two backs with the same file name
-  // write the same file, the later path last.
-  TCaseInsensitiveMap<bool> uniqueBacks;
-  for (const auto& entry : p.BackImagesPerCard.Entries())
-    if (!uniqueBacks.Has(entry.second)) uniqueBacks.Set(entry.second, true);
-  for (const auto& [back, unused] : uniqueBacks.Entries())
+  // Two backs with the same file name write the same file, the later path last.
+  for (const QString& back : UniqueCustomBacks(p))
     if (FileExists(back))
       jobs.push_back({back, true, -1, 0,
                       QStringLiteral("dos_%1.png").arg(QFileInfo(back).completeBaseName())});
@@ -58,17 +54,15 @@ std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack) {
 void ExportProjectToPngFolder(const TDeckProject& Project, const QString& FolderPath,
                               bool IncludeBack, const TExportProgressProc& ProgressCallback,
                               const TExportOptions& Options) {
-  if (Project.FrontImages.isEmpty())
-    throw QuilloryError(QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."));
+  if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
   const QDir folder(FolderPath);
   if (!folder.exists())
     throw QuilloryError(QStringLiteral("Dossier introuvable : %1").arg(FolderPath));
 
   const std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack);
   const int threads = ExportThreadCount(Options);
-  const auto cancelled = [&] { return Options.Cancel && Options.Cancel->load(); };
   TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
-    if (cancelled()) throw QuilloryError(ExportCancelledMessage());
+    ThrowIfCancelled(Options);
     const TPngJob& job = jobs[size_t(i)];
     return EncodePng(BuildHiResCardBitmap(Project, job.Path, job.IsBack, job.CardIndex,
                                           job.TotalCards, 300, false),
@@ -79,7 +73,7 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
   for (int i = 0; i < int(jobs.size()); ++i) {
     WriteFileAtomically(folder.filePath(jobs[size_t(i)].FileName), encoded.Take(i));
     if (i < total) {
-      if (cancelled()) throw QuilloryError(ExportCancelledMessage());
+      ThrowIfCancelled(Options);
       if (ProgressCallback) ProgressCallback(i + 1, total);
     }
   }

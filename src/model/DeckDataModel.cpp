@@ -77,6 +77,15 @@ QString TDeckProject::EffectiveBackPathForCard(const QString& frontPath) const {
   return BackImagesPerCard.Has(frontPath) ? BackImagesPerCard.GetValue(frontPath) : BackImagePath;
 }
 
+QStringList UniqueCustomBacks(const TDeckProject& project) {
+  TCaseInsensitiveMap<bool> unique;
+  for (const auto& entry : project.BackImagesPerCard.Entries())
+    if (!unique.Has(entry.second)) unique.Set(entry.second, true);
+  QStringList backs;
+  for (const auto& entry : unique.Entries()) backs << entry.first;
+  return backs;
+}
+
 void MakeProjectBackup(const QString& fileName) {
   if (FileExists(fileName))
     WriteFileAtomically(fileName + QStringLiteral(".bak"), ReadWholeFile(fileName));

@@ -141,6 +141,10 @@ class TDeckProject {
   bool operator==(const TDeckProject&) const = default;
 };
 
+// Each custom back image once, sorted by path (letter case ignored): what is written or
+// checked once however many cards use it.
+QStringList UniqueCustomBacks(const TDeckProject& project);
+
 // The save of the project commands: copies an existing file to FileName + ".bak",
 // then saves. Nothing is written to the project file when the copy fails.
 void MakeProjectBackup(const QString& fileName);

@@ -19,6 +19,10 @@ bool FileExists(const QString& path) {
   return info.exists() && info.isFile();
 }
 
+QString FolderOfFile(const QString& path) {
+  return QFileInfo(path).absolutePath() + '/';
+}
+
 QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
   if (QFileInfo(path).isDir())

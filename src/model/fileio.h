@@ -6,5 +6,7 @@
 #include <QString>
 
 bool FileExists(const QString& path);  // a regular file, links followed
+// The absolute folder holding a file, ending with a separator.
+QString FolderOfFile(const QString& path);
 QByteArray ReadWholeFile(const QString& path);
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);

@@ -70,6 +70,15 @@ void TAppSettings::Save() const {
   ini.Save(SettingsFileName());
 }
 
+bool TAppSettings::TrySave() const {
+  try {
+    Save();
+    return true;
+  } catch (const QuilloryError&) {
+    return false;
+  }
+}
+
 void TAppSettings::AddRecentProject(const QString& path) {
   for (int i = 0; i < RecentProjects.size(); ++i) {
     if (RecentProjects[i].compare(path, Qt::CaseInsensitive) == 0) {

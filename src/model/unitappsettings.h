@@ -26,5 +26,8 @@ class TAppSettings {
   void Load();
   // Updates the file atomically, keeping keys it does not write.
   void Save() const;
+  // Save for callers whose own work is already done: a settings file that cannot be
+  // written only loses the remembered values. False when it failed.
+  bool TrySave() const;
   void AddRecentProject(const QString& path);
 };

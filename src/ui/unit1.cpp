@@ -112,11 +112,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
   FSettings.WinTop = frame.top();
   FSettings.WinWidth = frame.width();
   FSettings.WinHeight = frame.height();
-  try {
-    FSettings.Save();
-  } catch (const QuilloryError&) {
-    // Closing must not be blocked by a settings file that cannot be written.
-  }
+  FSettings.TrySave();  // a settings file that cannot be written must not block closing
   DeleteAutosaveFiles();
 }
 

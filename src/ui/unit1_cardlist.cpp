@@ -72,13 +72,6 @@ bool HasAcceptedExtension(const QString& path) {
   return ACCEPTED_EXTENSIONS.contains(QFileInfo(path).suffix().toLower());
 }
 
-// The folder of a file, ending with its separator.
-QString FolderWithDelimiter(const QString& path) {
-  QString folder = QFileInfo(path).path();
-  if (!folder.endsWith('/')) folder += '/';
-  return folder;
-}
-
 // The image scaled to fit a white size x size square, centred, alpha ignored; a null
 // image when there is no readable image at the path.
 QImage ScaledIntoSquare(const QString& imgPath, int size) {
@@ -338,12 +331,8 @@ void AppendNewItems(TForm1& form, int oldCount) {
 }
 
 void SaveLastImportDir(TAppSettings& settings, const QString& firstFile) {
-  settings.LastImportDir = FolderWithDelimiter(firstFile);
-  try {
-    settings.Save();
-  } catch (const QuilloryError&) {
-    // The cards are in; a settings file that cannot be written only loses the folder.
-  }
+  settings.LastImportDir = FolderOfFile(firstFile);
+  settings.TrySave();  // the cards are in; a failure only loses the folder
 }
 }  // namespace
 

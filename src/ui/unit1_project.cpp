@@ -4,16 +4,13 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "fileio.h"
 #include "paintbox.h"
 #include "quilloryerror.h"
 #include "unit1.h"
 
 namespace {
 const QString PROJECT_FILTER = QStringLiteral("Projet JSON (*.json)|*.json");
-
-QString FolderWithSeparator(const QString& file) {
-  return QFileInfo(file).absolutePath() + '/';
-}
 }  // namespace
 
 bool TForm1::ProjectHasContent() const {
@@ -49,13 +46,9 @@ bool TForm1::DoSaveToFile(const QString& fileName) {
 
 void TForm1::AfterProjectSaved() {
   UpdateWindowTitle();
-  FSettings.LastProjectDir = FolderWithSeparator(FProject.ProjectPath);
+  FSettings.LastProjectDir = FolderOfFile(FProject.ProjectPath);
   FSettings.AddRecentProject(FProject.ProjectPath);
-  try {
-    FSettings.Save();
-  } catch (const QuilloryError&) {
-    // The project itself is saved; the settings file is written again next time.
-  }
+  FSettings.TrySave();  // the project itself is saved
   RefreshRecentMenu();
   DeleteAutosaveFiles();
   FDialogs.Show(QStringLiteral("Projet sauvegard\u00e9"),
@@ -104,7 +97,7 @@ void TForm1::OpenProjectClick() {
 
 void TForm1::RecentProjectClick(const QString& path) {
   // Told before any question: there is nothing to open.
-  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+  if (!FileExists(path)) {
     FDialogs.Show(QStringLiteral("Fichier introuvable"),
                   QStringLiteral("Ce projet n'existe plus \u00e0 cet emplacement."),
                   TMsgIcon::Warning, {TMsgButton::Ok});
@@ -126,12 +119,9 @@ void TForm1::OpenProjectFile(const QString& fileName) {
   WarnIfNewerProjectFormat();
   CheckForMissingFiles();
   CheckForLowResolutionImages();
-  FSettings.LastProjectDir = FolderWithSeparator(fileName);
+  FSettings.LastProjectDir = FolderOfFile(fileName);
   FSettings.AddRecentProject(fileName);
-  try {
-    FSettings.Save();
-  } catch (const QuilloryError&) {
-  }
+  FSettings.TrySave();  // the project is open; only the remembered folder could be lost
   RefreshRecentMenu();
   RefreshAllUIFromProject();
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "quilloryerror.h"
 #include "testfiles.h"
 #include "unitappsettings.h"
 
@@ -121,4 +122,20 @@ TEST(AppSettings, RecentListHoldsEightPathsMostRecentFirstWithoutRepeats) {
   EXPECT_EQ(s.RecentProjects.size(), 8);
   EXPECT_EQ(s.RecentProjects.first(), "/P5.JSON");  // moved up, new spelling
   EXPECT_EQ(s.RecentProjects.filter("p5", Qt::CaseInsensitive).size(), 1);
+}
+
+TEST(AppSettings, AFailedSaveKeepsTheOldFileAndIsReported) {
+  TAppSettings s;
+  s.Load();
+  s.LastImportDir = "/first";
+  s.Save();
+  if (!LockFolder(ConfigFolder())) GTEST_SKIP() << "this machine cannot make a folder read-only";
+  s.LastImportDir = "/second";
+  EXPECT_THROW(s.Save(), QuilloryError);
+  EXPECT_FALSE(s.TrySave());
+  UnlockFolder(ConfigFolder());
+  TAppSettings stored;
+  stored.Load();
+  EXPECT_EQ(stored.LastImportDir, "/first");
+  EXPECT_TRUE(s.TrySave());
 }
