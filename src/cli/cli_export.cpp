@@ -18,7 +18,7 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
     bool ok = false;
     options.Jobs = args.Option(QStringLiteral("--jobs")).toInt(&ok);
     if (!ok || options.Jobs < 1 || options.Jobs > 256)
-      throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 \u00e0 256"));
+      throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 à 256"));
   }
   options.Cancel = InstallCancelHandler();
   // A one-shot export reads each image file in deck order, so a large cache would only
@@ -52,7 +52,7 @@ int RunPngCommand(const QStringList& args) {
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   const QString folder = parsed.Positional[1];
   if (!QDir(folder).exists() && !QDir().mkpath(folder))
-    throw QuilloryError(QStringLiteral("Impossible de cr\u00e9er le dossier %1").arg(folder));
+    throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
   TCliProgress progress(QStringLiteral("PNG"));
   ExportProjectToPngFolder(
       project, folder, parsed.HasOption(QStringLiteral("--backs")),

@@ -25,7 +25,7 @@ int RunNewCommand(const QStringList& args) {
         QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
   const QString out = parsed.Positional.first();
   if (QFileInfo::exists(out) && !parsed.HasOption(QStringLiteral("--force"))) {
-    PrintError(QStringLiteral("%1 existe d\u00e9j\u00e0 (--force pour le remplacer)").arg(out));
+    PrintError(QStringLiteral("%1 existe déjà (--force pour le remplacer)").arg(out));
     return EXIT_FAILED;
   }
 

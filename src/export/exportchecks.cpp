@@ -17,7 +17,7 @@ const QString CRLF = QStringLiteral("\r\n");
 QString BulletList(const QStringList& lines, int shown, bool breakAfterMore) {
   QString text;
   for (int i = 0; i < std::min<int>(shown, lines.size()); ++i)
-    text += QStringLiteral("\u2022 ") + lines[i] + CRLF;
+    text += QStringLiteral("• ") + lines[i] + CRLF;
   if (lines.size() > shown) {
     text += QStringLiteral("... et %1 de plus.").arg(lines.size() - shown);
     if (breakAfterMore) text += CRLF;
@@ -59,9 +59,9 @@ QStringList GetLowResolutionWarnings(const TDeckProject& Project) {
   for (const QString& face : Project.FrontImages)
     if (FileExists(face)) AddIfLow(lines, Project, face, false, "");
   if (FileExists(Project.BackImagePath))
-    AddIfLow(lines, Project, Project.BackImagePath, true, ", dos partag\u00e9");
+    AddIfLow(lines, Project, Project.BackImagePath, true, ", dos partagé");
   for (const QString& back : UniqueCustomBacks(Project))
-    if (FileExists(back)) AddIfLow(lines, Project, back, true, ", dos personnalis\u00e9");
+    if (FileExists(back)) AddIfLow(lines, Project, back, true, ", dos personnalisé");
   return lines;
 }
 
@@ -79,15 +79,15 @@ QStringList GetMissingFiles(const TDeckProject& Project) {
 QString LowResolutionMessage(const QStringList& warnings) {
   if (warnings.isEmpty()) return QString();
   return QStringLiteral(
-             "%1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette "
-             "\u00e0 la "
+             "%1 image(s) auraient une résolution insuffisante pour une impression nette "
+             "à la "
              "taille de carte choisie :")
              .arg(warnings.size()) +
          CRLF + CRLF + BulletList(warnings, 10, true) + CRLF +
          QStringLiteral(
-             "Id\u00e9al : au moins %1 points par pouce (ppp) une fois recadr\u00e9e, pour un "
+             "Idéal : au moins %1 points par pouce (ppp) une fois recadrée, pour un "
              "rendu net "
-             "\u00e0 l'impression.")
+             "à l'impression.")
              .arg(LOW_DPI_THRESHOLD);
 }
 
@@ -96,14 +96,14 @@ QString MissingFilesMessage(const QStringList& missingPaths) {
   QStringList names;
   for (const QString& path : missingPaths) names << FileNameOf(path);
   return QStringLiteral(
-             "%1 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou "
-             "supprim\u00e9s depuis) :")
+             "%1 fichier(s) image du projet sont introuvables (déplacés ou "
+             "supprimés depuis) :")
              .arg(missingPaths.size()) +
          CRLF + CRLF + BulletList(names, 10, true) + CRLF +
          QStringLiteral(
-             "L'aper\u00e7u ou l'export pourraient \u00e9chouer pour ces cartes tant qu'elles ne "
+             "L'aperçu ou l'export pourraient échouer pour ces cartes tant qu'elles ne "
              "sont pas "
-             "retrouv\u00e9es.");
+             "retrouvées.");
 }
 
 QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings) {
@@ -114,7 +114,7 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   const QLocale locale;
   QString text;
   text += QStringLiteral("%1 carte(s) au total").arg(count) + CRLF;
-  text += QStringLiteral("Mise en page : %1 colonne(s) x %2 rang\u00e9e(s) (%3 carte(s)/feuille)")
+  text += QStringLiteral("Mise en page : %1 colonne(s) x %2 rangée(s) (%3 carte(s)/feuille)")
               .arg(cols)
               .arg(rows)
               .arg(perPage) +
@@ -132,18 +132,18 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
                        : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
       CRLF;
   text += (FileExists(p.BackImagePath)
-               ? QStringLiteral("Dos : image d\u00e9finie")
-               : QStringLiteral("Dos : AUCUNE image d\u00e9finie (cadres vides au verso)")) +
+               ? QStringLiteral("Dos : image définie")
+               : QStringLiteral("Dos : AUCUNE image définie (cadres vides au verso)")) +
           CRLF;
-  text += (p.ShowCardNumbers ? QStringLiteral("Num\u00e9rotation : activ\u00e9e")
-                             : QStringLiteral("Num\u00e9rotation : d\u00e9sactiv\u00e9e")) +
+  text += (p.ShowCardNumbers ? QStringLiteral("Numérotation : activée")
+                             : QStringLiteral("Numérotation : désactivée")) +
           CRLF;
-  text += p.ShowCropMarks ? QStringLiteral("Rep\u00e8res de coupe : activ\u00e9s")
-                          : QStringLiteral("Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s");
+  text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
+                          : QStringLiteral("Repères de coupe : désactivés");
   if (!warnings.isEmpty())
     text += CRLF + CRLF +
             QStringLiteral(
-                "\u26a0 %1 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 "
+                "⚠ %1 image(s) en résolution insuffisante (risque de flou à "
                 "l'impression) :")
                 .arg(warnings.size()) +
             CRLF + BulletList(warnings, 8, false);

@@ -114,11 +114,11 @@ std::vector<TImageJob> ListCardImages(const TDeckProject& p) {
 }  // namespace
 
 QString ExportCancelledMessage() {
-  return QStringLiteral("Export annul\u00e9.");
+  return QStringLiteral("Export annulé.");
 }
 
 QString NoFacesMessage() {
-  return QStringLiteral("Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e.");
+  return QStringLiteral("Aucune carte (recto) n'a été importée.");
 }
 
 void ThrowIfCancelled(const TExportOptions& Options) {
@@ -166,7 +166,7 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
   // once the document is complete.
   QSaveFile file(FileName);
   if (!file.open(QIODevice::WriteOnly))
-    throw QuilloryError(QStringLiteral("Impossible de cr\u00e9er le fichier \u00ab %1 \u00bb (%2)")
+    throw QuilloryError(QStringLiteral("Impossible de créer le fichier « %1 » (%2)")
                             .arg(FileName, file.errorString()));
   TPdfWriter writer(file);
   int next = 0;
@@ -181,7 +181,7 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
         if (ProgressCallback) ProgressCallback(done, total);
       });
   if (!file.commit())
-    throw QuilloryError(QStringLiteral("Impossible d'\u00e9crire le fichier \u00ab %1 \u00bb (%2)")
+    throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
                             .arg(FileName, file.errorString()));
 }
 

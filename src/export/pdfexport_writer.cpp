@@ -32,7 +32,7 @@ void TPdfWriter::WBytes(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
   if (FOut.write(bytes) != bytes.size())
     throw QuilloryError(
-        QStringLiteral("Impossible d'\u00e9crire le PDF (%1)").arg(FOut.errorString()));
+        QStringLiteral("Impossible d'écrire le PDF (%1)").arg(FOut.errorString()));
   FWritten += bytes.size();
 }
 

@@ -26,7 +26,7 @@ inline constexpr int CARD_SHAPE_COUNT = 7;
 inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeKeys = {
     "rectangle", "square", "circle", "hexagon", "octagon", "triangle", "tombstone"};
 inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeLabels = {
-    "Rectangle", "Carr\u00e9", "Cercle", "Hexagone", "Octogone", "Triangle", "Tombstone (Arche)"};
+    "Rectangle", "Carré", "Cercle", "Hexagone", "Octogone", "Triangle", "Tombstone (Arche)"};
 
 // The project file format this program writes and fully understands.
 inline constexpr int PROJECT_FORMAT_VERSION = 1;

@@ -58,7 +58,7 @@ void TCropBoxDict::LoadFromJSON(const QJsonValue& value) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     const QJsonArray a = it.value().toArray();
     if (it.value().isArray() && a.size() >= 4)
-      SetBox(it.key(), ReadBox(a, QStringLiteral("\u00ab %1 \u00bb").arg(it.key())));
+      SetBox(it.key(), ReadBox(a, QStringLiteral("« %1 »").arg(it.key())));
   }
 }
 
@@ -134,7 +134,7 @@ void TDeckProject::FromJSONString(const QString& json) {
       throw QuilloryError(
           INVALID_PROJECT +
           QStringLiteral(
-              " : l'\u00e9l\u00e9ment %1 de \u00ab front_images \u00bb n'est pas un chemin")
+              " : l'élément %1 de « front_images » n'est pas un chemin")
               .arg(i + 1));
     p.FrontImages << fronts[i].toString();
   }
@@ -144,7 +144,7 @@ void TDeckProject::FromJSONString(const QString& json) {
   p.BackImagesPerCard.LoadFromJSON(o.value("back_images_per_card"));
   const QJsonArray backBox = o.value("crop_box_back").toArray();
   if (backBox.size() >= 4)
-    p.CropBoxBack = ReadBox(backBox, QStringLiteral("\u00ab crop_box_back \u00bb"));
+    p.CropBoxBack = ReadBox(backBox, QStringLiteral("« crop_box_back »"));
 
   Read(o, "card_width", p.CardWidth);
   Read(o, "card_height", p.CardHeight);

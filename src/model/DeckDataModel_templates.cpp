@@ -85,7 +85,7 @@ void SaveTemplateToFolder(const QString& name, TCardShape shape, double widthMM,
                           double cornerRadiusMM, const QString& folder) {
   // One level only: the parent folder must already exist.
   if (!QDir(folder).exists() && !QDir().mkdir(folder))
-    throw QuilloryError(QStringLiteral("Impossible de cr\u00e9er le dossier \u00ab %1 \u00bb")
+    throw QuilloryError(QStringLiteral("Impossible de créer le dossier « %1 »")
                             .arg(QDir::toNativeSeparators(folder)));
   QString path = folder;
   if (!path.endsWith('/') && !path.endsWith(QDir::separator())) path += '/';

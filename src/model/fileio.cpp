@@ -9,7 +9,7 @@
 
 namespace {
 QString Shown(const QString& path) {
-  return QStringLiteral("\u00ab ") + QDir::toNativeSeparators(path) + QStringLiteral(" \u00bb");
+  return QStringLiteral("« ") + QDir::toNativeSeparators(path) + QStringLiteral(" »");
 }
 }  // namespace
 
@@ -42,8 +42,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     throw QuilloryError(
-        QStringLiteral("Impossible de cr\u00e9er %1 (%2)").arg(Shown(path), file.errorString()));
+        QStringLiteral("Impossible de créer %1 (%2)").arg(Shown(path), file.errorString()));
   if (file.write(bytes) != bytes.size() || !file.commit())
     throw QuilloryError(
-        QStringLiteral("Impossible d'\u00e9crire %1 (%2)").arg(Shown(path), file.errorString()));
+        QStringLiteral("Impossible d'écrire %1 (%2)").arg(Shown(path), file.errorString()));
 }

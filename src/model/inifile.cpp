@@ -41,7 +41,7 @@ void TIniFile::SetValue(const char* section, const QString& key, const QString& 
 void TIniFile::Save(const QString& path) const {
   std::string text;
   if (F->Ini.Save(text) < 0)
-    throw QuilloryError(QStringLiteral("Impossible de pr\u00e9parer le fichier %1").arg(path));
+    throw QuilloryError(QStringLiteral("Impossible de préparer le fichier %1").arg(path));
   WriteFileAtomically(path, QByteArray::fromStdString(text));
 }
 

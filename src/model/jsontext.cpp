@@ -168,25 +168,25 @@ namespace {
 QString DescribeParseError(QJsonParseError::ParseError error) {
   switch (error) {
     case QJsonParseError::UnterminatedObject:
-      return QStringLiteral("objet non termin\u00e9");
+      return QStringLiteral("objet non terminé");
     case QJsonParseError::MissingNameSeparator:
-      return QStringLiteral("\u00ab : \u00bb attendu");
+      return QStringLiteral("« : » attendu");
     case QJsonParseError::UnterminatedArray:
-      return QStringLiteral("tableau non termin\u00e9");
+      return QStringLiteral("tableau non terminé");
     case QJsonParseError::MissingValueSeparator:
-      return QStringLiteral("\u00ab , \u00bb attendu entre deux \u00e9l\u00e9ments");
+      return QStringLiteral("« , » attendu entre deux éléments");
     case QJsonParseError::IllegalValue:
       return QStringLiteral("valeur inattendue");
     case QJsonParseError::TerminationByNumber:
-      return QStringLiteral("texte tronqu\u00e9 apr\u00e8s un nombre");
+      return QStringLiteral("texte tronqué après un nombre");
     case QJsonParseError::IllegalNumber:
       return QStringLiteral("nombre invalide ou hors limites");
     case QJsonParseError::IllegalEscapeSequence:
-      return QStringLiteral("s\u00e9quence d'\u00e9chappement invalide");
+      return QStringLiteral("séquence d'échappement invalide");
     case QJsonParseError::IllegalUTF8String:
       return QStringLiteral("texte UTF-8 invalide");
     case QJsonParseError::UnterminatedString:
-      return QStringLiteral("cha\u00eene non termin\u00e9e");
+      return QStringLiteral("chaîne non terminée");
     case QJsonParseError::MissingObject:
       return QStringLiteral("objet attendu");
     case QJsonParseError::DeepNesting:
@@ -194,7 +194,7 @@ QString DescribeParseError(QJsonParseError::ParseError error) {
     case QJsonParseError::DocumentTooLarge:
       return QStringLiteral("document trop volumineux");
     case QJsonParseError::GarbageAtEnd:
-      return QStringLiteral("texte en trop apr\u00e8s la fin du document");
+      return QStringLiteral("texte en trop après la fin du document");
     default:
       return QStringLiteral("erreur de syntaxe");
   }

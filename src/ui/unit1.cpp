@@ -189,10 +189,10 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::AboutClick() {
   HideHoverZoom();
   QDialog about(this);
-  about.setWindowTitle(QStringLiteral("\u00c0 propos"));
+  about.setWindowTitle(QStringLiteral("À propos"));
   about.setFixedSize(320, 130);
   auto* credit = new QLabel(
-      QStringLiteral("Quillory \u2014 vos cartes, pr\u00eates \u00e0 imprimer."), &about);
+      QStringLiteral("Quillory — vos cartes, prêtes à imprimer."), &about);
   credit->move(16, 20);
   auto* link = new QLabel(&about);
   link->move(16, 48);

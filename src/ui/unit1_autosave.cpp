@@ -59,20 +59,20 @@ bool TForm1::CheckForAutosaveRecovery() {
     }
   }
 
-  QString question = QStringLiteral("Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e");
+  QString question = QStringLiteral("Une sauvegarde automatique a été trouvée");
   if (!timestamp.isEmpty()) question += QStringLiteral(" (") + timestamp + ')';
   question += QStringLiteral(".\r\n");
   question +=
       origPath.isEmpty()
-          ? QStringLiteral("(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n")
+          ? QStringLiteral("(Ce projet n'avait pas encore été enregistré.)\r\n")
           : QStringLiteral("Projet d'origine : ") + origPath + QStringLiteral("\r\n");
   question += QStringLiteral(
-      "\r\nCela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture "
+      "\r\nCela arrive généralement après un plantage ou une fermeture "
       "inattendue.\r\n"
       "Voulez-vous la restaurer ?");
 
   bool restored = false;
-  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouv\u00e9e"), question,
+  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouvée"), question,
                     TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes) {
     try {
       FProject.FromJSONString(DecodeJsonFileText(ReadWholeFile(AutosaveFilePath())));

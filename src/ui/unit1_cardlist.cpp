@@ -204,9 +204,9 @@ void DrawBadge(QImage& image, QPoint topLeft, const QColor& fill) {
 class TThumbProgress {
  public:
   TThumbProgress(QWidget* owner, int total) : FForm(new QDialog(owner)), FTotal(total) {
-    FForm->setWindowTitle(QStringLiteral("G\u00e9n\u00e9ration des miniatures..."));
+    FForm->setWindowTitle(QStringLiteral("Génération des miniatures..."));
     FForm->setFixedSize(360, 86);
-    FLabel = new QLabel(QStringLiteral("Pr\u00e9paration..."), FForm.get());
+    FLabel = new QLabel(QStringLiteral("Préparation..."), FForm.get());
     FLabel->setGeometry(16, 12, 328, 20);
     FBar = new QProgressBar(FForm.get());
     FBar->setGeometry(16, 38, 328, 24);
@@ -347,8 +347,8 @@ QString ShortFileCaption(const QString& fileName, int maxLen) {
 
 void TForm1::AfterImageListChanged() {
   const auto n = FProject.FrontImages.size();
-  LblCardCount->setText(n > 1 ? QStringLiteral("%1 cartes import\u00e9es").arg(n)
-                              : QStringLiteral("%1 carte import\u00e9e").arg(n));
+  LblCardCount->setText(n > 1 ? QStringLiteral("%1 cartes importées").arg(n)
+                              : QStringLiteral("%1 carte importée").arg(n));
   RefreshControlsEnabled();
   UpdatePreview();
 }
@@ -448,21 +448,21 @@ void TForm1::ImportClick() {
   if (duplicates == 1) {
     importDuplicates =
         FDialogs.Show(
-            QStringLiteral("Image d\u00e9j\u00e0 pr\u00e9sente"),
-            QStringLiteral("Une des images s\u00e9lectionn\u00e9es est d\u00e9j\u00e0 dans la "
-                           "liste.\r\n\r\nVoulez-vous l'importer quand m\u00eame (elle "
-                           "appara\u00eetra une deuxi\u00e8me fois) ?"),
+            QStringLiteral("Image déjà présente"),
+            QStringLiteral("Une des images sélectionnées est déjà dans la "
+                           "liste.\r\n\r\nVoulez-vous l'importer quand même (elle "
+                           "apparaîtra une deuxième fois) ?"),
             TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   } else if (duplicates > 1) {
     const QString text =
-        QStringLiteral("%1 des images s\u00e9lectionn\u00e9es sont d\u00e9j\u00e0 dans la liste.")
+        QStringLiteral("%1 des images sélectionnées sont déjà dans la liste.")
             .arg(duplicates) +
         QStringLiteral(
-            "\r\n\r\nVoulez-vous les importer quand m\u00eame (elles appara\u00eetront en "
-            "double) ?\r\nVous pouvez r\u00e9p\u00e9ter l'import autant de fois que "
-            "n\u00e9cessaire pour avoir plusieurs exemplaires.");
+            "\r\n\r\nVoulez-vous les importer quand même (elles apparaîtront en "
+            "double) ?\r\nVous pouvez répéter l'import autant de fois que "
+            "nécessaire pour avoir plusieurs exemplaires.");
     importDuplicates =
-        FDialogs.Show(QStringLiteral("Images d\u00e9j\u00e0 pr\u00e9sentes"), text,
+        FDialogs.Show(QStringLiteral("Images déjà présentes"), text,
                       TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 
@@ -482,13 +482,13 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
   bool importDuplicates = true;
   if (const int duplicates = CountAlreadyInDeck(FProject.FrontImages, images); duplicates > 0) {
     const QString text =
-        QStringLiteral("%1 image(s) gliss\u00e9e(s) sont d\u00e9j\u00e0 dans la liste.")
+        QStringLiteral("%1 image(s) glissée(s) sont déjà dans la liste.")
             .arg(duplicates) +
         QStringLiteral(
-            "\r\n\r\nVoulez-vous les importer quand m\u00eame (elles appara\u00eetront en "
+            "\r\n\r\nVoulez-vous les importer quand même (elles apparaîtront en "
             "double) ?");
     importDuplicates =
-        FDialogs.Show(QStringLiteral("Images d\u00e9j\u00e0 pr\u00e9sentes"), text,
+        FDialogs.Show(QStringLiteral("Images déjà présentes"), text,
                       TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 

@@ -13,7 +13,7 @@ bool TForm1::CheckForMissingFiles() {
 bool TForm1::CheckForLowResolutionImages() {
   const QString text = LowResolutionMessage(GetLowResolutionWarnings(FProject));
   if (text.isEmpty()) return false;
-  FDialogs.Show(QStringLiteral("R\u00e9solution insuffisante"), text, TMsgIcon::Warning,
+  FDialogs.Show(QStringLiteral("Résolution insuffisante"), text, TMsgIcon::Warning,
                 {TMsgButton::Ok});
   return true;
 }

@@ -51,7 +51,7 @@ QComboBox* DropDown(const QStringList& items = {}) {
 void TForm1::BuildUI() {
   BuildMenus();
 
-  StatusText = new QLabel(QStringLiteral("Version 1.0 (v\u00e9rification en cours...)"));
+  StatusText = new QLabel(QStringLiteral("Version 1.0 (vérification en cours...)"));
   statusBar()->addWidget(StatusText, 1);
 
   auto* central = new QWidget(this);
@@ -81,9 +81,9 @@ void TForm1::BuildUI() {
   MnuModifyFace = PopupList->addAction(QStringLiteral("Modifier la face..."));
   MnuDuplicateCard = PopupList->addAction(QStringLiteral("Dupliquer la carte"));
   MnuAssignCustomBack =
-      PopupList->addAction(QStringLiteral("Assigner un dos personnalis\u00e9..."));
+      PopupList->addAction(QStringLiteral("Assigner un dos personnalisé..."));
   MnuClearCustomBack =
-      PopupList->addAction(QStringLiteral("Retirer le dos personnalis\u00e9 de cette carte"));
+      PopupList->addAction(QStringLiteral("Retirer le dos personnalisé de cette carte"));
   MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
 }
 
@@ -92,14 +92,14 @@ void TForm1::BuildMenus() {
   MnuFichier = bar->addMenu(QStringLiteral("Fichier"));
   MnuNew = AddCommand(MnuFichier, QStringLiteral("Nouveau projet"), QStringLiteral("Ctrl+N"));
   MnuOpen = AddCommand(MnuFichier, QStringLiteral("Ouvrir..."), QStringLiteral("Ctrl+O"));
-  MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets r\u00e9cents"));
+  MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), QStringLiteral("Ctrl+S"));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
   MnuExportSelectionPdf =
-      AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PDF..."));
+      AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng =
-      AddCommand(MnuFichier, QStringLiteral("Exporter la s\u00e9lection en PNG..."));
+      AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
@@ -108,15 +108,15 @@ void TForm1::BuildMenus() {
   connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
 
-  MnuEdit = bar->addMenu(QStringLiteral("\u00c9dition"));
+  MnuEdit = bar->addMenu(QStringLiteral("Édition"));
   MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
-  MnuRedo = AddCommand(MnuEdit, QStringLiteral("R\u00e9tablir"), QStringLiteral("Ctrl+Y"));
+  MnuRedo = AddCommand(MnuEdit, QStringLiteral("Rétablir"), QStringLiteral("Ctrl+Y"));
   connect(MnuUndo, &QAction::triggered, this, [this] { MnuUndoClick(); });
   connect(MnuRedo, &QAction::triggered, this, [this] { MnuRedoClick(); });
 
   // These two top-level items are commands themselves, without a submenu.
   MnuTemplates = bar->addAction(QStringLiteral("Gabarits"));
-  MnuAbout = bar->addAction(QStringLiteral("\u00c0 propos"));
+  MnuAbout = bar->addAction(QStringLiteral("À propos"));
   connect(MnuAbout, &QAction::triggered, this, [this] { AboutClick(); });
 }
 
@@ -141,7 +141,7 @@ void TForm1::BuildListColumn() {
   PnlBack->setFixedHeight(thumbTop + 80 + 10);
   column->addWidget(PnlBack);
 
-  LblCardCount = new QLabel(QStringLiteral("0 carte import\u00e9e"));
+  LblCardCount = new QLabel(QStringLiteral("0 carte importée"));
   LblCardCount->setFixedHeight(22);
   LblCardCount->setAlignment(Qt::AlignCenter);
   column->addWidget(LblCardCount);
@@ -165,10 +165,10 @@ void TForm1::BuildListColumn() {
 
   PnlListActions = new QWidget;
   PnlListActions->setFixedHeight(30);
-  BtnMoveUp = Button(QStringLiteral("\u25b2"), PnlListActions, QStringLiteral("Monter"));
-  BtnMoveDown = Button(QStringLiteral("\u25bc"), PnlListActions, QStringLiteral("Descendre"));
-  BtnDuplicate = Button(QStringLiteral("\u29c9"), PnlListActions, QStringLiteral("Dupliquer"));
-  BtnRemove = Button(QStringLiteral("\u2715"), PnlListActions, QStringLiteral("Retirer"));
+  BtnMoveUp = Button(QStringLiteral("▲"), PnlListActions, QStringLiteral("Monter"));
+  BtnMoveDown = Button(QStringLiteral("▼"), PnlListActions, QStringLiteral("Descendre"));
+  BtnDuplicate = Button(QStringLiteral("⧉"), PnlListActions, QStringLiteral("Dupliquer"));
+  BtnRemove = Button(QStringLiteral("✕"), PnlListActions, QStringLiteral("Retirer"));
   int left = 0;
   for (QPushButton* b : {BtnMoveUp, BtnMoveDown, BtnDuplicate, BtnRemove}) {
     b->setGeometry(left, 0, 62, 28);
@@ -185,7 +185,7 @@ void TForm1::BuildListColumn() {
   connect(BtnImport, &QPushButton::clicked, this, [this] { ImportClick(); });
   column->addWidget(BtnImport);
 
-  BtnPdfPreview = Button(QStringLiteral("Aper\u00e7u avant export..."), nullptr);
+  BtnPdfPreview = Button(QStringLiteral("Aperçu avant export..."), nullptr);
   BtnPdfPreview->setFixedHeight(30);
   column->addWidget(BtnPdfPreview);
 
@@ -241,7 +241,7 @@ void TForm1::BuildSettingsColumn() {
   LblShape = label(QStringLiteral("Forme"));
   CmbShape = DropDown();
   place(CmbShape, 14);
-  CkNumbers = new QCheckBox(QStringLiteral("Num\u00e9roter les cartes"));
+  CkNumbers = new QCheckBox(QStringLiteral("Numéroter les cartes"));
   place(CkNumbers, 8);
   LblNumPosX = label(QStringLiteral("Position horizontale (%)"));
   SpnNumPosX = NumberBox(0, 100, 1, 0);
@@ -252,26 +252,26 @@ void TForm1::BuildSettingsColumn() {
   LblNumStyle = label(QStringLiteral("Style"));
   CmbNumStyle = DropDown({QStringLiteral("1/20 (x/total)"), QStringLiteral("1 (x seul)")});
   place(CmbNumStyle, 12);
-  CkNumBg = new QCheckBox(QStringLiteral("Fond derri\u00e8re le num\u00e9ro"));
+  CkNumBg = new QCheckBox(QStringLiteral("Fond derrière le numéro"));
   place(CkNumBg, 6);
 
   BtnNumTextColor = Button(QStringLiteral("Couleur texte"), PnlSettings);
   BtnNumTextColor->setGeometry(8, y, 90, 30);
-  BtnNumTextColorReset = Button(QStringLiteral("\u21ba"), PnlSettings,
-                                QStringLiteral("R\u00e9initialiser la couleur du texte"));
+  BtnNumTextColorReset = Button(QStringLiteral("↺"), PnlSettings,
+                                QStringLiteral("Réinitialiser la couleur du texte"));
   BtnNumTextColorReset->setGeometry(100, y, 26, 30);
   BtnNumBgColor = Button(QStringLiteral("Couleur fond"), PnlSettings);
   BtnNumBgColor->setGeometry(130, y, 90, 30);
-  BtnNumBgColorReset = Button(QStringLiteral("\u21ba"), PnlSettings,
-                              QStringLiteral("R\u00e9initialiser la couleur de fond"));
+  BtnNumBgColorReset = Button(QStringLiteral("↺"), PnlSettings,
+                              QStringLiteral("Réinitialiser la couleur de fond"));
   BtnNumBgColorReset->setGeometry(220, y, 26, 30);
   y += 30 + 14;
 
   LblZoomColor = label(QStringLiteral("Couleur du zoom au survol"));
   BtnZoomColor = Button(QStringLiteral("Choisir la couleur"), PnlSettings);
   BtnZoomColor->setGeometry(8, y, 206, 30);
-  BtnZoomColorReset = Button(QStringLiteral("\u21ba"), PnlSettings,
-                             QStringLiteral("R\u00e9initialiser la couleur du zoom"));
+  BtnZoomColorReset = Button(QStringLiteral("↺"), PnlSettings,
+                             QStringLiteral("Réinitialiser la couleur du zoom"));
   BtnZoomColorReset->setGeometry(216, y, 32, 30);
   y += 30 + 14;
 
@@ -327,9 +327,9 @@ void TForm1::BuildPreviewColumn() {
   layout->setSpacing(0);
 
   LblPreviewHint =
-      new QLabel(QStringLiteral("Face \u00e0 gauche, dos \u00e0 droite  \u00b7  Molette : zoom  "
-                                "\u00b7  Clic-glisser : d\u00e9placer  "
-                                "\u00b7  Double-clic : r\u00e9initialiser   \u2014   Double-clic "
+      new QLabel(QStringLiteral("Face à gauche, dos à droite  ·  Molette : zoom  "
+                                "·  Clic-glisser : déplacer  "
+                                "·  Double-clic : réinitialiser   —   Double-clic "
                                 "sur une miniature pour recadrer"));
   LblPreviewHint->setFixedHeight(24);
   // The long hint is cut on a narrow window rather than widening it.

@@ -111,7 +111,7 @@ void TForm1::PbPreviewPaint(QPainter& canvas) {
   if (FPreviewBitmap.isNull()) {
     // The back is never shown without its face.
     WriteText(canvas, 10, 10,
-              QStringLiteral("S\u00e9lectionnez une image pour voir l'aper\u00e7u"));
+              QStringLiteral("Sélectionnez une image pour voir l'aperçu"));
     return;
   }
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);

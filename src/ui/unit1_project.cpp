@@ -20,7 +20,7 @@ bool TForm1::ProjectHasContent() const {
 bool TForm1::ConfirmDiscardChanges() {
   if (!FProject.IsDirty || !ProjectHasContent()) return true;
   switch (
-      FDialogs.Show(QStringLiteral("Modifications non enregistr\u00e9es"),
+      FDialogs.Show(QStringLiteral("Modifications non enregistrées"),
                     QStringLiteral("Voulez-vous sauvegarder le projet actuel avant de continuer ?"),
                     TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel})) {
     case TMsgButton::Yes:
@@ -51,8 +51,8 @@ void TForm1::AfterProjectSaved() {
   FSettings.TrySave();  // the project itself is saved
   RefreshRecentMenu();
   DeleteAutosaveFiles();
-  FDialogs.Show(QStringLiteral("Projet sauvegard\u00e9"),
-                QStringLiteral("Projet sauvegard\u00e9 avec succ\u00e8s."), TMsgIcon::Information,
+  FDialogs.Show(QStringLiteral("Projet sauvegardé"),
+                QStringLiteral("Projet sauvegardé avec succès."), TMsgIcon::Information,
                 {TMsgButton::Ok});
 }
 
@@ -99,7 +99,7 @@ void TForm1::RecentProjectClick(const QString& path) {
   // Told before any question: there is nothing to open.
   if (!FileExists(path)) {
     FDialogs.Show(QStringLiteral("Fichier introuvable"),
-                  QStringLiteral("Ce projet n'existe plus \u00e0 cet emplacement."),
+                  QStringLiteral("Ce projet n'existe plus à cet emplacement."),
                   TMsgIcon::Warning, {TMsgButton::Ok});
     return;
   }
@@ -129,15 +129,15 @@ void TForm1::OpenProjectFile(const QString& fileName) {
 void TForm1::WarnIfNewerProjectFormat() {
   if (FProject.LoadedFormatVersion <= PROJECT_FORMAT_VERSION) return;
   FDialogs.Show(
-      QStringLiteral("Projet plus r\u00e9cent"),
-      QStringLiteral("Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente "
+      QStringLiteral("Projet plus récent"),
+      QStringLiteral("Ce projet a été créé par une version plus récente "
                      "de l'application\r\n") +
-          QStringLiteral("(format %1, cette version ne conna\u00eet que le format %2).")
+          QStringLiteral("(format %1, cette version ne connaît que le format %2).")
               .arg(FProject.LoadedFormatVersion)
               .arg(PROJECT_FORMAT_VERSION) +
-          QStringLiteral("\r\n\r\nCertains r\u00e9glages pourraient ne pas \u00eatre pris en "
-                         "charge ou \u00eatre "
-                         "ignor\u00e9s. Pensez \u00e0 mettre \u00e0 jour l'application si besoin."),
+          QStringLiteral("\r\n\r\nCertains réglages pourraient ne pas être pris en "
+                         "charge ou être "
+                         "ignorés. Pensez à mettre à jour l'application si besoin."),
       TMsgIcon::Warning, {TMsgButton::Ok});
 }
 

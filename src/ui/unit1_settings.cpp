@@ -89,19 +89,19 @@ void TForm1::ApplyShapeUIState(TCardShape shape) {
       FShapeAllowsRadius = true;
       break;
     case TCardShape::csSquare:
-      LblWidth->setText(QStringLiteral("C\u00f4t\u00e9 (mm)"));
+      LblWidth->setText(QStringLiteral("Côté (mm)"));
       FShapeAllowsHeight = false;
       FShapeAllowsRadius = true;
       break;
     case TCardShape::csCircle:
-      LblWidth->setText(QStringLiteral("Diam\u00e8tre (mm)"));
+      LblWidth->setText(QStringLiteral("Diamètre (mm)"));
       FShapeAllowsHeight = false;
       FShapeAllowsRadius = false;
       break;
     case TCardShape::csHexagon:
     case TCardShape::csOctagon:
     case TCardShape::csTriangle:
-      LblWidth->setText(QStringLiteral("Taille / C\u00f4t\u00e9 (mm)"));
+      LblWidth->setText(QStringLiteral("Taille / Côté (mm)"));
       FShapeAllowsHeight = false;
       FShapeAllowsRadius = false;
       break;

@@ -103,7 +103,7 @@ TEST(Recovery, AKilledRunGivesItsWorkBackAtTheNextStart) {
   EXPECT_TRUE(QFile::exists(AutosaveFile()));  // nothing cleaned up after a kill
 
   TProgram second;
-  auto question = x11.WaitForWindow("Sauvegarde automatique trouv\u00e9e", 30s);
+  auto question = x11.WaitForWindow("Sauvegarde automatique trouvée", 30s);
   ASSERT_TRUE(question.has_value()) << "the recovery question did not appear";
   x11.Focus(*question);
   x11.PressKey("Return");  // Yes is the default answer

@@ -90,22 +90,22 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
                  p.FrontImages = {fine, coarse};
                }),
        0,
-       {"2 carte(s) au total\nMise en page : 2 colonne(s) x 3 rang\u00e9e(s)",
-        "Rep\u00e8res de coupe : activ\u00e9s\n", "\u2022 coarse.png (~80 ppp)\n"}},
+       {"2 carte(s) au total\nMise en page : 2 colonne(s) x 3 rangée(s)",
+        "Repères de coupe : activés\n", "• coarse.png (~80 ppp)\n"}},
       {Project("lost.json",
                [&](TDeckProject& p) {
                  p.FrontImages = {fine, "/gone/lost.png"};
                  p.BackImagePath = "/gone/back.png";  // a missing back alone is no obstacle
                }),
        1,
-       {"2 fichier(s) image du projet sont introuvables", "\u2022 lost.png\n\u2022 back.png\n",
+       {"2 fichier(s) image du projet sont introuvables", "• lost.png\n• back.png\n",
         "Image introuvable ou illisible : /gone/lost.png"}},
       {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }),
        1,
        {"Image introuvable ou illisible : " + broken}},
       {Project("empty.json", [](TDeckProject&) {}),
        1,
-       {"Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."}},
+       {"Aucune carte (recto) n'a été importée."}},
       {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }),
        1,
        {"Les dimensions de carte ou les marges sont trop grandes"}},

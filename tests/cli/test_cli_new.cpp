@@ -56,7 +56,7 @@ TEST(CliNew, RefusesBadInputWithOneLineAndWritesNothing) {
        1,
        "quillory-cli: Fichier introuvable : nope.png\n"},
       {{"new", "out.json", "folder.png"}, 1, "quillory-cli: Fichier introuvable : folder.png\n"},
-      {{"new", "kept.json", "face.png"}, 1, "quillory-cli: kept.json existe d\u00e9j\u00e0"},
+      {{"new", "kept.json", "face.png"}, 1, "quillory-cli: kept.json existe déjà"},
       {{"new", "out.json"}, 2, "quillory-cli: usage : quillory-cli new"},
       {{"new", "out.json", "face.png", "--back"},
        2,

@@ -38,13 +38,13 @@ TEST_F(DeckTest, LowResolutionLinesAndTheirMessage) {
 
   const QStringList lines = GetLowResolutionWarnings(FProject);
   EXPECT_EQ(lines, (QStringList{"small.png (~100 ppp)", "small.png (~100 ppp)",
-                                "back.png (~80 ppp, dos partag\u00e9)",
-                                "custom.png (~40 ppp, dos personnalis\u00e9)"}));
+                                "back.png (~80 ppp, dos partagé)",
+                                "custom.png (~40 ppp, dos personnalisé)"}));
   EXPECT_EQ(
       LowResolutionMessage(lines.mid(0, 1)),
-      "1 image(s) auraient une r\u00e9solution insuffisante pour une impression nette \u00e0 la "
-      "taille de carte choisie :\r\n\r\n\u2022 small.png (~100 ppp)\r\n\r\nId\u00e9al : au moins "
-      "150 points par pouce (ppp) une fois recadr\u00e9e, pour un rendu net \u00e0 l'impression.");
+      "1 image(s) auraient une résolution insuffisante pour une impression nette à la "
+      "taille de carte choisie :\r\n\r\n• small.png (~100 ppp)\r\n\r\nIdéal : au moins "
+      "150 points par pouce (ppp) une fois recadrée, pour un rendu net à l'impression.");
   EXPECT_EQ(LowResolutionMessage({}), "");
 
   FProject.CardHeight = 0;
@@ -58,17 +58,17 @@ TEST_F(DeckTest, MessagesListTenEntriesThenSumUpTheRest) {
 
   const QString tenText = MissingFilesMessage(ten);
   EXPECT_TRUE(
-      tenText.startsWith("10 fichier(s) image du projet sont introuvables (d\u00e9plac\u00e9s ou "
-                         "supprim\u00e9s depuis) :\r\n\r\n\u2022 c1.png\r\n"));
+      tenText.startsWith("10 fichier(s) image du projet sont introuvables (déplacés ou "
+                         "supprimés depuis) :\r\n\r\n• c1.png\r\n"));
   EXPECT_TRUE(
-      tenText.endsWith("\u2022 c10.png\r\n\r\nL'aper\u00e7u ou l'export pourraient \u00e9chouer "
-                       "pour ces cartes tant qu'elles ne sont pas retrouv\u00e9es."));
+      tenText.endsWith("• c10.png\r\n\r\nL'aperçu ou l'export pourraient échouer "
+                       "pour ces cartes tant qu'elles ne sont pas retrouvées."));
   EXPECT_FALSE(tenText.contains("de plus"));
   EXPECT_TRUE(
-      MissingFilesMessage(twelve).contains("\u2022 c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
+      MissingFilesMessage(twelve).contains("• c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
   EXPECT_FALSE(MissingFilesMessage(twelve).contains("c11"));
   EXPECT_TRUE(LowResolutionMessage(twelve).contains(
-      "/cards/c10.png\r\n... et 2 de plus.\r\n\r\nId\u00e9al"));
+      "/cards/c10.png\r\n... et 2 de plus.\r\n\r\nIdéal"));
 }
 
 TEST_F(DeckTest, MissingFilesKeepDeckOrderAndRepeats) {
@@ -87,13 +87,13 @@ TEST_F(DeckTest, PdfSummaryText) {
   QLocale::setDefault(QLocale::c());
   EXPECT_EQ(PdfExportSummaryText(FProject, {}),
             "7 carte(s) au total\r\n"
-            "Mise en page : 2 colonne(s) x 3 rang\u00e9e(s) (6 carte(s)/feuille)\r\n"
+            "Mise en page : 2 colonne(s) x 3 rangée(s) (6 carte(s)/feuille)\r\n"
             "2 feuille(s) papier, soit 4 page(s) (recto + verso)\r\n"
             "Format papier : 210.0 x 297.0 mm\r\n"
             "Retournement du verso : par le bord LONG (standard)\r\n"
-            "Dos : AUCUNE image d\u00e9finie (cadres vides au verso)\r\n"
-            "Num\u00e9rotation : d\u00e9sactiv\u00e9e\r\n"
-            "Rep\u00e8res de coupe : activ\u00e9s");
+            "Dos : AUCUNE image définie (cadres vides au verso)\r\n"
+            "Numérotation : désactivée\r\n"
+            "Repères de coupe : activés");
 
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   FProject.FlipShortEdge = FProject.ShowCardNumbers = true;
@@ -106,10 +106,10 @@ TEST_F(DeckTest, PdfSummaryText) {
   EXPECT_TRUE(
       text.contains("Format papier : 210,0 x 297,0 mm\r\n"
                     "Retournement du verso : par le bord COURT (calendrier)\r\n"
-                    "Dos : image d\u00e9finie\r\n"
-                    "Num\u00e9rotation : activ\u00e9e\r\n"
-                    "Rep\u00e8res de coupe : d\u00e9sactiv\u00e9s\r\n\r\n"
-                    "\u26a0 11 image(s) en r\u00e9solution insuffisante (risque de flou \u00e0 "
-                    "l'impression) :\r\n\u2022 c1.png (~50 ppp)\r\n"));
-  EXPECT_TRUE(text.endsWith("\u2022 c8.png (~50 ppp)\r\n... et 3 de plus."));
+                    "Dos : image définie\r\n"
+                    "Numérotation : activée\r\n"
+                    "Repères de coupe : désactivés\r\n\r\n"
+                    "⚠ 11 image(s) en résolution insuffisante (risque de flou à "
+                    "l'impression) :\r\n• c1.png (~50 ppp)\r\n"));
+  EXPECT_TRUE(text.endsWith("• c8.png (~50 ppp)\r\n... et 3 de plus."));
 }

@@ -184,7 +184,7 @@ TEST_F(DeckTest, ErrorsComeBeforeAnythingIsWritten) {
   } cases[] = {
       {[](TDeckProject& p) { p.CardWidth = 300; },  // nothing fits is told before the empty deck
        "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."},
-      {[](TDeckProject&) {}, "Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e."},
+      {[](TDeckProject&) {}, "Aucune carte (recto) n'a été importée."},
       {[this](TDeckProject& p) { p.FrontImages = {PathOf("missing.png")}; },
        "Image introuvable ou illisible : " + PathOf("missing.png")},
   };
@@ -215,7 +215,7 @@ TEST_F(DeckTest, AFailedOrCancelledExportLeavesTheOlderFileAlone) {
                        {2, &cancel});
     ADD_FAILURE() << "the cancelled export reported success";
   } catch (const QuilloryError& e) {
-    EXPECT_EQ(e.Message(), "Export annul\u00e9.");
+    EXPECT_EQ(e.Message(), "Export annulé.");
   }
 
   EXPECT_EQ(ReadBytes(PathOf("deck.pdf")), "older file");

@@ -88,7 +88,7 @@ TEST_F(DeckTest, PngErrors) {
     ExportProjectToPngFolder(FProject, PathOf("out"), true);
     ADD_FAILURE();
   } catch (const QuilloryError& e) {
-    EXPECT_EQ(e.Message(), "Aucune carte (recto) n'a \u00e9t\u00e9 import\u00e9e.");
+    EXPECT_EQ(e.Message(), "Aucune carte (recto) n'a été importée.");
   }
   FProject.CardWidth = 10;
   FProject.CardHeight = 14;

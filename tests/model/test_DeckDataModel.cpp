@@ -19,7 +19,7 @@ TEST(CardShapes, KeysRoundTripAndOnlyKeysAreRecognised) {
       {"cercle", TCardShape::csOctagon, TCardShape::csOctagon},
       {"", TCardShape::csSquare, TCardShape::csSquare},
       {" square", TCardShape::csTriangle, TCardShape::csTriangle},
-      {"\u017Fquare", TCardShape::csTriangle, TCardShape::csTriangle},  // long s is not ASCII "s"
+      {"ſquare", TCardShape::csTriangle, TCardShape::csTriangle},  // long s is not ASCII "s"
   };
   for (const Case& c : cases)
     EXPECT_EQ(StrToShape(QString::fromUtf8(c.text), c.fallback), c.expected) << c.text;

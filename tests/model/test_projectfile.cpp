@@ -197,7 +197,7 @@ TEST(ProjectText, BadDocumentsFailWithAClearMessageAndChangeNothing) {
       {"{\"card_width\": 1e400}", "JSON invalide (ligne 1, colonne "},
       {QString::fromLatin1("\x01\x02\xff\xfe garbage"), "JSON invalide"},
       {deep, "JSON invalide (ligne 1, colonne "},
-      {"{\"front_images\": [\"/a.png\", 5]}", "Contenu de projet invalide : l'\u00e9l\u00e9ment 2"},
+      {"{\"front_images\": [\"/a.png\", 5]}", "Contenu de projet invalide : l'élément 2"},
       {"{\"crop_boxes_front\": {\"/a.png\": [0, \"0\", 1, 1]}}", "Contenu de projet invalide : "},
       {"{\"crop_box_back\": [0, 0, null, 1]}", "Contenu de projet invalide : "},
   };

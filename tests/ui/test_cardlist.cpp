@@ -18,7 +18,7 @@
 #include "testfiles.h"
 
 namespace {
-const QString PROGRESS_CAPTION = QStringLiteral("G\u00e9n\u00e9ration des miniatures...");
+const QString PROGRESS_CAPTION = QStringLiteral("Génération des miniatures...");
 
 QStringList Captions(const TForm1& form) {
   QStringList captions;
@@ -109,13 +109,13 @@ TEST(ShortFileCaption, CutsUtf8BytesAtCharacterBoundaries) {
       {"abcdefghijklmnop.png", "abcdefghijklmnop.png"},              // 20 bytes: whole
       {"abcdefghijklmnopq.png", "abcdefghijklmnopq..."},             // 21 bytes
       {"abcdefghijklmnopqrstu.png", "abcdefghijklmnopq..."},         // 25 bytes
-      {"abcdefghijklmnop\u00e9t\u00e9.png", "abcdefghijklmnop..."},  // 17th byte starts a letter
-      {"abcdefghijklmno\u00e9xyz.png", "abcdefghijklmno\u00e9..."},  // the letter ends at byte 17
-      {"\u00e9t\u00e9\u00e9t\u00e9\u00e9t\u00e9.png",
-       "\u00e9t\u00e9\u00e9t\u00e9\u00e9t\u00e9.png"},
-      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.png",  // 10 letters, 24 bytes
-       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9..."},
-      {"abcdefghijklmno\u20acxyz.png", "abcdefghijklmno..."},  // a three-byte sign across the cut
+      {"abcdefghijklmnopété.png", "abcdefghijklmnop..."},  // 17th byte starts a letter
+      {"abcdefghijklmnoéxyz.png", "abcdefghijklmnoé..."},  // the letter ends at byte 17
+      {"étéétéété.png",
+       "étéétéété.png"},
+      {"éééééééééé.png",  // 10 letters, 24 bytes
+       "éééééééé..."},
+      {"abcdefghijklmno€xyz.png", "abcdefghijklmno..."},  // a three-byte sign across the cut
   };
   for (const auto& c : cases)
     EXPECT_EQ(ShortFileCaption(QString::fromUtf8(c.name), 20), QString::fromUtf8(c.shown))
@@ -128,10 +128,10 @@ TEST_F(CardListTest, CaptionsNumberCardsAndTheCounterAgrees) {
   const struct {
     int cards;
     const char* counter;
-  } cases[] = {{0, "0 carte import\u00e9e"},
-               {1, "1 carte import\u00e9e"},
-               {2, "2 cartes import\u00e9es"},
-               {3, "3 cartes import\u00e9es"}};
+  } cases[] = {{0, "0 carte importée"},
+               {1, "1 carte importée"},
+               {2, "2 cartes importées"},
+               {3, "3 cartes importées"}};
   for (const auto& c : cases) {
     ShowCards(form, paths.mid(0, c.cards));
     EXPECT_EQ(form.LblCardCount->text(), QString::fromUtf8(c.counter));
@@ -145,24 +145,24 @@ TEST_F(CardListTest, CaptionsNumberCardsAndTheCounterAgrees) {
 TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
   TForm1& form = Form();
   const QStringList paths = Images({"Alpha.png", "beta.jpg", "gamma.PNG", "delta.jpeg",
-                                    "\u00e9t\u00e9.png", "\u00c9T\u00c9.png"});
+                                    "été.png", "ÉTÉ.png"});
   ShowCards(form, paths);
   const struct {
     const char* filter;
     QStringList shown;
   } cases[] = {
-      {"PNG", {"1. Alpha.png", "3. gamma.PNG", "5. \u00e9t\u00e9.png", "6. \u00c9T\u00c9.png"}},
+      {"PNG", {"1. Alpha.png", "3. gamma.PNG", "5. été.png", "6. ÉTÉ.png"}},
       {"  a.J ", {"2. beta.jpg", "4. delta.jpeg"}},
       {"   ",
-       {"1. Alpha.png", "2. beta.jpg", "3. gamma.PNG", "4. delta.jpeg", "5. \u00e9t\u00e9.png",
-        "6. \u00c9T\u00c9.png"}},
-      {"\u00c9T", {"6. \u00c9T\u00c9.png"}},  // only A to Z are lower-cased
+       {"1. Alpha.png", "2. beta.jpg", "3. gamma.PNG", "4. delta.jpeg", "5. été.png",
+        "6. ÉTÉ.png"}},
+      {"ÉT", {"6. ÉTÉ.png"}},  // only A to Z are lower-cased
       {"zzz", {}},
   };
   for (const auto& c : cases) {
     form.EdtSearch->setText(QString::fromUtf8(c.filter));
     EXPECT_EQ(Captions(form), c.shown) << c.filter;
-    EXPECT_EQ(form.LblCardCount->text(), "6 cartes import\u00e9es")
+    EXPECT_EQ(form.LblCardCount->text(), "6 cartes importées")
         << "the counter counts the deck";
   }
   form.EdtSearch->setText("ta");
@@ -229,14 +229,14 @@ TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
 
 TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
   const QString dupQuestion1 =
-      "Une des images s\u00e9lectionn\u00e9es est d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous "
-      "l'importer quand m\u00eame (elle appara\u00eetra une deuxi\u00e8me fois) ?";
+      "Une des images sélectionnées est déjà dans la liste.\r\n\r\nVoulez-vous "
+      "l'importer quand même (elle apparaîtra une deuxième fois) ?";
   const QString dupQuestion2 =
-      "2 des images s\u00e9lectionn\u00e9es sont d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous "
+      "2 des images sélectionnées sont déjà dans la liste.\r\n\r\nVoulez-vous "
       "les "
-      "importer quand m\u00eame (elles appara\u00eetront en double) ?\r\nVous pouvez "
-      "r\u00e9p\u00e9ter "
-      "l'import autant de fois que n\u00e9cessaire pour avoir plusieurs exemplaires.";
+      "importer quand même (elles apparaîtront en double) ?\r\nVous pouvez "
+      "répéter "
+      "l'import autant de fois que nécessaire pour avoir plusieurs exemplaires.";
   const struct {
     QStringList chosen;
     TMsgButton answer;
@@ -245,22 +245,22 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
   } cases[] = {
       {{"new.png", "A.PNG"},
        TMsgButton::No,
-       "Image d\u00e9j\u00e0 pr\u00e9sente",
+       "Image déjà présente",
        dupQuestion1,
        {"a.png", "b.png", "new.png"}},
       {{"new.png", "A.PNG"},
        TMsgButton::Yes,
-       "Image d\u00e9j\u00e0 pr\u00e9sente",
+       "Image déjà présente",
        dupQuestion1,
        {"a.png", "b.png", "new.png", "A.PNG"}},
       {{"a.png", "b.png"},
        TMsgButton::No,
-       "Images d\u00e9j\u00e0 pr\u00e9sentes",
+       "Images déjà présentes",
        dupQuestion2,
        {"a.png", "b.png"}},
       {{"b.png", "a.png"},
        TMsgButton::Yes,
-       "Images d\u00e9j\u00e0 pr\u00e9sentes",
+       "Images déjà présentes",
        dupQuestion2,
        {"a.png", "b.png", "b.png", "a.png"}},
   };
@@ -310,7 +310,7 @@ TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {
   EXPECT_TRUE(call.InitialDir.isEmpty());
   EXPECT_EQ(form.FProject.FrontImages, files);
   EXPECT_EQ(Captions(form), (QStringList{"1. x.png", "2. y.png"}));
-  EXPECT_EQ(form.LblCardCount->text(), "2 cartes import\u00e9es");
+  EXPECT_EQ(form.LblCardCount->text(), "2 cartes importées");
   EXPECT_TRUE(FBoxes.empty());
   EXPECT_EQ(SettingsOnDisk().LastImportDir, PathOf("sub") + "/");
 
@@ -361,11 +361,11 @@ TEST_F(CardListTest, DroppedDuplicatesAreAskedAbout) {
     FAnswers = {answer};
     DropFiles(&form, {files[2], files[1], files[0]});
     ASSERT_EQ(FBoxes.size(), 1u);
-    EXPECT_EQ(FBoxes[0].Caption, "Images d\u00e9j\u00e0 pr\u00e9sentes");
+    EXPECT_EQ(FBoxes[0].Caption, "Images déjà présentes");
     EXPECT_EQ(
         FBoxes[0].Text,
-        "2 image(s) gliss\u00e9e(s) sont d\u00e9j\u00e0 dans la liste.\r\n\r\nVoulez-vous les "
-        "importer quand m\u00eame (elles appara\u00eetront en double) ?");
+        "2 image(s) glissée(s) sont déjà dans la liste.\r\n\r\nVoulez-vous les "
+        "importer quand même (elles apparaîtront en double) ?");
     EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
     EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
     const QStringList expected = answer == TMsgButton::Yes
@@ -386,7 +386,7 @@ TEST_F(CardListTest, RemoveUnderAFilterRemovesExactlyTheSelectedCards) {
   form.RemoveClick();
   EXPECT_EQ(form.FProject.FrontImages, (QStringList{files[1], files[2], files[3]}));
   EXPECT_EQ(Captions(form), QStringList{"2. c.png"});
-  EXPECT_EQ(form.LblCardCount->text(), "3 cartes import\u00e9es");
+  EXPECT_EQ(form.LblCardCount->text(), "3 cartes importées");
   EXPECT_TRUE(form.FProject.IsDirty);
 }
 
@@ -583,7 +583,7 @@ TEST_F(CardListTest, ProgressWindowFromSixteenCardsAndNoNestedRebuild) {
     SCOPED_TRACE(byImport ? "import" : "rebuild");
     EXPECT_EQ(sawWindow, cards >= 16);
     if (cards >= 16) {
-      EXPECT_EQ(labels.first(), "Pr\u00e9paration...");
+      EXPECT_EQ(labels.first(), "Préparation...");
       EXPECT_TRUE(labels.contains("Image 5 / 16...")) << labels.join(", ").toStdString();
       EXPECT_TRUE(labels.contains("Image 16 / 16...")) << labels.join(", ").toStdString();
       EXPECT_FALSE(labels.contains("Image 2 / 16..."));
@@ -603,7 +603,7 @@ TEST_F(CardListTest, ScreenshotOfTwentyCards) {
   QStringList files;
   for (int i = 0; i < 20; ++i)
     files << Image(
-        QStringLiteral("carte_%1_d\u00e9cor_for\u00eat.png").arg(i + 1, 2, 10, QChar('0')),
+        QStringLiteral("carte_%1_décor_forêt.png").arg(i + 1, 2, 10, QChar('0')),
         QColor::fromHsv(i * 18, 160, 230), i % 3 == 0 ? 84 : 60, i % 3 == 0 ? 60 : 84);
   files[3] = PathOf("absent.png");
   form.FProject.BackImagePath = Image("back.png", QColor(40, 40, 90));
@@ -613,7 +613,7 @@ TEST_F(CardListTest, ScreenshotOfTwentyCards) {
   form.LstImages->setCurrentRow(1);
   FormTest::ProcessEvents();
   SaveScreenshot(form, "cardlist_twenty_cards");
-  EXPECT_EQ(form.LblCardCount->text(), "20 cartes import\u00e9es");
+  EXPECT_EQ(form.LblCardCount->text(), "20 cartes importées");
   // Every caption fits its grid cell: nothing is elided.
   const QFontMetrics metrics(form.LstImages->font());
   for (int row = 0; row < form.LstImages->count(); ++row) {

@@ -38,36 +38,36 @@ void WriteWindowSettings(int left, int top, int width, int height) {
 TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   TForm1& form = Form();
   EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre");
-  EXPECT_EQ(form.StatusText->text(), "Version 1.0 (v\u00e9rification en cours...)");
-  EXPECT_EQ(form.LblCardCount->text(), "0 carte import\u00e9e");
+  EXPECT_EQ(form.StatusText->text(), "Version 1.0 (vérification en cours...)");
+  EXPECT_EQ(form.LblCardCount->text(), "0 carte importée");
   EXPECT_EQ(form.EdtSearch->placeholderText(), "Rechercher par nom de fichier...");
   EXPECT_TRUE(form.FProject == TDeckProject());
   EXPECT_FALSE(form.MnuUndo->isEnabled());
   EXPECT_FALSE(form.MnuRedo->isEnabled());
 
   EXPECT_EQ(MenuCaptions(form.menuBar()->actions()),
-            (QStringList{"Fichier", "\u00c9dition", "Gabarits", "\u00c0 propos"}));
+            (QStringList{"Fichier", "Édition", "Gabarits", "À propos"}));
   EXPECT_EQ(MenuCaptions(form.MnuFichier->actions()),
-            (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets r\u00e9cents",
+            (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets récents",
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
-                         "Exporter en images (PNG)...", "Exporter la s\u00e9lection en PDF...",
-                         "Exporter la s\u00e9lection en PNG...", "-", "Quitter"}));
+                         "Exporter en images (PNG)...", "Exporter la sélection en PDF...",
+                         "Exporter la sélection en PNG...", "-", "Quitter"}));
   EXPECT_EQ(form.MnuTemplates->menu(), nullptr);  // a command, not a submenu
   EXPECT_EQ(MenuCaptions(form.PopupList->actions()),
             (QStringList{
-                "Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalis\u00e9...",
-                "Retirer le dos personnalis\u00e9 de cette carte", "Afficher dans le dossier"}));
+                "Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalisé...",
+                "Retirer le dos personnalisé de cette carte", "Afficher dans le dossier"}));
 
   struct Hint {
     QPushButton* button;
     const char* caption;
     const char* hint;
-  } hints[] = {{form.BtnMoveUp, "\u25b2", "Monter"},
-               {form.BtnMoveDown, "\u25bc", "Descendre"},
-               {form.BtnDuplicate, "\u29c9", "Dupliquer"},
-               {form.BtnRemove, "\u2715", "Retirer"},
-               {form.BtnNumTextColorReset, "\u21ba", "R\u00e9initialiser la couleur du texte"},
-               {form.BtnZoomColorReset, "\u21ba", "R\u00e9initialiser la couleur du zoom"}};
+  } hints[] = {{form.BtnMoveUp, "▲", "Monter"},
+               {form.BtnMoveDown, "▼", "Descendre"},
+               {form.BtnDuplicate, "⧉", "Dupliquer"},
+               {form.BtnRemove, "✕", "Retirer"},
+               {form.BtnNumTextColorReset, "↺", "Réinitialiser la couleur du texte"},
+               {form.BtnZoomColorReset, "↺", "Réinitialiser la couleur du zoom"}};
   for (const Hint& h : hints) {
     EXPECT_EQ(h.button->text(), QString::fromUtf8(h.caption));
     EXPECT_EQ(h.button->toolTip(), QString::fromUtf8(h.hint));
@@ -182,7 +182,7 @@ TEST_F(FormTest, AboutBoxShowsTheCreditAndTheMakersPage) {
       if (button->text() == "Fermer") button->click();
   });
   form.AboutClick();  // returns once "Fermer" closed the box
-  EXPECT_EQ(caption, "\u00c0 propos");
+  EXPECT_EQ(caption, "À propos");
   EXPECT_EQ(size, QSize(320, 130));
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[1].contains("https://quillory.example.com/"));

@@ -224,7 +224,7 @@ TEST_F(FormTest, PreviewPaintsPlaceholdersWhereTheyBelong) {
 
   // No card: only the grey hint at (10, 10), no separator.
   QImage shot = Grab(pb);
-  const QRect hint = textArea(10, "S\u00e9lectionnez une image pour voir l'aper\u00e7u");
+  const QRect hint = textArea(10, "Sélectionnez une image pour voir l'aperçu");
   QRect ink = InkBounds(shot, shot.rect());
   EXPECT_TRUE(hint.contains(ink)) << "ink outside the hint";
   EXPECT_LE(ink.left(), 12);

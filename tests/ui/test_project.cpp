@@ -12,7 +12,7 @@
 #include "testfiles.h"
 
 namespace {
-const QString UNSAVED = QStringLiteral("Modifications non enregistr\u00e9es");
+const QString UNSAVED = QStringLiteral("Modifications non enregistrées");
 
 QStringList Captions(const std::vector<TMessageBoxCall>& boxes) {
   QStringList captions;
@@ -104,8 +104,8 @@ TEST_F(ProjectTest, SaveWritesABackupAndMovesTheRecentList) {
   WriteBytes(AutosaveFilePath(), "{}");
   FAnswers = {TMsgButton::Ok};
   QTest::keyClick(&Form(), Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(Captions(FBoxes), QStringList{"Projet sauvegard\u00e9"});
-  EXPECT_EQ(FBoxes[0].Text, "Projet sauvegard\u00e9 avec succ\u00e8s.");
+  ASSERT_EQ(Captions(FBoxes), QStringList{"Projet sauvegardé"});
+  EXPECT_EQ(FBoxes[0].Text, "Projet sauvegardé avec succès.");
   EXPECT_EQ(FFileDialogs.size(), 1u);  // only the open dialog: no save dialog
   EXPECT_EQ(ReadBytes(deck + ".bak"), original);
   EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
@@ -133,15 +133,15 @@ TEST_F(ProjectTest, OpeningReportsNewerFormatsAndBadFiles) {
   FAnswers = {TMsgButton::Ok};
   Open(PathOf("newer.json"));
   ASSERT_EQ(FBoxes.size(), 1u);
-  EXPECT_EQ(FBoxes[0].Caption, "Projet plus r\u00e9cent");
+  EXPECT_EQ(FBoxes[0].Caption, "Projet plus récent");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
   EXPECT_EQ(FBoxes[0].Text,
-            "Ce projet a \u00e9t\u00e9 cr\u00e9\u00e9 par une version plus r\u00e9cente de "
+            "Ce projet a été créé par une version plus récente de "
             "l'application\r\n"
-            "(format 2, cette version ne conna\u00eet que le format 1).\r\n\r\n"
-            "Certains r\u00e9glages pourraient ne pas \u00eatre pris en charge ou \u00eatre "
-            "ignor\u00e9s. "
-            "Pensez \u00e0 mettre \u00e0 jour l'application si besoin.");
+            "(format 2, cette version ne connaît que le format 1).\r\n\r\n"
+            "Certains réglages pourraient ne pas être pris en charge ou être "
+            "ignorés. "
+            "Pensez à mettre à jour l'application si besoin.");
 
   const QString deck = SavedDeck("deck.json", 1);
   Open(deck);
@@ -172,7 +172,7 @@ TEST_F(ProjectTest, RecentProjects) {
   FAnswers = {TMsgButton::Ok};
   Form().MnuRecent->actions()[0]->trigger();
   ASSERT_EQ(Captions(FBoxes), QStringList{"Fichier introuvable"});
-  EXPECT_EQ(FBoxes[0].Text, "Ce projet n'existe plus \u00e0 cet emplacement.");
+  EXPECT_EQ(FBoxes[0].Text, "Ce projet n'existe plus à cet emplacement.");
   EXPECT_EQ(RecentCaptions(Form()), QStringList{"deck.json"});
 
   // An existing one opens after the question.
@@ -267,12 +267,12 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   FAnswers = {TMsgButton::Yes};
   RecreateForm();
   ASSERT_EQ(FBoxes.size(), 1u);
-  EXPECT_EQ(FBoxes[0].Caption, "Sauvegarde automatique trouv\u00e9e");
+  EXPECT_EQ(FBoxes[0].Caption, "Sauvegarde automatique trouvée");
   EXPECT_EQ(
       FBoxes[0].Text,
-      "Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e (16/12/2026 08:15:02).\r\n"
+      "Une sauvegarde automatique a été trouvée (16/12/2026 08:15:02).\r\n"
       "Projet d'origine : /decks/mine.json\r\n\r\n"
-      "Cela arrive g\u00e9n\u00e9ralement apr\u00e8s un plantage ou une fermeture inattendue.\r\n"
+      "Cela arrive généralement après un plantage ou une fermeture inattendue.\r\n"
       "Voulez-vous la restaurer ?");
   EXPECT_EQ(Form().FProject.FrontImages, lost.FrontImages);
   EXPECT_TRUE(Form().FProject.IsDirty);
@@ -287,8 +287,8 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   FAnswers = {TMsgButton::Yes};
   RecreateForm();
   EXPECT_TRUE(FBoxes[0].Text.startsWith(
-      "Une sauvegarde automatique a \u00e9t\u00e9 trouv\u00e9e.\r\n"
-      "(Ce projet n'avait pas encore \u00e9t\u00e9 enregistr\u00e9.)\r\n\r\n"));
+      "Une sauvegarde automatique a été trouvée.\r\n"
+      "(Ce projet n'avait pas encore été enregistré.)\r\n\r\n"));
   EXPECT_TRUE(Form().FProject.ProjectPath.isEmpty());
   EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre *");
 
@@ -337,11 +337,11 @@ TEST_F(ProjectTest, ReportsAfterOpeningListMissingAndCoarseImages) {
   p.SaveToFile(PathOf("deck.json"));
   FAnswers = {TMsgButton::Ok, TMsgButton::Ok};
   Open(PathOf("deck.json"));
-  ASSERT_EQ(Captions(FBoxes), (QStringList{"Fichiers manquants", "R\u00e9solution insuffisante"}));
+  ASSERT_EQ(Captions(FBoxes), (QStringList{"Fichiers manquants", "Résolution insuffisante"}));
   EXPECT_TRUE(FBoxes[0].Text.startsWith("10 fichier(s) image du projet sont introuvables"));
   EXPECT_FALSE(FBoxes[0].Text.contains("de plus"));
-  EXPECT_TRUE(FBoxes[1].Text.startsWith("12 image(s) auraient une r\u00e9solution insuffisante"));
-  EXPECT_TRUE(FBoxes[1].Text.contains("\u2022 small10.png (~40 ppp)\r\n... et 2 de plus.\r\n"));
+  EXPECT_TRUE(FBoxes[1].Text.startsWith("12 image(s) auraient une résolution insuffisante"));
+  EXPECT_TRUE(FBoxes[1].Text.contains("• small10.png (~40 ppp)\r\n... et 2 de plus.\r\n"));
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Warning);
 }
 

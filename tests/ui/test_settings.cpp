@@ -179,18 +179,18 @@ TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
     const char* label;
     bool height, radius;
   } cases[] = {
-      {TCardShape::csSquare, "C\u00f4t\u00e9 (mm)", false, true},
-      {TCardShape::csCircle, "Diam\u00e8tre (mm)", false, false},
-      {TCardShape::csHexagon, "Taille / C\u00f4t\u00e9 (mm)", false, false},
-      {TCardShape::csOctagon, "Taille / C\u00f4t\u00e9 (mm)", false, false},
-      {TCardShape::csTriangle, "Taille / C\u00f4t\u00e9 (mm)", false, false},
+      {TCardShape::csSquare, "Côté (mm)", false, true},
+      {TCardShape::csCircle, "Diamètre (mm)", false, false},
+      {TCardShape::csHexagon, "Taille / Côté (mm)", false, false},
+      {TCardShape::csOctagon, "Taille / Côté (mm)", false, false},
+      {TCardShape::csTriangle, "Taille / Côté (mm)", false, false},
       {TCardShape::csTombstone, "Largeur (mm)", true, false},
       {TCardShape::csRectangle, "Largeur (mm)", true, true},
   };
   TForm1& form = Form();
   QStringList labels;
   for (int i = 0; i < form.CmbShape->count(); ++i) labels << form.CmbShape->itemText(i);
-  EXPECT_EQ(labels, (QStringList{"Rectangle", "Carr\u00e9", "Cercle", "Hexagone", "Octogone",
+  EXPECT_EQ(labels, (QStringList{"Rectangle", "Carré", "Cercle", "Hexagone", "Octogone",
                                  "Triangle", "Tombstone (Arche)"}));
 
   AddCurrentCard(form, Image("a.png", Qt::red));
