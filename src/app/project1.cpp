@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "appinfo.h"
+#include "qtfrench.h"
 #include "unit1.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
+  InstallQtFrenchTranslations(app);
 #ifdef QUILLORY_AUTOSAVE_INTERVAL_MS
   TForm1::AutosaveIntervalMs = QUILLORY_AUTOSAVE_INTERVAL_MS;  // test builds only
 #endif

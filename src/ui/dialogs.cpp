@@ -34,13 +34,19 @@ QMessageBox::Icon ToQt(TMsgIcon icon) {
 }  // namespace
 
 QString QtFileFilter(const QString& filter) {
+  // Qt reads the patterns of an entry from the parentheses of its description and
+  // splits them on spaces: "Images (*.png;*.jpg)" would be one pattern matching
+  // nothing. Each entry is rebuilt as its description followed by its patterns.
   const QStringList parts = filter.split('|');
   QStringList entries;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    // The description usually repeats its patterns already.
-    entries << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + patterns + ")");
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts))
+      patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
+    QString description = parts[i];
+    const int paren = description.indexOf('(');
+    if (paren >= 0) description.truncate(paren);
+    entries << description.trimmed() + " (" + patterns.join(' ') + ")";
   }
   return entries.join(";;");
 }
@@ -67,6 +73,9 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     QFileDialog dialog(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(call.DefaultExt);
+    // Saving over a file never asks: a project keeps its previous content as .bak,
+    // and the other files are written whole before they replace the old one.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   SelectFolder = [this](const QString& title) {

@@ -53,5 +53,12 @@ class TDialogs {
   QWidget* FOwner;
 };
 
-// "Images (*.png)|*.png|Tous les fichiers|*.*" in the form Qt's file dialogs take.
+// The filters of the program's file dialogs, as "Description|patterns|…".
+inline const QString IMAGE_FILE_FILTER = QStringLiteral(
+    "Images (*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|"
+    "Tous les fichiers|*.*");
+inline const QString PROJECT_FILE_FILTER = QStringLiteral("Projet JSON (*.json)|*.json");
+
+// "Images (*.png;*.jpg)|*.png;*.jpg|Tous les fichiers|*.*" in the form Qt's file
+// dialogs take: "Images (*.png *.jpg);;Tous les fichiers (*)".
 QString QtFileFilter(const QString& filter);

@@ -107,11 +107,12 @@ void TForm1::QuitClick() {
 void TForm1::FormCloseQuery(bool& canClose) {
   canClose = ConfirmDiscardChanges();
   if (!canClose) return;
-  const QRect frame = geometry();
-  FSettings.WinLeft = frame.left();
-  FSettings.WinTop = frame.top();
-  FSettings.WinWidth = frame.width();
-  FSettings.WinHeight = frame.height();
+  // Saved as it is restored: the frame's corner (what move() places) and the inner
+  // size (what resize() sets), so the window does not creep by its title bar each run.
+  FSettings.WinLeft = pos().x();
+  FSettings.WinTop = pos().y();
+  FSettings.WinWidth = width();
+  FSettings.WinHeight = height();
   FSettings.TrySave();  // a settings file that cannot be written must not block closing
   DeleteAutosaveFiles();
 }

@@ -17,6 +17,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateTime;
+class QLocale;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -209,6 +211,8 @@ class TForm1 : public QMainWindow {
   void ApplyShapeUIState(TCardShape shape);
   void RefreshControlsEnabled();
   void RefreshNumberingControlsEnabled();
+  // Commands whose windows are still to come stay disabled.
+  void DisableCommandsNotBuiltYet();
   int PaperFormatIndexFromProject() const;
   void CmbTemplateChange();
   void CmbShapeChange();
@@ -292,6 +296,9 @@ inline constexpr int MAX_UNDO = 30;
 // The recovery copy of the open project and its companion file, in the configuration folder.
 QString AutosaveFilePath();
 QString AutosaveMetaPath();
+// When a recovery copy was written, as the recovery question shows it: the short
+// date and the time with seconds, without a time zone.
+QString AutosaveTimestampText(const QDateTime& when, const QLocale& locale);
 
 // "#rrggbb" (hash optional) to a colour; short or invalid text gives black (per channel).
 QColor HexToTColor(const QString& hex);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "fileio.h"
 #include "inifile.h"
@@ -29,15 +30,21 @@ void TForm1::AutosaveTick() {
     TIniFile meta;
     meta.Load(AutosaveMetaPath());
     meta.SetValue("Autosave", "OriginalPath", FProject.ProjectPath);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
     meta.SetValue("Autosave", "Timestamp",
-                  locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
-                      locale.toString(now.time(), QLocale::LongFormat));
+                  AutosaveTimestampText(QDateTime::currentDateTime(), QLocale()));
     meta.Save(AutosaveMetaPath());
   } catch (const QuilloryError&) {
     // A full disk or a locked folder must not interrupt the user; the next tick retries.
   }
+}
+
+QString AutosaveTimestampText(const QDateTime& when, const QLocale& locale) {
+  // The locale's long time names the time zone ("14:12:54 UTC"), which only
+  // clutters the recovery question: its time fields are kept, its zone dropped.
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return locale.toString(when.date(), QLocale::ShortFormat) + ' ' +
+         locale.toString(when.time(), timeFormat.trimmed());
 }
 
 void TForm1::DeleteAutosaveFiles() {

@@ -40,9 +40,6 @@ const QColor CROP_BADGE_BLUE(37, 99, 235);
 const QColor BACK_BADGE_ORANGE(234, 88, 12);
 
 const QStringList ACCEPTED_EXTENSIONS = {"png", "jpg", "jpeg", "bmp", "tif", "tiff"};
-const QString IMPORT_FILTER = QStringLiteral(
-    "Images (*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|"
-    "Tous les fichiers|*.*");
 
 // Letters A to Z only: accented capitals stay as they are, in the filter and in names.
 QString AsciiLower(QString text) {
@@ -435,7 +432,7 @@ QStringList TForm1::GetSelectedFrontPaths() const {
 void TForm1::ImportClick() {
   TFileDialogCall call;
   call.Title = QStringLiteral("Importer des images de cartes");
-  call.Filter = IMPORT_FILTER;
+  call.Filter = IMAGE_FILE_FILTER;
   call.InitialDir = FSettings.LastImportDir;
   call.Multiple = true;
   const QStringList files = FDialogs.OpenFiles(call);

@@ -17,8 +17,10 @@
 #include <QVBoxLayout>
 
 #include "cardlistwidget.h"
+#include "hintlabel.h"
 #include "paintbox.h"
 #include "unit1.h"
+#include "wheelguard.h"
 
 namespace {
 // A menu command whose shortcut the window itself handles (so it runs once): the
@@ -85,6 +87,11 @@ void TForm1::BuildUI() {
   MnuClearCustomBack =
       PopupList->addAction(QStringLiteral("Retirer le dos personnalisé de cette carte"));
   MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
+
+  // Files dropped on a text field import like a drop anywhere else on the window:
+  // the fields refuse drops, so Qt hands them to the window.
+  for (QLineEdit* field : findChildren<QLineEdit*>()) field->setAcceptDrops(false);
+  DisableCommandsNotBuiltYet();
 }
 
 void TForm1::BuildMenus() {
@@ -289,6 +296,7 @@ void TForm1::BuildSettingsColumn() {
 
   PnlSettings->setMinimumHeight(y);
   SbSettings->setWidget(PnlSettings);
+  GuardWheelUntilFocused(PnlSettings);
 
   connect(CmbTemplate, &QComboBox::currentIndexChanged, this, [this] { CmbTemplateChange(); });
   connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
@@ -327,13 +335,10 @@ void TForm1::BuildPreviewColumn() {
   layout->setSpacing(0);
 
   LblPreviewHint =
-      new QLabel(QStringLiteral("Face à gauche, dos à droite  ·  Molette : zoom  "
-                                "·  Clic-glisser : déplacer  "
-                                "·  Double-clic : réinitialiser   —   Double-clic "
-                                "sur une miniature pour recadrer"));
-  LblPreviewHint->setFixedHeight(24);
-  // The long hint is cut on a narrow window rather than widening it.
-  LblPreviewHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      new THintLabel(QStringLiteral("Face à gauche, dos à droite  ·  Molette : zoom  "
+                                    "·  Clic-glisser : déplacer  "
+                                    "·  Double-clic : réinitialiser   —   Double-clic "
+                                    "sur une miniature pour recadrer"));
   LblPreviewHint->setAlignment(Qt::AlignCenter);
   LblPreviewHint->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
   layout->addWidget(LblPreviewHint);

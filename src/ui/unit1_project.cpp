@@ -9,9 +9,6 @@
 #include "quilloryerror.h"
 #include "unit1.h"
 
-namespace {
-const QString PROJECT_FILTER = QStringLiteral("Projet JSON (*.json)|*.json");
-}  // namespace
 
 bool TForm1::ProjectHasContent() const {
   return !FProject.FrontImages.isEmpty() || !FProject.BackImagePath.isEmpty();
@@ -60,7 +57,7 @@ bool TForm1::SaveProject() {
   if (!ProjectHasContent()) return false;
   QString target = FProject.ProjectPath;
   if (target.isEmpty()) {
-    target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet"), PROJECT_FILTER,
+    target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet"), PROJECT_FILE_FILTER,
                                 FSettings.LastProjectDir, "json"});
     if (target.isEmpty()) return false;
   }
@@ -76,7 +73,7 @@ void TForm1::SaveProjectClick() {
 void TForm1::SaveProjectAsClick() {
   if (!ProjectHasContent()) return;
   const QString target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet sous..."),
-                                            PROJECT_FILTER, FSettings.LastProjectDir, "json"});
+                                            PROJECT_FILE_FILTER, FSettings.LastProjectDir, "json"});
   if (target.isEmpty() || !DoSaveToFile(target)) return;
   AfterProjectSaved();
 }
@@ -90,7 +87,7 @@ void TForm1::NewProjectClick() {
 void TForm1::OpenProjectClick() {
   if (!ConfirmDiscardChanges()) return;
   const QStringList chosen = FDialogs.OpenFiles(
-      {QStringLiteral("Ouvrir un projet"), PROJECT_FILTER, FSettings.LastProjectDir});
+      {QStringLiteral("Ouvrir un projet"), PROJECT_FILE_FILTER, FSettings.LastProjectDir});
   if (chosen.isEmpty()) return;
   OpenProjectFile(chosen.first());
 }

@@ -129,6 +129,16 @@ void TForm1::RefreshControlsEnabled() {
     b->setEnabled(hasCards);
   MnuExportPng->setEnabled(hasCards);
   RefreshNumberingControlsEnabled();
+  DisableCommandsNotBuiltYet();
+}
+
+void TForm1::DisableCommandsNotBuiltYet() {
+  // A control that would do nothing is shown disabled, never enabled and silent.
+  for (QWidget* w : {static_cast<QWidget*>(BtnExportPdf), static_cast<QWidget*>(BtnPdfPreview),
+                     static_cast<QWidget*>(BtnImportBack), static_cast<QWidget*>(BtnRemoveBack)})
+    w->setEnabled(false);
+  for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng, MnuTemplates})
+    a->setEnabled(false);
 }
 
 void TForm1::RefreshNumberingControlsEnabled() {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "qtfrench.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -13,7 +14,10 @@ class WidgetAppEnvironment : public testing::Environment {
     static int argc = 1;
     static char name[] = "quillory-ui-tests";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    if (!QApplication::instance()) {
+      new QApplication(argc, argv);
+      InstallQtFrenchTranslations(*qApp);  // as the program does
+    }
   }
 };
 const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new WidgetAppEnvironment);

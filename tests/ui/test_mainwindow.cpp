@@ -155,16 +155,25 @@ TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   EXPECT_EQ(form.EdtSearch->text(), "b");  // Delete still deletes text in the search box
 }
 
-TEST_F(FormTest, ClosingSavesThePlacement) {
-  TForm1& form = Form();
-  form.setGeometry(30, 40, 820, 610);
-  form.show();
-  EXPECT_TRUE(form.close());
-  TAppSettings saved;
-  saved.Load();
-  EXPECT_EQ(saved.WinWidth, form.geometry().width());
-  EXPECT_EQ(saved.WinHeight, form.geometry().height());
-  EXPECT_EQ(saved.WinLeft, form.geometry().left());
+TEST_F(FormTest, ThePlacementSavedAtClosingIsTheOneTheNextStartRestores) {
+  // The offscreen platform gives windows a small frame, so a save of the inner
+  // corner restored as the frame's corner shows here as a creep, as under a
+  // window manager.
+  QRect placed;
+  {
+    TForm1& form = Form();
+    form.setGeometry(30, 40, 820, 610);
+    form.show();
+    placed = form.geometry();
+    EXPECT_TRUE(form.close());
+  }
+  for (int run = 1; run <= 2; ++run) {
+    RecreateForm();
+    TForm1& form = Form();
+    form.show();
+    EXPECT_EQ(form.geometry(), placed) << "start " << run;
+    EXPECT_TRUE(form.close());
+  }
 }
 
 TEST_F(FormTest, AboutBoxShowsTheCreditAndTheMakersPage) {

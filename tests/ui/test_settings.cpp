@@ -159,11 +159,12 @@ TEST_F(FormTest, ControlsFollowTheCardCount) {
                    {"down", form.BtnMoveDown, on},
                    {"duplicate", form.BtnDuplicate, on},
                    {"remove", form.BtnRemove, on},
-                   {"export", form.BtnExportPdf, on},
-                   {"print preview", form.BtnPdfPreview, on},
+                   // the exports and the print preview stay off until they are built
+                   {"export", form.BtnExportPdf, false},
+                   {"print preview", form.BtnPdfPreview, false},
                    {"numbers", form.CkNumbers, on}},
                   when);
-    EXPECT_EQ(form.MnuExportPng->isEnabled(), on) << when;
+    EXPECT_FALSE(form.MnuExportPng->isEnabled()) << when;
   };
   expectAll(false, "no cards");
   AddCurrentCard(form, Image("a.png", Qt::red));
@@ -265,6 +266,7 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
     return on;
   };
   const QList<QWidget*> before = enabledSet();
+  const bool pngExportBefore = form.MnuExportPng->isEnabled();
   ASSERT_TRUE(before.contains(form.BtnMoveUp));
 
   struct Case {
@@ -280,7 +282,7 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
       expected.removeOne(form.BtnMoveDown);
     }
     EXPECT_EQ(enabledSet(), expected) << '"' << c.text << '"';
-    EXPECT_TRUE(form.MnuExportPng->isEnabled());
+    EXPECT_EQ(form.MnuExportPng->isEnabled(), pngExportBefore);
   }
 }
 
