@@ -1,0 +1,187 @@
+// How the main window behaves under a new user's hands: the wheel scrolls the
+// settings column instead of changing settings, files dropped on a text field are
+// imported, the preview hint stays readable, the recovery time is short, and
+// commands that have nothing to do yet are disabled.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimeZone>
+#include <QUrl>
+#include <QWindow>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "cardlistwidget.h"
+#include "formfixture.h"
+#include "hintlabel.h"
+
+namespace {
+// The platform's events, handed to Qt as the windowing system hands them: Qt then
+// finds the widget under the mouse and propagates as it does for real input.
+QPoint InWindow(QWidget* target) {
+  return target->mapTo(target->window(), target->rect().center());
+}
+
+// One wheel notch over the middle of `target`, down unless `up`.
+void WheelOver(QWidget* target, bool up = false) {
+  QWindow* window = target->window()->windowHandle();
+  const QPointF at = InWindow(target);
+  QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                           QPoint(0, up ? 120 : -120));
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// A file manager's drag of `files` (local URLs, and their paths as text, as file
+// managers offer them) dropped over the middle of `target`.
+void DropFilesOn(QWidget* target, const QStringList& files) {
+  QWindow* window = target->window()->windowHandle();
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+  mime.setUrls(urls);
+  mime.setText(files.join('\n'));
+  const QPoint at = InWindow(target);
+  QWindowSystemInterface::handleDrag(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
+                                     Qt::NoModifier);
+  QWindowSystemInterface::handleDrop(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
+                                     Qt::NoModifier);
+}
+}  // namespace
+
+TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
+  TForm1& form = Form();
+  form.FProject.FrontImages << Image("a.png", Qt::red);
+  form.RefreshAllUIFromProject();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ProcessEvents();
+  QScrollBar* column = form.SbSettings->verticalScrollBar();
+  ASSERT_GT(column->maximum(), 0) << "the settings column needs no scrolling at this size";
+
+  struct Case {
+    const char* name;
+    QWidget* control;
+    QWidget* underMouse;  // a number box's text field is what the mouse is over
+  } cases[] = {
+      {"shape", form.CmbShape, form.CmbShape},
+      {"template", form.CmbTemplate, form.CmbTemplate},
+      {"paper", form.CmbPaperFormat, form.CmbPaperFormat},
+      {"flip", form.CmbFlipMode, form.CmbFlipMode},
+      {"width", form.SpnWidth, form.SpnWidth->findChild<QLineEdit*>()},
+      {"font size", form.SpnNumFontSize, form.SpnNumFontSize->findChild<QLineEdit*>()},
+  };
+  const QString before = form.FProject.ToJSONString();
+  for (const Case& c : cases) {
+    form.SbSettings->ensureWidgetVisible(c.control);
+    const int scrolled = column->value();
+    form.BtnImport->setFocus();
+    WheelOver(c.underMouse, scrolled == column->maximum());
+    EXPECT_NE(column->value(), scrolled) << c.name << ": the column did not scroll";
+    EXPECT_EQ(form.FProject.ToJSONString(), before) << c.name << " changed the deck";
+  }
+  EXPECT_FALSE(form.FProject.IsDirty);
+
+  // Once chosen with a click or the keyboard, a control takes the wheel again.
+  form.CmbShape->setFocus();
+  ASSERT_TRUE(form.CmbShape->hasFocus());
+  const int shape = form.CmbShape->currentIndex();
+  WheelOver(form.CmbShape);
+  EXPECT_NE(form.CmbShape->currentIndex(), shape);
+}
+
+TEST_F(FormTest, FilesDroppedOnATextFieldAreImportedNotTyped) {
+  TForm1& form = Form();
+  form.FProject.FrontImages << Image("a.png", Qt::red);
+  form.RefreshAllUIFromProject();
+  form.resize(1000, 650);
+  form.show();
+  ProcessEvents();
+  const double width = form.SpnWidth->value();
+
+  DropFilesOn(form.EdtSearch, {Image("b.png", Qt::green)});
+  DropFilesOn(form.SpnWidth, {Image("c.png", Qt::blue)});
+  ProcessEvents();
+  EXPECT_EQ(form.EdtSearch->text(), "");
+  EXPECT_EQ(form.SpnWidth->value(), width);
+  EXPECT_EQ(form.FProject.FrontImages,
+            QStringList({PathOf("a.png"), PathOf("b.png"), PathOf("c.png")}));
+}
+
+TEST(HintLabel, WrapsAtSpacesOntoTwoLinesAndCutsOnlyTheEnd) {
+  const QFont font;
+  const QFontMetrics metrics(font);
+  const QString hint = QStringLiteral("Face à gauche, dos à droite · Molette : zoom · Double-clic");
+  const int full = metrics.horizontalAdvance(hint);
+  struct Case {
+    int width;
+    int lines;
+    bool cut;
+  } cases[] = {{full + 10, 1, false}, {full * 2 / 3, 2, false}, {full / 3, 2, true}};
+  for (const Case& c : cases) {
+    const QString shown = WrapToTwoLines(hint, metrics, c.width);
+    const QStringList lines = shown.split('\n');
+    EXPECT_EQ(lines.size(), c.lines) << c.width;
+    EXPECT_TRUE(shown.startsWith("Face à gauche")) << shown.toStdString();
+    EXPECT_EQ(shown.endsWith(QStringLiteral("…")), c.cut) << shown.toStdString();
+    for (const QString& line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+  }
+}
+
+TEST_F(FormTest, ThePreviewHintIsReadableFromItsStartAtTheDefaultSize) {
+  TForm1& form = Form();
+  form.resize(1000, 650);
+  form.show();
+  ProcessEvents();
+  const QString shown = form.LblPreviewHint->text();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Face à gauche, dos à droite"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("pour recadrer"))) << shown.toStdString();
+  for (const QString& line : shown.split('\n'))
+    EXPECT_LE(form.LblPreviewHint->fontMetrics().horizontalAdvance(line),
+              form.LblPreviewHint->contentsRect().width())
+        << line.toStdString();
+  SaveScreenshot(form, "main-window-1000px");
+}
+
+TEST(AutosaveTimestamp, IsTheShortDateAndTheTimeWithSecondsWithoutAZone) {
+  const QDateTime when(QDate(2026, 12, 16), QTime(14, 12, 54), QTimeZone::utc());
+  struct Case {
+    QLocale locale;
+    QString time;
+  } cases[] = {{QLocale(QLocale::French, QLocale::France), "14:12:54"},
+               {QLocale(QLocale::English, QLocale::UnitedStates), "2:12:54"}};
+  for (const Case& c : cases) {
+    const QString text = AutosaveTimestampText(when, c.locale);
+    EXPECT_TRUE(text.startsWith(c.locale.toString(when.date(), QLocale::ShortFormat) + ' '))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(c.time)) << text.toStdString();
+    EXPECT_FALSE(text.contains("UTC")) << text.toStdString();
+    EXPECT_FALSE(text.contains(c.locale.toString(when, "t"))) << text.toStdString();
+  }
+}
+
+TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
+  TForm1& form = Form();
+  form.FProject.FrontImages << Image("a.png", Qt::red);
+  form.FProject.BackImagePath = Image("back.png", Qt::gray);
+  form.RefreshAllUIFromProject();
+  for (QWidget* w : {static_cast<QWidget*>(form.BtnExportPdf),
+                     static_cast<QWidget*>(form.BtnPdfPreview),
+                     static_cast<QWidget*>(form.BtnImportBack),
+                     static_cast<QWidget*>(form.BtnRemoveBack)})
+    EXPECT_FALSE(w->isEnabled()) << qobject_cast<QPushButton*>(w)->text().toStdString();
+  for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng,
+                     form.MnuTemplates})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  // What works stays enabled.
+  EXPECT_TRUE(form.BtnImport->isEnabled());
+  EXPECT_TRUE(form.BtnDuplicate->isEnabled());
+  EXPECT_TRUE(form.MnuSaveAs->isEnabled());
+}
