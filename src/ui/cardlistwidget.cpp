@@ -11,7 +11,10 @@ TCardListWidget::TCardListWidget(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setDragEnabled(true);
+  // Qt hands drops to the widget under the mouse that accepts them: the viewport, or
+  // the cards dragged inside the list would land nowhere.
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setDropIndicatorShown(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
@@ -62,6 +65,12 @@ void TCardListWidget::dropEvent(QDropEvent* e) {
   } else {
     e->ignore();
   }
+}
+
+void TCardListWidget::startDrag(Qt::DropActions supportedActions) {
+  if (OnDragStart) OnDragStart();
+  QListWidget::startDrag(supportedActions);  // returns once the card is dropped
+  if (OnDragEnd) OnDragEnd();
 }
 
 void TCardListWidget::keyReleaseEvent(QKeyEvent* e) {

@@ -20,8 +20,12 @@ class TCardListWidget : public QListWidget {
   std::function<void(const QStringList&)> OnDropFiles;
   std::function<void(QKeyEvent*)> OnKeyUp;
   std::function<void(QContextMenuEvent*)> OnContextPopup;
+  // Around a drag of the list's own cards, from its start to its drop or cancel.
+  std::function<void()> OnDragStart;
+  std::function<void()> OnDragEnd;
 
  protected:
+  void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;

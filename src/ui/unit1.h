@@ -148,6 +148,7 @@ class TForm1 : public QMainWindow {
   int FHoverListIndex = -1;
   bool FHoverIsBack = false;
   QTimer* FHoverTimer = nullptr;
+  bool FListDragging = false;  // a card of the list is being dragged
 
   QImage FBackThumbBitmap;
 

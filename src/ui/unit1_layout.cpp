@@ -168,6 +168,13 @@ void TForm1::BuildListColumn() {
     LstImagesDragDrop(e->source(), e->position().toPoint());
   };
   LstImages->OnDropFiles = [this](const QStringList& files) { FormDropFiles(files); };
+  // The hover zoom stays away while a card is dragged: shown over the list, it would
+  // be the window under the mouse and take the drop.
+  LstImages->OnDragStart = [this] {
+    FListDragging = true;
+    HideHoverZoom();
+  };
+  LstImages->OnDragEnd = [this] { FListDragging = false; };
   column->addWidget(LstImages, 1);
 
   PnlListActions = new QWidget;

@@ -224,7 +224,7 @@ void TForm1::HideHoverZoom() {
 
 void TForm1::HoverTimerTick() {
   // Nothing shows over a dialog, and no bitmap is rebuilt while one is open.
-  if (QApplication::activeModalWidget()) return;
+  if (QApplication::activeModalWidget() || FListDragging) return;
   const QPoint mouse = MouseScreenPos();
   int newIdx = -1;
   bool newIsBack = false;

@@ -1,0 +1,236 @@
+"""Drives the real Quillory window on an X server as a person would: finds controls
+through the accessibility tree (AT-SPI), moves the mouse and types with XTEST
+(xdotool), and takes pictures of the screen.
+
+Each test script runs under xvfb-run and dbus-run-session, with its own HOME, XDG
+folders and current directory, so it never touches a real configuration."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from PIL import ImageGrab
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--shots", required=True)
+    return parser.parse_args()
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, condition, timeout=20.0):
+    """The first true value of condition(), polled until timeout; fails with `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except Failure:
+            raise
+        except Exception:  # a node that vanished while being read: try again
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+class Session:
+    """A fresh set of user folders and the program started in them."""
+
+    def __init__(self, args):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="quillory-gui-")
+        self.env = dict(os.environ)
+        for sub, var in (("home", "HOME"), ("data", "XDG_DATA_HOME"),
+                         ("config", "XDG_CONFIG_HOME"), ("cache", "XDG_CACHE_HOME"),
+                         ("runtime", "XDG_RUNTIME_DIR")):
+            path = os.path.join(self.root, sub)
+            os.makedirs(path, mode=0o700)
+            self.env[var] = path
+        self.cwd = os.path.join(self.root, "cwd")
+        os.makedirs(self.cwd)
+        self.env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        QT_ACCESSIBILITY="1")
+        self.process = None
+        os.makedirs(args.shots, exist_ok=True)
+
+    def folder(self, name):
+        path = os.path.join(self.root, name)
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def start(self):
+        # The X server may still be starting when the script begins.
+        wait_for("the X server", lambda: subprocess.run(
+            ["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0, 30)
+        for attempt in range(3):
+            self.process = subprocess.Popen([self.args.program], cwd=self.cwd, env=self.env)
+            try:
+                return self.app()
+            except Failure:
+                # A program that could not reach a display that was still settling is
+                # started again; one that runs but never shows up is a real failure.
+                if self.process.poll() is None or attempt == 2:
+                    raise
+        raise Failure("the program did not start")
+
+    def app(self):
+        pid = self.process.pid
+
+        def find():
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            return None
+        return wait_for("the program on the accessibility bus",
+                        lambda: find() or self.exited(), 30)
+
+    def exited(self):
+        if self.process.poll() is not None:
+            raise Failure("the program ended with status %d" % self.process.returncode)
+        return None
+
+    def stop(self, timeout=15):
+        if self.process and self.process.poll() is None:
+            try:
+                self.process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def cli(self, *arguments):
+        subprocess.run([self.args.cli, *arguments], check=True, cwd=self.cwd, env=self.env)
+
+    def cleanup(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+# --- The accessibility tree -----------------------------------------------------
+
+def nodes(root, role=None, name=None, prefix=None, depth=40):
+    """Every node under root (itself included) with that role and name."""
+    found = []
+
+    def walk(node, level):
+        if node is None or level > depth:
+            return
+        try:
+            node_role, node_name = node.getRoleName(), node.name or ""
+        except Exception:
+            return
+        if ((role is None or node_role == role) and (name is None or node_name == name)
+                and (prefix is None or node_name.startswith(prefix))):
+            found.append(node)
+        for child in node:
+            walk(child, level + 1)
+    walk(root, 0)
+    return found
+
+
+def find(root, role=None, name=None, prefix=None, timeout=20.0):
+    what = "%s %r" % (role or "node", name if name is not None else prefix)
+    return wait_for(what, lambda: (nodes(root, role, name, prefix) or [None])[0], timeout)
+
+
+def window(app, prefix, timeout=20.0):
+    """A top-level window (frame or dialog) of the program whose title starts with prefix."""
+    def top():
+        for child in app:
+            if child is not None and (child.name or "").startswith(prefix):
+                return child
+        return None
+    return wait_for("the window " + repr(prefix), top, timeout)
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def centre(node):
+    x, y, w, h = extents(node)
+    return x + w // 2, y + h // 2
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+# --- Mouse and keyboard (XTEST) -------------------------------------------------
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+def click(node):
+    x, y = centre(node)
+    xdotool("mousemove", "--sync", x, y)
+    xdotool("click", 1)
+
+
+def drag(source, target, steps=12):
+    """Presses on source, moves to target in small steps as a hand does, releases."""
+    (x0, y0), (x1, y1) = centre(source), centre(target)
+    xdotool("mousemove", "--sync", x0, y0)
+    xdotool("mousedown", 1)
+    for i in range(1, steps + 1):
+        xdotool("mousemove", "--sync", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        time.sleep(0.05)
+    time.sleep(0.3)
+    xdotool("mouseup", 1)
+
+
+def type_text(text):
+    xdotool("type", "--delay", 20, text)
+
+
+def key(*names):
+    xdotool("key", *names)
+
+
+# --- Pictures -------------------------------------------------------------------
+
+def screenshot(args, node, name):
+    x, y, w, h = extents(node)
+    picture = ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=os.environ["DISPLAY"])
+    path = os.path.join(args.shots, name + ".png")
+    picture.save(path)
+    return path
+
+
+def run(test):
+    """Runs test(args, session) and exits 0 on success, 1 with the reason otherwise."""
+    args = parse_args()
+    session = Session(args)
+    try:
+        test(args, session)
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        sys.exit(1)
+    finally:
+        session.cleanup()
+    print("passed")
