@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <cmath>
 
-#include "caseinsensitivemap.h"
 #include "fileio.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
@@ -33,10 +32,10 @@ void AddIfLow(QStringList& lines, const TDeckProject& p, const QString& path, bo
               const char* suffix) {
   const double dpi = ComputeEffectiveDPI(p, path, isBack);
   if (dpi > 0 && dpi < LOW_DPI_THRESHOLD)
+    // One arg call: a file named "x%2.png" must keep its name.
     lines << QStringLiteral("%1 (~%2 ppp%3)")
-                 .arg(FileNameOf(path))
-                 .arg(std::nearbyint(dpi), 0, 'f', 0)
-                 .arg(QString::fromUtf8(suffix));
+                 .arg(FileNameOf(path), QString::number(std::nearbyint(dpi), 'f', 0),
+                      QString::fromUtf8(suffix));
 }
 }  // namespace
 
@@ -71,8 +70,9 @@ QStringList GetMissingFiles(const TDeckProject& Project) {
     if (!FileExists(face)) missing << face;
   if (!Project.BackImagePath.isEmpty() && !FileExists(Project.BackImagePath))
     missing << Project.BackImagePath;
+  // An entry holding an empty path is no custom back, not a missing file.
   for (const auto& entry : Project.BackImagesPerCard.Entries())
-    if (!FileExists(entry.second)) missing << entry.second;
+    if (!entry.second.isEmpty() && !FileExists(entry.second)) missing << entry.second;
   return missing;
 }
 

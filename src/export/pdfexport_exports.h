@@ -45,9 +45,10 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
-// The card's cut outline, for a back cell without a back image.
+// The card's cut outline, for a back cell without a back image; Turned draws it turned
+// by 180 degrees about the cell's centre, as backs are in short-edge mode.
 void DrawShapeOutlineOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
-                              TCardShape Shape);
+                              TCardShape Shape, bool Turned = false);
 
 // A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75.
 struct TEncodedCard {

@@ -1,19 +1,22 @@
-// The PDF deck export. The document is walked twice in the same order: once to list
-// the card images it needs, which are then rendered and JPEG-encoded on every core,
-// and once to write the file, taking the encoded images in that order.
+// The PDF deck export in three steps. The plan decides once what goes where: each
+// card's image or outline, which way up, and the images to embed in the order the file
+// first uses them. Those images are then rendered and JPEG-encoded on every core, and
+// the file is written from the plan alone, so nothing that changes on disk meanwhile
+// can shift an image onto another card.
 #include <QBuffer>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QThread>
 #include <cmath>
+#include <stdexcept>
 
-#include "caseinsensitivemap.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "sortedtextmap.h"
 
 namespace {
 struct TImageJob {
@@ -23,93 +26,112 @@ struct TImageJob {
   int TotalCards;
 };
 
-using TEmbedProc = std::function<int(const TImageJob&)>;
-
-// Discards what is written: the listing walk needs a writer for its object numbers only.
-class TNullDevice : public QIODevice {
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char*, qint64 len) override { return len; }
+// One card on a page: its image, or its cut outline when it has none.
+struct TPlacement {
+  int Job;        // index into the plan's jobs; -1 for the outline
+  double X, Y;    // lower-left corner, in points
+  bool Turned;    // turned by 180 degrees inside its cell
+  int FacesDone;  // on a fronts page, faces placed once this one is; 0 for a back
 };
 
-// The whole document in file order. `embed` adds one card image to the writer and
-// returns its ID; `facePlaced` runs after each face is drawn.
-void WriteDeck(const TDeckProject& p, TPdfWriter& w, const TEmbedProc& embed,
-               const std::function<void(int, int)>& facePlaced) {
-  const TSheetGeometry g = SheetGeometry(p, MM_TO_PT);
+struct TDeckPlan {
+  std::vector<TImageJob> Jobs;  // in the order the file embeds them
+  int SharedBackJob = -1;       // embedded before the first page
+  std::vector<std::vector<TPlacement>> Pages;
+};
+
+TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g) {
+  TDeckPlan plan;
   const int perPage = g.Cols * g.Rows;
   const int total = int(p.FrontImages.size());
+
+  // Each file is looked at once; the plan stands whatever happens to it afterwards.
+  TPathMap<bool> seen;
+  const auto exists = [&](const QString& path) {
+    if (const bool* known = seen.Find(path)) return *known;
+    const bool found = FileExists(path);
+    seen.Set(path, found);
+    return found;
+  };
+  const auto addJob = [&](const TImageJob& job) {
+    plan.Jobs.push_back(job);
+    return int(plan.Jobs.size()) - 1;
+  };
+  // One job per distinct path, the first time it is drawn.
+  const auto sharedJob = [&](TPathMap<int>& jobs, const TImageJob& job) {
+    if (const int* known = jobs.Find(job.Path)) return *known;
+    const int added = addJob(job);
+    jobs.Set(job.Path, added);
+    return added;
+  };
+
+  if (exists(p.BackImagePath)) plan.SharedBackJob = addJob({p.BackImagePath, true, -1, 0});
+  TPathMap<int> faceJobs;  // only used with numbering off
+  TPathMap<int> backJobs;
+  // Turned over the short edge, a sheet shows each back upside down relative to its
+  // face: drawn turned, the back lines up with its face and reads upright once the
+  // cut card is turned over.
+  const bool turnBacks = p.FlipShortEdge;
+  for (int first = 0; first < total; first += perPage) {
+    const int count = std::min(perPage, total - first);
+    std::vector<TPlacement> fronts, backs;
+    for (int i = 0; i < count; ++i) {
+      const int cardIdx = first + i;
+      const QString& face = p.FrontImages[cardIdx];
+      const TImageJob faceJob{face, false, cardIdx, total};
+      const int job = p.ShowCardNumbers ? addJob(faceJob) : sharedJob(faceJobs, faceJob);
+      const TGridCell cell = FrontCell(i, g.Cols);
+      fronts.push_back({job, g.CellLeft(cell), g.CellBottomUp(cell), false, cardIdx + 1});
+    }
+    for (int i = 0; i < count; ++i) {
+      const QString custom = p.CustomBackPathForCard(p.FrontImages[first + i]);
+      int job = plan.SharedBackJob;
+      // A custom back that is gone shows the outline, not the shared back.
+      if (!custom.isEmpty()) job = exists(custom) ? sharedJob(backJobs, {custom, true, -1, 0}) : -1;
+      const TGridCell cell = BackCell(FrontCell(i, g.Cols), g.Cols, g.Rows, p.FlipShortEdge);
+      backs.push_back({job, g.CellLeft(cell), g.CellBottomUp(cell), turnBacks, 0});
+    }
+    plan.Pages.push_back(std::move(fronts));
+    plan.Pages.push_back(std::move(backs));
+  }
+  return plan;
+}
+
+// Writes the document the plan describes. `take` gives the encoded image of a job;
+// `facePlaced` runs after each face is drawn.
+void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& plan, TPdfWriter& w,
+               const std::function<TEncodedCard(int)>& take,
+               const std::function<void(int, int)>& facePlaced) {
   w.PageWidthPt = g.PageW;
   w.PageHeightPt = g.PageH;
-
-  // The shared back is embedded once, before the first page.
-  const bool hasSharedBack = FileExists(p.BackImagePath);
-  const int sharedBackId = hasSharedBack ? embed({p.BackImagePath, true, -1, 0}) : -1;
-  TCaseInsensitiveMap<int> frontIds;  // only used with numbering off
-  TCaseInsensitiveMap<int> backIds;
-
-  struct Placed {
-    TGridCell Cell;
-    int CardIdx;
-  };
-  int cardIdx = 0;
-  while (cardIdx < total) {
-    w.NewPage();
-    std::vector<Placed> placed;
-    for (int i = 0; i < perPage && cardIdx < total; ++i) {
-      const TGridCell cell = FrontCell(i, g.Cols);
-      const double x = g.CellLeft(cell), y = g.CellBottomUp(cell);
-      const QString& face = p.FrontImages[cardIdx];
-      const int* known = p.ShowCardNumbers ? nullptr : frontIds.Find(face);
-      int id = known ? *known : embed({face, false, cardIdx, total});
-      if (!known && !p.ShowCardNumbers) frontIds.Set(face, id);
-      w.DrawImage(id, x, y, g.CardW, g.CardH);
-      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, x, y, g.CardW, g.CardH);
-      placed.push_back({cell, cardIdx});
-      ++cardIdx;
-      facePlaced(cardIdx, total);
+  const int total = int(p.FrontImages.size());
+  std::vector<int> ids(plan.Jobs.size(), -1);
+  int next = 0;
+  const auto imageId = [&](int job) {
+    if (ids.at(size_t(job)) < 0) {
+      // The plan lists its images in the order they are first drawn.
+      if (job != next) throw std::logic_error("PDF plan: image drawn before the ones listed first");
+      const TEncodedCard card = take(next++);
+      ids[size_t(job)] = w.AddJpegImage(card.Jpeg, card.Width, card.Height);
     }
+    return ids[size_t(job)];
+  };
 
+  if (plan.SharedBackJob >= 0) imageId(plan.SharedBackJob);
+  for (const std::vector<TPlacement>& page : plan.Pages) {
     w.NewPage();
-    for (const Placed& card : placed) {
-      const TGridCell cell = BackCell(card.Cell, g.Cols, g.Rows, p.FlipShortEdge);
-      const double x = g.CellLeft(cell), y = g.CellBottomUp(cell);
-      const QString& face = p.FrontImages[card.CardIdx];
-      int id = -1;
-      if (p.BackImagesPerCard.Has(face)) {
-        // A custom back that is gone shows the outline, not the shared back.
-        const QString back = p.BackImagesPerCard.GetValue(face);
-        if (FileExists(back)) {
-          const int* known = backIds.Find(back);
-          id = known ? *known : embed({back, true, -1, 0});
-          if (!known) backIds.Set(back, id);
-        }
-      } else {
-        id = sharedBackId;
-      }
-      if (id >= 0)
-        w.DrawImage(id, x, y, g.CardW, g.CardH);
+    for (const TPlacement& card : page) {
+      if (card.Job < 0)
+        DrawShapeOutlineOnWriter(w, card.X, card.Y, g.CardW, g.CardH, p.CardShape, card.Turned);
+      else if (card.Turned)
+        w.DrawImageTurned(imageId(card.Job), card.X, card.Y, g.CardW, g.CardH);
       else
-        DrawShapeOutlineOnWriter(w, x, y, g.CardW, g.CardH, p.CardShape);
-      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, x, y, g.CardW, g.CardH);
+        w.DrawImage(imageId(card.Job), card.X, card.Y, g.CardW, g.CardH);
+      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, card.X, card.Y, g.CardW, g.CardH);
+      if (card.FacesDone > 0) facePlaced(card.FacesDone, total);
     }
   }
   w.Finish();
-}
-
-std::vector<TImageJob> ListCardImages(const TDeckProject& p) {
-  TNullDevice nowhere;
-  nowhere.open(QIODevice::WriteOnly);
-  TPdfWriter w(nowhere);
-  std::vector<TImageJob> jobs;
-  WriteDeck(
-      p, w,
-      [&](const TImageJob& job) {
-        jobs.push_back(job);
-        return w.AddJpegImage({}, 0, 0);
-      },
-      [](int, int) {});
-  return jobs;
 }
 }  // namespace
 
@@ -154,13 +176,15 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
         "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
   if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
 
-  const std::vector<TImageJob> jobs = ListCardImages(Project);
+  const TSheetGeometry geometry = SheetGeometry(Project, MM_TO_PT);
+  const TDeckPlan plan = PlanDeck(Project, geometry);
   const int threads = ExportThreadCount(Options);
-  TOrderedPipeline<TEncodedCard> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
-    ThrowIfCancelled(Options);
-    const TImageJob& job = jobs[size_t(i)];
-    return EncodeCardForPdf(Project, job.Path, job.IsBack, job.CardIndex, job.TotalCards);
-  });
+  TOrderedPipeline<TEncodedCard> encoded(
+      int(plan.Jobs.size()), threads, 2 * threads + 2, [&](int i) {
+        ThrowIfCancelled(Options);
+        const TImageJob& job = plan.Jobs[size_t(i)];
+        return EncodeCardForPdf(Project, job.Path, job.IsBack, job.CardIndex, job.TotalCards);
+      });
 
   // Streamed into a temporary file beside the target, which replaces the target only
   // once the document is complete.
@@ -169,13 +193,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
     throw QuilloryError(QStringLiteral("Impossible de créer le fichier « %1 » (%2)")
                             .arg(FileName, file.errorString()));
   TPdfWriter writer(file);
-  int next = 0;
-  WriteDeck(
-      Project, writer,
-      [&](const TImageJob&) {
-        TEncodedCard card = encoded.Take(next++);
-        return writer.AddJpegImage(card.Jpeg, card.Width, card.Height);
-      },
+  WritePlan(
+      Project, geometry, plan, writer, [&](int i) { return encoded.Take(i); },
       [&](int done, int total) {
         ThrowIfCancelled(Options);
         if (ProgressCallback) ProgressCallback(done, total);
@@ -196,10 +215,14 @@ void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H
 }
 
 void DrawShapeOutlineOnWriter(TPdfWriter& w, double X, double Y, double W, double H,
-                              TCardShape Shape) {
+                              TCardShape Shape, bool Turned) {
   std::vector<TPointF> pts;
-  auto add = [&](double x, double y) { pts.push_back({float(x), float(y)}); };
   const double cx = X + W * 0.5, cy = Y + H * 0.5;
+  // Turned by 180 degrees about the cell's centre.
+  auto add = [&](double x, double y) {
+    if (Turned) x = 2 * cx - x, y = 2 * cy - y;
+    pts.push_back({float(x), float(y)});
+  };
   auto polygon = [&](int count, double startDeg, double stepDeg) {
     const double r = std::min(W, H) * 0.5;
     for (int i = 0; i < count; ++i) {
@@ -209,9 +232,10 @@ void DrawShapeOutlineOnWriter(TPdfWriter& w, double X, double Y, double W, doubl
   };
   switch (Shape) {
     case TCardShape::csCircle:
+      // The ellipse inscribed in the cell, as the card's mask cuts it.
       for (int i = 0; i < 72; ++i) {
         const double a = i * 2 * M_PI / 72;
-        add(cx + W * 0.5 * std::cos(a), cy + W * 0.5 * std::sin(a));
+        add(cx + W * 0.5 * std::cos(a), cy + H * 0.5 * std::sin(a));
       }
       break;
     case TCardShape::csSquare: {

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-#include "caseinsensitivemap.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"

@@ -31,8 +31,7 @@ TPdfWriter::TPdfWriter(QIODevice& out) : FOut(out) {
 void TPdfWriter::WBytes(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
   if (FOut.write(bytes) != bytes.size())
-    throw QuilloryError(
-        QStringLiteral("Impossible d'écrire le PDF (%1)").arg(FOut.errorString()));
+    throw QuilloryError(QStringLiteral("Impossible d'écrire le PDF (%1)").arg(FOut.errorString()));
   FWritten += bytes.size();
 }
 
@@ -65,6 +64,15 @@ void TPdfWriter::DrawImage(int imageId, double x, double y, double w, double h) 
     FCurUsedImages.push_back(imageId);
   FCurContent += "q " + FmtF(w) + " 0 0 " + FmtF(h) + " " + FmtF(x) + " " + FmtF(y) + " cm /Im" +
                  Int(imageId) + " Do Q\n";
+}
+
+void TPdfWriter::DrawImageTurned(int imageId, double x, double y, double w, double h) {
+  if (std::find(FCurUsedImages.begin(), FCurUsedImages.end(), imageId) == FCurUsedImages.end())
+    FCurUsedImages.push_back(imageId);
+  // The image's unit square mapped onto the rectangle with both axes reversed: its
+  // bottom-left corner lands on the rectangle's top-right corner.
+  FCurContent += "q " + FmtF(-w) + " 0 0 " + FmtF(-h) + " " + FmtF(x + w) + " " + FmtF(y + h) +
+                 " cm /Im" + Int(imageId) + " Do Q\n";
 }
 
 void TPdfWriter::DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt,

@@ -34,6 +34,8 @@ class TPdfWriter {
   int AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHeight);
   void NewPage();
   void DrawImage(int imageId, double x, double y, double w, double h);
+  // The same rectangle, with the image turned by 180 degrees inside it.
+  void DrawImageTurned(int imageId, double x, double y, double w, double h);
   void DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt, double grayLevel);
   void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
                      double b, bool closed);

@@ -1,5 +1,7 @@
-// Shapes are drawn with QPainter, whose pixel i spans x = i ... i + 1: every coordinate
-// of the pixel-centred geometry is shifted by half a pixel before it is filled.
+// Shapes are drawn with QPainter, whose pixel i spans x = i ... i + 1: the bitmap's box
+// runs from (0, 0) to (W, H), so every pixel square is covered by what lies over it and
+// the coverage is the same on all four sides. A straight edge along the border is fully
+// opaque; curves and diagonals are anti-aliased by the area they cover.
 #include "ShapeMaskEngine.h"
 
 #include <QPainter>
@@ -9,13 +11,6 @@
 #include <new>
 
 namespace {
-
-constexpr qreal HALF = 0.5;
-
-QPointF Shifted(QPointF p) { return {p.x() + HALF, p.y() + HALF}; }
-
-// A rectangle from (x0, y0) to (x1, y1) in pixel-centred coordinates.
-QRectF ShiftedRect(qreal x0, qreal y0, qreal x1, qreal y1) { return {x0 + HALF, y0 + HALF, x1 - x0, y1 - y0}; }
 
 void FillRectOrRounded(QPainter& p, const QRectF& rect, float radius) {
   if (radius > 0) {
@@ -28,11 +23,8 @@ void FillRectOrRounded(QPainter& p, const QRectF& rect, float radius) {
 }
 
 void FillPolygon(QPainter& p, const TPointFArray& vertices) {
-  QPolygonF shifted;
-  shifted.reserve(vertices.size());
-  for (const QPointF& v : vertices) shifted << Shifted(v);
   QPainterPath path;
-  path.addPolygon(shifted);
+  path.addPolygon(vertices);
   path.closeSubpath();
   p.fillPath(path, Qt::white);
 }
@@ -43,37 +35,40 @@ void DrawShape(QPainter& p, int widthPx, int heightPx, TCardShape shape, float r
   switch (shape) {
     case TCardShape::csSquare: {
       const qreal x0 = (w - minWH) * 0.5, y0 = (h - minWH) * 0.5;
-      FillRectOrRounded(p, ShiftedRect(x0, y0, x0 + minWH, y0 + minWH), radiusPx);
+      FillRectOrRounded(p, QRectF(x0, y0, minWH, minWH), radiusPx);
       break;
     }
     case TCardShape::csCircle: {
       QPainterPath path;
-      path.addEllipse(Shifted({w * 0.5, h * 0.5}), w * 0.5, h * 0.5);
+      path.addEllipse(QPointF(w * 0.5, h * 0.5), w * 0.5, h * 0.5);
       p.fillPath(path, Qt::white);
       break;
     }
     case TCardShape::csHexagon:
-      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30, 60, 6));
+      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30,
+                                         60, 6));
       break;
     case TCardShape::csOctagon:
       // 22 degrees, not 22.5: the edges lie half a degree off the axes. The PDF's cut
       // outlines use the same angles, so the two must change together if ever.
-      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22, 45, 8));
+      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22,
+                                         45, 8));
       break;
     case TCardShape::csTriangle:
-      FillPolygon(p, TPointFArray{{w * 0.5, 0}, {0, h - 1}, {w - 1, h - 1}});
+      // Apex at the top centre, base along the bottom edge, corners in the bottom corners.
+      FillPolygon(p, TPointFArray{{w * 0.5, 0}, {0, h}, {w, h}});
       break;
     case TCardShape::csTombstone: {
       const int capH = widthPx / 2;
-      p.fillRect(ShiftedRect(0, capH, w, h), Qt::white);
+      p.fillRect(QRectF(0, capH, w, h - capH), Qt::white);
       QPainterPath arch;
-      arch.addEllipse(Shifted({w * 0.5, w * 0.5}), w * 0.5, w * 0.5);
+      arch.addEllipse(QPointF(w * 0.5, w * 0.5), w * 0.5, w * 0.5);
       p.fillPath(arch, Qt::white);
       break;
     }
     case TCardShape::csRectangle:
     default:
-      FillRectOrRounded(p, ShiftedRect(0, 0, w, h), radiusPx);
+      FillRectOrRounded(p, QRectF(0, 0, w, h), radiusPx);
       break;
   }
 }
@@ -86,7 +81,8 @@ inline uint MulDiv255(uint a, uint b) {
 
 }  // namespace
 
-TPointFArray BuildRegularPolygon(float Cx, float Cy, float R, float StartDeg, float StepDeg, int PointCount) {
+TPointFArray BuildRegularPolygon(float Cx, float Cy, float R, float StartDeg, float StepDeg,
+                                 int PointCount) {
   TPointFArray points;
   if (PointCount <= 0) return points;
   points.reserve(PointCount);
@@ -139,7 +135,8 @@ void ApplyShapeMask(QImage& Target, TCardShape Shape, float RadiusPx) {
       if (m == 255) continue;
       const QRgb v = px[x];
       if (premultiplied)
-        px[x] = qRgba(MulDiv255(qRed(v), m), MulDiv255(qGreen(v), m), MulDiv255(qBlue(v), m), MulDiv255(qAlpha(v), m));
+        px[x] = qRgba(MulDiv255(qRed(v), m), MulDiv255(qGreen(v), m), MulDiv255(qBlue(v), m),
+                      MulDiv255(qAlpha(v), m));
       else
         px[x] = (v & 0x00ffffffu) | (MulDiv255(qAlpha(v), m) << 24);
     }

@@ -1,5 +1,7 @@
 // Card outlines as anti-aliased masks, and clipping a card bitmap to its outline.
-// Geometry is in pixel-centred coordinates: (0, 0) is the centre of the top-left pixel.
+// Geometry is in the bitmap's own box: (0, 0) is the top-left corner of the top-left
+// pixel and (W, H) the bottom-right corner of the last, so a shape is covered the same
+// on all four sides and lines up with the cut outline drawn over the same box.
 #pragma once
 
 #include <QImage>
@@ -11,7 +13,8 @@ using TPointFArray = QPolygonF;
 
 // PointCount vertices (Cx + R cos a, Cy + R sin a) with a = StartDeg + I * StepDeg
 // degrees, in single precision; y grows downward, so the angles run clockwise.
-TPointFArray BuildRegularPolygon(float Cx, float Cy, float R, float StartDeg, float StepDeg, int PointCount);
+TPointFArray BuildRegularPolygon(float Cx, float Cy, float R, float StartDeg, float StepDeg,
+                                 int PointCount);
 
 // A WidthPx x HeightPx Format_ARGB32 mask: opaque white inside the shape, fully
 // transparent outside, white with partial alpha along the edge. RadiusPx rounds the

@@ -239,7 +239,8 @@ QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque)
 
 QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& crop,
                           bool* isOpaque) {
-  if (QImage cached = PeekWorkingBitmap(ImgPath, isOpaque); !cached.isNull()) return cached;
+  // The source is chosen from the file and the render alone, never from what the cache
+  // happens to hold, so a card comes out the same whenever it is rendered.
   const QSize upright = ReadUprightImageSize(ImgPath);
   if (upright.isValid() && !target.isEmpty()) {
     const QSize working = WorkingSizeFor(upright, WORKING_MAX_DIM);

@@ -27,11 +27,13 @@ QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque = nullptr);
 QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque = nullptr);
 
 // The pixels to render `target` pixels from the part of the picture `crop` keeps (the
-// whole picture when the box is not Defined). A working bitmap the cache holds is used
-// as it is; otherwise, when the render needs fewer pixels than the working bitmap has,
-// a JPEG is decoded at the smallest DCT scale that still gives them, which is far less
-// work for a card or a thumbnail from a large scan. Crop fractions apply to the result
-// unchanged. Null when the file cannot be read.
+// whole picture when the box is not Defined). When the render needs fewer pixels than
+// the working bitmap has, a JPEG is decoded at the smallest DCT scale that still gives
+// them, which is far less work for a card or a thumbnail from a large scan; otherwise
+// the working bitmap is used. The choice depends on the file's header, `target` and
+// `crop` only, not on what the cache holds, so the same render always starts from the
+// same pixels. Crop fractions apply to the result unchanged. Null when the file cannot
+// be read.
 QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& crop,
                           bool* isOpaque = nullptr);
 

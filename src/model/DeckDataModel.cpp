@@ -73,14 +73,19 @@ void TDeckProject::Reset() {
   LoadedFormatVersion = 1;
 }
 
+QString TDeckProject::CustomBackPathForCard(const QString& frontPath) const {
+  return BackImagesPerCard.GetValue(frontPath);
+}
+
 QString TDeckProject::EffectiveBackPathForCard(const QString& frontPath) const {
-  return BackImagesPerCard.Has(frontPath) ? BackImagesPerCard.GetValue(frontPath) : BackImagePath;
+  const QString custom = CustomBackPathForCard(frontPath);
+  return custom.isEmpty() ? BackImagePath : custom;
 }
 
 QStringList UniqueCustomBacks(const TDeckProject& project) {
-  TCaseInsensitiveMap<bool> unique;
+  TPathMap<bool> unique;
   for (const auto& entry : project.BackImagesPerCard.Entries())
-    if (!unique.Has(entry.second)) unique.Set(entry.second, true);
+    if (!entry.second.isEmpty() && !unique.Has(entry.second)) unique.Set(entry.second, true);
   QStringList backs;
   for (const auto& entry : unique.Entries()) backs << entry.first;
   return backs;

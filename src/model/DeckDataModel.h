@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <array>
 
-#include "caseinsensitivemap.h"
+#include "sortedtextmap.h"
 
 class TJsonPrettyWriter;
 
@@ -66,7 +66,7 @@ class TCropBoxDict {
   bool operator==(const TCropBoxDict&) const = default;
 
  private:
-  TCaseInsensitiveMap<TCropBox> FKeys;
+  TPathMap<TCropBox> FKeys;
 };
 
 // Face image path -> custom back image path.
@@ -88,7 +88,7 @@ class TBackOverrideDict {
   bool operator==(const TBackOverrideDict&) const = default;
 
  private:
-  TCaseInsensitiveMap<QString> FKeys;
+  TPathMap<QString> FKeys;
 };
 
 class TDeckProject {
@@ -135,14 +135,17 @@ class TDeckProject {
   void SaveToFile(const QString& fileName);
   void LoadFromFile(const QString& fileName);
 
-  // The card's custom back if it has one (possibly empty: no back), else the shared back.
+  // The card's own back image, or empty when it has none. An entry that holds an empty
+  // path names no file, so it is no custom back.
+  QString CustomBackPathForCard(const QString& frontPath) const;
+  // The card's custom back if it has one, else the shared back; empty: no back.
   QString EffectiveBackPathForCard(const QString& frontPath) const;
 
   bool operator==(const TDeckProject&) const = default;
 };
 
-// Each custom back image once, sorted by path (letter case ignored): what is written or
-// checked once however many cards use it.
+// Each custom back image once, sorted by path: what is written or checked once however
+// many cards use it. Empty entries are no custom back and are left out.
 QStringList UniqueCustomBacks(const TDeckProject& project);
 
 // The save of the project commands: copies an existing file to FileName + ".bak",

@@ -81,7 +81,7 @@ bool TAppSettings::TrySave() const {
 
 void TAppSettings::AddRecentProject(const QString& path) {
   for (int i = 0; i < RecentProjects.size(); ++i) {
-    if (RecentProjects[i].compare(path, Qt::CaseInsensitive) == 0) {
+    if (RecentProjects[i] == path) {
       RecentProjects.removeAt(i);
       break;
     }

@@ -264,16 +264,16 @@ bool FilterActive(const TForm1& form) {
   return !FilterText(form).isEmpty();
 }
 
-// How many of the paths the deck already holds (whole paths, letter case ignored).
+// How many of the paths the deck already holds (whole paths, compared exactly).
 int CountAlreadyInDeck(const QStringList& deck, const QStringList& paths) {
   return int(std::count_if(paths.begin(), paths.end(), [&](const QString& p) {
-    return deck.contains(p, Qt::CaseInsensitive);
+    return deck.contains(p);
   }));
 }
 
 void AppendPaths(QStringList& deck, const QStringList& paths, bool importDuplicates) {
   for (const QString& p : paths)
-    if (importDuplicates || !deck.contains(p, Qt::CaseInsensitive)) deck << p;
+    if (importDuplicates || !deck.contains(p)) deck << p;
 }
 
 void RebuildImageListOnce(TForm1& form) {
@@ -511,7 +511,7 @@ void TForm1::RemoveClick() {
     if (idx >= FProject.FrontImages.size()) continue;
     const QString path = FProject.FrontImages.takeAt(idx);
     // The crop box belongs to the image: it goes with the last card showing it.
-    if (!FProject.FrontImages.contains(path, Qt::CaseInsensitive))
+    if (!FProject.FrontImages.contains(path))
       FProject.CropBoxesFront.Remove(path);
   }
   FProject.IsDirty = true;

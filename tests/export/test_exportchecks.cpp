@@ -40,15 +40,30 @@ TEST_F(DeckTest, LowResolutionLinesAndTheirMessage) {
   EXPECT_EQ(lines, (QStringList{"small.png (~100 ppp)", "small.png (~100 ppp)",
                                 "back.png (~80 ppp, dos partagé)",
                                 "custom.png (~40 ppp, dos personnalisé)"}));
-  EXPECT_EQ(
-      LowResolutionMessage(lines.mid(0, 1)),
-      "1 image(s) auraient une résolution insuffisante pour une impression nette à la "
-      "taille de carte choisie :\r\n\r\n• small.png (~100 ppp)\r\n\r\nIdéal : au moins "
-      "150 points par pouce (ppp) une fois recadrée, pour un rendu net à l'impression.");
+  EXPECT_EQ(LowResolutionMessage(lines.mid(0, 1)),
+            "1 image(s) auraient une résolution insuffisante pour une impression nette à la "
+            "taille de carte choisie :\r\n\r\n• small.png (~100 ppp)\r\n\r\nIdéal : au moins "
+            "150 points par pouce (ppp) une fois recadrée, pour un rendu net à l'impression.");
   EXPECT_EQ(LowResolutionMessage({}), "");
 
   FProject.CardHeight = 0;
   EXPECT_TRUE(GetLowResolutionWarnings(FProject).isEmpty());
+}
+
+// File names are user text: a "%2" in one stays as it is. Custom backs differing only
+// in letter case are two files, each checked; an empty custom back is no file at all.
+TEST_F(DeckTest, LowResolutionLinesKeepFileNamesAndLetterCase) {
+  const QString odd = Solid("x%2.png", Qt::red, 100, 140);
+  const QString upper = Solid("Verso.png", Qt::blue, 100, 140);
+  const QString lower = Solid("verso.png", Qt::blue, 200, 280);
+  FProject.FrontImages = {odd, PathOf("b.png"), PathOf("c.png")};
+  FProject.BackImagesPerCard.SetValue(odd, upper);
+  FProject.BackImagesPerCard.SetValue(PathOf("b.png"), lower);
+  FProject.BackImagesPerCard.SetValue(PathOf("c.png"), "");
+  EXPECT_EQ(GetLowResolutionWarnings(FProject),
+            (QStringList{"x%2.png (~40 ppp)", "Verso.png (~40 ppp, dos personnalisé)",
+                         "verso.png (~80 ppp, dos personnalisé)"}));
+  EXPECT_EQ(GetMissingFiles(FProject), (QStringList{PathOf("b.png"), PathOf("c.png")}));
 }
 
 TEST_F(DeckTest, MessagesListTenEntriesThenSumUpTheRest) {
@@ -64,11 +79,10 @@ TEST_F(DeckTest, MessagesListTenEntriesThenSumUpTheRest) {
       tenText.endsWith("• c10.png\r\n\r\nL'aperçu ou l'export pourraient échouer "
                        "pour ces cartes tant qu'elles ne sont pas retrouvées."));
   EXPECT_FALSE(tenText.contains("de plus"));
-  EXPECT_TRUE(
-      MissingFilesMessage(twelve).contains("• c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
+  EXPECT_TRUE(MissingFilesMessage(twelve).contains("• c10.png\r\n... et 2 de plus.\r\n\r\nL'aper"));
   EXPECT_FALSE(MissingFilesMessage(twelve).contains("c11"));
-  EXPECT_TRUE(LowResolutionMessage(twelve).contains(
-      "/cards/c10.png\r\n... et 2 de plus.\r\n\r\nIdéal"));
+  EXPECT_TRUE(
+      LowResolutionMessage(twelve).contains("/cards/c10.png\r\n... et 2 de plus.\r\n\r\nIdéal"));
 }
 
 TEST_F(DeckTest, MissingFilesKeepDeckOrderAndRepeats) {

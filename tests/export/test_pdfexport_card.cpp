@@ -222,11 +222,28 @@ TEST_F(CardTest, CornersAreTransparentOrWhite) {
   }
   EXPECT_EQ(clear.pixel(375, 525), RED);
   EXPECT_EQ(white.pixel(375, 525), RED);
-  // An edge pixel: red at partial alpha a becomes red over white, (255, 255 - a, 255 - a).
-  const int a = qAlpha(clear.pixel(0, 525));
+  // A pixel on a rounded corner: red at partial alpha a becomes red over white,
+  // (255, 255 - a, 255 - a).
+  int i = 0;
+  while (i < 40 && qAlpha(clear.pixel(i, i)) == 0) ++i;
+  const int a = qAlpha(clear.pixel(i, i));
   ASSERT_GT(a, 0);
   ASSERT_LT(a, 255);
-  EXPECT_EQ(white.pixel(0, 525), qRgb(255, 255 - a, 255 - a));
+  EXPECT_EQ(white.pixel(i, i), qRgb(255, 255 - a, 255 - a));
+}
+
+// A card with square corners covers its whole bitmap: no side gets a faint edge, so
+// the PDF shows no white hairline and the PNG no half-transparent border.
+TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
+  FProject.CornerRadius = 0;
+  const QString src = Source("red.png", Flat(50, 70, RED));
+  const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
+  const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, true);
+  for (QPoint p : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 525), QPoint(749, 525),
+                   QPoint(375, 1049), QPoint(749, 1049)}) {
+    EXPECT_EQ(clear.pixel(p), RED) << p.x() << "," << p.y();
+    EXPECT_EQ(white.pixel(p), RED) << p.x() << "," << p.y();
+  }
 }
 
 TEST_F(CardTest, TransparentSourcesStayTransparentUntilFlattened) {
@@ -311,17 +328,12 @@ TEST_F(CardTest, LargeJpegsAreDecodedSmallerWhenTheCardNeedsFewerPixels) {
   BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true);
   EXPECT_EQ(ImageCacheBytes(), 750 * 1050 * 4 + 1500 * 2100 * 4);
 
-  // Once the full working bitmap is held, it is used; both ways give the same card.
+  // Holding the full working bitmap changes nothing: the card is rendered from the same
+  // reduced decode, pixel for pixel, so an export's bytes do not depend on the cache.
   FProject.CropBoxesFront.Clear();
-  const int decodes = ImageCacheDecodeCount();
-  const QImage full = BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true);
-  EXPECT_EQ(ImageCacheDecodeCount(), decodes);
-  ASSERT_EQ(full.size(), reduced.size());
-  int worst = 0;
-  for (int y = 40; y < full.height() - 40; y += 7)
-    for (int x = 40; x < full.width() - 40; x += 7)
-      for (int shift : {0, 8, 16})
-        worst = std::max(worst, std::abs(int((full.pixel(x, y) >> shift) & 0xff) -
-                                         int((reduced.pixel(x, y) >> shift) & 0xff)));
-  EXPECT_LE(worst, 6);
+  ASSERT_FALSE(GetWorkingBitmap(path).isNull());
+  EXPECT_EQ(BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true), reduced);
+  ClearImageCache();
+  ASSERT_FALSE(GetWorkingBitmap(path).isNull());
+  EXPECT_EQ(BuildHiResCardBitmap(FProject, path, false, 0, 1, 300, true), reduced);
 }

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
+
+#include "ShapeMaskEngine.h"
 #include "deckfixture.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
@@ -235,4 +238,218 @@ TEST_F(DeckTest, ParallelExportWritesTheSameBytesAsOneThread) {
   const QByteArray four = Export(FProject, PathOf("four.pdf"), {4, nullptr});
   EXPECT_EQ(PageCount(one), 4);
   EXPECT_TRUE(one == four);
+}
+
+namespace {
+// How far a pixel is from white paper: 0 for white, 255 for a saturated colour.
+int Ink(QRgb p) {
+  return 255 - std::min({qRed(p), qGreen(p), qBlue(p)});
+}
+
+QRect CellPixels(const TSheetGeometry& mm, TGridCell cell, int dpi) {
+  const auto px = [dpi](double v) { return int(std::lround(v / 25.4 * dpi)); };
+  return {px(mm.CellLeft(cell)), px(mm.CellTop(cell)), px(mm.CardW), px(mm.CardH)};
+}
+
+QColor CellCentre(const QImage& page, const QRect& cell) {
+  return QColor(page.pixel(cell.center()));
+}
+
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+         std::abs(a.blue() - b.blue()) < 30;
+}
+
+// The points of the first stroked polygon of a content stream, y upward.
+std::vector<QPointF> OutlinePoints(const QByteArray& content) {
+  std::vector<QPointF> pts;
+  for (const QByteArray& line : content.split('\n')) {
+    const QList<QByteArray> f = line.split(' ');
+    if (f.size() == 3 && (f[2] == "m" || f[2] == "l"))
+      pts.emplace_back(f[0].toDouble(), f[1].toDouble());
+  }
+  return pts;
+}
+}  // namespace
+
+// On a case-sensitive file system A.png and a.png are two pictures: each card prints
+// its own face and its own back.
+TEST_F(DeckTest, PathsDifferingOnlyInCaseAreDifferentCards) {
+  QDir().mkpath(PathOf("img"));
+  const QString upper = Solid("img/A.png", QColor(240, 140, 0));
+  const QString lower = Solid("img/a.png", QColor(0, 0, 220));
+  FProject.FrontImages = {upper, lower};
+  FProject.BackImagePath = Solid("back.png", QColor(0, 160, 0));
+  FProject.BackImagesPerCard.SetValue(upper, Solid("custom.png", QColor(200, 0, 200)));
+  FProject.CropBoxesFront.SetBox(lower, MakeCropBox(0, 0, 1, 1));
+  FProject.ShowCropMarks = false;
+  const QByteArray pdf = Export(FProject, PathOf("deck.pdf"));
+  EXPECT_EQ(ImageCount(pdf), 4);  // shared back, two faces, one custom back
+
+  const int dpi = 30;
+  const TSheetGeometry g = SheetGeometry(FProject, 1.0);
+  const QImage fronts = RenderPdfPage(PathOf("deck.pdf"), 1, dpi);
+  const QImage backs = RenderPdfPage(PathOf("deck.pdf"), 2, dpi);
+  ASSERT_FALSE(fronts.isNull());
+  ASSERT_FALSE(backs.isNull());
+  EXPECT_TRUE(Near(CellCentre(fronts, CellPixels(g, {0, 0}, dpi)), QColor(240, 140, 0)));
+  EXPECT_TRUE(Near(CellCentre(fronts, CellPixels(g, {0, 1}, dpi)), QColor(0, 0, 220)));
+  // Long edge: the backs of row 0 swap columns.
+  EXPECT_TRUE(Near(CellCentre(backs, CellPixels(g, {0, 1}, dpi)), QColor(200, 0, 200)));
+  EXPECT_TRUE(Near(CellCentre(backs, CellPixels(g, {0, 0}, dpi)), QColor(0, 160, 0)));
+}
+
+// A custom back entry that holds no path is no custom back: the card gets the shared one.
+TEST_F(DeckTest, AnEmptyCustomBackIsNoCustomBack) {
+  const QString face = Solid("face.png", Qt::red);
+  FProject.FrontImages = {face};
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.BackImagesPerCard.SetValue(face, "");
+  const QByteArray pdf = Export(FProject, PathOf("deck.pdf"));
+  EXPECT_EQ(Occurrences(PageContent(pdf, 2), "/Im3 Do Q"), 1);
+  EXPECT_EQ(Occurrences(PageContent(pdf, 2), "RG 0.5 w\n"), 0);
+}
+
+// What each back cell shows is decided before anything is written: a back that
+// appears while the export runs changes nothing, and every later card keeps its own
+// picture. One that disappears before it is read is reported by its own path.
+TEST_F(DeckTest, BackFilesThatComeOrGoDuringTheExportMoveNoImage) {
+  for (int i = 0; i < 7; ++i)
+    FProject.FrontImages << Solid(QString("f%1.png").arg(i), QColor::fromHsv(i * 45, 255, 220));
+  FProject.ShowCropMarks = false;
+  const QString late = PathOf("late.png");
+  FProject.BackImagesPerCard.SetValue(FProject.FrontImages[0], late);
+  for (int jobs : {1, 3}) {
+    QFile::remove(late);
+    ExportProjectToPdf(FProject, PathOf("deck.pdf"),
+                       [&](int done, int) {
+                         if (done == 1) Solid("late.png", Qt::yellow);
+                       },
+                       {jobs, nullptr});
+    ASSERT_TRUE(QpdfAccepts(PathOf("deck.pdf")));
+    const QByteArray pdf = ReadBytes(PathOf("deck.pdf"));
+    EXPECT_EQ(ImageCount(pdf), 7) << jobs;
+    EXPECT_EQ(Occurrences(PageContent(pdf, 2), " Do Q"), 0) << jobs;
+    EXPECT_EQ(Occurrences(PageContent(pdf, 2), "RG 0.5 w\n"), 6) << jobs;
+    const QImage sheet2 = RenderPdfPage(PathOf("deck.pdf"), 3, 30);
+    ASSERT_FALSE(sheet2.isNull());
+    EXPECT_TRUE(Near(CellCentre(sheet2, CellPixels(SheetGeometry(FProject, 1.0), {0, 0}, 30)),
+                     QColor::fromHsv(6 * 45, 255, 220)))
+        << jobs;
+  }
+
+  // Present when the export starts, gone before it is rendered (one thread renders
+  // each image only when the file needs it).
+  WriteBytes(PathOf("deck.pdf"), "older file");
+  try {
+    ExportProjectToPdf(FProject, PathOf("deck.pdf"),
+                       [&](int done, int) {
+                         if (done == 1) QFile::remove(late);
+                       },
+                       {1, nullptr});
+    ADD_FAILURE() << "a back that vanished was not reported";
+  } catch (const QuilloryError& e) {
+    EXPECT_EQ(e.Message(), "Image introuvable ou illisible : " + late);
+  }
+  EXPECT_EQ(ReadBytes(PathOf("deck.pdf")), "older file");
+}
+
+// Printed, cut and turned over, each back lies under its own face: the back image
+// covers exactly what the face covers and the outline of a card without a back runs
+// along the face's edge, whichever edge the sheet is turned over. A triangle shows it:
+// turned over the short edge, an upright back would point the other way.
+TEST_F(DeckTest, BacksLineUpWithTheirFacesOnceTheSheetIsTurnedOver) {
+  FProject.CardShape = TCardShape::csTriangle;
+  FProject.ShowCropMarks = false;
+  const QString red = Solid("red.png", QColor(220, 0, 0));
+  FProject.FrontImages = {red, Solid("green.png", QColor(0, 160, 0))};
+  FProject.BackImagesPerCard.SetValue(red, Solid("blue.png", QColor(0, 0, 220)));
+  const int dpi = 100;
+  for (bool shortEdge : {true, false}) {
+    FProject.FlipShortEdge = shortEdge;
+    ExportProjectToPdf(FProject, PathOf("deck.pdf"));
+    const QImage fronts = RenderPdfPage(PathOf("deck.pdf"), 1, dpi);
+    // The backs page as seen through the sheet once it is turned over.
+    const QImage backs = RenderPdfPage(PathOf("deck.pdf"), 2, dpi).mirrored(!shortEdge, shortEdge);
+    ASSERT_FALSE(fronts.isNull());
+    ASSERT_EQ(backs.size(), fronts.size());
+    const TSheetGeometry g = SheetGeometry(FProject, 1.0);
+
+    const QRect imageCell = CellPixels(g, {0, 0}, dpi);
+    int differ = 0;
+    for (int y = imageCell.top(); y <= imageCell.bottom(); ++y)
+      for (int x = imageCell.left(); x <= imageCell.right(); ++x) {
+        const int f = Ink(fronts.pixel(x, y)), b = Ink(backs.pixel(x, y));
+        differ += (f > 192 && b < 64) || (f < 64 && b > 192);
+      }
+    EXPECT_LT(differ, imageCell.width() * imageCell.height() / 100)
+        << (shortEdge ? "short" : "long") << " edge: back image";
+
+    const QRect outlineCell = CellPixels(g, {0, 1}, dpi);
+    int stroked = 0, astray = 0;
+    for (int y = outlineCell.top(); y <= outlineCell.bottom(); ++y)
+      for (int x = outlineCell.left(); x <= outlineCell.right(); ++x) {
+        if (Ink(backs.pixel(x, y)) < 40) continue;
+        ++stroked;
+        bool in = false, out = false;  // the face's edge is within three pixels
+        for (int dy = -3; dy <= 3; ++dy)
+          for (int dx = -3; dx <= 3; ++dx) {
+            const int f = Ink(fronts.pixel(x + dx, y + dy));
+            in = in || f > 192;
+            out = out || f < 64;
+          }
+        astray += !(in && out);
+      }
+    EXPECT_GT(stroked, 100) << (shortEdge ? "short" : "long") << " edge";
+    EXPECT_LT(astray, stroked / 20) << (shortEdge ? "short" : "long") << " edge: outline";
+  }
+}
+
+// The cut outline is the shape the card's mask cuts, on a card that is not square:
+// every point of it lies on the mask's edge.
+TEST_F(DeckTest, CutOutlinesRunAlongTheMasksEdge) {
+  const int w = 120, h = 200;  // points, one mask pixel per point
+  for (int s = 0; s < CARD_SHAPE_COUNT; ++s) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPdfWriter writer(buffer);
+    writer.NewPage();
+    DrawShapeOutlineOnWriter(writer, 0, 0, w, h, TCardShape(s));
+    writer.Finish();
+    const std::vector<QPointF> pts = OutlinePoints(PageContent(buffer.data(), 1));
+    ASSERT_GE(pts.size(), 3u) << CardShapeKeys[s];
+    const QImage mask = CreateShapeMask(w, h, TCardShape(s), 0);
+    const auto covered = [&](int x, int y) {
+      return mask.valid(x, y) && qAlpha(mask.pixel(x, y)) >= 128;
+    };
+    int astray = 0;
+    for (const QPointF& p : pts) {
+      const double x = p.x(), y = h - p.y();  // top down, as the mask
+      bool in = false, out = false;
+      for (int py = int(std::floor(y)) - 3; py <= int(std::floor(y)) + 3; ++py)
+        for (int px = int(std::floor(x)) - 3; px <= int(std::floor(x)) + 3; ++px)
+          (covered(px, py) ? in : out) = true;
+      astray += !(in && out);
+    }
+    EXPECT_EQ(astray, 0) << CardShapeKeys[s];
+  }
+}
+
+// A render from a reduced JPEG decode and one from the cached full bitmap used to
+// differ: the bytes must not depend on what the image cache holds.
+TEST_F(DeckTest, TheSameProjectGivesTheSameBytesWhateverTheCacheHolds) {
+  QImage photo(1500, 2100, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, qRgb(x * 255 / 1500, y * 255 / 2100, (x ^ y) & 0xff));
+  const QString path = PathOf("photo.jpg");
+  ASSERT_TRUE(photo.save(path, "jpeg", 90));
+  FProject.FrontImages = {path};
+  FProject.BackImagePath = path;
+
+  const QByteArray cold = Export(FProject, PathOf("cold.pdf"));
+  ClearImageCache();
+  ASSERT_FALSE(GetWorkingBitmap(path).isNull());
+  const QByteArray warm = Export(FProject, PathOf("warm.pdf"));
+  EXPECT_TRUE(cold == warm);
 }

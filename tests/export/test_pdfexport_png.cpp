@@ -58,12 +58,18 @@ TEST_F(DeckTest, PngBacksAreWrittenOnceEachWhenAskedFor) {
   FProject.BackImagesPerCard.SetValue(
       c, Solid("y/verso_rouge.png", Qt::yellow));  // same name, sorts later
   FProject.BackImagesPerCard.SetValue(PathOf("gone.png"), PathOf("missing.png"));
+  FProject.BackImagesPerCard.SetValue(PathOf("blank.png"), "");
+  // Another letter case is another file, written under its own name.
+  FProject.BackImagesPerCard.SetValue(PathOf("d.png"), Solid("x/Verso_rouge.jpg", Qt::green));
 
   QDir().mkpath(PathOf("with"));
   ExportProjectToPngFolder(FProject, PathOf("with"), true);
-  EXPECT_EQ(Files(PathOf("with")), (QStringList{"carte_1.png", "carte_2.png", "carte_3.png",
-                                                "dos.png", "dos_verso_rouge.png"}));
+  EXPECT_EQ(Files(PathOf("with")),
+            (QStringList{"carte_1.png", "carte_2.png", "carte_3.png", "dos.png",
+                         "dos_Verso_rouge.png", "dos_verso_rouge.png"}));
   EXPECT_EQ(QColor(QImage(PathOf("with/dos_verso_rouge.png")).pixel(59, 83)), QColor(Qt::yellow));
+  const QColor green = QImage(PathOf("with/dos_Verso_rouge.png")).pixel(59, 83);
+  EXPECT_TRUE(green.green() > 200 && green.red() < 60 && green.blue() < 60);
 
   QDir().mkpath(PathOf("without"));
   ExportProjectToPngFolder(FProject, PathOf("without"), false);

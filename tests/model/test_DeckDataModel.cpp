@@ -1,4 +1,4 @@
-// The deck model: shape keys, crop boxes, the case-insensitive dictionaries, defaults.
+// The deck model: shape keys, crop boxes, the path dictionaries, defaults.
 #include <gtest/gtest.h>
 
 #include "DeckDataModel.h"
@@ -31,24 +31,32 @@ TEST(CropBoxes, DefaultAndMadeBoxes) {
   EXPECT_EQ(MakeCropBox(0.9, 0.1, 0.2, 0.8), (TCropBox{0.9, 0.1, 0.2, 0.8, true}));
 }
 
-TEST(CropBoxDict, KeysIgnoreCaseKeepFirstSpellingAndStaySorted) {
+// Paths are compared exactly, as the file system does: A.png and a.png are two files,
+// each with its own box. The order ignores case first, so listings read alphabetically.
+TEST(CropBoxDict, PathsAreExactKeysKeptInAlphabeticalOrder) {
   TCropBoxDict dict;
   dict.SetBox("/cards/Zeta.png", MakeCropBox(0, 0, 1, 1));
   dict.SetBox("/cards/alpha.png", MakeCropBox(0.1, 0.1, 0.9, 0.9));
   dict.SetBox("/cards/ALPHA.PNG", MakeCropBox(0.2, 0.2, 0.8, 0.8));
   dict.SetBox("/cards/Beta.png", MakeCropBox(0.3, 0.3, 0.7, 0.7));
+  dict.SetBox("/cards/alpha.png", MakeCropBox(0.4, 0.4, 0.6, 0.6));  // overwrites its own entry
 
-  ASSERT_EQ(dict.Count(), 3);
-  EXPECT_TRUE(dict.Has("/CARDS/alpha.png"));
-  EXPECT_EQ(dict.GetBox("/cards/Alpha.png"), MakeCropBox(0.2, 0.2, 0.8, 0.8));
+  ASSERT_EQ(dict.Count(), 4);
+  EXPECT_EQ(dict.GetBox("/cards/alpha.png"), MakeCropBox(0.4, 0.4, 0.6, 0.6));
+  EXPECT_EQ(dict.GetBox("/cards/ALPHA.PNG"), MakeCropBox(0.2, 0.2, 0.8, 0.8));
+  EXPECT_FALSE(dict.Has("/cards/Alpha.png"));
+  EXPECT_EQ(dict.GetBox("/cards/Alpha.png"), DefaultCropBox());
   QStringList keys;
   for (const auto& e : dict.Entries()) keys << e.first;
-  EXPECT_EQ(keys, (QStringList{"/cards/alpha.png", "/cards/Beta.png", "/cards/Zeta.png"}));
+  EXPECT_EQ(keys, (QStringList{"/cards/ALPHA.PNG", "/cards/alpha.png", "/cards/Beta.png",
+                               "/cards/Zeta.png"}));
 
-  EXPECT_EQ(dict.GetBox("/never/set.png"), DefaultCropBox());
   dict.Remove("/not/there.png");
-  dict.Remove("/CARDS/BETA.PNG");
-  EXPECT_EQ(dict.Count(), 2);
+  dict.Remove("/CARDS/BETA.PNG");  // another path: nothing removed
+  EXPECT_EQ(dict.Count(), 4);
+  dict.Remove("/cards/ALPHA.PNG");
+  EXPECT_TRUE(dict.Has("/cards/alpha.png"));
+  EXPECT_EQ(dict.Count(), 3);
   dict.Clear();
   dict.Clear();
   EXPECT_EQ(dict.Count(), 0);
@@ -59,24 +67,41 @@ TEST(BackOverrideDict, ValuesAndAllValuesInKeyOrder) {
   dict.SetValue("b.png", "back2.png");
   dict.SetValue("a.png", "back1.png");
   dict.SetValue("C.png", "back1.png");
-  EXPECT_EQ(dict.GetValue("A.PNG"), "back1.png");
+  dict.SetValue("A.png", "back3.png");
+  EXPECT_EQ(dict.GetValue("a.png"), "back1.png");
+  EXPECT_EQ(dict.GetValue("A.png"), "back3.png");
+  EXPECT_EQ(dict.GetValue("c.png"), "");
   EXPECT_EQ(dict.GetValue("missing.png"), "");
 
   QStringList values{"already"};
   dict.GetAllValues(values);
-  EXPECT_EQ(values, (QStringList{"already", "back1.png", "back2.png", "back1.png"}));
+  EXPECT_EQ(values, (QStringList{"already", "back3.png", "back1.png", "back2.png", "back1.png"}));
 }
 
 TEST(DeckProject, EffectiveBackFollowsCustomBackThenSharedBack) {
   TDeckProject p;
   p.BackImagePath = "shared.png";
   p.FrontImages = {"one.png", "two.png", "one.png"};
-  p.BackImagesPerCard.SetValue("ONE.png", "custom.png");
+  p.BackImagesPerCard.SetValue("one.png", "custom.png");
   p.BackImagesPerCard.SetValue("blank.png", "");
 
   EXPECT_EQ(p.EffectiveBackPathForCard("one.png"), "custom.png");  // both cards of one.png
+  EXPECT_EQ(p.EffectiveBackPathForCard("ONE.png"), "shared.png");  // another file
   EXPECT_EQ(p.EffectiveBackPathForCard("two.png"), "shared.png");
-  EXPECT_EQ(p.EffectiveBackPathForCard("blank.png"), "");  // an empty custom back means none
+  // An entry holding no path names no file: the card has no custom back of its own.
+  EXPECT_EQ(p.CustomBackPathForCard("blank.png"), "");
+  EXPECT_EQ(p.EffectiveBackPathForCard("blank.png"), "shared.png");
+  p.BackImagePath.clear();
+  EXPECT_EQ(p.EffectiveBackPathForCard("two.png"), "");
+}
+
+TEST(DeckProject, UniqueCustomBacksAreExactPathsWithoutEmptyEntries) {
+  TDeckProject p;
+  p.BackImagesPerCard.SetValue("a.png", "/backs/Red.png");
+  p.BackImagesPerCard.SetValue("b.png", "/backs/red.png");
+  p.BackImagesPerCard.SetValue("c.png", "/backs/Red.png");
+  p.BackImagesPerCard.SetValue("d.png", "");
+  EXPECT_EQ(UniqueCustomBacks(p), (QStringList{"/backs/Red.png", "/backs/red.png"}));
 }
 
 TEST(DeckProject, ResetRestoresEveryDefault) {

@@ -118,10 +118,14 @@ TEST(AppSettings, RecentListHoldsEightPathsMostRecentFirstWithoutRepeats) {
   EXPECT_EQ(s.RecentProjects.first(), "/p9.json");
   EXPECT_EQ(s.RecentProjects.last(), "/p2.json");  // the oldest was dropped
 
-  s.AddRecentProject("/P5.JSON");
+  s.AddRecentProject("/p5.json");
   EXPECT_EQ(s.RecentProjects.size(), 8);
-  EXPECT_EQ(s.RecentProjects.first(), "/P5.JSON");  // moved up, new spelling
-  EXPECT_EQ(s.RecentProjects.filter("p5", Qt::CaseInsensitive).size(), 1);
+  EXPECT_EQ(s.RecentProjects.first(), "/p5.json");  // moved up, not repeated
+  EXPECT_EQ(s.RecentProjects.count("/p5.json"), 1);
+
+  // Another letter case is another file: both stay listed.
+  s.AddRecentProject("/P5.JSON");
+  EXPECT_EQ(s.RecentProjects.mid(0, 2), (QStringList{"/P5.JSON", "/p5.json"}));
 }
 
 TEST(AppSettings, AFailedSaveKeepsTheOldFileAndIsReported) {

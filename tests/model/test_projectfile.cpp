@@ -154,7 +154,7 @@ TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
       {"\"crop_boxes_front\": {\"/a.png\": [0.1, 0.2, 0.3, 0.4, \"x\"], \"/b.png\": 5}",
        [](auto& p) {
          return p.CropBoxesFront.Count() == 1 &&
-                p.CropBoxesFront.GetBox("/A.png") == MakeCropBox(0.1, 0.2, 0.3, 0.4);
+                p.CropBoxesFront.GetBox("/a.png") == MakeCropBox(0.1, 0.2, 0.3, 0.4);
        }},
       {"\"crop_box_back\": [0, 0, 1]", [](auto& p) { return p.CropBoxBack == DefaultCropBox(); }},
       {"\"crop_box_back\": [0, 0, 1, 1]",
@@ -171,6 +171,28 @@ TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
     p.FromJSONString(WithMember(c.member));
     EXPECT_TRUE(c.holds(p)) << c.member;
   }
+}
+
+// Two images whose paths differ only in letter case are two files: each keeps its own
+// crop box and custom back through a load and a save.
+TEST(ProjectText, PathsDifferingOnlyInCaseKeepTheirOwnEntries) {
+  TDeckProject p;
+  p.FromJSONString(R"({"front_images": ["/img/A.png", "/img/a.png"],
+    "crop_boxes_front": {"/img/a.png": [0.1, 0.1, 0.9, 0.9], "/img/A.png": [0.2, 0.2, 0.8, 0.8]},
+    "back_images_per_card": {"/img/a.png": "/backs/blue.png", "/img/A.png": "/backs/orange.png"}})");
+  ASSERT_EQ(p.CropBoxesFront.Count(), 2);
+  EXPECT_EQ(p.CropBoxesFront.GetBox("/img/A.png"), MakeCropBox(0.2, 0.2, 0.8, 0.8));
+  EXPECT_EQ(p.CropBoxesFront.GetBox("/img/a.png"), MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  ASSERT_EQ(p.BackImagesPerCard.Count(), 2);
+  EXPECT_EQ(p.EffectiveBackPathForCard("/img/A.png"), "/backs/orange.png");
+  EXPECT_EQ(p.EffectiveBackPathForCard("/img/a.png"), "/backs/blue.png");
+
+  TDeckProject again;
+  again.FromJSONString(p.ToJSONString());
+  EXPECT_EQ(again, p);
+  EXPECT_TRUE(p.ToJSONString().contains(
+      "\"back_images_per_card\" : {\r\n    \"/img/A.png\" : \"/backs/orange.png\",\r\n    "
+      "\"/img/a.png\" : \"/backs/blue.png\"\r\n  }"));
 }
 
 TEST(ProjectText, UnknownMembersAreDroppedAndTheVersionIsWrittenAsOne) {

@@ -243,16 +243,16 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
     QString caption, text;
     QStringList deck;
   } cases[] = {
-      {{"new.png", "A.PNG"},
+      {{"new.png", "a.png"},
        TMsgButton::No,
        "Image déjà présente",
        dupQuestion1,
        {"a.png", "b.png", "new.png"}},
-      {{"new.png", "A.PNG"},
+      {{"new.png", "a.png"},
        TMsgButton::Yes,
        "Image déjà présente",
        dupQuestion1,
-       {"a.png", "b.png", "new.png", "A.PNG"}},
+       {"a.png", "b.png", "new.png", "a.png"}},
       {{"a.png", "b.png"},
        TMsgButton::No,
        "Images déjà présentes",
@@ -264,13 +264,12 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
        dupQuestion2,
        {"a.png", "b.png", "b.png", "a.png"}},
   };
-  Images({"a.png", "b.png", "new.png"});
+  Images({"a.png", "b.png", "new.png", "A.PNG"});
   for (const auto& c : cases) {
     RecreateForm();
     FBoxes.clear();
     TForm1& form = Form();
     ShowCards(form, {PathOf("a.png"), PathOf("b.png")});
-    // The deck holds a.png; A.PNG names the same file on a system that ignores case.
     QStringList chosen;
     for (const QString& name : c.chosen) chosen << PathOf(name);
     FOpenFilesAnswers.push_back(chosen);
@@ -286,6 +285,16 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
     EXPECT_EQ(form.LstImages->count(), c.deck.size());
     EXPECT_TRUE(form.FProject.IsDirty);
   }
+
+  // A.PNG is another file than a.png: it is imported without a question.
+  RecreateForm();
+  FBoxes.clear();
+  TForm1& form = Form();
+  ShowCards(form, {PathOf("a.png")});
+  FOpenFilesAnswers.push_back({PathOf("A.PNG")});
+  form.ImportClick();
+  EXPECT_TRUE(FBoxes.empty());
+  EXPECT_EQ(FileNames(form.FProject.FrontImages), (QStringList{"a.png", "A.PNG"}));
 }
 
 TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,11 +36,20 @@ class TOrderedPipeline {
   TOrderedPipeline(const TOrderedPipeline&) = delete;
   TOrderedPipeline& operator=(const TOrderedPipeline&) = delete;
 
-  // The result of job `index`; indices must be taken in increasing order. A job's
-  // error is raised here, in the caller's thread.
+  // The result of job `index`; indices must be taken in increasing order, each once. A
+  // job's error is raised here, in the caller's thread. Taking a job that does not
+  // exist or was already taken raises std::out_of_range.
   T Take(int index) {
-    if (FThreads.empty()) return FWork(index);
     std::unique_lock lock(FMutex);
+    if (index < FTaken || index >= FCount)
+      throw std::out_of_range("TOrderedPipeline::Take: no job " + std::to_string(index) +
+                              " left to take (" + std::to_string(FCount) + " jobs, " +
+                              std::to_string(FTaken) + " taken)");
+    if (FThreads.empty()) {
+      FTaken = index + 1;
+      lock.unlock();
+      return FWork(index);
+    }
     FTaken = index;
     FChanged.notify_all();
     FChanged.wait(lock, [&] { return FSlots[index].Done; });

@@ -1,4 +1,4 @@
-#include "caseinsensitivemap.h"
+#include "sortedtextmap.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -15,4 +15,9 @@ int CompareIgnoringCase(const QString& a, const QString& b) {
   const int collated = collator.compare(a, b);
   // Paths the collation calls equal but that differ beyond case stay distinct keys.
   return collated != 0 ? collated : folded;
+}
+
+int ComparePaths(const QString& a, const QString& b) {
+  const int ignoringCase = CompareIgnoringCase(a, b);
+  return ignoringCase != 0 ? ignoringCase : QString::compare(a, b, Qt::CaseSensitive);
 }
