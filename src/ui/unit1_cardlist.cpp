@@ -368,7 +368,7 @@ void TForm1::AppendImageThumbnail(int idx) {
   const QString& path = FProject.FrontImages[idx];
   const QImage pair = MakeCardPairThumbBitmap(path, FProject.CropBoxesFront.Has(path),
                                               FProject.EffectiveBackPathForCard(path),
-                                              FProject.BackImagesPerCard.Has(path));
+                                              !FProject.CustomBackPathForCard(path).isEmpty());
   auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(pair)), CardCaption(idx, path));
   item->setData(Qt::UserRole, idx + 1);
   LstImages->addItem(item);

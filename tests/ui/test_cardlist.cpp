@@ -176,14 +176,15 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
   const QString blue = Image("blue.png", Qt::blue, 84, 60);
   const QString green = Image("green.png", Qt::green);
   TDeckProject& p = form.FProject;
-  p.FrontImages = {red, blue, PathOf("missing.png"), red + "x"};
+  p.FrontImages = {red, blue, PathOf("missing.png"), red + "x", green};
   p.BackImagePath = green;
   p.CropBoxesFront.SetBox(red, MakeCropBox(0.1, 0.1, 0.9, 0.9));
   p.CropBoxesFront.SetBox(PathOf("missing.png"), MakeCropBox(0.1, 0.1, 0.9, 0.9));
   p.BackImagesPerCard.SetValue(blue, red);  // its own back, with the orange badge
   p.BackImagesPerCard.SetValue(red + "x", PathOf("gone.png"));  // set but missing: grey
+  p.BackImagesPerCard.SetValue(green, "");                       // names no file: no custom back
   form.RefreshImageList();
-  ASSERT_EQ(form.LstImages->count(), 4);
+  ASSERT_EQ(form.LstImages->count(), 5);
 
   const QRgb white = qRgb(255, 255, 255), grey = qRgb(225, 225, 225), cropBlue = qRgb(37, 99, 235),
              orange = qRgb(234, 88, 12);
@@ -208,6 +209,8 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
       {2, {56, 9}, white, "missing face: no badge although cropped"},
       {3, {100, 32}, grey, "missing back: grey"},
       {3, {131, 63}, grey, "grey to the corner"},
+      {4, {100, 32}, qRgb(0, 255, 0), "an empty custom back: the shared back"},
+      {4, {77, 55}, qRgb(0, 255, 0), "an empty custom back: no badge"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IconOf(form, c.row).pixel(c.at), c.colour) << "row " << c.row << ": " << c.what;
