@@ -11,6 +11,7 @@
 
 #include "DeckDataModel.h"
 #include "DeckDataModel_templates.h"
+#include "cardthumbnails.h"
 #include "dialogs.h"
 #include "unitappsettings.h"
 
@@ -151,6 +152,8 @@ class TForm1 : public QMainWindow {
   bool FListDragging = false;  // a card of the list is being dragged
 
   QImage FBackThumbBitmap;
+  // The card list's thumbnails, kept while their files are unchanged.
+  TCardThumbnails FThumbnails;
 
   // --- Start-up and main window (unit1.cpp) ----------------------------------
   void UpdateWindowTitle();

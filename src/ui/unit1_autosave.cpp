@@ -69,18 +69,17 @@ bool TForm1::CheckForAutosaveRecovery() {
   QString question = QStringLiteral("Une sauvegarde automatique a été trouvée");
   if (!timestamp.isEmpty()) question += QStringLiteral(" (") + timestamp + ')';
   question += QStringLiteral(".\r\n");
-  question +=
-      origPath.isEmpty()
-          ? QStringLiteral("(Ce projet n'avait pas encore été enregistré.)\r\n")
-          : QStringLiteral("Projet d'origine : ") + origPath + QStringLiteral("\r\n");
+  question += origPath.isEmpty()
+                  ? QStringLiteral("(Ce projet n'avait pas encore été enregistré.)\r\n")
+                  : QStringLiteral("Projet d'origine : ") + origPath + QStringLiteral("\r\n");
   question += QStringLiteral(
       "\r\nCela arrive généralement après un plantage ou une fermeture "
       "inattendue.\r\n"
       "Voulez-vous la restaurer ?");
 
   bool restored = false;
-  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouvée"), question,
-                    TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes) {
+  if (FDialogs.Show(QStringLiteral("Sauvegarde automatique trouvée"), question, TMsgIcon::Question,
+                    {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes) {
     try {
       FProject.FromJSONString(DecodeJsonFileText(ReadWholeFile(AutosaveFilePath())));
       FProject.ProjectPath = origPath;

@@ -1,11 +1,9 @@
 // The card list of the main window: one pair thumbnail (face, then the back printed
 // behind it) per card, the counter and the search filter, and the commands that import,
-// remove, duplicate and reorder cards.
+// remove, duplicate and reorder cards. The squares themselves come from cardthumbnails.
 #include <QApplication>
-#include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -13,21 +11,18 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
-#include <QThread>
 #include <optional>
 #include <set>
 
 #include "cardlistwidget.h"
+#include "cardthumbnails.h"
 #include "fileio.h"
-#include "orderedpipeline.h"
 #include "quilloryerror.h"
-#include "resample.h"
-#include "rounding.h"
 #include "unit1.h"
 #include "unitimagecache.h"
 
 namespace {
-constexpr int LIST_THUMB_SIZE = 64;
+constexpr int LIST_THUMB_SIZE = TCardThumbnails::LIST_SIZE;
 constexpr int PAIR_WIDTH = 132;
 constexpr int PAIR_BACK_LEFT = 68;  // face, then a 4-pixel white gap
 constexpr int CAPTION_MAX_BYTES = 20;
@@ -69,118 +64,20 @@ bool HasAcceptedExtension(const QString& path) {
   return ACCEPTED_EXTENSIONS.contains(QFileInfo(path).suffix().toLower());
 }
 
-// The image scaled to fit a white size x size square, centred, alpha ignored; a null
-// image when there is no readable image at the path.
-QImage ScaledIntoSquare(const QString& imgPath, int size) {
-  if (imgPath.isEmpty() || !FileExists(imgPath)) return {};
-  bool opaque = false;
-  // Read-only use of the cache's pixels: a QImage never writes through to the cache.
-  const QImage source = GetBitmapForRender(imgPath, QSize(size, size), TCropBox{}, &opaque);
-  if (source.isNull()) return {};
-  const double ratio = std::min(double(size) / source.width(), double(size) / source.height());
-  const int tw = RoundAtLeast(source.width() * ratio, 1);
-  const int th = RoundAtLeast(source.height() * ratio, 1);
-  QImage scaled = SmoothResample(source, QSize(tw, th), opaque);
-  for (int y = 0; y < th; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(scaled.scanLine(y));
-    for (int x = 0; x < tw; ++x) line[x] |= 0xff000000u;
-  }
-  QImage square(size, size, QImage::Format_RGB32);
-  square.fill(Qt::white);
-  QPainter painter(&square);
-  painter.drawImage(QPoint((size - tw) / 2, (size - th) / 2), scaled);
-  return square;
-}
-
-// The list's square thumbnails (without badges) for one fill of the list, made ahead
-// on every core while the list takes them in order: decoding and resampling large
-// scans is the slow part. A path needed twice (a shared back, a repeated card) is made
-// once. It lives only as long as the fill, so a file changed later is read again.
-class TThumbBatch {
- public:
-  // `paths`: each once, in the order the list will ask for them.
-  explicit TThumbBatch(QStringList paths)
-      : FPaths(std::move(paths)),
-        FPipeline(int(FPaths.size()), QThread::idealThreadCount(), 2 * QThread::idealThreadCount(),
-                  [this](int i) { return ScaledIntoSquare(FPaths[i], LIST_THUMB_SIZE); }) {
-    for (int i = 0; i < FPaths.size(); ++i) FIndex.insert(FPaths[i], i);
-  }
-
-  // Waits for the thumbnail; nothing for a path or size the batch does not make.
-  std::optional<QImage> Get(const QString& path, int size) {
-    const auto it = FIndex.constFind(path);
-    if (size != LIST_THUMB_SIZE || it == FIndex.constEnd()) return std::nullopt;
-    // Results come in order; those skipped over (a missing back) are kept too.
-    for (; FTaken <= *it; ++FTaken) FDone.insert(FPaths[FTaken], FPipeline.Take(FTaken));
-    return FDone.value(path);
-  }
-
- private:
-  const QStringList FPaths;
-  QHash<QString, int> FIndex;
-  QHash<QString, QImage> FDone;
-  int FTaken = 0;
-  TOrderedPipeline<QImage> FPipeline;  // last, so its threads stop before the rest goes
-};
-
-TThumbBatch* gThumbBatch = nullptr;
-
-// Thumbnails (without badges) kept across fills of the list for as long as their file
-// keeps its modification time and size, so that the rebuild after each search keystroke
-// costs no resampling. User-interface thread only.
-class TThumbMemo {
- public:
-  std::optional<QImage> Find(const QString& path, int size) const {
-    const auto it = FEntries.constFind(qMakePair(path, size));
-    if (it == FEntries.constEnd() || it->Stamp != StampOf(path)) return std::nullopt;
-    return it->Thumb;
-  }
-  void Keep(const QString& path, int size, const QImage& thumb) {
-    if (FEntries.size() >= MAX_ENTRIES) FEntries.clear();  // 16 KB each: a crude bound will do
-    FEntries.insert(qMakePair(path, size), {StampOf(path), thumb});
-  }
-
- private:
-  static constexpr int MAX_ENTRIES = 4096;
-  using TStamp = QPair<QDateTime, qint64>;
-  static TStamp StampOf(const QString& path) {
-    const QFileInfo info(path);
-    return {info.lastModified(), info.size()};
-  }
-  struct TEntry {
-    TStamp Stamp;
-    QImage Thumb;
-  };
-  QHash<QPair<QString, int>, TEntry> FEntries;
-};
-
-TThumbMemo& ThumbMemo() {
-  static TThumbMemo memo;
-  return memo;
-}
-
-QImage RememberedScaledIntoSquare(const QString& imgPath, int size) {
-  if (std::optional<QImage> known = ThumbMemo().Find(imgPath, size)) return *known;
-  std::optional<QImage> thumb;
-  if (gThumbBatch) thumb = gThumbBatch->Get(imgPath, size);
-  if (!thumb) thumb = ScaledIntoSquare(imgPath, size);
-  ThumbMemo().Keep(imgPath, size, *thumb);
-  return *thumb;
-}
-
 // The faces and backs the list must make for these cards, each once, in the order asked.
-QStringList ThumbPathsFor(const TDeckProject& project, const QList<int>& cards) {
+QStringList ThumbPathsFor(const TForm1& form, const QList<int>& cards) {
   QStringList paths;
   QSet<QString> seen;
   const auto add = [&](const QString& path) {
-    if (!path.isEmpty() && !seen.contains(path) && !ThumbMemo().Find(path, LIST_THUMB_SIZE)) {
+    if (!path.isEmpty() && !seen.contains(path) &&
+        !form.FThumbnails.Knows(path, TCardThumbnails::LIST_SIZE)) {
       seen.insert(path);
       paths << path;
     }
   };
   for (const int i : cards) {
-    add(project.FrontImages[i]);
-    add(project.EffectiveBackPathForCard(project.FrontImages[i]));
+    add(form.FProject.FrontImages[i]);
+    add(form.FProject.EffectiveBackPathForCard(form.FProject.FrontImages[i]));
   }
   return paths;
 }
@@ -236,14 +133,13 @@ class TThumbProgress {
 // recorded.
 class TListFill {
  public:
-  TListFill(TForm1& form, const QList<int>& cards)
-      : FForm(form), FBatch(ThumbPathsFor(form.FProject, cards)) {
+  TListFill(TForm1& form, const QList<int>& cards) : FForm(form) {
     FForm.FListBusy = true;
     FForm.LstImages->setUpdatesEnabled(false);
-    gThumbBatch = &FBatch;
+    FForm.FThumbnails.BeginBatch(ThumbPathsFor(form, cards));
   }
   ~TListFill() {
-    gThumbBatch = nullptr;
+    FForm.FThumbnails.EndBatch();
     FForm.LstImages->setUpdatesEnabled(true);
     FForm.FListBusy = false;
   }
@@ -252,7 +148,6 @@ class TListFill {
 
  private:
   TForm1& FForm;
-  TThumbBatch FBatch;
 };
 
 QString FilterText(const TForm1& form) {
@@ -266,9 +161,8 @@ bool FilterActive(const TForm1& form) {
 
 // How many of the paths the deck already holds (whole paths, compared exactly).
 int CountAlreadyInDeck(const QStringList& deck, const QStringList& paths) {
-  return int(std::count_if(paths.begin(), paths.end(), [&](const QString& p) {
-    return deck.contains(p);
-  }));
+  return int(std::count_if(paths.begin(), paths.end(),
+                           [&](const QString& p) { return deck.contains(p); }));
 }
 
 void AppendPaths(QStringList& deck, const QStringList& paths, bool importDuplicates) {
@@ -391,7 +285,7 @@ void TForm1::SwapImageThumbnails(int idxA, int idxB) {
 QImage TForm1::MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge,
                                bool showBackBadge) {
   if (size < 1) return {};
-  QImage thumb = RememberedScaledIntoSquare(imgPath, size);
+  QImage thumb = FThumbnails.Square(imgPath, size);
   if (thumb.isNull()) {
     // No image, no badge.
     thumb = QImage(size, size, QImage::Format_RGB32);
@@ -444,23 +338,21 @@ void TForm1::ImportClick() {
   bool importDuplicates = true;
   if (duplicates == 1) {
     importDuplicates =
-        FDialogs.Show(
-            QStringLiteral("Image déjà présente"),
-            QStringLiteral("Une des images sélectionnées est déjà dans la "
-                           "liste.\r\n\r\nVoulez-vous l'importer quand même (elle "
-                           "apparaîtra une deuxième fois) ?"),
-            TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+        FDialogs.Show(QStringLiteral("Image déjà présente"),
+                      QStringLiteral("Une des images sélectionnées est déjà dans la "
+                                     "liste.\r\n\r\nVoulez-vous l'importer quand même (elle "
+                                     "apparaîtra une deuxième fois) ?"),
+                      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   } else if (duplicates > 1) {
     const QString text =
-        QStringLiteral("%1 des images sélectionnées sont déjà dans la liste.")
-            .arg(duplicates) +
+        QStringLiteral("%1 des images sélectionnées sont déjà dans la liste.").arg(duplicates) +
         QStringLiteral(
             "\r\n\r\nVoulez-vous les importer quand même (elles apparaîtront en "
             "double) ?\r\nVous pouvez répéter l'import autant de fois que "
             "nécessaire pour avoir plusieurs exemplaires.");
     importDuplicates =
-        FDialogs.Show(QStringLiteral("Images déjà présentes"), text,
-                      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+        FDialogs.Show(QStringLiteral("Images déjà présentes"), text, TMsgIcon::Question,
+                      {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 
   const int oldCount = int(FProject.FrontImages.size());
@@ -479,14 +371,13 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
   bool importDuplicates = true;
   if (const int duplicates = CountAlreadyInDeck(FProject.FrontImages, images); duplicates > 0) {
     const QString text =
-        QStringLiteral("%1 image(s) glissée(s) sont déjà dans la liste.")
-            .arg(duplicates) +
+        QStringLiteral("%1 image(s) glissée(s) sont déjà dans la liste.").arg(duplicates) +
         QStringLiteral(
             "\r\n\r\nVoulez-vous les importer quand même (elles apparaîtront en "
             "double) ?");
     importDuplicates =
-        FDialogs.Show(QStringLiteral("Images déjà présentes"), text,
-                      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+        FDialogs.Show(QStringLiteral("Images déjà présentes"), text, TMsgIcon::Question,
+                      {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 
   PushUndoSnapshot();
@@ -511,8 +402,7 @@ void TForm1::RemoveClick() {
     if (idx >= FProject.FrontImages.size()) continue;
     const QString path = FProject.FrontImages.takeAt(idx);
     // The crop box belongs to the image: it goes with the last card showing it.
-    if (!FProject.FrontImages.contains(path))
-      FProject.CropBoxesFront.Remove(path);
+    if (!FProject.FrontImages.contains(path)) FProject.CropBoxesFront.Remove(path);
   }
   FProject.IsDirty = true;
   RefreshImageList();

@@ -82,8 +82,7 @@ void TForm1::BuildUI() {
   PopupList = new QMenu(this);
   MnuModifyFace = PopupList->addAction(QStringLiteral("Modifier la face..."));
   MnuDuplicateCard = PopupList->addAction(QStringLiteral("Dupliquer la carte"));
-  MnuAssignCustomBack =
-      PopupList->addAction(QStringLiteral("Assigner un dos personnalisé..."));
+  MnuAssignCustomBack = PopupList->addAction(QStringLiteral("Assigner un dos personnalisé..."));
   MnuClearCustomBack =
       PopupList->addAction(QStringLiteral("Retirer le dos personnalisé de cette carte"));
   MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
@@ -103,10 +102,8 @@ void TForm1::BuildMenus() {
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), QStringLiteral("Ctrl+S"));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
-  MnuExportSelectionPdf =
-      AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
-  MnuExportSelectionPng =
-      AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
+  MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
+  MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
@@ -271,21 +268,21 @@ void TForm1::BuildSettingsColumn() {
 
   BtnNumTextColor = Button(QStringLiteral("Couleur texte"), PnlSettings);
   BtnNumTextColor->setGeometry(8, y, 90, 30);
-  BtnNumTextColorReset = Button(QStringLiteral("↺"), PnlSettings,
-                                QStringLiteral("Réinitialiser la couleur du texte"));
+  BtnNumTextColorReset =
+      Button(QStringLiteral("↺"), PnlSettings, QStringLiteral("Réinitialiser la couleur du texte"));
   BtnNumTextColorReset->setGeometry(100, y, 26, 30);
   BtnNumBgColor = Button(QStringLiteral("Couleur fond"), PnlSettings);
   BtnNumBgColor->setGeometry(130, y, 90, 30);
-  BtnNumBgColorReset = Button(QStringLiteral("↺"), PnlSettings,
-                              QStringLiteral("Réinitialiser la couleur de fond"));
+  BtnNumBgColorReset =
+      Button(QStringLiteral("↺"), PnlSettings, QStringLiteral("Réinitialiser la couleur de fond"));
   BtnNumBgColorReset->setGeometry(220, y, 26, 30);
   y += 30 + 14;
 
   LblZoomColor = label(QStringLiteral("Couleur du zoom au survol"));
   BtnZoomColor = Button(QStringLiteral("Choisir la couleur"), PnlSettings);
   BtnZoomColor->setGeometry(8, y, 206, 30);
-  BtnZoomColorReset = Button(QStringLiteral("↺"), PnlSettings,
-                             QStringLiteral("Réinitialiser la couleur du zoom"));
+  BtnZoomColorReset =
+      Button(QStringLiteral("↺"), PnlSettings, QStringLiteral("Réinitialiser la couleur du zoom"));
   BtnZoomColorReset->setGeometry(216, y, 32, 30);
   y += 30 + 14;
 

@@ -7,8 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-TModalScript::TModalScript(std::function<bool(QWidget*)> step, int limitMs)
-    : FTimer(new QTimer) {
+TModalScript::TModalScript(std::function<bool(QWidget*)> step, int limitMs) : FTimer(new QTimer) {
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
   FTimer->setInterval(20);
@@ -18,8 +17,10 @@ TModalScript::TModalScript(std::function<bool(QWidget*)> step, int limitMs)
     if (clock->elapsed() > limitMs) {
       ADD_FAILURE() << "the dialog \"" << dialog->windowTitle().toStdString()
                     << "\" did not do what the test expected in time";
-      if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
-      else dialog->close();
+      if (auto* d = qobject_cast<QDialog*>(dialog))
+        d->reject();
+      else
+        dialog->close();
       return;
     }
     if (step(dialog)) FTimer->stop();

@@ -52,9 +52,8 @@ class StandardDialogs : public FormTest {
     for (const char* name : {"A.PNG", "b.JPG", "c.bmp", "d.tif", "e.jpeg"}) {
       QImage img(8, 8, QImage::Format_RGB32);
       img.fill(Qt::red);
-      ASSERT_TRUE(img.save(FFolder.filePath(name), QFileInfo(name).suffix().toLower() == "jpeg"
-                                                       ? "JPG"
-                                                       : nullptr));
+      ASSERT_TRUE(img.save(FFolder.filePath(name),
+                           QFileInfo(name).suffix().toLower() == "jpeg" ? "JPG" : nullptr));
     }
     for (const char* name : {"notes.txt", "DECK.JSON", "other.json", "README"}) {
       QFile f(FFolder.filePath(name));

@@ -2,6 +2,8 @@
 // settings column instead of changing settings, files dropped on a text field are
 // imported, the preview hint stays readable, the recovery time is short, and
 // commands that have nothing to do yet are disabled.
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +17,6 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QWindow>
-#include <qpa/qplatformdrag.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include "cardlistwidget.h"
 #include "formfixture.h"
@@ -141,7 +141,8 @@ TEST_F(FormTest, ThePreviewHintIsReadableFromItsStartAtTheDefaultSize) {
   form.show();
   ProcessEvents();
   const QString shown = form.LblPreviewHint->text();
-  EXPECT_TRUE(shown.startsWith(QStringLiteral("Face à gauche, dos à droite"))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Face à gauche, dos à droite")))
+      << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QStringLiteral("pour recadrer"))) << shown.toStdString();
   for (const QString& line : shown.split('\n'))
     EXPECT_LE(form.LblPreviewHint->fontMetrics().horizontalAdvance(line),
@@ -172,10 +173,9 @@ TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
   form.FProject.FrontImages << Image("a.png", Qt::red);
   form.FProject.BackImagePath = Image("back.png", Qt::gray);
   form.RefreshAllUIFromProject();
-  for (QWidget* w : {static_cast<QWidget*>(form.BtnExportPdf),
-                     static_cast<QWidget*>(form.BtnPdfPreview),
-                     static_cast<QWidget*>(form.BtnImportBack),
-                     static_cast<QWidget*>(form.BtnRemoveBack)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(form.BtnExportPdf), static_cast<QWidget*>(form.BtnPdfPreview),
+        static_cast<QWidget*>(form.BtnImportBack), static_cast<QWidget*>(form.BtnRemoveBack)})
     EXPECT_FALSE(w->isEnabled()) << qobject_cast<QPushButton*>(w)->text().toStdString();
   for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng,
                      form.MnuTemplates})
