@@ -15,6 +15,7 @@
 
 #include "cardlistwidget.h"
 #include "formfixture.h"
+#include "modalscript.h"
 #include "testfiles.h"
 
 namespace {
@@ -181,14 +182,19 @@ TEST_F(FormTest, AboutBoxShowsTheCreditAndTheMakersPage) {
   QStringList texts;
   QString caption;
   QSize size;
-  QTimer::singleShot(0, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
+  // The box is read and closed from its own event loop; a box that shows nothing
+  // closable is closed by the script with a failure instead of hanging the test.
+  TModalScript script([&](QWidget* box) {
+    texts.clear();
     caption = box->windowTitle();
     size = box->size();
     for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
     for (QPushButton* button : box->findChildren<QPushButton*>())
-      if (button->text() == "Fermer") button->click();
+      if (button->text() == "Fermer") {
+        button->click();
+        return true;
+      }
+    return false;
   });
   form.AboutClick();  // returns once "Fermer" closed the box
   EXPECT_EQ(caption, "À propos");
