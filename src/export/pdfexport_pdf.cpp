@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "caseinsensitivemap.h"
+#include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
@@ -35,7 +36,7 @@ class TNullDevice : public QIODevice {
 // The whole document in file order. `embed` adds one card image to the writer and
 // returns its ID; `facePlaced` runs after each face is drawn.
 void WriteDeck(const TDeckProject& p, TPdfWriter& w, const TEmbedProc& embed,
-               const std::function<void(int, int)>& facePlaced) {
+               const std::function<void(int, int)>& facePlaced, const TExportOptions& options) {
   const TSheetGeometry g = SheetGeometry(p, MM_TO_PT);
   const int perPage = g.Cols * g.Rows;
   const int total = int(p.FrontImages.size());
@@ -54,9 +55,11 @@ void WriteDeck(const TDeckProject& p, TPdfWriter& w, const TEmbedProc& embed,
   };
   int cardIdx = 0;
   while (cardIdx < total) {
+    ThrowIfCancelled(options);
     w.NewPage();
     std::vector<Placed> placed;
     for (int i = 0; i < perPage && cardIdx < total; ++i) {
+      ThrowIfCancelled(options);
       const TGridCell cell = FrontCell(i, g.Cols);
       const double x = g.CellLeft(cell), y = g.CellBottomUp(cell);
       const QString& face = p.FrontImages[cardIdx];
@@ -72,6 +75,7 @@ void WriteDeck(const TDeckProject& p, TPdfWriter& w, const TEmbedProc& embed,
 
     w.NewPage();
     for (const Placed& card : placed) {
+      ThrowIfCancelled(options);
       const TGridCell cell = BackCell(card.Cell, g.Cols, g.Rows, p.FlipShortEdge);
       const double x = g.CellLeft(cell), y = g.CellBottomUp(cell);
       const QString& face = p.FrontImages[card.CardIdx];
@@ -97,7 +101,7 @@ void WriteDeck(const TDeckProject& p, TPdfWriter& w, const TEmbedProc& embed,
   w.Finish();
 }
 
-std::vector<TImageJob> ListCardImages(const TDeckProject& p) {
+std::vector<TImageJob> ListCardImages(const TDeckProject& p, const TExportOptions& options) {
   TNullDevice nowhere;
   nowhere.open(QIODevice::WriteOnly);
   TPdfWriter w(nowhere);
@@ -108,7 +112,7 @@ std::vector<TImageJob> ListCardImages(const TDeckProject& p) {
         jobs.push_back(job);
         return w.AddJpegImage({}, 0, 0);
       },
-      [](int, int) {});
+      [](int, int) {}, options);
   return jobs;
 }
 }  // namespace
@@ -153,8 +157,9 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
     throw QuilloryError(QStringLiteral(
         "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
   if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
+  CheckExportLimits(Project, TExportKind::Pdf);
 
-  const std::vector<TImageJob> jobs = ListCardImages(Project);
+  const std::vector<TImageJob> jobs = ListCardImages(Project, Options);
   const int threads = ExportThreadCount(Options);
   TOrderedPipeline<TEncodedCard> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
     ThrowIfCancelled(Options);
@@ -179,7 +184,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
       [&](int done, int total) {
         ThrowIfCancelled(Options);
         if (ProgressCallback) ProgressCallback(done, total);
-      });
+      },
+      Options);
   if (!file.commit())
     throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
                             .arg(FileName, file.errorString()));
