@@ -3,8 +3,8 @@
 #include "cli_commands.h"
 
 #include "cli_common.h"
-#include "cli_progress.h"
 #include "exportchecks.h"
+#include "exportlimits.h"
 #include "fileio.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
@@ -46,6 +46,11 @@ int RunCheckCommand(const QStringList& args) {
     PrintOut(
         QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour tenir sur "
                        "le format papier choisi.\n"));
+    return EXIT_FAILED;
+  }
+  const QString beyondLimits = ExportLimitProblem(project, TExportKind::Pdf);
+  if (!beyondLimits.isEmpty()) {
+    PrintOut(beyondLimits + "\n");
     return EXIT_FAILED;
   }
 

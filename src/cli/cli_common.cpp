@@ -10,6 +10,16 @@ void PrintOut(const QString& text) {
   std::fputs(text.toUtf8().constData(), stdout);
 }
 
+TDeckProject LoadProjectForCli(const QString& path) {
+  TDeckProject project;
+  try {
+    project.LoadFromFile(path);
+  } catch (const QuilloryError& e) {
+    throw QuilloryError(QStringLiteral("Erreur lors du chargement du projet : ") + e.Message());
+  }
+  return project;
+}
+
 QString TCliArgs::Option(const QString& name) const {
   for (const auto& [key, value] : Options)
     if (key == name) return value;

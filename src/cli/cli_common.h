@@ -8,6 +8,7 @@
 void PrintError(const QString& message);
 void PrintOut(const QString& text);
 
+#include "DeckDataModel.h"
 #include "quilloryerror.h"
 
 // A command line that cannot be understood (exit status 2).
@@ -29,6 +30,9 @@ struct TCliArgs {
 // TCliUsageError for an unknown option or a missing value.
 TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
                       const QStringList& flags);
+
+// Loads a project, reporting a failure with the program's load-error prefix.
+TDeckProject LoadProjectForCli(const QString& path);
 
 // Exit status of a failed command.
 inline constexpr int EXIT_FAILED = 1;

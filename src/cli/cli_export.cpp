@@ -5,6 +5,7 @@
 
 #include "cli_common.h"
 #include "cli_progress.h"
+#include "exportlimits.h"
 #include "pdfexport_exports.h"
 #include "quilloryerror.h"
 #include "unitimagecache.h"
@@ -50,6 +51,7 @@ int RunPngCommand(const QStringList& args) {
         QStringLiteral("usage : quillory-cli png PROJET.json DOSSIER [--backs] [--jobs N]"));
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  CheckExportLimits(project, TExportKind::Png);
   const QString folder = parsed.Positional[1];
   if (!QDir(folder).exists() && !QDir().mkpath(folder))
     throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));

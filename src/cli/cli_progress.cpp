@@ -4,8 +4,6 @@
 #include <csignal>
 #include <cstdio>
 
-#include "quilloryerror.h"
-
 namespace {
 std::atomic_bool gCancel{false};
 static_assert(std::atomic_bool::is_always_lock_free);
@@ -37,14 +35,4 @@ const std::atomic_bool* InstallCancelHandler() {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   return &gCancel;
-}
-
-TDeckProject LoadProjectForCli(const QString& path) {
-  TDeckProject project;
-  try {
-    project.LoadFromFile(path);
-  } catch (const QuilloryError& e) {
-    throw QuilloryError(QStringLiteral("Erreur lors du chargement du projet : ") + e.Message());
-  }
-  return project;
 }

@@ -5,8 +5,6 @@
 #include <QString>
 #include <atomic>
 
-#include "DeckDataModel.h"
-
 class TCliProgress {
  public:
   explicit TCliProgress(QString label);
@@ -21,6 +19,3 @@ class TCliProgress {
 
 // Set by Ctrl+C (SIGINT) or SIGTERM once InstallCancelHandler has run.
 const std::atomic_bool* InstallCancelHandler();
-
-// Loads a project, reporting a failure with the program's load-error prefix.
-TDeckProject LoadProjectForCli(const QString& path);

@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
   } catch (const TCliUsageError& e) {
     PrintError(e.Message());
     return EXIT_USAGE;
-  } catch (const QuilloryError& e) {
-    PrintError(e.Message());
+  } catch (...) {
+    // Whatever went wrong, including memory running out, is one line and exit 1.
+    PrintError(CurrentErrorMessage());
     return EXIT_FAILED;
   }
 }

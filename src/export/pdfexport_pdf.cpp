@@ -10,6 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
@@ -40,7 +41,7 @@ struct TDeckPlan {
   std::vector<std::vector<TPlacement>> Pages;
 };
 
-TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g) {
+TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExportOptions& options) {
   TDeckPlan plan;
   const int perPage = g.Cols * g.Rows;
   const int total = int(p.FrontImages.size());
@@ -73,6 +74,7 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g) {
   // cut card is turned over.
   const bool turnBacks = p.FlipShortEdge;
   for (int first = 0; first < total; first += perPage) {
+    ThrowIfCancelled(options);
     const int count = std::min(perPage, total - first);
     std::vector<TPlacement> fronts, backs;
     for (int i = 0; i < count; ++i) {
@@ -101,7 +103,7 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g) {
 // `facePlaced` runs after each face is drawn.
 void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& plan, TPdfWriter& w,
                const std::function<TEncodedCard(int)>& take,
-               const std::function<void(int, int)>& facePlaced) {
+               const std::function<void(int, int)>& facePlaced, const TExportOptions& options) {
   w.PageWidthPt = g.PageW;
   w.PageHeightPt = g.PageH;
   const int total = int(p.FrontImages.size());
@@ -119,8 +121,10 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
 
   if (plan.SharedBackJob >= 0) imageId(plan.SharedBackJob);
   for (const std::vector<TPlacement>& page : plan.Pages) {
+    ThrowIfCancelled(options);
     w.NewPage();
     for (const TPlacement& card : page) {
+      ThrowIfCancelled(options);
       if (card.Job < 0)
         DrawShapeOutlineOnWriter(w, card.X, card.Y, g.CardW, g.CardH, p.CardShape, card.Turned);
       else if (card.Turned)
@@ -175,9 +179,10 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
     throw QuilloryError(QStringLiteral(
         "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
   if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
+  CheckExportLimits(Project, TExportKind::Pdf);
 
   const TSheetGeometry geometry = SheetGeometry(Project, MM_TO_PT);
-  const TDeckPlan plan = PlanDeck(Project, geometry);
+  const TDeckPlan plan = PlanDeck(Project, geometry, Options);
   const int threads = ExportThreadCount(Options);
   TOrderedPipeline<TEncodedCard> encoded(
       int(plan.Jobs.size()), threads, 2 * threads + 2, [&](int i) {
@@ -198,7 +203,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
       [&](int done, int total) {
         ThrowIfCancelled(Options);
         if (ProgressCallback) ProgressCallback(done, total);
-      });
+      },
+      Options);
   if (!file.commit())
     throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
                             .arg(FileName, file.errorString()));

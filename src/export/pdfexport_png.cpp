@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
@@ -31,13 +32,16 @@ QByteArray EncodePng(const QImage& card, const QString& path) {
   return buffer.data();
 }
 
-std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack) {
+std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack,
+                                  const TExportOptions& options) {
   std::vector<TPngJob> jobs;
   const int total = int(p.FrontImages.size());
   const int digits = int(QString::number(total).size());
-  for (int i = 0; i < total; ++i)
+  for (int i = 0; i < total; ++i) {
+    ThrowIfCancelled(options);
     jobs.push_back({p.FrontImages[i], false, i, total,
                     QStringLiteral("carte_%1.png").arg(i + 1, digits, 10, QChar('0'))});
+  }
   if (!includeBack) return jobs;
 
   if (FileExists(p.BackImagePath)) jobs.push_back({p.BackImagePath, true, -1, 0, "dos.png"});
@@ -54,11 +58,12 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
                               bool IncludeBack, const TExportProgressProc& ProgressCallback,
                               const TExportOptions& Options) {
   if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
+  CheckExportLimits(Project, TExportKind::Png);
   const QDir folder(FolderPath);
   if (!folder.exists())
     throw QuilloryError(QStringLiteral("Dossier introuvable : %1").arg(FolderPath));
 
-  const std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack);
+  const std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack, Options);
   const int threads = ExportThreadCount(Options);
   TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
     ThrowIfCancelled(Options);
@@ -70,10 +75,8 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
   const int total = int(Project.FrontImages.size());
   for (int i = 0; i < int(jobs.size()); ++i) {
+    ThrowIfCancelled(Options);
     WriteFileAtomically(folder.filePath(jobs[size_t(i)].FileName), encoded.Take(i));
-    if (i < total) {
-      ThrowIfCancelled(Options);
-      if (ProgressCallback) ProgressCallback(i + 1, total);
-    }
+    if (i < total && ProgressCallback) ProgressCallback(i + 1, total);
   }
 }

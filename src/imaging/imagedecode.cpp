@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <set>
 
 #include "resample.h"
 #include "rounding.h"
@@ -23,17 +25,20 @@ std::int64_t MaxDecodeBytes() {
 }
 
 std::mutex gLimitMutex;
+std::multiset<int> gRaisedMb;  // what the reads running above the usual limit need
+int gUsualMb = 0;              // the limit before the first of them began
 
-// Qt refuses images above its allocation limit. Raise the limit as far as this image
-// needs and never lower it: another thread may be decoding under the current value.
-bool AllowAllocation(std::int64_t bytes) {
+// The limit that covers every read now running: the usual one, or more.
+void ApplyLimitLocked() {
+  const int needed = gRaisedMb.empty() ? gUsualMb : std::max(gUsualMb, *gRaisedMb.rbegin());
+  QImageReader::setAllocationLimit(needed);
+}
+
+// A read may allocate `bytes`, unless that is more than this machine should give a
+// single image; the limit is then raised for as long as the returned object lives.
+bool AllowAllocation(std::int64_t bytes, std::optional<TRaisedAllocationLimit>& raise) {
   if (bytes > MaxDecodeBytes()) return false;
-  std::lock_guard lock(gLimitMutex);
-  const int currentMb = QImageReader::allocationLimit();
-  if (currentMb == 0) return true;  // no limit
-  const std::int64_t neededMb = bytes / (1024 * 1024) + 2;
-  if (neededMb > currentMb)
-    QImageReader::setAllocationLimit(int(std::min<std::int64_t>(neededMb, INT_MAX)));
+  raise.emplace(bytes);
   return true;
 }
 
@@ -49,6 +54,28 @@ std::int64_t ScaledJpegBytes(QSize stored, QSize target) {
 }
 
 }  // namespace
+
+TRaisedAllocationLimit::TRaisedAllocationLimit(std::int64_t bytes)
+    : FNeededMb(int(std::min<std::int64_t>(bytes / (1024 * 1024) + 2, INT_MAX))) {
+  std::lock_guard lock(gLimitMutex);
+  if (gRaisedMb.empty()) {
+    gUsualMb = QImageReader::allocationLimit();
+    if (gUsualMb == 0) FNeededMb = 0;  // no limit at all: nothing to raise
+  }
+  if (FNeededMb == 0 || FNeededMb <= gUsualMb) {
+    FNeededMb = 0;
+    return;
+  }
+  gRaisedMb.insert(FNeededMb);
+  ApplyLimitLocked();
+}
+
+TRaisedAllocationLimit::~TRaisedAllocationLimit() {
+  if (FNeededMb == 0) return;
+  std::lock_guard lock(gLimitMutex);
+  gRaisedMb.erase(gRaisedMb.find(FNeededMb));
+  ApplyLimitLocked();
+}
 
 QSize WorkingSizeFor(QSize full, int maxDim) {
   const int w = full.width(), h = full.height();
@@ -70,6 +97,7 @@ QSize ReadUprightImageSize(const QString& path) {
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
   QImage image;
   try {
+    std::optional<TRaisedAllocationLimit> raise;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // Photos carry an orientation tag; show them upright as any viewer does.
@@ -82,8 +110,8 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
       const QSize target = WorkingSizeFor(stored, maxDim);
       if (reader.format() == "jpeg" && target != stored) {
         reader.setScaledSize(target);
-        if (!AllowAllocation(ScaledJpegBytes(stored, target))) return {};
-      } else if (!AllowAllocation(std::int64_t(stored.width()) * stored.height() * 8)) {
+        if (!AllowAllocation(ScaledJpegBytes(stored, target), raise)) return {};
+      } else if (!AllowAllocation(std::int64_t(stored.width()) * stored.height() * 8, raise)) {
         // 8 bytes a pixel: 16-bit files decode to 64-bit pixels.
         return {};
       }
@@ -107,6 +135,7 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
   QImage image;
   try {
+    std::optional<TRaisedAllocationLimit> raise;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -117,7 +146,7 @@ TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
     const QSize scaled((stored.width() + denominator - 1) / denominator,
                        (stored.height() + denominator - 1) / denominator);
     reader.setScaledSize(scaled);
-    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8)) return {};
+    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8, raise)) return {};
     if (!reader.read(&image) || image.isNull()) return {};
   } catch (...) {
     return {};

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 
 // The size a decoded image of `full` pixels is reduced to: the ratio that brings the
 // larger side to `maxDim`, each side rounded (halves to even), at least 1. Sizes
@@ -29,3 +30,19 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim);
 // A JPEG decoded at 1/denominator (2, 4 or 8) of its stored size by the decoder's own
 // DCT scaling, upright. Null for other formats and for files that cannot be decoded.
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator);
+
+// Qt's image readers refuse images above one allocation limit for the whole process.
+// While this object lives, the limit lets a read allocate `bytes`; the limit in force
+// is always the largest that the reads running at the time need, so threads that
+// decode at once never lower it under one another, and it is back to its usual value
+// once the last of them is done.
+class TRaisedAllocationLimit {
+ public:
+  explicit TRaisedAllocationLimit(std::int64_t bytes);
+  ~TRaisedAllocationLimit();
+  TRaisedAllocationLimit(const TRaisedAllocationLimit&) = delete;
+  TRaisedAllocationLimit& operator=(const TRaisedAllocationLimit&) = delete;
+
+ private:
+  int FNeededMb;  // 0 when nothing was raised
+};

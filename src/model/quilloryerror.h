@@ -16,3 +16,9 @@ class QuilloryError : public std::exception {
   QString FMessage;
   QByteArray FUtf8;
 };
+
+// The French message for the exception being handled; call it inside a catch block,
+// where it turns whatever was raised into one line for the user: a QuilloryError's own
+// message, "not enough memory" for std::bad_alloc, and a general message for anything
+// else, so that no error ends the program.
+QString CurrentErrorMessage();

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -103,9 +104,7 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
       {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }),
        1,
        {"Image introuvable ou illisible : " + broken}},
-      {Project("empty.json", [](TDeckProject&) {}),
-       1,
-       {"Aucune carte (recto) n'a été importée."}},
+      {Project("empty.json", [](TDeckProject&) {}), 1, {"Aucune carte (recto) n'a été importée."}},
       {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }),
        1,
        {"Les dimensions de carte ou les marges sont trop grandes"}},
@@ -119,4 +118,40 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
     EXPECT_FALSE(run.out.contains('\r'));
   }
   EXPECT_TRUE(RunCli({"check", "ok.json"}).out.startsWith("2 carte(s) au total\n"));
+}
+
+// Files no export can honour: a card a kilometre wide once made the process abort out of
+// memory, and paper 65 m square with 1 mm cards once looped on empty pages forever.
+TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
+  const QString face = Image("face.png", 100, 140);
+  Project("wide.json", [&](TDeckProject& p) { p.FrontImages = {face}, p.CardWidth = 1e7; });
+  Project("paper.json", [&](TDeckProject& p) {
+    p.FrontImages = {face, face};
+    p.PaperWidthMM = p.PaperHeightMM = 65556;
+    p.CardWidth = p.CardHeight = 1, p.Spacing = 0;
+  });
+  const QString wide =
+                    "quillory-cli: La carte est trop grande pour être rendue : 10000000 × 88,9 mm",
+                paper = "quillory-cli: Le format papier est trop grand : 65556 × 65556 mm";
+  struct Case {
+    QStringList args;
+    QString error;
+  } cases[] = {
+      // Such a card does not fit the paper either, which the PDF export says first.
+      {{"pdf", "wide.json", "out.pdf"},
+       "quillory-cli: Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."},
+      {{"png", "wide.json", "out"}, wide},
+      {{"pdf", "paper.json", "out.pdf"}, paper},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(c.args[2])) << c.args.join(' ').toStdString();
+  }
+  const CliRun check = RunCli({"check", "paper.json"});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_TRUE(check.out.startsWith(paper.mid(QStringLiteral("quillory-cli: ").size())))
+      << check.out.toStdString();
 }

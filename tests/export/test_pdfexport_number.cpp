@@ -1,9 +1,9 @@
 // The card number: its text, size and place on cards of every height, and what it
 // looks like once drawn (background box, outline, colours, not clipped by the shape).
+#include <gtest/gtest.h>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "cardtest.h"
 #include "pdfexport.h"
@@ -11,8 +11,8 @@
 namespace {
 
 int ColourDistance(QRgb a, QRgb b) {
-  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
-                   std::abs(qAlpha(a) - qAlpha(b))});
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
 }
 
 struct LayoutCase {
@@ -34,7 +34,8 @@ TEST_F(CardTest, NumberSizesFollowTheCardHeight) {
     EXPECT_EQ(l.PadX, c.PadX) << c.H;
     EXPECT_EQ(l.PadY, c.PadY) << c.H;
     EXPECT_EQ(l.BgRadius, c.BgRadius) << c.H;
-    EXPECT_EQ(l.Ty + l.TextSz.height() + l.MarginBottom, c.H) << "text sits its margin above the bottom";
+    EXPECT_EQ(l.Ty + l.TextSz.height() + l.MarginBottom, c.H)
+        << "text sits its margin above the bottom";
     EXPECT_EQ(QFontInfo(CardNumberFont(l.FontSizePx)).pixelSize(), l.FontSizePx);
   }
 }
@@ -46,7 +47,8 @@ TEST_F(CardTest, NumberTextFollowsTheStyle) {
   } cases[] = {{"x", "7"}, {"x/total", "7/40"}, {"X", "7/40"}, {"", "7/40"}, {"anything", "7/40"}};
   for (const auto& c : cases) {
     FProject.NumberStyle = QString::fromLatin1(c.Style);
-    EXPECT_EQ(CardNumberLayout(750, 1050, FProject, 6, 40).Text, QString::fromLatin1(c.Text)) << c.Style;
+    EXPECT_EQ(CardNumberLayout(750, 1050, FProject, 6, 40).Text, QString::fromLatin1(c.Text))
+        << c.Style;
   }
 }
 
@@ -87,11 +89,13 @@ TEST_F(CardTest, NumberBackgroundBoxSitsAroundTheText) {
   EXPECT_EQ(card.pixel(left - 1, midY), qRgb(250, 250, 250));
   EXPECT_EQ(card.pixel(right - 1, midY), bg);
   EXPECT_EQ(card.pixel(right + 1, midY), qRgb(250, 250, 250));
-  EXPECT_EQ(card.pixel(l.Tx - l.PadX + 1, l.Ty - l.PadY + 1), qRgb(250, 250, 250)) << "rounded corner";
+  EXPECT_EQ(card.pixel(l.Tx - l.PadX + 1, l.Ty - l.PadY + 1), qRgb(250, 250, 250))
+      << "rounded corner";
   // The text itself, in its colour, inside the box.
   int textPixels = 0;
   for (int y = l.Ty; y < l.Ty + l.TextSz.height(); ++y)
-    for (int x = l.Tx; x < l.Tx + l.TextSz.width(); ++x) textPixels += card.pixel(x, y) == qRgb(255, 255, 255);
+    for (int x = l.Tx; x < l.Tx + l.TextSz.width(); ++x)
+      textPixels += card.pixel(x, y) == qRgb(255, 255, 255);
   EXPECT_GT(textPixels, 200);
 }
 
@@ -124,39 +128,56 @@ TEST_F(CardTest, NumberOutlineStaysAroundTheText) {
 // The outline is what drawing the text in black at every offset within its reach, then
 // the text on top, gives: checked against exactly that. Over a half-clear card only the
 // alpha is compared: QPainter's text blending onto straight alpha lets colours drift.
+// A number larger than its card runs off its top and left edges, and is cut there alike.
 TEST_F(CardTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
   FProject.ShowNumberBg = false;
   FProject.NumberTextColor = "#ffcc00";
-  for (const QRgb ground : {qRgb(40, 160, 220), qRgba(40, 160, 220, 100)})
-    for (int h : {1050, 336, 100}) {
-      QImage card = Flat(h * 5 / 7, h, ground);
-      QImage reference = card;
-      DrawCardNumber(card, FProject, 26, 54);
-      const TCardNumberLayout l = CardNumberLayout(card.width(), h, FProject, 26, 54);
-      {
-        const QFont font = CardNumberFont(l.FontSizePx);
-        const int baseline = QFontMetrics(font).ascent();
-        QPainter p(&reference);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        for (int dx = -l.StrokeW; dx <= l.StrokeW; ++dx)
-          for (int dy = -l.StrokeW; dy <= l.StrokeW; ++dy)
-            if (dx != 0 || dy != 0) p.drawText(QPoint(l.Tx + dx, l.Ty + dy + baseline), l.Text);
-        p.setPen(QColor(0xff, 0xcc, 0x00));
-        p.drawText(QPoint(l.Tx, l.Ty + baseline), l.Text);
-      }
-      const bool opaque = qAlpha(ground) == 255;
-      int worst = 0, changed = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < card.width(); ++x) {
-          const QRgb mine = card.pixel(x, y), theirs = reference.pixel(x, y);
-          worst = std::max(worst, opaque ? ColourDistance(mine, theirs) : std::abs(qAlpha(mine) - qAlpha(theirs)));
-          changed += theirs != ground;
+  for (const double fontSize : {14.0, 300.0})
+    for (const QRgb ground : {qRgb(40, 160, 220), qRgba(40, 160, 220, 100)})
+      for (int h : {1050, 336, 100}) {
+        FProject.NumberFontSize = fontSize;
+        FProject.NumberPosX = fontSize > 100 ? 0 : 50;
+        QImage card = Flat(h * 5 / 7, h, ground);
+        QImage reference = card;
+        DrawCardNumber(card, FProject, 26, 54);
+        const TCardNumberLayout l = CardNumberLayout(card.width(), h, FProject, 26, 54);
+        {
+          const QFont font = CardNumberFont(l.FontSizePx);
+          const int baseline = QFontMetrics(font).ascent();
+          QPainter p(&reference);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+          p.setFont(font);
+          p.setPen(Qt::black);
+          for (int dx = -l.StrokeW; dx <= l.StrokeW; ++dx)
+            for (int dy = -l.StrokeW; dy <= l.StrokeW; ++dy)
+              if (dx != 0 || dy != 0) p.drawText(QPoint(l.Tx + dx, l.Ty + dy + baseline), l.Text);
+          p.setPen(QColor(0xff, 0xcc, 0x00));
+          p.drawText(QPoint(l.Tx, l.Ty + baseline), l.Text);
         }
-      EXPECT_GT(changed, 50) << h;
-      EXPECT_LE(worst, 3) << "height " << h << " alpha " << qAlpha(ground);
-    }
+        const bool opaque = qAlpha(ground) == 255;
+        int worst = 0, changed = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < card.width(); ++x) {
+            const QRgb mine = card.pixel(x, y), theirs = reference.pixel(x, y);
+            worst = std::max(worst, opaque ? ColourDistance(mine, theirs)
+                                           : std::abs(qAlpha(mine) - qAlpha(theirs)));
+            changed += theirs != ground;
+          }
+        EXPECT_GT(changed, 50) << h;
+        EXPECT_LE(worst, 3) << "height " << h << " alpha " << qAlpha(ground) << " font "
+                            << fontSize;
+      }
+}
+
+// A file may ask for any font size: the number is drawn within what the card itself
+// takes, never in a buffer the size of the text.
+TEST_F(CardTest, ANumberFarLargerThanItsCardStillDraws) {
+  for (const double fontSize : {2e4, 1e6, 1e300}) {
+    FProject.NumberFontSize = fontSize;
+    QImage card = Flat(750, 1050, qRgb(40, 160, 220));
+    EXPECT_NO_THROW(DrawCardNumber(card, FProject, 0, 1)) << fontSize;
+    EXPECT_EQ(card.size(), QSize(750, 1050));
+  }
 }
 
 TEST_F(CardTest, NumberIsDrawnOverTheShapeNotClippedByIt) {

@@ -1,12 +1,14 @@
 // The decoded image cache: working sizes, formats, orientation, identity of files,
 // broken files and the memory budget.
 #include <QBuffer>
+#include <memory>
 #include <QFile>
 #include <unistd.h>
 #include <QImageReader>
 #include <gtest/gtest.h>
 
 #include "cachetest.h"
+#include "imagedecode.h"
 #include "imagingfixtures.h"
 #include "testfiles.h"
 
@@ -25,8 +27,11 @@ TEST_P(WorkingSize, CapsTheLargerSideAt4000) {
   const SizeCase& c = GetParam();
   const QString path = PathOf(QStringLiteral("img.") + c.Format);
   SaveImage(Quadrants(c.W, c.H), path, c.Format, 90);
+  const int usualLimit = QImageReader::allocationLimit();
   const QImage bmp = GetWorkingBitmap(path);
   ASSERT_FALSE(bmp.isNull());
+  // Raised only for the read that needed it: other readers keep Qt's protection.
+  EXPECT_EQ(QImageReader::allocationLimit(), usualLimit);
   EXPECT_EQ(bmp.size(), QSize(c.ExpectW, c.ExpectH));
   EXPECT_EQ(bmp.format(), QImage::Format_ARGB32);
   // Still upright and in place: sample inside each quadrant.
@@ -49,6 +54,27 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkingSize,
                                          SizeCase{"PngOverQtLimit", 6000, 6000, "png", 4000, 4000},
                                          SizeCase{"TiffOverQtLimit", 6000, 6000, "tiff", 4000, 4000}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Reads on several threads raise the one limit of the process; whichever ends first,
+// the others keep what they need, and the last one puts the usual limit back.
+TEST(AllocationLimit, OverlappingRaisesNeverLowerItUnderARunningRead) {
+  const int usual = QImageReader::allocationLimit();
+  ASSERT_GT(usual, 0);
+  constexpr std::int64_t MB = 1024 * 1024;
+  auto big = std::make_unique<TRaisedAllocationLimit>(std::int64_t(usual + 300) * MB);
+  const int withBig = QImageReader::allocationLimit();
+  EXPECT_GE(std::int64_t(withBig) * MB, std::int64_t(usual + 300) * MB);
+  {
+    TRaisedAllocationLimit small(std::int64_t(usual + 100) * MB);
+    TRaisedAllocationLimit within(10 * MB);  // needs no raise at all
+    EXPECT_EQ(QImageReader::allocationLimit(), withBig);
+    big.reset();  // the larger read ends first
+    const int withSmall = QImageReader::allocationLimit();
+    EXPECT_LT(withSmall, withBig);
+    EXPECT_GE(std::int64_t(withSmall) * MB, std::int64_t(usual + 100) * MB);
+  }
+  EXPECT_EQ(QImageReader::allocationLimit(), usual);
+}
 
 TEST_F(ImageCacheTest, ImageOfExactly4000IsKeptPixelForPixel) {
   QImage src(4000, 3000, QImage::Format_RGB32);

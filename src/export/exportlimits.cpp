@@ -1,0 +1,60 @@
+#include "exportlimits.h"
+
+#include <QLocale>
+
+#include "pdfexport.h"
+#include "pdfexport_layout.h"
+#include "quilloryerror.h"
+
+namespace {
+// Decimal commas, and no group separators, which are no-break spaces in French.
+QLocale French() {
+  QLocale french(QLocale::French);
+  french.setNumberOptions(QLocale::OmitGroupSeparator);
+  return french;
+}
+QString Count(std::int64_t n) {
+  return French().toString(qlonglong(n));
+}
+QString Millimetres(double mm) {
+  return French().toString(mm, 'g', 12);
+}
+}  // namespace
+
+QString ExportLimitProblem(const TDeckProject& p, TExportKind kind) {
+  // Every card, face or back, is rendered at this size.
+  const QSize px = CardPixelSize(p, 300);
+  if (px.width() > MAX_CARD_SIDE_PX || px.height() > MAX_CARD_SIDE_PX ||
+      std::int64_t(px.width()) * px.height() > MAX_CARD_PIXELS)
+    return QStringLiteral(
+               "La carte est trop grande pour être rendue : %1 × %2 mm (au plus %3 pixels de "
+               "côté et %4 millions de pixels à 300 ppp).")
+        .arg(Millimetres(p.CardWidth), Millimetres(p.CardHeight), Count(MAX_CARD_SIDE_PX),
+             Count(MAX_CARD_PIXELS / 1000000));
+  if (kind == TExportKind::Png) return {};
+
+  if (!(p.PaperWidthMM <= MAX_PAPER_SIDE_MM && p.PaperHeightMM <= MAX_PAPER_SIDE_MM))
+    return QStringLiteral(
+               "Le format papier est trop grand : %1 × %2 mm (au plus %3 mm de côté, la limite "
+               "des lecteurs PDF).")
+        .arg(Millimetres(p.PaperWidthMM), Millimetres(p.PaperHeightMM),
+             Count(std::int64_t(MAX_PAPER_SIDE_MM)));
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(p, cols, rows, perPage);
+  const std::int64_t perSheet = std::int64_t(cols) * rows;
+  if (perSheet > MAX_CARDS_PER_SHEET)
+    return QStringLiteral("Trop de cartes par feuille : %1 (au plus %2).")
+        .arg(Count(perSheet), Count(MAX_CARDS_PER_SHEET));
+  if (perSheet > 0) {
+    const std::int64_t pages = 2 * ((std::int64_t(p.FrontImages.size()) + perSheet - 1) / perSheet);
+    if (pages > MAX_PDF_PAGES)
+      return QStringLiteral("Le PDF aurait trop de pages : %1 (au plus %2).")
+          .arg(Count(pages), Count(MAX_PDF_PAGES));
+  }
+  return {};
+}
+
+void CheckExportLimits(const TDeckProject& Project, TExportKind Kind) {
+  const QString problem = ExportLimitProblem(Project, Kind);
+  if (!problem.isEmpty()) throw QuilloryError(problem);
+}
