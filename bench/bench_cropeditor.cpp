@@ -7,6 +7,7 @@
 
 #include "benchfixtures.h"
 #include "paintbox.h"
+#include "resample.h"
 #include "unitcropeditor.h"
 #include "unitimagecache.h"
 
@@ -28,15 +29,25 @@ int main(int argc, char** argv) {
       clock.start();
       TFormCropEditor editor(nullptr, project, path, false);
       editor.show();
-      editor.PbCanvas->repaint();
+      editor.PbCanvas->grab();
       const double openMs = clock.nsecsElapsed() / 1e6;
       clock.restart();
-      for (int i = 0; i < 20; ++i) editor.PbCanvas->repaint();
+      for (int i = 0; i < 20; ++i) editor.PbCanvas->grab();
       std::printf(
           "%5d x %5d: open and first paint %6.0f ms, one repaint %5.2f ms (%d x %d shown)\n",
           size.width(), size.height(), openMs, clock.nsecsElapsed() / 1e6 / 20, editor.FDispW,
           editor.FDispH);
     }
+    // For comparison: the full working bitmap, copied and resampled to the display size.
+    ClearImageCache();
+    QElapsedTimer clock;
+    clock.start();
+    const QImage working = GetWorkingBitmapCopy(path);
+    const QSize shown = working.size().scaled(550, 500, Qt::KeepAspectRatio);
+    SmoothResample(working, shown, true);
+    std::printf("%5d x %5d: working bitmap %d x %d decoded, copied and resampled: %6.0f ms\n",
+                size.width(), size.height(), working.width(), working.height(),
+                clock.nsecsElapsed() / 1e6);
   }
   return 0;
 }
