@@ -179,6 +179,7 @@ void TFormCropEditor::BuildUI() {
   PnlButtons->setGeometry(0, clientH - BUTTON_PANEL_HEIGHT, clientW, BUTTON_PANEL_HEIGHT);
 
   PbCanvas = new TPaintBox(this);
+  PbCanvas->setAccessibleName(QStringLiteral("Image à recadrer"));
   PbCanvas->setGeometry((clientW - FDispW) / 2, HINT_HEIGHT + 10, FDispW, FDispH);
   PbCanvas->setMouseTracking(true);  // the cursor shows which line is in reach
   PbCanvas->setFocusPolicy(Qt::StrongFocus);

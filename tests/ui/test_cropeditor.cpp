@@ -368,9 +368,10 @@ TEST_F(CropEditorTest, KeyboardNudgesTheGrabbedLineEnterAppliesEscapeCancels) {
     // A focused button does not take the arrows from the box.
     QTest::mouseClick(editor.PbCanvas, Qt::LeftButton, {}, {495, 250});  // the right line
     editor.BtnReset->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), editor.BtnReset);
     key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(Margins(editor), (TBox{25, 0, 490, 465}));
-    key(Qt::Key_Return);
+    key(Qt::Key_Return);  // with "Réinitialiser" focused, still applies to this card
     return true;
   });
   editor.exec();
