@@ -1,0 +1,452 @@
+// The crop editor window: the image at display size, the box as four draggable lines,
+// the card shape's outline inside it, and the buttons that write the box.
+#include "unitcropeditor.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "paintbox.h"
+#include "resample.h"
+#include "rounding.h"
+#include "unitimagecache.h"
+
+namespace {
+const QColor SHADE_COLOUR(0, 0, 0, 120);
+const QColor LINE_COLOUR(239, 68, 68);
+const QColor OUTLINE_COLOUR(56, 189, 248);
+constexpr int HINT_HEIGHT = 32;
+constexpr int BUTTON_PANEL_HEIGHT = 58;
+constexpr int MIN_CLIENT_WIDTH = 780;
+
+int Round(double value) {
+  return RoundClamped(value, -(1 << 30), 1 << 30);
+}
+
+// Fills the rectangle from (x0, y0) to (x1, y1), right and bottom exclusive, unless it is empty.
+void FillIfNotEmpty(QPainter& p, int x0, int y0, int x1, int y1, const QColor& colour) {
+  if (x1 > x0 && y1 > y0) p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), colour);
+}
+
+bool IsEquilateral(TCardShape shape) {
+  switch (shape) {
+    case TCardShape::csSquare:
+    case TCardShape::csCircle:
+    case TCardShape::csHexagon:
+    case TCardShape::csOctagon:
+    case TCardShape::csTriangle:
+      return true;
+    case TCardShape::csRectangle:
+    case TCardShape::csTombstone:
+      return false;
+  }
+  return false;
+}
+
+QPolygon RegularPolygon(double cx, double cy, double radius, int vertices, double firstAngleDeg) {
+  QPolygon polygon;
+  const double step = 360.0 / vertices;
+  for (int i = 0; i < vertices; ++i) {
+    const double a = (firstAngleDeg + step * i) * std::numbers::pi / 180.0;
+    polygon << QPoint(Round(cx + radius * std::cos(a)), Round(cy + radius * std::sin(a)));
+  }
+  return polygon;
+}
+}  // namespace
+
+TFormCropEditor::TFormCropEditor(QWidget* owner, TDeckProject& project, const QString& imagePath,
+                                 bool isBack, const QStringList& selectedPaths)
+    : QDialog(owner), FImagePath(imagePath), FIsBack(isBack), FProject(project) {
+  if (!isBack && selectedPaths.size() > 1) FSelectedPaths = selectedPaths;
+
+  setWindowTitle((isBack ? QStringLiteral("Recadrage / Marges - Dos (")
+                         : QStringLiteral("Recadrage / Marges - Carte (")) +
+                 QFileInfo(imagePath).fileName() + ')');
+
+  LoadDisplayBitmap();
+
+  // The box is read from where applying to this image alone writes it.
+  const TCropBox stored =
+      IsSharedBackPath() ? FProject.CropBoxBack : FProject.CropBoxesFront.GetBox(FImagePath);
+  const TCropBox box = stored.Defined ? stored : TCropBox{0.05, 0.05, 0.95, 0.95, true};
+  FMarginLeft = Round(FDispW * box.Left);
+  FMarginTop = Round(FDispH * box.Top);
+  FMarginRight = Round(FDispW * box.Right);
+  FMarginBottom = Round(FDispH * box.Bottom);
+
+  BuildUI();
+  BuildKeyboard();
+
+  const QScreen* screen =
+      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+// The image at display size, from a decode no larger than the display needs: a large
+// JPEG is read at a reduced DCT scale instead of at its full working size.
+void TFormCropEditor::LoadDisplayBitmap() {
+  QImage source;
+  bool opaque = false;
+  auto fitDisplay = [this](QSize size) {
+    const double ratio =
+        std::min(double(MAX_DISPLAY_W) / size.width(), double(MAX_DISPLAY_H) / size.height());
+    FDispW = RoundAtLeast(size.width() * ratio, 50);
+    FDispH = RoundAtLeast(size.height() * ratio, 50);
+  };
+  const QSize working = GetWorkingSize(FImagePath);
+  if (working.isValid() && !working.isEmpty()) {
+    fitDisplay(working);
+    source = GetBitmapForRender(FImagePath, QSize(FDispW, FDispH), DefaultCropBox(), &opaque);
+  }
+  if (source.isNull()) {
+    // An image that cannot be read still gets a box: a white area stands in for it.
+    source = QImage(400, 300, QImage::Format_ARGB32);
+    source.fill(Qt::white);
+    opaque = true;
+    fitDisplay(source.size());
+  }
+  FDispBitmap = SmoothResample(source, QSize(FDispW, FDispH), opaque);
+  // Shown as opaque pixels: the colour a transparent pixel holds is what the user sees.
+  for (int y = 0; y < FDispBitmap.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(FDispBitmap.scanLine(y));
+    for (int x = 0; x < FDispBitmap.width(); ++x) line[x] |= 0xff000000u;
+  }
+}
+
+void TFormCropEditor::BuildUI() {
+  int clientW = std::max(FDispW + 60, MIN_CLIENT_WIDTH);
+  const int clientH = FDispH + 140;
+
+  LblHint = new QLabel(
+      QStringLiteral("Faites glisser les lignes rouges pour ajuster le cadre de découpe."), this);
+  QFont bold = LblHint->font();
+  bold.setBold(true);
+  LblHint->setFont(bold);
+  LblHint->setAlignment(Qt::AlignCenter);
+
+  PnlButtons = new QWidget(this);
+  struct ButtonSpec {
+    QPushButton** field;
+    QString caption;
+    int width;
+    void (TFormCropEditor::*click)();
+  };
+  const bool offerSelection = !FIsBack && FSelectedPaths.size() > 1;
+  std::vector<ButtonSpec> buttons = {
+      {&BtnReset, QStringLiteral("Réinitialiser"), 130, &TFormCropEditor::ResetClick},
+      {&BtnApplySingle,
+       FIsBack ? QStringLiteral("Appliquer à ce dos") : QStringLiteral("Appliquer à cette carte"),
+       200, &TFormCropEditor::ApplySingleClick}};
+  if (offerSelection)
+    buttons.push_back({&BtnApplySelection,
+                       QStringLiteral("Appliquer à la sélection (%1)").arg(FSelectedPaths.size()),
+                       230, &TFormCropEditor::ApplySelectionClick});
+  buttons.push_back({&BtnApplyAll,
+                     FIsBack ? QStringLiteral("Appliquer à TOUS les dos du deck")
+                             : QStringLiteral("Appliquer à TOUTES les cartes"),
+                     220, &TFormCropEditor::ApplyAllClick});
+  buttons.push_back({&BtnCancel, QStringLiteral("Annuler"), 100, &TFormCropEditor::CancelClick});
+
+  int x = 12;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const ButtonSpec& spec = buttons[i];
+    auto* button = new QPushButton(spec.caption, PnlButtons);
+    button->setGeometry(x, 12, spec.width, 34);
+    // Enter always means "apply to this image", whichever button has the focus.
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, spec.click);
+    *spec.field = button;
+    x += spec.width + (i + 1 == buttons.size() ? 12 : 10);
+  }
+  BtnApplySingle->setDefault(true);
+  clientW = std::max(clientW, x);
+
+  setFixedSize(clientW, clientH);
+  LblHint->setGeometry(0, 0, clientW, HINT_HEIGHT);
+  PnlButtons->setGeometry(0, clientH - BUTTON_PANEL_HEIGHT, clientW, BUTTON_PANEL_HEIGHT);
+
+  PbCanvas = new TPaintBox(this);
+  PbCanvas->setAccessibleName(QStringLiteral("Image à recadrer"));
+  PbCanvas->setGeometry((clientW - FDispW) / 2, HINT_HEIGHT + 10, FDispW, FDispH);
+  PbCanvas->setMouseTracking(true);  // the cursor shows which line is in reach
+  PbCanvas->setFocusPolicy(Qt::StrongFocus);
+  PbCanvas->OnPaint = [this](QPainter& p) { PbCanvasPaint(p); };
+  PbCanvas->OnMouseDown = [this](QMouseEvent* e) { PbCanvasMouseDown(e); };
+  PbCanvas->OnMouseMove = [this](QMouseEvent* e) { PbCanvasMouseMove(e); };
+  PbCanvas->OnMouseUp = [this](QMouseEvent* e) { PbCanvasMouseUp(e); };
+  PbCanvas->setFocus();
+}
+
+// The arrow keys move the line last grabbed with the mouse, whatever has the focus (a
+// focused button would otherwise take them to move the focus).
+void TFormCropEditor::BuildKeyboard() {
+  struct Nudge {
+    QKeyCombination keys;
+    int dx;
+    int dy;
+  };
+  const Nudge nudges[] = {
+      {Qt::Key_Left, -1, 0},
+      {Qt::Key_Right, 1, 0},
+      {Qt::Key_Up, 0, -1},
+      {Qt::Key_Down, 0, 1},
+      {Qt::SHIFT | Qt::Key_Left, -10, 0},
+      {Qt::SHIFT | Qt::Key_Right, 10, 0},
+      {Qt::SHIFT | Qt::Key_Up, 0, -10},
+      {Qt::SHIFT | Qt::Key_Down, 0, 10},
+  };
+  for (const Nudge& n : nudges) {
+    auto* shortcut = new QShortcut(QKeySequence(n.keys), this);
+    connect(shortcut, &QShortcut::activated, this, [this, n] { NudgeKeyLine(n.dx, n.dy); });
+  }
+}
+
+TCropHitLine TFormCropEditor::HitTestLine(int x, int y) const {
+  // Horizontal lines first: where a horizontal and a vertical line are both in reach,
+  // the horizontal one is grabbed, and the top one before the bottom one.
+  if (std::abs(y - FMarginTop) <= HIT_TOLERANCE) return TCropHitLine::chTop;
+  if (std::abs(y - FMarginBottom) <= HIT_TOLERANCE) return TCropHitLine::chBottom;
+  if (std::abs(x - FMarginLeft) <= HIT_TOLERANCE) return TCropHitLine::chLeft;
+  if (std::abs(x - FMarginRight) <= HIT_TOLERANCE) return TCropHitLine::chRight;
+  return TCropHitLine::chNone;
+}
+
+TCropBox TFormCropEditor::GetNormalizedCropBox() const {
+  return MakeCropBox(double(FMarginLeft) / FDispW, double(FMarginTop) / FDispH,
+                     double(FMarginRight) / FDispW, double(FMarginBottom) / FDispH);
+}
+
+bool TFormCropEditor::IsSharedBackPath() const {
+  return FIsBack && FImagePath == FProject.BackImagePath;
+}
+
+void TFormCropEditor::MoveLine(TCropHitLine line, int pos) {
+  const bool square = IsEquilateral(FProject.CardShape);
+  int& l = FMarginLeft;
+  int& t = FMarginTop;
+  int& r = FMarginRight;
+  int& b = FMarginBottom;
+  // A square card keeps a square box: a horizontal line drags the right line along, a
+  // vertical one the bottom line, each only as far as the image edge allows.
+  switch (line) {
+    case TCropHitLine::chTop:
+      t = std::min(std::max(pos, 0), b - MIN_BOX_SIZE);
+      if (square) r = std::min(FDispW, l + (b - t));
+      break;
+    case TCropHitLine::chBottom:
+      b = std::min(std::max(pos, t + MIN_BOX_SIZE), FDispH);
+      if (square) r = std::min(FDispW, l + (b - t));
+      break;
+    case TCropHitLine::chLeft:
+      l = std::min(std::max(pos, 0), r - MIN_BOX_SIZE);
+      if (square) b = std::min(FDispH, t + (r - l));
+      break;
+    case TCropHitLine::chRight:
+      r = std::min(std::max(pos, l + MIN_BOX_SIZE), FDispW);
+      if (square) b = std::min(FDispH, t + (r - l));
+      break;
+    case TCropHitLine::chNone:
+      return;
+  }
+  PbCanvas->update();
+}
+
+void TFormCropEditor::NudgeKeyLine(int dx, int dy) {
+  switch (FKeyLine) {
+    case TCropHitLine::chTop:
+      if (dy != 0) MoveLine(FKeyLine, FMarginTop + dy);
+      break;
+    case TCropHitLine::chBottom:
+      if (dy != 0) MoveLine(FKeyLine, FMarginBottom + dy);
+      break;
+    case TCropHitLine::chLeft:
+      if (dx != 0) MoveLine(FKeyLine, FMarginLeft + dx);
+      break;
+    case TCropHitLine::chRight:
+      if (dx != 0) MoveLine(FKeyLine, FMarginRight + dx);
+      break;
+    case TCropHitLine::chNone:
+      break;
+  }
+}
+
+void TFormCropEditor::PbCanvasPaint(QPainter& canvas) {
+  const int w = FDispW;
+  const int h = FDispH;
+  const int l = FMarginLeft;
+  const int t = FMarginTop;
+  const int r = FMarginRight;
+  const int b = FMarginBottom;
+
+  // Composed at display size on every repaint; nothing larger is ever touched here.
+  QImage composed = FDispBitmap.copy();
+  {
+    QPainter p(&composed);
+    if (t > 0) FillIfNotEmpty(p, 0, 0, w, t, SHADE_COLOUR);
+    if (b < h) FillIfNotEmpty(p, 0, b, w, h, SHADE_COLOUR);
+    if (l > 0) FillIfNotEmpty(p, 0, t, l, b, SHADE_COLOUR);
+    if (r < w) FillIfNotEmpty(p, r, t, w, b, SHADE_COLOUR);
+    // Two-pixel bands over the whole image, the edge pixel and the one before it.
+    p.fillRect(QRect(0, t - 1, w, 2), LINE_COLOUR);
+    p.fillRect(QRect(0, b - 1, w, 2), LINE_COLOUR);
+    p.fillRect(QRect(l - 1, 0, 2, h), LINE_COLOUR);
+    p.fillRect(QRect(r - 1, 0, 2, h), LINE_COLOUR);
+  }
+  canvas.drawImage(0, 0, composed);
+  DrawShapeOutlineOnCanvas(canvas, l, t, r, b);
+}
+
+void TFormCropEditor::DrawShapeOutlineOnCanvas(QPainter& canvas, int x0, int y0, int x1,
+                                               int y1) const {
+  QPen pen(OUTLINE_COLOUR, 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, true);
+  canvas.setPen(pen);
+  canvas.setBrush(Qt::NoBrush);
+  const double w = x1 - x0;
+  const double h = y1 - y0;
+  switch (FProject.CardShape) {
+    case TCardShape::csRectangle:
+      canvas.drawRect(QRectF(x0, y0, w, h));
+      break;
+    case TCardShape::csSquare: {
+      const double s = std::min(w, h);
+      const double sx = x0 + (w - s) * 0.5;
+      const double sy = y0 + (h - s) * 0.5;
+      const int left = Round(sx);
+      const int top = Round(sy);
+      canvas.drawRect(QRectF(left, top, Round(sx + s) - left, Round(sy + s) - top));
+      break;
+    }
+    case TCardShape::csCircle:
+      canvas.drawEllipse(QRectF(x0, y0, w, h));
+      break;
+    case TCardShape::csHexagon:
+      canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 6, 30));
+      break;
+    case TCardShape::csOctagon:
+      canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 8, 22));
+      break;
+    case TCardShape::csTriangle:
+      canvas.drawPolygon(QPolygon{QPoint(Round(x0 + w * 0.5), y0), QPoint(x0, y1), QPoint(x1, y1)});
+      break;
+    case TCardShape::csTombstone: {
+      // The upper half of a circle of diameter W sits on a rectangle whose top edge is
+      // drawn too.
+      const int shoulder = Round(y0 + w * 0.5);
+      canvas.drawRect(QRectF(x0, shoulder, w, y1 - shoulder));
+      canvas.drawArc(QRectF(x0, y0, w, Round(y0 + w) - y0), 0, 180 * 16);
+      break;
+    }
+  }
+  canvas.restore();
+}
+
+void TFormCropEditor::PbCanvasMouseDown(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const QPointF pos = e->position();
+  FActiveLine = HitTestLine(int(std::floor(pos.x())), int(std::floor(pos.y())));
+  if (FActiveLine != TCropHitLine::chNone) FKeyLine = FActiveLine;
+}
+
+void TFormCropEditor::PbCanvasMouseMove(QMouseEvent* e) {
+  const int x = int(std::floor(e->position().x()));
+  const int y = int(std::floor(e->position().y()));
+  switch (FActiveLine) {
+    case TCropHitLine::chNone:
+      switch (HitTestLine(x, y)) {
+        case TCropHitLine::chTop:
+        case TCropHitLine::chBottom:
+          PbCanvas->setCursor(Qt::SizeVerCursor);
+          break;
+        case TCropHitLine::chLeft:
+        case TCropHitLine::chRight:
+          PbCanvas->setCursor(Qt::SizeHorCursor);
+          break;
+        case TCropHitLine::chNone:
+          PbCanvas->unsetCursor();
+          break;
+      }
+      break;
+    case TCropHitLine::chTop:
+    case TCropHitLine::chBottom:
+      MoveLine(FActiveLine, y);
+      break;
+    case TCropHitLine::chLeft:
+    case TCropHitLine::chRight:
+      MoveLine(FActiveLine, x);
+      break;
+  }
+}
+
+void TFormCropEditor::PbCanvasMouseUp(QMouseEvent*) {
+  FActiveLine = TCropHitLine::chNone;
+}
+
+void TFormCropEditor::ResetClick() {
+  // The whole image, not the 5 % start box; a square card gets no adjustment here.
+  FMarginLeft = 0;
+  FMarginTop = 0;
+  FMarginRight = FDispW;
+  FMarginBottom = FDispH;
+  PbCanvas->update();
+}
+
+void TFormCropEditor::ApplySingleClick() {
+  const TCropBox box = GetNormalizedCropBox();
+  // Boxes are keyed by path, so every card showing this image gets the box.
+  if (IsSharedBackPath())
+    FProject.CropBoxBack = box;
+  else
+    FProject.CropBoxesFront.SetBox(FImagePath, box);
+  FProject.IsDirty = true;
+  FApplied = true;
+  accept();
+}
+
+void TFormCropEditor::ApplySelectionClick() {
+  const TCropBox box = GetNormalizedCropBox();
+  for (const QString& path : FSelectedPaths) FProject.CropBoxesFront.SetBox(path, box);
+  FProject.IsDirty = true;
+  FApplied = true;
+  FAppliedToAll = true;
+  accept();
+}
+
+void TFormCropEditor::ApplyAllClick() {
+  const TCropBox box = GetNormalizedCropBox();
+  if (FIsBack) {
+    if (!FProject.BackImagePath.isEmpty()) FProject.CropBoxBack = box;
+    QStringList customBacks;
+    FProject.BackImagesPerCard.GetAllValues(customBacks);
+    customBacks.removeDuplicates();
+    customBacks.sort();
+    // An entry holding an empty path names no back, so it gets no box.
+    for (const QString& path : customBacks)
+      if (!path.isEmpty()) FProject.CropBoxesFront.SetBox(path, box);
+  } else {
+    for (const QString& path : FProject.FrontImages) FProject.CropBoxesFront.SetBox(path, box);
+  }
+  FProject.IsDirty = true;
+  FApplied = true;
+  FAppliedToAll = true;
+  accept();
+}
+
+void TFormCropEditor::CancelClick() {
+  FApplied = false;
+  reject();
+}
