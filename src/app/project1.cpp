@@ -1,12 +1,12 @@
 // Quillory: the program entry. One main window, then the event loop until it closes.
-#include <QApplication>
 
 #include "appinfo.h"
 #include "qtfrench.h"
+#include "safeapplication.h"
 #include "unit1.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TSafeApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
   InstallQtFrenchTranslations(app);
 #ifdef QUILLORY_AUTOSAVE_INTERVAL_MS

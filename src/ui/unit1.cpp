@@ -25,6 +25,7 @@ std::atomic_bool GAppAlive{true};
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(this) {
+  if (!Form1) Form1 = this;  // the one main window, until it is destroyed
   if (prepareDialogs) prepareDialogs(FDialogs);
   FProject.Reset();
   FTemplates.LoadFromFolder(QString::fromLatin1(TEMPLATES_FOLDER));

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "qtfrench.h"
+#include "safeapplication.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -15,7 +16,7 @@ class WidgetAppEnvironment : public testing::Environment {
     static char name[] = "quillory-ui-tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
-      new QApplication(argc, argv);
+      new TSafeApplication(argc, argv);  // as the program does
       InstallQtFrenchTranslations(*qApp);  // as the program does
     }
   }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimeZone>
 #include <QUrl>
 #include <QWindow>
@@ -21,6 +22,8 @@
 #include "cardlistwidget.h"
 #include "formfixture.h"
 #include "hintlabel.h"
+#include "quilloryerror.h"
+#include "safeapplication.h"
 
 namespace {
 // The platform's events, handed to Qt as the windowing system hands them: Qt then
@@ -184,4 +187,35 @@ TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
   EXPECT_TRUE(form.BtnImport->isEnabled());
   EXPECT_TRUE(form.BtnDuplicate->isEnabled());
   EXPECT_TRUE(form.MnuSaveAs->isEnabled());
+}
+
+TEST_F(FormTest, AnErrorEscapingACommandEndsItWithAFrenchMessageNotTheProgram) {
+  TForm1& form = Form();
+  ASSERT_NE(dynamic_cast<TSafeApplication*>(qApp), nullptr);
+  form.FProject.FrontImages << Image("a.png", Qt::red);
+  form.RefreshAllUIFromProject();
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    const char* says;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, "Mémoire insuffisante"},
+      {"a library's error", [] { throw std::runtime_error("boom"); }, "Erreur inattendue"},
+      {"our own error", [] { throw QuilloryError("Fichier illisible."); }, "Fichier illisible."},
+  };
+  for (const Case& c : cases) {
+    QPushButton command(QStringLiteral("Commande"), &form);
+    QObject::connect(&command, &QPushButton::clicked, c.fail);
+    FAnswers.push_back(TMsgButton::Ok);
+    FBoxes.clear();
+    QTest::mouseClick(&command, Qt::LeftButton);
+    ASSERT_EQ(FBoxes.size(), 1u) << c.name;
+    EXPECT_EQ(FBoxes[0].Caption, "Erreur") << c.name;
+    EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error) << c.name;
+    EXPECT_TRUE(FBoxes[0].Text.contains(QString::fromUtf8(c.says))) << c.name;
+  }
+  // The window goes on with the work intact.
+  form.LstImages->setCurrentRow(0);
+  form.DuplicateClick();
+  EXPECT_EQ(form.FProject.FrontImages.size(), 2);
 }
