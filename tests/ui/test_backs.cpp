@@ -76,7 +76,8 @@ class BacksTest : public FormTest {
 
   // Right-clicks the list at a viewport point and reads the visible lines of the menu
   // that opens, then closes it.
-  static QList<TMenuLine> RightClick(TForm1& form, QPoint pos, const QString& screenshot = {}) {
+  static QList<TMenuLine> RightClick(TForm1& form, QPoint pos, const QString& screenshot = {},
+                                     QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
     QList<TMenuLine> lines;
     bool opened = false;
     QTimer reader;
@@ -91,7 +92,7 @@ class BacksTest : public FormTest {
     });
     reader.start(0);
     QWidget* viewport = form.LstImages->viewport();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QContextMenuEvent event(reason, pos, viewport->mapToGlobal(pos));
     QApplication::sendEvent(viewport, &event);
     EXPECT_TRUE(opened) << "no menu opened";
     return lines;
@@ -113,6 +114,12 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
   TForm1& form = Shown({a, b, gone});
   form.FProject.BackImagesPerCard.SetValue(a, custom);
   QFile::remove(gone);
+
+  // No current card: only the show-in-folder line, disabled, with its first caption.
+  form.LstImages->setCurrentRow(-1);
+  const QPoint beside = form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3);
+  ASSERT_EQ(form.LstImages->itemAt(beside), nullptr);
+  EXPECT_EQ(RightClick(form, beside), (QList<TMenuLine>{{"Afficher dans le dossier", false}}));
 
   const QList<TMenuLine> faceMenu = {{"Modifier la face...", true},
                                      {"Dupliquer la carte", true},
@@ -211,6 +218,11 @@ TEST_F(BacksTest, RightClickSelectsOnlyTheItemHitAndBesideKeepsTheLastHalf) {
   RightClick(form, At(form, 2, THalf::Face));
   EXPECT_FALSE(form.FContextIsBackClick);
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{c});
+
+  // From the keyboard: wherever the event says it is, nothing is hit.
+  RightClick(form, At(form, 0, THalf::Back), {}, QContextMenuEvent::Keyboard);
+  EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{c});
+  EXPECT_FALSE(form.FContextIsBackClick);
 }
 
 TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
