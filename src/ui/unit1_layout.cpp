@@ -95,6 +95,8 @@ void TForm1::BuildUI() {
   // The menu opens on every request; only one that hits a card changes the card and half.
   LstImages->OnContextPopup = [this](QContextMenuEvent* e) {
     if (e->reason() != QContextMenuEvent::Keyboard) LstImagesContextPopup(e->pos());
+    // Shown above everything, the hover zoom would cover the menu.
+    HideHoverZoom();
     PopupList->exec(e->globalPos());
   };
 

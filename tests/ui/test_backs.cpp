@@ -77,7 +77,8 @@ class BacksTest : public FormTest {
   // Right-clicks the list at a viewport point and reads the visible lines of the menu
   // that opens, then closes it.
   static QList<TMenuLine> RightClick(TForm1& form, QPoint pos, const QString& screenshot = {},
-                                     QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
+                                     QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse,
+                                     const std::function<void()>& whileOpen = {}) {
     QList<TMenuLine> lines;
     bool opened = false;
     QTimer reader;
@@ -88,6 +89,7 @@ class BacksTest : public FormTest {
       for (QAction* a : menu->actions())
         if (a->isVisible()) lines.push_back({a->text(), a->isEnabled()});
       if (!screenshot.isEmpty()) SaveScreenshot(*menu, screenshot);
+      if (whileOpen) whileOpen();
       menu->close();
     });
     reader.start(0);
@@ -223,6 +225,24 @@ TEST_F(BacksTest, RightClickSelectsOnlyTheItemHitAndBesideKeepsTheLastHalf) {
   RightClick(form, At(form, 0, THalf::Back), {}, QContextMenuEvent::Keyboard);
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{c});
   EXPECT_FALSE(form.FContextIsBackClick);
+}
+
+TEST_F(BacksTest, HoverZoomStaysAwayWhileTheCardMenuIsOpen) {
+  // Kept above every window, it would cover the menu opened under the mouse.
+  TForm1& form = Shown({Image("a.png", RED), Image("b.png", GREEN)});
+  QWidget* viewport = form.LstImages->viewport();
+  const QPoint overCard = At(form, 0, THalf::Face);
+  QCursor::setPos(viewport->mapToGlobal(overCard));
+  form.HoverTimerTick();
+  ASSERT_TRUE(form.FHoverPopup->isVisible());  // the zoom does show over a card
+
+  bool shownOverMenu = true;
+  RightClick(form, overCard, {}, QContextMenuEvent::Mouse, [&] {
+    form.HoverTimerTick();
+    shownOverMenu = form.FHoverPopup->isVisible();
+  });
+  EXPECT_FALSE(shownOverMenu);
+  QCursor::setPos(0, 0);
 }
 
 TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
