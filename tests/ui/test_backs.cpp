@@ -486,7 +486,7 @@ TEST_F(BacksTest, WithoutTheEditorADoubleClickChangesNothing) {
   TForm1& form = Shown({a});
   form.FProject.BackImagePath = Image("back.png", BLUE);
   form.RefreshBackThumb();
-  ASSERT_FALSE(form.RunCropEditor);
+  form.RunCropEditor = nullptr;
   DoubleClick(form, At(form, 0, THalf::Face));
   DoubleClick(form, At(form, 0, THalf::Back));
   QTest::mouseDClick(form.PbBackThumb, Qt::LeftButton, Qt::NoModifier, {40, 40});
@@ -566,5 +566,6 @@ TEST_F(BacksTest, SharedBackThumbnailFollowsItsCropAndTheOpenedProject) {
   QTest::mouseDClick(form.PbBackThumb, Qt::LeftButton, Qt::NoModifier, {40, 40});
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
+  SaveScreenshot(*form.PnlBack, "shared_back_block_cropped");
   EXPECT_TRUE(form.FUndoStack.isEmpty());
 }
