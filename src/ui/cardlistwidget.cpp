@@ -1,6 +1,8 @@
 #include "cardlistwidget.h"
 
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QUrl>
 
 TCardListWidget::TCardListWidget(QWidget* parent) : QListWidget(parent) {
@@ -83,4 +85,25 @@ void TCardListWidget::contextMenuEvent(QContextMenuEvent* e) {
     OnContextPopup(e);
   else
     QListWidget::contextMenuEvent(e);
+}
+
+void TCardListWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  QListWidget::mouseDoubleClickEvent(e);
+  if (OnDblClick) OnDblClick(e->position().toPoint());
+}
+
+QRect TCardListWidget::IconRect(const QListWidgetItem* item) const {
+  const QModelIndex index = item ? indexFromItem(item) : QModelIndex();
+  if (!index.isValid()) return {};
+  // The item laid out as the list's delegate paints it, icon above its caption.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  option.index = index;
+  option.icon = item->icon();
+  option.text = item->text();
+  option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+  if (wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+  option.decorationSize = option.icon.actualSize(iconSize());
+  return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
 }

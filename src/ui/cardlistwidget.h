@@ -12,6 +12,9 @@ class TCardListWidget : public QListWidget {
  public:
   explicit TCardListWidget(QWidget* parent = nullptr);
 
+  // Where the item's icon is drawn, in viewport coordinates; empty without an item.
+  QRect IconRect(const QListWidgetItem* item) const;
+
   // Whether a drag over the list may drop there (only the list's own items).
   std::function<bool(QDragMoveEvent*)> OnDragOver;
   // A drop of the list's own items at a point of the list.
@@ -20,6 +23,8 @@ class TCardListWidget : public QListWidget {
   std::function<void(const QStringList&)> OnDropFiles;
   std::function<void(QKeyEvent*)> OnKeyUp;
   std::function<void(QContextMenuEvent*)> OnContextPopup;
+  // A double-click, at a point of the viewport, once the list has handled its clicks.
+  std::function<void(QPoint)> OnDblClick;
   // Around a drag of the list's own cards, from its start to its drop or cancel.
   std::function<void()> OnDragStart;
   std::function<void()> OnDragEnd;
@@ -31,6 +36,7 @@ class TCardListWidget : public QListWidget {
   void dropEvent(QDropEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
 // The local files of a drag, in drop order.

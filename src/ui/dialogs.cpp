@@ -1,9 +1,11 @@
 #include "dialogs.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace {
 QMessageBox::StandardButton ToQt(TMsgButton b) {
@@ -86,4 +88,5 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
   };
+  OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }

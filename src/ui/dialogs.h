@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 enum class TMsgIcon { Information, Question, Warning, Error };
@@ -43,6 +44,9 @@ class TDialogs {
   std::function<QString(const QString& title)> SelectFolder;
   // The chosen colour; nothing when cancelled.
   std::function<std::optional<QColor>(QColor initial)> PickColor;
+  // Hands a folder or web address to the desktop (the file manager, the browser).
+  // A failure is not reported.
+  std::function<void(const QUrl&)> OpenUrl;
 
   TMsgButton Show(const QString& caption, const QString& text, TMsgIcon icon,
                   const QList<TMsgButton>& buttons) {

@@ -20,6 +20,7 @@
 #include "appinfo.h"
 #include "cardlistwidget.h"
 #include "quilloryerror.h"
+#include "unitcropeditor.h"
 
 std::atomic_bool GAppAlive{true};
 TForm1* Form1 = nullptr;
@@ -32,6 +33,11 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   FSettings.Load();
   setWindowTitle(QString::fromLatin1(APP_TITLE));
   BuildUI();
+  RunCropEditor = [this](const QString& path, bool isBack, const QStringList& selected) {
+    TFormCropEditor editor(this, FProject, path, isBack, selected);
+    editor.exec();
+    return editor.Applied();
+  };
   setAcceptDrops(true);
   PlaceWindowFromSettings();
   // The window sees every key before the focused control does.

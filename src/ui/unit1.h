@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidgetItem;
 class QMenu;
+class QPainter;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -207,6 +208,33 @@ class TForm1 : public QMainWindow {
   void ShowHoverZoom(QImage bitmap);
   void HideHoverZoom();
   void HoverTimerTick();
+
+  // --- Backs and per-card actions (unit1_backs.cpp) --------------------------
+  // Shows the crop editor modally on an image (a face with the selected faces, or a
+  // back) and returns whether it wrote a box into the project. Empty: the editor is
+  // not available and the double-clicks that open it do nothing.
+  std::function<bool(const QString& imagePath, bool isBack, const QStringList& selected)>
+      RunCropEditor;
+  void ImportBackClick();
+  void RemoveBackClick();
+  void RefreshBackThumb();
+  void PbBackThumbPaint(QPainter& canvas);
+  void PbBackThumbDblClick();
+  // Whether a point of the list's viewport lies right of the middle column of the
+  // item's pair thumbnail (the back). False without an item.
+  bool IsBackHalfClickedAt(const QListWidgetItem* item, QPoint clickPos) const;
+  // A right-click at a point of the list's viewport: the item there becomes the only
+  // selected one, and the half clicked is remembered for the menu.
+  void LstImagesContextPopup(QPoint mousePos);
+  // Sets up the card menu as it opens, for the current card and the half last clicked.
+  void PopupListPopup();
+  // A double-click at a point of the list's viewport.
+  void ImagesDblClick(QPoint clickPos);
+  void MnuModifyFaceClick();
+  void MnuDuplicateCardClick();
+  void MnuAssignCustomBackClick();
+  void MnuClearCustomBackClick();
+  void MnuShowInFolderClick();
 
   // --- Deck settings panel (unit1_settings.cpp) ------------------------------
   void PopulateTemplateCombo();

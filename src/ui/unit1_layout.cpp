@@ -86,6 +86,19 @@ void TForm1::BuildUI() {
   MnuClearCustomBack =
       PopupList->addAction(QStringLiteral("Retirer le dos personnalisé de cette carte"));
   MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
+  connect(PopupList, &QMenu::aboutToShow, this, [this] { PopupListPopup(); });
+  connect(MnuModifyFace, &QAction::triggered, this, [this] { MnuModifyFaceClick(); });
+  connect(MnuDuplicateCard, &QAction::triggered, this, [this] { MnuDuplicateCardClick(); });
+  connect(MnuAssignCustomBack, &QAction::triggered, this, [this] { MnuAssignCustomBackClick(); });
+  connect(MnuClearCustomBack, &QAction::triggered, this, [this] { MnuClearCustomBackClick(); });
+  connect(MnuShowInFolder, &QAction::triggered, this, [this] { MnuShowInFolderClick(); });
+  // The menu opens on every request; only one that hits a card changes the card and half.
+  LstImages->OnContextPopup = [this](QContextMenuEvent* e) {
+    if (e->reason() != QContextMenuEvent::Keyboard) LstImagesContextPopup(e->pos());
+    // Shown above everything, the hover zoom would cover the menu.
+    HideHoverZoom();
+    PopupList->exec(e->globalPos());
+  };
 
   // Files dropped on a text field import like a drop anywhere else on the window:
   // the fields refuse drops, so Qt hands them to the window.
@@ -138,11 +151,15 @@ void TForm1::BuildListColumn() {
   const int thumbTop = 6 + backLabel->height() + 6;
   PbBackThumb = new TPaintBox(PnlBack);
   PbBackThumb->setGeometry(8, thumbTop, 80, 80);
+  PbBackThumb->OnPaint = [this](QPainter& p) { PbBackThumbPaint(p); };
+  PbBackThumb->OnDblClick = [this](QMouseEvent*) { PbBackThumbDblClick(); };
   BtnImportBack = Button(QStringLiteral("Importer dos unique"), PnlBack);
   BtnImportBack->setGeometry(96, thumbTop, 152, 34);
   BtnRemoveBack = Button(QStringLiteral("Retirer le dos"), PnlBack);
   BtnRemoveBack->setGeometry(96, thumbTop + 34 + 8, 152, 34);
   PnlBack->setFixedHeight(thumbTop + 80 + 10);
+  connect(BtnImportBack, &QPushButton::clicked, this, [this] { ImportBackClick(); });
+  connect(BtnRemoveBack, &QPushButton::clicked, this, [this] { RemoveBackClick(); });
   column->addWidget(PnlBack);
 
   LblCardCount = new QLabel(QStringLiteral("0 carte importée"));
@@ -165,6 +182,7 @@ void TForm1::BuildListColumn() {
     LstImagesDragDrop(e->source(), e->position().toPoint());
   };
   LstImages->OnDropFiles = [this](const QStringList& files) { FormDropFiles(files); };
+  LstImages->OnDblClick = [this](QPoint pos) { ImagesDblClick(pos); };
   // The hover zoom stays away while a card is dragged: shown over the list, it would
   // be the window under the mouse and take the drop.
   LstImages->OnDragStart = [this] {

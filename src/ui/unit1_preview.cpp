@@ -223,8 +223,9 @@ void TForm1::HideHoverZoom() {
 }
 
 void TForm1::HoverTimerTick() {
-  // Nothing shows over a dialog, and no bitmap is rebuilt while one is open.
-  if (QApplication::activeModalWidget() || FListDragging) return;
+  // Nothing shows over a dialog or an open menu, and no bitmap is rebuilt meanwhile.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || FListDragging)
+    return;
   const QPoint mouse = MouseScreenPos();
   int newIdx = -1;
   bool newIsBack = false;

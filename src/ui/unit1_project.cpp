@@ -164,11 +164,10 @@ void TForm1::PopulateTemplateComboQuietly() {
 }
 
 void TForm1::RefreshAllUIFromProject() {
-  FBackThumbBitmap = QImage();
   FPreviewBitmap = QImage();
   PopulateTemplateComboQuietly();
   SyncSettingsUI();
-  PbBackThumb->update();
+  RefreshBackThumb();
   RefreshImageList();
   UpdateWindowTitle();
 }

@@ -134,9 +134,7 @@ void TForm1::RefreshControlsEnabled() {
 
 void TForm1::DisableCommandsNotBuiltYet() {
   // A control that would do nothing is shown disabled, never enabled and silent.
-  for (QWidget* w : {static_cast<QWidget*>(BtnExportPdf), static_cast<QWidget*>(BtnPdfPreview),
-                     static_cast<QWidget*>(BtnImportBack), static_cast<QWidget*>(BtnRemoveBack)})
-    w->setEnabled(false);
+  for (QPushButton* b : {BtnExportPdf, BtnPdfPreview}) b->setEnabled(false);
   for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng, MnuTemplates})
     a->setEnabled(false);
 }

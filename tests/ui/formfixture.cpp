@@ -83,6 +83,7 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
     ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
     return QString();
   };
+  dialogs.OpenUrl = [this](const QUrl& url) { FOpenedUrls.push_back(url); };
   dialogs.PickColor = [this](QColor) -> std::optional<QColor> {
     if (FColourAnswers.empty()) {
       ADD_FAILURE() << "unexpected colour dialog";

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <deque>
 #include <memory>
 
@@ -24,6 +25,8 @@ class FormTest : public testing::Test {
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;
+  // Every address handed to the desktop, which the tests never launch.
+  std::vector<QUrl> FOpenedUrls;
 
   // The window, created on first use so a test can prepare settings files first.
   TForm1& Form();

@@ -147,7 +147,8 @@ TEST_F(FormTest, ControlsFollowTheCardCount) {
   // Never disabled, even without cards.
   for (QWidget* w : std::initializer_list<QWidget*>{
            form.CmbPaperFormat, form.CmbFlipMode, form.BtnNumTextColorReset,
-           form.BtnNumBgColorReset, form.BtnZoomColor, form.BtnZoomColorReset})
+           form.BtnNumBgColorReset, form.BtnZoomColor, form.BtnZoomColorReset, form.BtnImportBack,
+           form.BtnRemoveBack})
     EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
   const auto expectAll = [&](bool on, const char* when) {
     ExpectEnabled({{"template", form.CmbTemplate, on},

@@ -176,10 +176,8 @@ TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
   form.FProject.FrontImages << Image("a.png", Qt::red);
   form.FProject.BackImagePath = Image("back.png", Qt::gray);
   form.RefreshAllUIFromProject();
-  for (QWidget* w :
-       {static_cast<QWidget*>(form.BtnExportPdf), static_cast<QWidget*>(form.BtnPdfPreview),
-        static_cast<QWidget*>(form.BtnImportBack), static_cast<QWidget*>(form.BtnRemoveBack)})
-    EXPECT_FALSE(w->isEnabled()) << qobject_cast<QPushButton*>(w)->text().toStdString();
+  for (QPushButton* b : {form.BtnExportPdf, form.BtnPdfPreview})
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
   for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng,
                      form.MnuTemplates})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
@@ -187,6 +185,8 @@ TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
   EXPECT_TRUE(form.BtnImport->isEnabled());
   EXPECT_TRUE(form.BtnDuplicate->isEnabled());
   EXPECT_TRUE(form.MnuSaveAs->isEnabled());
+  EXPECT_TRUE(form.BtnImportBack->isEnabled());
+  EXPECT_TRUE(form.BtnRemoveBack->isEnabled());
 }
 
 TEST_F(FormTest, AnErrorEscapingACommandEndsItWithAFrenchMessageNotTheProgram) {

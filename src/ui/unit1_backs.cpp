@@ -1,0 +1,252 @@
+// Backs and per-card actions: the shared back block, the card list's context menu
+// (face half and back half of a pair thumbnail), the custom backs, and the
+// double-clicks that open the crop editor with an undo step around them.
+#include <QAction>
+#include <QListWidgetItem>
+#include <QMenu>
+#include <QPainter>
+#include <QUrl>
+
+#include "cardlistwidget.h"
+#include "fileio.h"
+#include "paintbox.h"
+#include "unit1.h"
+
+namespace {
+constexpr int BACK_THUMB_SIZE = 80;
+const QColor NO_BACK_TEXT_GREY(128, 128, 128);
+
+// One existing image chosen in the program's image dialog; empty when cancelled.
+QString ChooseImage(TForm1& form, const QString& title) {
+  TFileDialogCall call;
+  call.Title = title;
+  call.Filter = IMAGE_FILE_FILTER;
+  call.InitialDir = form.FSettings.LastImportDir;
+  return form.FDialogs.OpenFiles(call).value(0);
+}
+
+void RememberImportDir(TForm1& form, const QString& chosenFile) {
+  form.FSettings.LastImportDir = FolderOfFile(chosenFile);
+  form.FSettings.TrySave();  // the change is made; a failure only loses the folder
+}
+
+// The current card's face path, or empty when no card is current.
+QString CurrentFace(const TForm1& form) {
+  const int idx = form.CurrentFrontIndex();
+  return idx >= 0 && idx < form.FProject.FrontImages.size() ? form.FProject.FrontImages[idx]
+                                                            : QString();
+}
+}  // namespace
+
+// --- Shared back -------------------------------------------------------------
+
+void TForm1::ImportBackClick() {
+  const QString file = ChooseImage(*this, QStringLiteral("Sélectionner l'image du dos unique"));
+  if (file.isEmpty()) return;
+  FProject.BackImagePath = file;
+  // A new back, even the same file again, starts uncropped.
+  FProject.CropBoxBack = DefaultCropBox();
+  FProject.IsDirty = true;
+  RefreshBackThumb();
+  RefreshImageList();
+  RememberImportDir(*this, file);
+}
+
+void TForm1::RemoveBackClick() {
+  if (FProject.BackImagePath.isEmpty()) return;
+  FProject.BackImagePath.clear();
+  FProject.CropBoxBack = DefaultCropBox();
+  FProject.IsDirty = true;
+  RefreshBackThumb();
+  RefreshImageList();
+}
+
+void TForm1::RefreshBackThumb() {
+  FBackThumbBitmap = FProject.BackImagePath.isEmpty()
+                         ? QImage()
+                         : MakeThumbBitmap(FProject.BackImagePath, BACK_THUMB_SIZE,
+                                           FProject.CropBoxBack.Defined, false);
+  PbBackThumb->update();
+  UpdateWindowTitle();
+}
+
+void TForm1::PbBackThumbPaint(QPainter& canvas) {
+  canvas.fillRect(PbBackThumb->rect(), Qt::white);
+  if (!FBackThumbBitmap.isNull()) {
+    canvas.drawImage(0, 0, FBackThumbBitmap);
+    return;
+  }
+  canvas.setPen(NO_BACK_TEXT_GREY);
+  canvas.drawText(QPoint(4, 30 + canvas.fontMetrics().ascent()), QStringLiteral("Aucun dos"));
+}
+
+void TForm1::PbBackThumbDblClick() {
+  if (FProject.BackImagePath.isEmpty() || !RunCropEditor) return;
+  HideHoverZoom();
+  // No undo step here: the shared back's crop, like the back itself, is not recorded.
+  if (RunCropEditor(FProject.BackImagePath, true, {})) {
+    RefreshBackThumb();
+    // The preview shows the shared back of most cards: it follows at once.
+    UpdatePreview();
+  }
+}
+
+// --- Card list: context menu ---------------------------------------------------
+
+bool TForm1::IsBackHalfClickedAt(const QListWidgetItem* item, QPoint clickPos) const {
+  if (!item) return false;
+  const QRect icon = LstImages->IconRect(item);
+  // Exclusive right edge, as the list reports rectangles: the middle column is the face's.
+  const int left = icon.left(), right = icon.left() + icon.width();
+  return clickPos.x() > left + (right - left) / 2;
+}
+
+void TForm1::LstImagesContextPopup(QPoint mousePos) {
+  QListWidgetItem* item = LstImages->itemAt(mousePos);
+  // Beside the items: the menu opens for the current card and the half clicked last.
+  if (!item) return;
+  LstImages->clearSelection();
+  LstImages->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+  FContextIsBackClick = IsBackHalfClickedAt(item, mousePos);
+}
+
+void TForm1::PopupListPopup() {
+  const int idx = CurrentFrontIndex();
+  const bool hasCard = idx >= 0 && idx < FProject.FrontImages.size();
+  const bool back = FContextIsBackClick;
+  const QString face = hasCard ? FProject.FrontImages[idx] : QString();
+  const bool hasOverride = hasCard && FProject.BackImagesPerCard.Has(face);
+
+  MnuModifyFace->setVisible(hasCard && !back);
+  MnuModifyFace->setEnabled(true);
+  MnuDuplicateCard->setVisible(hasCard && !back);
+  MnuDuplicateCard->setEnabled(true);
+
+  MnuAssignCustomBack->setVisible(back);
+  MnuAssignCustomBack->setEnabled(hasCard);
+  MnuAssignCustomBack->setText(hasOverride ? QStringLiteral("Changer le dos personnalisé...")
+                                           : QStringLiteral("Assigner un dos personnalisé..."));
+  MnuClearCustomBack->setVisible(back);
+  MnuClearCustomBack->setEnabled(hasOverride);
+
+  MnuShowInFolder->setVisible(true);
+  if (!hasCard) {
+    MnuShowInFolder->setEnabled(false);  // the caption stays as it was
+  } else if (back) {
+    const QString backPath = FProject.EffectiveBackPathForCard(face);
+    MnuShowInFolder->setText(QStringLiteral("Afficher le dos dans le dossier"));
+    MnuShowInFolder->setEnabled(!backPath.isEmpty() && FileExists(backPath));
+  } else {
+    MnuShowInFolder->setText(QStringLiteral("Afficher la face dans le dossier"));
+    MnuShowInFolder->setEnabled(FileExists(face));
+  }
+}
+
+// --- Card list: face commands ------------------------------------------------------
+
+void TForm1::MnuModifyFaceClick() {
+  const int idx = CurrentFrontIndex();
+  if (idx < 0 || idx >= FProject.FrontImages.size()) return;
+  const QString file = ChooseImage(*this, QStringLiteral("Remplacer l'image de cette carte"));
+  if (file.isEmpty()) return;
+  PushUndoSnapshot();
+  const QString oldPath = FProject.FrontImages[idx];
+  FProject.FrontImages[idx] = file;
+  // The crop box and the custom back belong to the image: while another card still
+  // shows the old image they stay with it; otherwise the box goes (it was made for
+  // other pixels) and the custom back moves to the new image.
+  if (!FProject.FrontImages.contains(oldPath)) {
+    FProject.CropBoxesFront.Remove(oldPath);
+    if (FProject.BackImagesPerCard.Has(oldPath)) {
+      FProject.BackImagesPerCard.SetValue(file, FProject.BackImagesPerCard.GetValue(oldPath));
+      FProject.BackImagesPerCard.Remove(oldPath);
+    }
+  }
+  FProject.IsDirty = true;
+  RememberImportDir(*this, file);
+  RefreshImageList();
+}
+
+void TForm1::MnuDuplicateCardClick() {
+  DuplicateClick();
+}
+
+// --- Card list: back commands ------------------------------------------------------
+
+void TForm1::MnuAssignCustomBackClick() {
+  const QString face = CurrentFace(*this);
+  if (face.isEmpty()) return;
+  const QString file =
+      ChooseImage(*this, QStringLiteral("Choisir le dos personnalisé de cette carte"));
+  if (file.isEmpty()) return;
+  PushUndoSnapshot();
+  // Keyed by the face image: every card showing it gets this back.
+  FProject.BackImagesPerCard.SetValue(face, file);
+  FProject.IsDirty = true;
+  RememberImportDir(*this, file);
+  RefreshImageList();
+}
+
+void TForm1::MnuClearCustomBackClick() {
+  const QString face = CurrentFace(*this);
+  if (face.isEmpty() || !FProject.BackImagesPerCard.Has(face)) return;
+  PushUndoSnapshot();
+  // The back image's crop box stays: the image may come back, or serve another card.
+  FProject.BackImagesPerCard.Remove(face);
+  FProject.IsDirty = true;
+  RefreshImageList();
+}
+
+void TForm1::MnuShowInFolderClick() {
+  const QString face = CurrentFace(*this);
+  if (face.isEmpty()) return;
+  const QString target = FContextIsBackClick ? FProject.EffectiveBackPathForCard(face) : face;
+  if (target.isEmpty() || !FileExists(target)) {
+    FDialogs.Show(QStringLiteral("Fichier introuvable"),
+                  QStringLiteral("Ce fichier n'existe pas (ou plus) à cet emplacement."),
+                  TMsgIcon::Warning, {TMsgButton::Ok});
+    return;
+  }
+  FDialogs.OpenUrl(QUrl::fromLocalFile(FolderOfFile(target)));
+}
+
+// --- Card list: crop editor ----------------------------------------------------------
+
+void TForm1::ImagesDblClick(QPoint clickPos) {
+  const int idx = CurrentFrontIndex();
+  if (idx < 0 || idx >= FProject.FrontImages.size()) return;
+  // A double-click beside the thumbnails edits nothing.
+  if (!LstImages->itemAt(clickPos)) return;
+  const QString face = FProject.FrontImages[idx];
+  const bool clickedBack = IsBackHalfClickedAt(LstImages->currentItem(), clickPos);
+  HideHoverZoom();
+
+  QString imagePath = face;
+  QStringList selected;
+  if (clickedBack) {
+    imagePath = FProject.EffectiveBackPathForCard(face);
+    if (imagePath.isEmpty() || !FileExists(imagePath)) {
+      FDialogs.Show(QStringLiteral("Aucun dos"),
+                    QStringLiteral("Cette carte n'a pas de dos (ni personnalisé, ni partagé pour "
+                                   "le moment).\r\nClic droit sur sa vignette pour lui en "
+                                   "assigner un."),
+                    TMsgIcon::Information, {TMsgButton::Ok});
+      return;
+    }
+  } else {
+    selected = GetSelectedFrontPaths();
+  }
+  if (!RunCropEditor) return;
+
+  // The state before the edit; taken back when the editor applies nothing, so a
+  // cancelled editor leaves no empty undo step (the redo list stays emptied).
+  PushUndoSnapshot();
+  if (RunCropEditor(imagePath, clickedBack, selected)) {
+    RefreshImageList();
+    // The back of this card may be the shared one, whose thumbnail shows the crop badge.
+    RefreshBackThumb();
+  } else {
+    if (!FUndoStack.isEmpty()) FUndoStack.removeLast();
+    RefreshUndoRedoEnabled();
+  }
+}

@@ -1,0 +1,82 @@
+"""Cropping a card with the mouse: a double-click on a card's face opens the crop
+editor, the top red line is dragged down, the box is applied and the project saved
+with it; a right-click on the back half of a card opens the back-side menu."""
+
+import json
+import os
+import time
+
+from PIL import Image
+
+from quillorygui import (check, extents, find, key, nodes, run, screenshot, showing, type_text,
+                         wait_for, window, xdotool)
+
+
+def test(args, session):
+    folder = session.folder("deck")
+    faces = []
+    for name, colour in (("a.png", (220, 60, 60)), ("b.png", (60, 160, 60))):
+        path = os.path.join(folder, name)
+        Image.new("RGB", (760, 1060), colour).save(path)  # sharp enough for 63 x 88 mm
+        faces.append(path)
+    deck = os.path.join(folder, "deck.json")
+    session.cli("new", deck, *faces)
+
+    app = session.start()
+    main = window(app, "Quillory - Sans titre")
+    key("ctrl+o")
+    window(app, "Ouvrir un projet")
+    type_text(deck)
+    key("Return")
+    wait_for("the deck in the title", lambda: main.name == "Quillory - deck.json")
+
+    # The face is the left half of the card's thumbnail.
+    x, y, w, h = extents(find(main, "list item", "1. a.png"))
+    xdotool("mousemove", "--sync", x + w // 4, y + h // 3)
+    xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    editor = window(app, "Recadrage / Marges - Carte (a.png)")
+    canvas = find(editor, name="Image à recadrer")
+    cx, cy, cw, ch = extents(canvas)
+    top = cy + round(ch * 0.05)  # the start box runs from 5 % to 95 %
+    xdotool("mousemove", "--sync", cx + cw // 2, top)
+    xdotool("mousedown", 1)
+    for step in range(1, 11):
+        xdotool("mousemove", "--sync", cx + cw // 2, top + step * ch // 40)
+        time.sleep(0.03)
+    xdotool("mouseup", 1)
+    screenshot(args, editor, "crop-editor-top-line-dragged")
+    xdotool("mousemove", "--sync", *centre_of(find(editor, "push button", "Appliquer à cette carte")))
+    xdotool("click", 1)
+    wait_for("the editor to close", lambda: not nodes(app, "dialog", prefix="Recadrage"))
+    wait_for("the change in the title", lambda: main.name == "Quillory - deck.json *")
+
+    key("ctrl+s")
+    wait_for("the save", lambda: main.name == "Quillory - deck.json")
+    with open(deck, encoding="utf-8") as f:
+        box = json.load(f)["crop_boxes_front"].get(faces[0])
+    check(box is not None, "no crop box saved for a.png")
+    expected_top = (round(ch * 0.05) + 10 * ch // 40) / ch
+    check(abs(box[1] - expected_top) < 1.5 / ch and abs(box[0] - 0.05) < 1.5 / cw,
+          "saved box %s, expected its top at %.4f" % (box, expected_top))
+
+    # The back half of the second card: the back-side menu.
+    x, y, w, h = extents(find(main, "list item", "2. b.png"))
+    xdotool("mousemove", "--sync", x + w * 3 // 4, y + h // 3)
+    xdotool("click", 3)
+
+    def menu_items():
+        items = {i.name for i in nodes(app, "menu item") if showing(i)}
+        return items if "Assigner un dos personnalisé..." in items else None
+    items = wait_for("the back-side menu", menu_items)
+    check("Modifier la face..." not in items, "face items in the back-side menu: %s" % items)
+    check("Afficher le dos dans le dossier" in items, "menu items: %s" % sorted(items))
+    screenshot(args, main, "back-side-context-menu")
+    key("Escape")
+
+
+def centre_of(node):
+    x, y, w, h = extents(node)
+    return x + w // 2, y + h // 2
+
+
+run(test)
