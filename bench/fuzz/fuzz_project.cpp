@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = project.ToJSONString();
   TDeckProject again;
   again.FromJSONString(text);
-  if (again.ToJSONString() != text) {
+  if (again.ToJSONString() != text || again.FrontImages != project.FrontImages ||
+      again.TemplateName != project.TemplateName || again.BackImagePath != project.BackImagePath) {
     std::fprintf(stderr, "a loaded project does not read back as it was written\n");
     std::abort();
   }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QDir(read).removeRecursively();
   QDir(saved).removeRecursively();
   QDir().mkpath(read);
-  WriteFileAtomically(read + "/t.json", QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  WriteFileAtomically(read + "/t.json",
+                      QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
   TCardTemplateList list;
   list.LoadFromFolder(read);

@@ -78,8 +78,27 @@ void TJsonPrettyWriter::String(const QString& value) {
 
 void TJsonPrettyWriter::AppendQuoted(const QString& value) {
   FOut.append('"');
-  for (char c : value.toUtf8()) {
-    const unsigned char u = static_cast<unsigned char>(c);
+  const auto escape = [&](unsigned code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", code);
+    FOut.append(buf);
+  };
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    if (c >= 0x80) {
+      const bool pair = QChar::isHighSurrogate(c) && i + 1 < value.size() &&
+                        QChar::isLowSurrogate(value[i + 1].unicode());
+      if (pair) {
+        FOut.append(value.mid(i++, 2).toUtf8());
+      } else if (QChar::isSurrogate(c)) {
+        // Half a pair, which a "\u" escape in a file can give, has no UTF-8 form: the
+        // escape keeps it as it was read instead of turning it into another character.
+        escape(c);
+      } else {
+        FOut.append(QString(QChar(c)).toUtf8());
+      }
+      continue;
+    }
     switch (c) {
       case '"':
         FOut.append("\\\"");
@@ -103,13 +122,10 @@ void TJsonPrettyWriter::AppendQuoted(const QString& value) {
         FOut.append("\\t");
         break;
       default:
-        if (u < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", u);
-          FOut.append(buf);
-        } else {
-          FOut.append(c);
-        }
+        if (c < 0x20)
+          escape(c);
+        else
+          FOut.append(char(c));
     }
   }
   FOut.append('"');

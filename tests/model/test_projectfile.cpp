@@ -130,6 +130,19 @@ TEST(ProjectText, WrittenProjectReadsBackWithEveryField) {
   EXPECT_EQ(read.ToJSONString(), text);
 }
 
+// A "\u" escape can give half of a UTF-16 pair, which has no UTF-8 form; once saved
+// and read again, the text must be the one that was read, not a replacement character.
+TEST(ProjectText, HalfASurrogatePairReadsBackAsItWasRead) {
+  TDeckProject p;
+  p.FromJSONString(R"({"template_name": "T\ud800", "front_images": ["a\udc00b", "\ud83d\ude00"]})");
+  ASSERT_EQ(p.TemplateName, QStringLiteral("T") + QChar(0xD800));
+  TDeckProject again;
+  again.FromJSONString(p.ToJSONString());
+  EXPECT_EQ(again.TemplateName, p.TemplateName);
+  EXPECT_EQ(again.FrontImages, p.FrontImages);
+  EXPECT_TRUE(p.ToJSONString().contains(QString::fromUtf8("\"\xf0\x9f\x98\x80\"")));  // a whole pair stays UTF-8
+}
+
 TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
   struct Case {
     const char* member;
