@@ -8,8 +8,8 @@ import time
 
 from PIL import Image
 
-from quillorygui import (check, extents, find, key, nodes, run, screenshot, showing, type_text,
-                         wait_for, window, xdotool)
+from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, type_text, wait_for,
+                         window, xdotool)
 
 
 def test(args, session):
@@ -52,6 +52,9 @@ def test(args, session):
 
     key("ctrl+s")
     wait_for("the save", lambda: main.name == "Quillory - deck.json")
+    saved = wait_for("the saved message", lambda: (nodes(app, "alert") or [None])[0])
+    click(find(saved, "push button", "OK"))
+    wait_for("the message to close", lambda: not nodes(app, "alert"))
     with open(deck, encoding="utf-8") as f:
         box = json.load(f)["crop_boxes_front"].get(faces[0])
     check(box is not None, "no crop box saved for a.png")
@@ -64,13 +67,14 @@ def test(args, session):
     xdotool("mousemove", "--sync", x + w * 3 // 4, y + h // 3)
     xdotool("click", 3)
 
-    def menu_items():
-        items = {i.name for i in nodes(app, "menu item") if showing(i)}
-        return items if "Assigner un dos personnalisé..." in items else None
-    items = wait_for("the back-side menu", menu_items)
-    check("Modifier la face..." not in items, "face items in the back-side menu: %s" % items)
-    check("Afficher le dos dans le dossier" in items, "menu items: %s" % sorted(items))
+    # Qt keeps popup menus out of the accessibility tree: the menu's first line, taken
+    # with the keyboard, tells which half's menu opened.
+    time.sleep(0.5)
     screenshot(args, main, "back-side-context-menu")
+    key("Down")
+    key("Return")
+    dialog = window(app, "Choisir le dos personnalisé de cette carte")
+    check(dialog is not None, "the back-side menu did not open")
     key("Escape")
 
 
