@@ -115,6 +115,33 @@ class Session:
                 self.process.kill()
                 self.process.wait()
 
+    def make_deck(self, colours):
+        """A project of plain images, one per (name, colour), sharp enough for the
+        default 63 x 88 mm card; returns its path and the faces' paths."""
+        from PIL import Image
+        folder = self.folder("deck")
+        faces = []
+        for name, colour in colours:
+            path = os.path.join(folder, name)
+            Image.new("RGB", (760, 1060), colour).save(path)
+            faces.append(path)
+        deck = os.path.join(folder, "deck.json")
+        self.cli("new", deck, *faces)
+        return deck, faces
+
+    def start_with(self, deck):
+        """Starts the program and opens the project with Ctrl+O; returns the program's
+        accessible application and its main window."""
+        app = self.start()
+        main = window(app, "Quillory - Sans titre")
+        key("ctrl+o")
+        window(app, "Ouvrir un projet")
+        type_text(deck)
+        key("Return")
+        name = os.path.basename(deck)
+        wait_for("the project in the title", lambda: main.name == "Quillory - " + name)
+        return app, main
+
     def cli(self, *arguments):
         subprocess.run([self.args.cli, *arguments], check=True, cwd=self.cwd, env=self.env)
 

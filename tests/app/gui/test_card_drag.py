@@ -1,12 +1,7 @@
 """Reordering cards by dragging one thumbnail onto another with the mouse, then
 taking it back with Ctrl+Z."""
 
-import os
-
-from PIL import Image
-
-from quillorygui import (check, drag, find, key, nodes, run, screenshot, type_text, wait_for,
-                         window)
+from quillorygui import check, drag, find, key, nodes, run, screenshot, wait_for
 
 
 def card_captions(main):
@@ -15,23 +10,9 @@ def card_captions(main):
 
 
 def test(args, session):
-    folder = session.folder("deck")
-    faces = []
-    for name, colour in (("a.png", (220, 60, 60)), ("b.png", (60, 160, 60)),
-                         ("c.png", (60, 60, 220))):
-        path = os.path.join(folder, name)
-        Image.new("RGB", (760, 1060), colour).save(path)  # sharp enough for 63 x 88 mm
-        faces.append(path)
-    deck = os.path.join(folder, "deck.json")
-    session.cli("new", deck, *faces)
-
-    app = session.start()
-    main = window(app, "Quillory - Sans titre")
-    key("ctrl+o")
-    window(app, "Ouvrir un projet")
-    type_text(deck)
-    key("Return")
-    wait_for("the deck in the title", lambda: main.name == "Quillory - deck.json")
+    deck, _ = session.make_deck((("a.png", (220, 60, 60)), ("b.png", (60, 160, 60)),
+                                 ("c.png", (60, 60, 220))))
+    app, main = session.start_with(deck)
     order = ["1. a.png", "2. b.png", "3. c.png"]
     wait_for("the three cards", lambda: card_captions(main) == order)
 

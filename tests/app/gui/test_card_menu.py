@@ -59,24 +59,10 @@ def near(colour, expected, tolerance=30):
 
 
 def test(args, session):
-    folder = session.folder("deck")
-    faces = []
-    for name, colour in (("a.png", (220, 60, 60)), ("b.png", (60, 160, 60))):
-        path = os.path.join(folder, name)
-        Image.new("RGB", (760, 1060), colour).save(path)
-        faces.append(path)
-    custom = os.path.join(folder, "dos.png")
+    deck, _ = session.make_deck((("a.png", (220, 60, 60)), ("b.png", (60, 160, 60))))
+    custom = os.path.join(os.path.dirname(deck), "dos.png")
     Image.new("RGB", (760, 1060), CUSTOM_BACK).save(custom)
-    deck = os.path.join(folder, "deck.json")
-    session.cli("new", deck, *faces)
-
-    app = session.start()
-    main = window(app, "Quillory - Sans titre")
-    key("ctrl+o")
-    window(app, "Ouvrir un projet")
-    type_text(deck)
-    key("Return")
-    wait_for("the deck in the title", lambda: main.name == "Quillory - deck.json")
+    app, main = session.start_with(deck)
     card = find(main, "list item", "2. b.png")
     face, back = halves(card)
     time.sleep(0.5)  # the thumbnails painted

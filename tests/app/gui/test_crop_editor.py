@@ -3,32 +3,15 @@ editor, the top red line is dragged down, the box is applied and the project sav
 with it; a right-click on the back half of a card opens the back-side menu."""
 
 import json
-import os
 import time
 
-from PIL import Image
-
-from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, type_text, wait_for,
+from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, wait_for,
                          window, xdotool)
 
 
 def test(args, session):
-    folder = session.folder("deck")
-    faces = []
-    for name, colour in (("a.png", (220, 60, 60)), ("b.png", (60, 160, 60))):
-        path = os.path.join(folder, name)
-        Image.new("RGB", (760, 1060), colour).save(path)  # sharp enough for 63 x 88 mm
-        faces.append(path)
-    deck = os.path.join(folder, "deck.json")
-    session.cli("new", deck, *faces)
-
-    app = session.start()
-    main = window(app, "Quillory - Sans titre")
-    key("ctrl+o")
-    window(app, "Ouvrir un projet")
-    type_text(deck)
-    key("Return")
-    wait_for("the deck in the title", lambda: main.name == "Quillory - deck.json")
+    deck, faces = session.make_deck((("a.png", (220, 60, 60)), ("b.png", (60, 160, 60))))
+    app, main = session.start_with(deck)
 
     # The face is the left half of the card's thumbnail.
     x, y, w, h = extents(find(main, "list item", "1. a.png"))
