@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -217,5 +216,5 @@ void TForm1::AboutClick() {
 }
 
 void TForm1::LinkLabelClick() {
-  QDesktopServices::openUrl(QUrl(QString::fromLatin1(MAKER_WEB_PAGE)));
+  FDialogs.OpenUrl(QUrl(QString::fromLatin1(MAKER_WEB_PAGE)));
 }

@@ -188,7 +188,10 @@ TEST_F(FormTest, AboutBoxShowsTheCreditAndTheMakersPage) {
     texts.clear();
     caption = box->windowTitle();
     size = box->size();
-    for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+      texts << label->text();
+      if (label->text().contains("href")) emit label->linkActivated(label->text());  // a click
+    }
     for (QPushButton* button : box->findChildren<QPushButton*>())
       if (button->text() == "Fermer") {
         button->click();
@@ -202,4 +205,6 @@ TEST_F(FormTest, AboutBoxShowsTheCreditAndTheMakersPage) {
   ASSERT_EQ(texts.size(), 2);
   EXPECT_TRUE(texts[1].contains("https://quillory.example.com/"));
   EXPECT_TRUE(texts[1].contains("#0000ff"));
+  ASSERT_EQ(FOpenedUrls.size(), 1u);  // the link opens the page with the system's browser
+  EXPECT_EQ(FOpenedUrls[0], QUrl("https://quillory.example.com/"));
 }
