@@ -1,13 +1,16 @@
 #include "DeckDataModel_templates.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <optional>
 
 #include "fileio.h"
 #include "jsontext.h"
 #include "quilloryerror.h"
+#include "unitappsettings.h"
 
 namespace {
 // Regular files only: a folder or a pipe named *.json is never read.
@@ -116,4 +119,21 @@ QString SanitizeTemplateFilename(const QString& name) {
   kept = kept.toLower().replace(' ', '_');
   if (kept.isEmpty()) kept = "gabarit";
   return QString::fromLatin1(kept) + QStringLiteral(".json");
+}
+
+QString InstalledTemplatesFolder() {
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../share/quillory/gabarits"));
+}
+
+QString TemplatesFolder(const QString& installedFolder) {
+  const QString local = QString::fromLatin1(TEMPLATES_FOLDER);
+  if (QFileInfo(local).isDir()) return local;
+  const QString folder = ConfigFolder() + QStringLiteral("/gabarits");
+  if (QFileInfo(folder).isDir()) return folder;
+  // First use: a copy that fails leaves that template out, never the program stopped.
+  QDir().mkpath(folder);
+  for (const QString& source : TemplateFiles(installedFolder))
+    QFile::copy(source, folder + '/' + QFileInfo(source).fileName());
+  return folder;
 }

@@ -14,8 +14,18 @@ struct TCardTemplate {
   bool operator==(const TCardTemplate&) const = default;
 };
 
-// The folder the program reads its templates from, relative to the current directory.
+// The templates folder of a run started from the source tree: "gabarits" in the current
+// directory.
 inline const char* const TEMPLATES_FOLDER = "gabarits";
+
+// Where the program installs its own templates: share/quillory/gabarits beside the
+// program's bin folder.
+QString InstalledTemplatesFolder();
+// The folder templates are read from, saved to and deleted from: "gabarits" in the
+// current directory when it exists, otherwise "gabarits" in the configuration folder,
+// which is created and filled with copies of the installed templates the first time.
+// Once created it is never refilled, so templates the user deleted stay deleted.
+QString TemplatesFolder(const QString& installedFolder = InstalledTemplatesFolder());
 
 // Sorted by name ignoring letter case, one entry per name. Adding a name already there
 // keeps the entry's place and first spelling and replaces its values.

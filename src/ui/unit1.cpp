@@ -28,7 +28,8 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   if (!Form1) Form1 = this;  // the one main window, until it is destroyed
   if (prepareDialogs) prepareDialogs(FDialogs);
   FProject.Reset();
-  FTemplates.LoadFromFolder(QString::fromLatin1(TEMPLATES_FOLDER));
+  FTemplatesFolder = TemplatesFolder();
+  FTemplates.LoadFromFolder(FTemplatesFolder);
   FSettings.Load();
   setWindowTitle(QString::fromLatin1(APP_TITLE));
   BuildUI();

@@ -46,6 +46,8 @@ class TForm1 : public QMainWindow {
   // --- Owned model -----------------------------------------------------------
   TDeckProject FProject;
   TCardTemplateList FTemplates;
+  // Where FTemplates is read from and the template manager saves to, chosen at start-up.
+  QString FTemplatesFolder;
   TAppSettings FSettings;
   // Every message box and file or colour dialog goes through here.
   TDialogs FDialogs;
@@ -163,6 +165,8 @@ class TForm1 : public QMainWindow {
   // Window-level shortcuts; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
   void AboutClick();
+  // The "Gabarits" command: the template manager, then the template it applied.
+  void OpenTemplateManagerClick();
   void LinkLabelClick();
   void SetStatusText(const QString& text);
 

@@ -134,6 +134,7 @@ void TForm1::BuildMenus() {
   // These two top-level items are commands themselves, without a submenu.
   MnuTemplates = bar->addAction(QStringLiteral("Gabarits"));
   MnuAbout = bar->addAction(QStringLiteral("À propos"));
+  connect(MnuTemplates, &QAction::triggered, this, [this] { OpenTemplateManagerClick(); });
   connect(MnuAbout, &QAction::triggered, this, [this] { AboutClick(); });
 }
 

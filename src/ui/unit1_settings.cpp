@@ -12,6 +12,7 @@
 
 #include "pdfexport.h"
 #include "unit1.h"
+#include "unittemplatemanager.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void TForm1::RefreshControlsEnabled() {
 void TForm1::DisableCommandsNotBuiltYet() {
   // A control that would do nothing is shown disabled, never enabled and silent.
   for (QPushButton* b : {BtnExportPdf, BtnPdfPreview}) b->setEnabled(false);
-  for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng, MnuTemplates})
+  for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng})
     a->setEnabled(false);
 }
 
@@ -173,6 +174,24 @@ void TForm1::CmbTemplateChange() {
   FProject.IsDirty = true;
   SyncSettingsUI();
   UpdatePreview();
+}
+
+void TForm1::OpenTemplateManagerClick() {
+  HideHoverZoom();
+  TFormTemplateManager manager(this, FDialogs, FTemplatesFolder);
+  manager.exec();
+  if (!manager.Applied || manager.ResultName.isEmpty()) return;
+  // Templates saved, changed or deleted in the manager are current from here on.
+  FTemplates.LoadFromFolder(FTemplatesFolder);
+  PopulateTemplateComboQuietly();
+  const int idx = CmbTemplate->findText(manager.ResultName, Qt::MatchFixedString);
+  if (idx < 0) return;
+  {
+    // Selecting it is not yet applying it: that is done once, just below.
+    const QSignalBlocker quiet(CmbTemplate);
+    CmbTemplate->setCurrentIndex(idx);
+  }
+  CmbTemplateChange();
 }
 
 void TForm1::CmbShapeChange() {

@@ -178,13 +178,13 @@ TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
   form.RefreshAllUIFromProject();
   for (QPushButton* b : {form.BtnExportPdf, form.BtnPdfPreview})
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-  for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng,
-                     form.MnuTemplates})
+  for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   // What works stays enabled.
   EXPECT_TRUE(form.BtnImport->isEnabled());
   EXPECT_TRUE(form.BtnDuplicate->isEnabled());
   EXPECT_TRUE(form.MnuSaveAs->isEnabled());
+  EXPECT_TRUE(form.MnuTemplates->isEnabled());
   EXPECT_TRUE(form.BtnImportBack->isEnabled());
   EXPECT_TRUE(form.BtnRemoveBack->isEnabled());
 }

@@ -1,0 +1,377 @@
+// The template manager window: the saved templates, the edit form with its shape
+// preview, and the commands that save, delete and apply a template.
+#include "unittemplatemanager.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "ShapeMaskEngine.h"
+#include "dialogs.h"
+#include "paintbox.h"
+#include "wheelguard.h"
+
+namespace {
+constexpr int CLIENT_W = 760;
+constexpr int CLIENT_H = 650;
+const QColor BACKGROUND_COLOUR(30, 41, 59);
+const QColor SHAPE_COLOUR(59, 130, 246);
+
+// Shapes whose height is their width.
+bool IsEquilateral(TCardShape shape) {
+  switch (shape) {
+    case TCardShape::csSquare:
+    case TCardShape::csCircle:
+    case TCardShape::csHexagon:
+    case TCardShape::csOctagon:
+    case TCardShape::csTriangle:
+      return true;
+    case TCardShape::csRectangle:
+    case TCardShape::csTombstone:
+      return false;
+  }
+  return false;
+}
+
+bool HasCornerRadius(TCardShape shape) {
+  return shape == TCardShape::csRectangle || shape == TCardShape::csSquare;
+}
+
+// Rounds halves to even, then keeps the result within lo … hi.
+int RoundWithin(double value, int lo, int hi) {
+  const double r = std::nearbyint(value);
+  if (!(r >= lo)) return lo;  // also catches NaN
+  if (r > hi) return hi;
+  return int(r);
+}
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  label->adjustSize();
+  return label;
+}
+
+QDoubleSpinBox* NumberBox(double lo, double hi, QWidget* parent) {
+  auto* spin = new QDoubleSpinBox(parent);
+  spin->setRange(lo, hi);
+  spin->setSingleStep(0.5);
+  spin->setDecimals(1);
+  return spin;
+}
+}  // namespace
+
+TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
+                                           const QString& templatesFolder)
+    : QDialog(owner), FDialogs(dialogs), FFolder(templatesFolder) {
+  setWindowTitle(QStringLiteral("Gestion des gabarits"));
+  setFixedSize(CLIENT_W, CLIENT_H);
+  BuildUI();
+  RefreshTemplateList();
+  ClearFormClick();
+  // Ready to name the new template; the list taking the focus would mark its first item.
+  EdtName->setFocus();
+
+  const QScreen* screen =
+      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void TFormTemplateManager::BuildUI() {
+  // Left column: the saved templates and their commands.
+  BoldLabel(QStringLiteral("Gabarits existants"), this)->move(10, 10);
+  LstTemplates = new QListWidget(this);
+  LstTemplates->setAccessibleName(QStringLiteral("Gabarits existants"));
+  LstTemplates->setGeometry(10, 32, 420, 120);
+  // A click, or the arrow keys moving the highlight, loads the template into the form.
+  connect(LstTemplates, &QListWidget::itemSelectionChanged, this, [this] { LstTemplatesClick(); });
+  connect(LstTemplates, &QListWidget::itemClicked, this, [this] { LstTemplatesClick(); });
+
+  struct ButtonSpec {
+    QPushButton** field;
+    const char* caption;
+    QRect geometry;
+    void (TFormTemplateManager::*click)();
+  };
+  const ButtonSpec buttons[] = {
+      {&BtnApply, "Appliquer", {10, 158, 100, 32}, &TFormTemplateManager::ApplyClick},
+      {&BtnSaveTpl, "Enregistrer", {116, 158, 130, 32}, &TFormTemplateManager::SaveTplClick},
+      {&BtnDelete, "Supprimer", {330, 158, 100, 32}, &TFormTemplateManager::DeleteClick},
+  };
+  for (const ButtonSpec& spec : buttons) {
+    auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
+    button->setGeometry(spec.geometry);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, spec.click);
+    *spec.field = button;
+  }
+
+  BoldLabel(QStringLiteral("Édition / nouveau gabarit"), this)->move(10, 204);
+
+  // The edit form: a stack of labels and fields.
+  int y = 230;
+  auto addLabel = [this, &y](const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->adjustSize();
+    label->move(10, y);
+    y += label->height() + 2;
+    return label;
+  };
+  auto addField = [&y](QWidget* field) {
+    field->setGeometry(10, y, 420, field->sizeHint().height());
+    y += field->height() + 10;
+  };
+
+  addLabel(QStringLiteral("Nom"));
+  EdtName = new QLineEdit(this);
+  addField(EdtName);
+
+  addLabel(QStringLiteral("Forme"));
+  CmbShape = new QComboBox(this);
+  for (const char* label : CardShapeLabels) CmbShape->addItem(QString::fromUtf8(label));
+  addField(CmbShape);
+  connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
+
+  LblWidth = addLabel(QStringLiteral("Largeur (mm)"));
+  SpnWidth = NumberBox(1, 300, this);
+  addField(SpnWidth);
+  LblHeight = addLabel(QStringLiteral("Hauteur (mm)"));
+  SpnHeight = NumberBox(1, 300, this);
+  addField(SpnHeight);
+  LblRadius = addLabel(QStringLiteral("Rayon des coins (mm)"));
+  SpnRadius = NumberBox(0, 50, this);
+  addField(SpnRadius);
+  y += 14;
+  // Captions change with the shape; room for the longest one.
+  for (QLabel* label : {LblWidth, LblHeight, LblRadius}) label->resize(420, label->height());
+  for (QDoubleSpinBox* spin : {SpnWidth, SpnHeight, SpnRadius})
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { SpnChange(); });
+
+  BtnClearForm = new QPushButton(QStringLiteral("+ Effacer les champs (nouveau gabarit)"), this);
+  BtnClearForm->setGeometry(10, y, 420, 34);
+  BtnClearForm->setAutoDefault(false);
+  connect(BtnClearForm, &QPushButton::clicked, this, &TFormTemplateManager::ClearFormClick);
+
+  // Right column: the preview.
+  BoldLabel(QStringLiteral("Aperçu du gabarit"), this)->move(450, 10);
+  PbPreview = new TPaintBox(this);
+  PbPreview->setAccessibleName(QStringLiteral("Aperçu du gabarit"));
+  PbPreview->setGeometry(450, 36, 260, 380);
+  PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
+  LblPreviewInfo = new QLabel(this);
+  LblPreviewInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  LblPreviewInfo->setGeometry(450, 424, 260, LblPreviewInfo->sizeHint().height());
+
+  GuardWheelUntilFocused(this);
+}
+
+void TFormTemplateManager::RefreshTemplateList() {
+  FTemplates.LoadFromFolder(FFolder);
+  // Refilling is no click of the user's: the form keeps what it shows.
+  const QSignalBlocker quiet(LstTemplates);
+  LstTemplates->clear();
+  for (int i = 0; i < FTemplates.Count(); ++i) LstTemplates->addItem(FTemplates.NameAt(i));
+  LstTemplates->setCurrentRow(-1);
+}
+
+TCardShape TFormTemplateManager::GetSelectedShape() const {
+  const int idx = CmbShape->currentIndex();
+  if (idx < 0 || idx >= CARD_SHAPE_COUNT) return TCardShape::csRectangle;
+  return TCardShape(idx);
+}
+
+void TFormTemplateManager::ApplyShapeFieldState() {
+  const TCardShape shape = GetSelectedShape();
+  QString widthCaption = QStringLiteral("Largeur (mm)");
+  switch (shape) {
+    case TCardShape::csSquare:
+      widthCaption = QStringLiteral("Côté (mm)");
+      break;
+    case TCardShape::csCircle:
+      widthCaption = QStringLiteral("Diamètre (mm)");
+      break;
+    case TCardShape::csHexagon:
+    case TCardShape::csOctagon:
+    case TCardShape::csTriangle:
+      widthCaption = QStringLiteral("Taille / Côté (mm)");
+      break;
+    case TCardShape::csRectangle:
+    case TCardShape::csTombstone:
+      break;
+  }
+  LblWidth->setText(widthCaption);
+  SpnHeight->setEnabled(!IsEquilateral(shape));
+  SpnRadius->setEnabled(HasCornerRadius(shape));
+  RefreshPreview();
+}
+
+void TFormTemplateManager::RefreshPreview() {
+  const TCardShape shape = GetSelectedShape();
+  const double widthMM = SpnWidth->value();
+  const double heightMM = IsEquilateral(shape) ? widthMM : SpnHeight->value();
+  const double radiusMM = SpnRadius->value();
+  if (widthMM <= 0 || heightMM <= 0) {
+    LblPreviewInfo->clear();
+    FPrevW = 0;
+    FPrevH = 0;
+    PbPreview->update();
+    return;
+  }
+  // Each side is capped on its own, so a very large template loses its proportions.
+  FPrevW = RoundWithin(widthMM * double(PxPerMM), 10, MAX_W);
+  FPrevH = RoundWithin(heightMM * double(PxPerMM), 10, MAX_H);
+  FPrevShape = shape;
+  FPrevRadPx = HasCornerRadius(shape) ? float(FPrevW * (radiusMM / widthMM)) : 0.0f;
+  const QLocale locale;
+  LblPreviewInfo->setText(QStringLiteral("%1 x %2 mm (%3)")
+                              .arg(locale.toString(widthMM, 'f', 1),
+                                   locale.toString(heightMM, 'f', 1),
+                                   QString::fromUtf8(CardShapeLabels[int(shape)])));
+  PbPreview->update();
+}
+
+void TFormTemplateManager::LstTemplatesClick() {
+  const QList<QListWidgetItem*> selected = LstTemplates->selectedItems();
+  if (selected.isEmpty()) return;
+  const QListWidgetItem* item = selected.first();
+  const TCardTemplate* tpl = FTemplates.GetItem(item->text());
+  if (!tpl) return;
+  const TCardTemplate chosen = *tpl;
+  FSelectedName = chosen.Name;
+  EdtName->setText(chosen.Name);
+  {
+    // The form is filled as a whole; the preview follows once, below.
+    const QSignalBlocker quietShape(CmbShape);
+    const QSignalBlocker quietWidth(SpnWidth);
+    const QSignalBlocker quietHeight(SpnHeight);
+    const QSignalBlocker quietRadius(SpnRadius);
+    CmbShape->setCurrentIndex(int(chosen.Shape));
+    SpnWidth->setValue(chosen.WidthMM);
+    SpnHeight->setValue(chosen.HeightMM);
+    SpnRadius->setValue(chosen.CornerRadiusMM);
+  }
+  ApplyShapeFieldState();
+}
+
+void TFormTemplateManager::CmbShapeChange() {
+  ApplyShapeFieldState();
+}
+
+void TFormTemplateManager::SpnChange() {
+  RefreshPreview();
+}
+
+void TFormTemplateManager::PbPreviewPaint(QPainter& canvas) {
+  canvas.fillRect(PbPreview->rect(), BACKGROUND_COLOUR);
+  if (FPrevW < 1 || FPrevH < 1) return;
+  const QImage mask = CreateShapeMask(FPrevW, FPrevH, FPrevShape, FPrevRadPx);
+  QImage shape(FPrevW, FPrevH, QImage::Format_ARGB32);
+  for (int y = 0; y < FPrevH; ++y) {
+    const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    auto* line = reinterpret_cast<QRgb*>(shape.scanLine(y));
+    for (int x = 0; x < FPrevW; ++x)
+      line[x] = qRgba(SHAPE_COLOUR.red(), SHAPE_COLOUR.green(), SHAPE_COLOUR.blue(), qAlpha(m[x]));
+  }
+  canvas.drawImage((PbPreview->width() - FPrevW) / 2, (PbPreview->height() - FPrevH) / 2, shape);
+}
+
+void TFormTemplateManager::ClearFormClick() {
+  FSelectedName.clear();
+  EdtName->setText(QStringLiteral("Nouveau gabarit"));
+  {
+    const QSignalBlocker quietShape(CmbShape);
+    const QSignalBlocker quietWidth(SpnWidth);
+    const QSignalBlocker quietHeight(SpnHeight);
+    const QSignalBlocker quietRadius(SpnRadius);
+    CmbShape->setCurrentIndex(0);
+    SpnWidth->setValue(63.5);
+    SpnHeight->setValue(88.9);
+    SpnRadius->setValue(3.5);
+  }
+  ApplyShapeFieldState();
+}
+
+void TFormTemplateManager::ApplyClick() {
+  if (!LstTemplates->selectedItems().isEmpty() && !FSelectedName.isEmpty()) {
+    // The template as saved under that name; edits not saved are not applied.
+    ResultName = FSelectedName;
+    Applied = true;
+    accept();
+    return;
+  }
+  FDialogs.Show(QStringLiteral("Aucun gabarit sélectionné"),
+                QStringLiteral("Sélectionnez un gabarit dans la liste avant d'appliquer."),
+                TMsgIcon::Warning, {TMsgButton::Ok});
+}
+
+void TFormTemplateManager::SaveTplClick() {
+  const QString name = EdtName->text().trimmed();
+  if (name.isEmpty()) {
+    FDialogs.Show(QStringLiteral("Gabarit invalide"),
+                  QStringLiteral("Veuillez saisir un nom pour le gabarit."), TMsgIcon::Warning,
+                  {TMsgButton::Ok});
+    return;
+  }
+  const TCardShape shape = GetSelectedShape();
+  const double w = SpnWidth->value();
+  const double h = IsEquilateral(shape) ? w : SpnHeight->value();
+  const double r = HasCornerRadius(shape) ? SpnRadius->value() : 0.0;
+  if (w <= 0 || h <= 0 || r < 0) {
+    FDialogs.Show(
+        QStringLiteral("Dimensions invalides"),
+        QStringLiteral("Veuillez saisir des dimensions numériques valides (supérieures à 0)."),
+        TMsgIcon::Warning, {TMsgButton::Ok});
+    return;
+  }
+  // Saving under the edited template's own name replaces it without a question;
+  // replacing another one needs the user's word.
+  if (FTemplates.IndexOf(name) >= 0 && name.compare(FSelectedName, Qt::CaseInsensitive) != 0) {
+    const TMsgButton answer = FDialogs.Show(
+        QStringLiteral("Gabarit existant"),
+        QStringLiteral("Un gabarit nommé \"%1\" existe déjà.\r\n\r\nVoulez-vous le remplacer "
+                       "par ces nouvelles dimensions ?")
+            .arg(name),
+        TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No});
+    if (answer != TMsgButton::Yes) return;
+  }
+  SaveTemplateToFolder(name, shape, w, h, r, FFolder);
+  FDialogs.Show(QStringLiteral("Gabarit enregistré"),
+                QStringLiteral("Le gabarit \"%1\" a été enregistré avec succès.").arg(name),
+                TMsgIcon::Information, {TMsgButton::Ok});
+  FSelectedName = name;
+  RefreshTemplateList();
+  const QList<QListWidgetItem*> found = LstTemplates->findItems(name, Qt::MatchFixedString);
+  if (!found.isEmpty()) {
+    const QSignalBlocker quiet(LstTemplates);
+    LstTemplates->setCurrentItem(found.first());
+  }
+}
+
+void TFormTemplateManager::DeleteClick() {
+  if (FSelectedName.isEmpty()) return;
+  const TMsgButton answer = FDialogs.Show(
+      QStringLiteral("Supprimer le gabarit"),
+      QStringLiteral("Voulez-vous vraiment supprimer le gabarit \"%1\" ?").arg(FSelectedName),
+      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No});
+  if (answer != TMsgButton::Yes) return;
+  // A file that stays is listed again by the refresh below; that is the only report.
+  DeleteTemplateFile(FSelectedName, FFolder);
+  FSelectedName.clear();
+  RefreshTemplateList();
+  ClearFormClick();
+}

@@ -1,0 +1,80 @@
+// The template manager: a modal window in which the user browses the saved card
+// templates, edits or creates one with a live preview of its shape, saves or deletes it,
+// or picks one for the main window to apply to the project.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "DeckDataModel_templates.h"
+
+class QDoubleSpinBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPainter;
+class QPushButton;
+class TDialogs;
+class TPaintBox;
+
+class TFormTemplateManager : public QDialog {
+ public:
+  // The preview's largest sides in pixels, and its scale (96 dpi, in single precision).
+  static constexpr int MAX_W = 200;
+  static constexpr int MAX_H = 310;
+  static constexpr float PxPerMM = 4.0f / 3.0f;
+
+  // Message boxes go through `dialogs` (the main window's); templates are read from,
+  // saved to and deleted from `templatesFolder`.
+  TFormTemplateManager(QWidget* owner, TDialogs& dialogs, const QString& templatesFolder);
+
+  // Read after the modal run: the user chose a template to apply, and its name.
+  bool Applied = false;
+  QString ResultName;
+
+  // --- State -------------------------------------------------------------------
+  TCardTemplateList FTemplates;
+  // The template being edited (last loaded from the list or saved); empty for a new one.
+  QString FSelectedName;
+  TCardShape FPrevShape = TCardShape::csRectangle;
+  int FPrevW = 0;  // 0: nothing to show
+  int FPrevH = 0;
+  float FPrevRadPx = 0;
+
+  // --- Controls (built by BuildUI) -----------------------------------------------
+  QListWidget* LstTemplates = nullptr;
+  QPushButton* BtnApply = nullptr;
+  QPushButton* BtnSaveTpl = nullptr;
+  QPushButton* BtnDelete = nullptr;
+  QPushButton* BtnClearForm = nullptr;
+  QLineEdit* EdtName = nullptr;
+  QComboBox* CmbShape = nullptr;
+  QLabel* LblWidth = nullptr;
+  QDoubleSpinBox* SpnWidth = nullptr;
+  QLabel* LblHeight = nullptr;
+  QDoubleSpinBox* SpnHeight = nullptr;
+  QLabel* LblRadius = nullptr;
+  QDoubleSpinBox* SpnRadius = nullptr;
+  TPaintBox* PbPreview = nullptr;
+  QLabel* LblPreviewInfo = nullptr;
+
+  void RefreshTemplateList();
+  TCardShape GetSelectedShape() const;
+  void ApplyShapeFieldState();
+  void RefreshPreview();
+
+  void LstTemplatesClick();
+  void CmbShapeChange();
+  void SpnChange();
+  void PbPreviewPaint(QPainter& canvas);
+  void ClearFormClick();
+  void ApplyClick();
+  void SaveTplClick();
+  void DeleteClick();
+
+ private:
+  void BuildUI();
+  TDialogs& FDialogs;
+  QString FFolder;
+};
