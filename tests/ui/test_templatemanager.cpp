@@ -1,5 +1,6 @@
 // The template manager: field states and preview by shape, saving with its questions,
 // deleting, applying to the main window's project, and which folder holds the templates.
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "formfixture.h"
@@ -64,6 +66,16 @@ class TemplateManagerTest : public FormTest {
   static QString OneDecimal(double v) { return QLocale().toString(v, 'f', 1); }
 };
 
+// One wheel notch down over the middle of `target`, through the platform's entry point so
+// it reaches the widget under the mouse as real input does.
+void WheelDownOver(QWidget* target) {
+  QWindow* window = target->window()->windowHandle();
+  const QPointF at = target->mapTo(target->window(), target->rect().center());
+  QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                           QPoint(0, -120));
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
 struct FieldStateCase {
   TCardShape shape;
   const char* widthCaption;
@@ -104,6 +116,34 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
     EXPECT_EQ(m->LblWidth->text(), QString::fromUtf8(c.widthCaption));
     EXPECT_EQ(m->SpnHeight->isEnabled(), c.heightEnabled);
     EXPECT_EQ(m->SpnRadius->isEnabled(), c.radiusEnabled);
+  }
+}
+
+TEST_F(TemplateManagerTest, TheWheelChangesAFieldOnlyOnceItHasTheFocus) {
+  auto m = Open();
+  QApplication::setActiveWindow(m.get());
+  struct Case {
+    const char* name;
+    QWidget* control;
+    QWidget* underMouse;  // a number box's text field is what the mouse is over
+    std::function<double()> value;
+  } cases[] = {
+      {"shape", m->CmbShape, m->CmbShape, [&] { return double(m->CmbShape->currentIndex()); }},
+      {"width", m->SpnWidth, m->SpnWidth->findChild<QLineEdit*>(),
+       [&] { return m->SpnWidth->value(); }},
+      {"radius", m->SpnRadius, m->SpnRadius->findChild<QLineEdit*>(),
+       [&] { return m->SpnRadius->value(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->EdtName->setFocus();
+    const double before = c.value();
+    WheelDownOver(c.underMouse);
+    EXPECT_EQ(c.value(), before);
+    c.control->setFocus();
+    ASSERT_TRUE(c.control->hasFocus());
+    WheelDownOver(c.underMouse);
+    EXPECT_NE(c.value(), before);
   }
 }
 
