@@ -132,30 +132,32 @@ void TFormTemplateManager::BuildUI() {
     y += label->height() + 2;
     return label;
   };
-  auto addField = [&y](QWidget* field) {
+  // Each field is named by the label above it, for the keyboard and accessibility tools.
+  auto addField = [&y](QWidget* field, QLabel* label) {
+    label->setBuddy(field);
     field->setGeometry(10, y, 420, field->sizeHint().height());
     y += field->height() + 10;
   };
 
-  addLabel(QStringLiteral("Nom"));
+  QLabel* lblName = addLabel(QStringLiteral("Nom"));
   EdtName = new QLineEdit(this);
-  addField(EdtName);
+  addField(EdtName, lblName);
 
-  addLabel(QStringLiteral("Forme"));
+  QLabel* lblShape = addLabel(QStringLiteral("Forme"));
   CmbShape = new QComboBox(this);
   for (const char* label : CardShapeLabels) CmbShape->addItem(QString::fromUtf8(label));
-  addField(CmbShape);
+  addField(CmbShape, lblShape);
   connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
 
   LblWidth = addLabel(QStringLiteral("Largeur (mm)"));
   SpnWidth = NumberBox(1, 300, this);
-  addField(SpnWidth);
+  addField(SpnWidth, LblWidth);
   LblHeight = addLabel(QStringLiteral("Hauteur (mm)"));
   SpnHeight = NumberBox(1, 300, this);
-  addField(SpnHeight);
+  addField(SpnHeight, LblHeight);
   LblRadius = addLabel(QStringLiteral("Rayon des coins (mm)"));
   SpnRadius = NumberBox(0, 50, this);
-  addField(SpnRadius);
+  addField(SpnRadius, LblRadius);
   y += 14;
   // Captions change with the shape; room for the longest one.
   for (QLabel* label : {LblWidth, LblHeight, LblRadius}) label->resize(420, label->height());

@@ -238,6 +238,26 @@ TEST_F(TemplateManagerTest, ABlankNameIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(m->EdtName->text(), "   ");
 }
 
+TEST_F(TemplateManagerTest, AFolderThatRefusesTheFileIsReportedAndNothingCountsAsSaved) {
+  QDir().mkpath(Folder());
+  SaveTemplateToFolder("Mini", TCardShape::csRectangle, 44, 68, 2, Folder());
+  if (!LockFolder(Folder())) GTEST_SKIP() << "this machine cannot make a folder read-only";
+  struct Unlock {
+    QString folder;
+    ~Unlock() { UnlockFolder(folder); }
+  } unlock{Folder()};
+  auto m = Open();
+  SetForm(*m, "Jumbo", TCardShape::csRectangle, 80, 120, 2);
+  FAnswers = {TMsgButton::Ok};
+  QTest::mouseClick(m->BtnSaveTpl, Qt::LeftButton);  // the error escapes the click handler
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Erreur");
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error);
+  EXPECT_TRUE(m->FSelectedName.isEmpty());
+  EXPECT_EQ(Names(*m), QStringList{"Mini"});
+  EXPECT_EQ(m->EdtName->text(), "Jumbo");
+}
+
 TEST_F(TemplateManagerTest, ReplacingAnotherTemplateAsksFirstButTheEditedOneIsReplacedSilently) {
   QDir().mkpath(Folder());
   SaveTemplateToFolder("poker", TCardShape::csRectangle, 63.5, 88.9, 3.5, Folder());
