@@ -11,6 +11,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "formfixture.h"
 #include "testfiles.h"
@@ -44,6 +45,7 @@ class TLocalServer : public QTcpServer {
   }
 
   QByteArray Answer;
+  int TrickleMs = 0;  // when set, the body is sent one byte every so many milliseconds
   QSslKey Key;
   QSslCertificate Certificate;
   QByteArray Request;  // everything received, over every connection
@@ -69,10 +71,25 @@ class TLocalServer : public QTcpServer {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
       Request += socket->readAll();
-      if (Request.contains("\r\n\r\n") && !Answer.isEmpty()) {
+      if (!Request.contains("\r\n\r\n") || Answer.isEmpty() ||
+          socket->property("answering").toBool())
+        return;
+      socket->setProperty("answering", true);
+      if (TrickleMs == 0) {
         socket->write(Answer);
         socket->disconnectFromHost();
+        return;
       }
+      // The headers at once, then the body one byte at a time, each well within the
+      // read timeout.
+      const qsizetype bodyStart = Answer.indexOf("\r\n\r\n") + 4;
+      socket->write(Answer.left(bodyStart));
+      auto* drip = new QTimer(socket);
+      connect(drip, &QTimer::timeout, socket, [this, socket, sent = bodyStart]() mutable {
+        socket->write(Answer.mid(sent++, 1));
+        if (sent == Answer.size()) socket->disconnectFromHost();
+      });
+      drip->start(TrickleMs);
     });
   }
 };
@@ -186,6 +203,15 @@ TEST_F(UpdateCheckTest, NoServerOrASilentOneEndsInFailure) {
   TLocalServer silent({});
   EXPECT_EQ(CheckAgainst(silent.Url()), kUnavailable);
   EXPECT_TRUE(silent.Request.startsWith("GET /Quillory/update.txt"));
+}
+
+TEST_F(UpdateCheckTest, AServerThatTricklesItsAnswerIsCutOffBeforeItEnds) {
+  // Never silent for long, but the whole answer would take far longer than connecting
+  // and reading are given.
+  const QByteArray answer = HttpAnswer(200, QByteArray(20, ' ') + "1.1");
+  TLocalServer server(answer);
+  server.TrickleMs = 1000;
+  EXPECT_EQ(CheckAgainst(server.Url()), kUnavailable);
 }
 
 TEST_F(UpdateCheckTest, AServerWhoseCertificateCannotBeVerifiedIsAFailure) {
