@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   std::printf("Preparing %d JPEGs of 1500 x 2100 in %s...\n", cards, qPrintable(folder));
   const QStringList deck = MakeDeck(folder, cards);
 
+  TForm1::UpdateCheckUrl = QUrl();  // the timings leave the network out
   TForm1 form;
   form.FDialogs.OpenFiles = [&](const TFileDialogCall&) { return deck; };
   form.FDialogs.MessageBox = [](const TMessageBoxCall&) { return TMsgButton::No; };

@@ -20,12 +20,15 @@
 #include "cardlistwidget.h"
 #include "quilloryerror.h"
 #include "unitcropeditor.h"
+#include "updatecheck.h"
 
 std::atomic_bool GAppAlive{true};
 TForm1* Form1 = nullptr;
+QUrl TForm1::UpdateCheckUrl = DefaultUpdateUrl();
 
 TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(this) {
   if (!Form1) Form1 = this;  // the one main window, until it is destroyed
+  GAppAlive = true;  // a process that builds a new main window (tests do) has one alive again
   if (prepareDialogs) prepareDialogs(FDialogs);
   FProject.Reset();
   FTemplatesFolder = TemplatesFolder();
@@ -65,6 +68,9 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   FAutosaveTimer->setInterval(AutosaveIntervalMs);
   connect(FAutosaveTimer, &QTimer::timeout, this, [this] { AutosaveTick(); });
   FAutosaveTimer->start();
+
+  // Last: the answer, whenever it comes, only ever changes the status bar.
+  if (!UpdateCheckUrl.isEmpty()) new TUpdateCheck(this, UpdateCheckUrl);
 }
 
 TForm1::~TForm1() {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -34,7 +35,7 @@ class QTimer;
 class TCardListWidget;
 class TPaintBox;
 
-// False from the moment the main window starts being destroyed.
+// True while the main window lives: false from the moment it starts being destroyed.
 extern std::atomic_bool GAppAlive;
 
 class TForm1 : public QMainWindow {
@@ -308,6 +309,11 @@ class TForm1 : public QMainWindow {
   // --- After-open checks (unit1_checks.cpp) ----------------------------------
   bool CheckForMissingFiles();
   bool CheckForLowResolutionImages();
+
+  // --- Update check (updatecheck.cpp) ----------------------------------------
+  // Asked once, last thing at start-up. An empty address starts no check: windows built
+  // by tests leave the network alone unless a test points this at a local server.
+  static QUrl UpdateCheckUrl;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

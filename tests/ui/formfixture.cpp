@@ -16,9 +16,10 @@ class WidgetAppEnvironment : public testing::Environment {
     static char name[] = "quillory-ui-tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
-      new TSafeApplication(argc, argv);  // as the program does
+      new TSafeApplication(argc, argv);    // as the program does
       InstallQtFrenchTranslations(*qApp);  // as the program does
     }
+    TForm1::UpdateCheckUrl = QUrl();  // no window of the tests asks the internet
   }
 };
 const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new WidgetAppEnvironment);
