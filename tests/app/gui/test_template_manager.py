@@ -1,5 +1,6 @@
 """Making a card template in the template manager, opened from the "Gabarits" menu:
-a new template is saved, applied, and the main window's "Gabarit" list shows it."""
+a new template is saved, applied, and the main window's "Gabarit" list shows it. The
+update check has given its answer in the status bar by then."""
 
 import json
 
@@ -9,6 +10,15 @@ from quillorygui import check, click, find, key, nodes, run, screenshot, type_te
 def test(args, session):
     deck, _ = session.make_deck((("a.png", (220, 60, 60)),))
     app, main = session.start_with(deck)
+
+    # The update check has answered (offline here: "vérification impossible").
+    def status():
+        for label in nodes(main, "label", prefix="Version 1.0 ("):
+            if "en cours" not in label.name:
+                return label.name
+        return None
+    print("status bar:", wait_for("the update check's answer", status, 30))
+    screenshot(args, main, "status-bar-after-update-check")
 
     click(find(main, "menu item", "Gabarits"))
     manager = window(app, "Gestion des gabarits")
