@@ -8,6 +8,21 @@ QString ShapeToStr(TCardShape shape) {
   return QString::fromLatin1(CardShapeKeys[(i >= 0 && i < CARD_SHAPE_COUNT) ? i : 0]);
 }
 
+bool IsEquilateral(TCardShape shape) {
+  switch (shape) {
+    case TCardShape::csSquare:
+    case TCardShape::csCircle:
+    case TCardShape::csHexagon:
+    case TCardShape::csOctagon:
+    case TCardShape::csTriangle:
+      return true;
+    case TCardShape::csRectangle:
+    case TCardShape::csTombstone:
+      return false;
+  }
+  return false;
+}
+
 TCardShape StrToShape(const QString& s, TCardShape defaultShape) {
   for (int i = 0; i < CARD_SHAPE_COUNT; ++i) {
     // Keys are ASCII, so a non-ASCII letter can never match one of them.

@@ -34,6 +34,8 @@ inline constexpr int PROJECT_FORMAT_VERSION = 1;
 QString ShapeToStr(TCardShape shape);
 // Only the keys are recognised (ASCII letter case ignored), never the labels.
 TCardShape StrToShape(const QString& s, TCardShape defaultShape);
+// Shapes whose height is their width: square, circle, hexagon, octagon, triangle.
+bool IsEquilateral(TCardShape shape);
 
 // Fractions of the image's width and height; a box that is not Defined means the whole image.
 struct TCropBox {

@@ -38,21 +38,6 @@ void FillIfNotEmpty(QPainter& p, int x0, int y0, int x1, int y1, const QColor& c
   if (x1 > x0 && y1 > y0) p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), colour);
 }
 
-bool IsEquilateral(TCardShape shape) {
-  switch (shape) {
-    case TCardShape::csSquare:
-    case TCardShape::csCircle:
-    case TCardShape::csHexagon:
-    case TCardShape::csOctagon:
-    case TCardShape::csTriangle:
-      return true;
-    case TCardShape::csRectangle:
-    case TCardShape::csTombstone:
-      return false;
-  }
-  return false;
-}
-
 QPolygon RegularPolygon(double cx, double cy, double radius, int vertices, double firstAngleDeg) {
   QPolygon polygon;
   const double step = 360.0 / vertices;

@@ -27,22 +27,6 @@ constexpr int CLIENT_H = 650;
 const QColor BACKGROUND_COLOUR(30, 41, 59);
 const QColor SHAPE_COLOUR(59, 130, 246);
 
-// Shapes whose height is their width.
-bool IsEquilateral(TCardShape shape) {
-  switch (shape) {
-    case TCardShape::csSquare:
-    case TCardShape::csCircle:
-    case TCardShape::csHexagon:
-    case TCardShape::csOctagon:
-    case TCardShape::csTriangle:
-      return true;
-    case TCardShape::csRectangle:
-    case TCardShape::csTombstone:
-      return false;
-  }
-  return false;
-}
-
 bool HasCornerRadius(TCardShape shape) {
   return shape == TCardShape::csRectangle || shape == TCardShape::csSquare;
 }
