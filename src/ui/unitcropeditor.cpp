@@ -123,14 +123,14 @@ void TFormCropEditor::BuildUI() {
   LblHint->setAlignment(Qt::AlignCenter);
 
   PnlButtons = new QWidget(this);
-  struct ButtonSpec {
+  struct ButtonEntry {
     QPushButton** field;
     QString caption;
     int width;
     void (TFormCropEditor::*click)();
   };
   const bool offerSelection = !FIsBack && FSelectedPaths.size() > 1;
-  std::vector<ButtonSpec> buttons = {
+  std::vector<ButtonEntry> buttons = {
       {&BtnReset, QStringLiteral("Réinitialiser"), 130, &TFormCropEditor::ResetClick},
       {&BtnApplySingle,
        FIsBack ? QStringLiteral("Appliquer à ce dos") : QStringLiteral("Appliquer à cette carte"),
@@ -147,14 +147,14 @@ void TFormCropEditor::BuildUI() {
 
   int x = 12;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    const ButtonSpec& spec = buttons[i];
-    auto* button = new QPushButton(spec.caption, PnlButtons);
-    button->setGeometry(x, 12, spec.width, 34);
+    const ButtonEntry& entry = buttons[i];
+    auto* button = new QPushButton(entry.caption, PnlButtons);
+    button->setGeometry(x, 12, entry.width, 34);
     // Enter always means "apply to this image", whichever button has the focus.
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, spec.click);
-    *spec.field = button;
-    x += spec.width + (i + 1 == buttons.size() ? 12 : 10);
+    connect(button, &QPushButton::clicked, this, entry.click);
+    *entry.field = button;
+    x += entry.width + (i + 1 == buttons.size() ? 12 : 10);
   }
   BtnApplySingle->setDefault(true);
   clientW = std::max(clientW, x);

@@ -86,23 +86,23 @@ void TFormTemplateManager::BuildUI() {
   connect(LstTemplates, &QListWidget::itemSelectionChanged, this, [this] { LstTemplatesClick(); });
   connect(LstTemplates, &QListWidget::itemClicked, this, [this] { LstTemplatesClick(); });
 
-  struct ButtonSpec {
+  struct ButtonEntry {
     QPushButton** field;
     const char* caption;
     QRect geometry;
     void (TFormTemplateManager::*click)();
   };
-  const ButtonSpec buttons[] = {
+  const ButtonEntry buttons[] = {
       {&BtnApply, "Appliquer", {10, 158, 100, 32}, &TFormTemplateManager::ApplyClick},
       {&BtnSaveTpl, "Enregistrer", {116, 158, 130, 32}, &TFormTemplateManager::SaveTplClick},
       {&BtnDelete, "Supprimer", {330, 158, 100, 32}, &TFormTemplateManager::DeleteClick},
   };
-  for (const ButtonSpec& spec : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
-    button->setGeometry(spec.geometry);
+  for (const ButtonEntry& entry : buttons) {
+    auto* button = new QPushButton(QString::fromUtf8(entry.caption), this);
+    button->setGeometry(entry.geometry);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, spec.click);
-    *spec.field = button;
+    connect(button, &QPushButton::clicked, this, entry.click);
+    *entry.field = button;
   }
 
   BoldLabel(QStringLiteral("Édition / nouveau gabarit"), this)->move(10, 204);
