@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "centring.h"
 #include "paintbox.h"
 #include "resample.h"
 #include "rounding.h"
@@ -72,12 +73,7 @@ TFormCropEditor::TFormCropEditor(QWidget* owner, TDeckProject& project, const QS
   BuildUI();
   BuildKeyboard();
 
-  const QScreen* screen =
-      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  CentreOnScreen(*this, owner);
 }
 
 // The image at display size, from a decode no larger than the display needs: a large

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "ShapeMaskEngine.h"
+#include "centring.h"
 #include "dialogs.h"
 #include "paintbox.h"
 #include "wheelguard.h"
@@ -68,12 +69,7 @@ TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
   // Ready to name the new template; the list taking the focus would mark its first item.
   EdtName->setFocus();
 
-  const QScreen* screen =
-      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  CentreOnScreen(*this, owner);
 }
 
 void TFormTemplateManager::BuildUI() {
