@@ -23,6 +23,27 @@ bool IsEquilateral(TCardShape shape) {
   return false;
 }
 
+bool HasCornerRadius(TCardShape shape) {
+  return shape == TCardShape::csRectangle || shape == TCardShape::csSquare;
+}
+
+QString ShapeWidthCaption(TCardShape shape) {
+  switch (shape) {
+    case TCardShape::csSquare:
+      return QStringLiteral("Côté (mm)");
+    case TCardShape::csCircle:
+      return QStringLiteral("Diamètre (mm)");
+    case TCardShape::csHexagon:
+    case TCardShape::csOctagon:
+    case TCardShape::csTriangle:
+      return QStringLiteral("Taille / Côté (mm)");
+    case TCardShape::csRectangle:
+    case TCardShape::csTombstone:
+      break;
+  }
+  return QStringLiteral("Largeur (mm)");
+}
+
 TCardShape StrToShape(const QString& s, TCardShape defaultShape) {
   for (int i = 0; i < CARD_SHAPE_COUNT; ++i) {
     // Keys are ASCII, so a non-ASCII letter can never match one of them.

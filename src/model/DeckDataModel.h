@@ -36,6 +36,10 @@ QString ShapeToStr(TCardShape shape);
 TCardShape StrToShape(const QString& s, TCardShape defaultShape);
 // Shapes whose height is their width: square, circle, hexagon, octagon, triangle.
 bool IsEquilateral(TCardShape shape);
+// Shapes with rounded corners: rectangle and square.
+bool HasCornerRadius(TCardShape shape);
+// What the width field is called for a shape: "Côté (mm)", "Diamètre (mm)"…
+QString ShapeWidthCaption(TCardShape shape);
 
 // Fractions of the image's width and height; a box that is not Defined means the whole image.
 struct TCropBox {

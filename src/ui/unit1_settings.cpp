@@ -83,35 +83,9 @@ void TForm1::SyncSettingsUI() {
 
 void TForm1::ApplyShapeUIState(TCardShape shape) {
   // Only what the shape uses is editable; the other values stay in the project.
-  switch (shape) {
-    case TCardShape::csRectangle:
-      LblWidth->setText(QStringLiteral("Largeur (mm)"));
-      FShapeAllowsHeight = true;
-      FShapeAllowsRadius = true;
-      break;
-    case TCardShape::csSquare:
-      LblWidth->setText(QStringLiteral("Côté (mm)"));
-      FShapeAllowsHeight = false;
-      FShapeAllowsRadius = true;
-      break;
-    case TCardShape::csCircle:
-      LblWidth->setText(QStringLiteral("Diamètre (mm)"));
-      FShapeAllowsHeight = false;
-      FShapeAllowsRadius = false;
-      break;
-    case TCardShape::csHexagon:
-    case TCardShape::csOctagon:
-    case TCardShape::csTriangle:
-      LblWidth->setText(QStringLiteral("Taille / Côté (mm)"));
-      FShapeAllowsHeight = false;
-      FShapeAllowsRadius = false;
-      break;
-    case TCardShape::csTombstone:
-      LblWidth->setText(QStringLiteral("Largeur (mm)"));
-      FShapeAllowsHeight = true;
-      FShapeAllowsRadius = false;
-      break;
-  }
+  LblWidth->setText(ShapeWidthCaption(shape));
+  FShapeAllowsHeight = !IsEquilateral(shape);
+  FShapeAllowsRadius = HasCornerRadius(shape);
   RefreshControlsEnabled();
 }
 

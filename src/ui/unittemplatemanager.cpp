@@ -28,10 +28,6 @@ constexpr int CLIENT_H = 650;
 const QColor BACKGROUND_COLOUR(30, 41, 59);
 const QColor SHAPE_COLOUR(59, 130, 246);
 
-bool HasCornerRadius(TCardShape shape) {
-  return shape == TCardShape::csRectangle || shape == TCardShape::csSquare;
-}
-
 // Rounds halves to even, then keeps the result within lo … hi.
 int RoundWithin(double value, int lo, int hi) {
   const double r = std::nearbyint(value);
@@ -179,24 +175,7 @@ TCardShape TFormTemplateManager::GetSelectedShape() const {
 
 void TFormTemplateManager::ApplyShapeFieldState() {
   const TCardShape shape = GetSelectedShape();
-  QString widthCaption = QStringLiteral("Largeur (mm)");
-  switch (shape) {
-    case TCardShape::csSquare:
-      widthCaption = QStringLiteral("Côté (mm)");
-      break;
-    case TCardShape::csCircle:
-      widthCaption = QStringLiteral("Diamètre (mm)");
-      break;
-    case TCardShape::csHexagon:
-    case TCardShape::csOctagon:
-    case TCardShape::csTriangle:
-      widthCaption = QStringLiteral("Taille / Côté (mm)");
-      break;
-    case TCardShape::csRectangle:
-    case TCardShape::csTombstone:
-      break;
-  }
-  LblWidth->setText(widthCaption);
+  LblWidth->setText(ShapeWidthCaption(shape));
   SpnHeight->setEnabled(!IsEquilateral(shape));
   SpnRadius->setEnabled(HasCornerRadius(shape));
   RefreshPreview();
