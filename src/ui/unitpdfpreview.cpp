@@ -2,6 +2,7 @@
 // by background renders, and the handlers that write the sheet settings into the project.
 #include "unitpdfpreview.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -51,9 +52,10 @@ QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
 TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
     : QDialog(owner), FProject(project) {
   setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
-  resize(CLIENT_W, CLIENT_H);
-  setMinimumSize(560, 420);
   BuildUI();
+  // Wide enough for the whole top bar, whose lists are as wide as their captions.
+  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H);
+  setMinimumSize(560, 420);
   RebuildPageCards();
   CentreOnScreen(*this, owner);
 }
@@ -82,16 +84,28 @@ void TFormPdfPreview::BuildUI() {
   BtnPrevPage = button("<", top, {230, 8, 34, 30});
   LblPage = Label(QStringLiteral("Page 1 / 1"), top, 272, 16);
   BtnNextPage = button(">", top, {360, 8, 34, 30});
+  // The side shown stays pressed.
+  for (QPushButton* side : {BtnRecto, BtnVerso}) side->setCheckable(true);
+  auto* sides = new QButtonGroup(this);
+  sides->addButton(BtnRecto);
+  sides->addButton(BtnVerso);
+  BtnRecto->setChecked(true);
+
+  // Each list is at least as wide as its longest caption, so none is cut; what follows
+  // moves right as needed.
   CmbPaperFormat = new QComboBox(top);
   Label(QStringLiteral("Papier"), top, 412, 16)->setBuddy(CmbPaperFormat);
   for (const TPaperFormat& paper : PAPER_FORMATS)
     CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
-  CmbPaperFormat->setGeometry(460, 8, 140, 30);
+  CmbPaperFormat->setGeometry(460, 8, std::max(140, CmbPaperFormat->sizeHint().width()), 30);
   CmbFlipMode = new QComboBox(top);
-  Label(QStringLiteral("Retournement"), top, 616, 16)->setBuddy(CmbFlipMode);
   CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),
                          QStringLiteral("Bord court (calendrier)")});
-  CmbFlipMode->setGeometry(700, 8, 190, 30);
+  QLabel* flipLabel =
+      Label(QStringLiteral("Retournement"), top, CmbPaperFormat->geometry().right() + 17, 16);
+  flipLabel->setBuddy(CmbFlipMode);
+  CmbFlipMode->setGeometry(std::max(700, flipLabel->geometry().right() + 9), 8,
+                           std::max(190, CmbFlipMode->sizeHint().width()), 30);
   column->addWidget(top);
 
   PbCanvas = new TPaintBox(this);
@@ -196,6 +210,7 @@ void TFormPdfPreview::RebuildPageCards() {
     }
     TakeBitmapsFromCaches();
   }
+  (FShowBack ? BtnVerso : BtnRecto)->setChecked(true);
   UpdatePageLabel();
   PbCanvas->update();
 }

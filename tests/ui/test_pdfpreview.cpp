@@ -91,8 +91,11 @@ TEST_F(PdfPreviewTest, SevenCardsOnA4PageByPageAndBacksMirroredPerFlipMode) {
   preview->NextPageClick();
   EXPECT_EQ(preview->FCurPage, 1);
 
+  EXPECT_TRUE(preview->BtnRecto->isChecked());
   Click(preview->BtnVerso);
   WaitForSheet(*preview);
+  EXPECT_TRUE(preview->BtnVerso->isChecked());
+  EXPECT_FALSE(preview->BtnRecto->isChecked());
   EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2") << "a page is a sheet, both sides";
   // Long edge: columns mirrored, so the back of the top-left card is top right.
   EXPECT_EQ(PixelAtMM(*preview, COL1_X, LONG_ROW0_Y), BACK_BLUE);
@@ -395,16 +398,23 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   TDeckProject project = Deck(1);
   auto preview = Open(project);
   EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");
-  EXPECT_EQ(preview->size(), QSize(920, 620));
+  EXPECT_GE(preview->width(), 920);
+  EXPECT_EQ(preview->height(), 620);
   EXPECT_EQ(preview->minimumSize(), QSize(560, 420));
+  // Nothing of the top bar is cut: each list shows its longest caption and the last
+  // one ends inside the window.
+  for (QComboBox* list : {preview->CmbPaperFormat, preview->CmbFlipMode})
+    EXPECT_GE(list->width(), list->sizeHint().width());
+  EXPECT_LT(preview->CmbFlipMode->geometry().right(), preview->width());
+  EXPECT_LT(preview->CmbPaperFormat->geometry().right() + 8, preview->CmbFlipMode->x());
   QStringList papers;
   for (int i = 0; i < preview->CmbPaperFormat->count(); ++i)
     papers << preview->CmbPaperFormat->itemText(i);
   EXPECT_EQ(papers, QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)",
                                  "US Letter (215,9 x 279,4 mm)", "US Legal (215,9 x 355,6 mm)"}));
-  preview->resize(1000, 700);
-  EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1000 - 224, 700 - 68 + 18));
-  EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1000 - 112, 700 - 68 + 18));
+  preview->resize(1100, 700);
+  EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1100 - 224, 700 - 68 + 18));
+  EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1100 - 112, 700 - 68 + 18));
 }
 
 }  // namespace

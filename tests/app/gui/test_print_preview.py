@@ -61,7 +61,7 @@ def test(args, session):
     check(box_of(grab(preview), (100, 116, 139)) is not None, "no crop marks on the fronts")
     screenshot(args, preview, "print-preview-fronts")
 
-    click(find(preview, "push button", "Verso"))
+    click(find(preview, None, "Verso"))
     wait_for("the backs", lambda: box_of(grab(preview), BACK_TOP), 20)
     picture = grab(preview)
     check(not any(box_of(picture, c) for c in FACES), "a face on the backs page")
@@ -96,7 +96,7 @@ def test(args, session):
     type_text("5")
     key("Tab")
     find(preview, "label", "Page 1 / 1")
-    click(find(preview, "push button", "Recto"))
+    click(find(preview, None, "Recto"))
     wait_for("all seven cards on one sheet",
              lambda: all(box_of(grab(preview), c) for c in FACES), 20)
     screenshot(args, preview, "print-preview-fronts-3x3")
