@@ -13,6 +13,7 @@
 #include "formfixture.h"
 #include "modalscript.h"
 #include "paintbox.h"
+#include "pdfexport.h"
 #include "unitpdfpreview.h"
 
 namespace {
@@ -136,6 +137,24 @@ TEST_F(PdfPreviewTest, ShortEdgeBacksAreTurnedLikeThePrintedOnes) {
   preview->CmbFlipMode->setCurrentIndex(0);
   ProcessEvents();
   EXPECT_EQ(PixelAtMM(*preview, COL1_X, 20), qRgb(255, 0, 0)) << "long edge: upright";
+}
+
+TEST_F(PdfPreviewTest, CardsAreTheExportsCardsAt96Dpi) {
+  // Numbered, each face carries its number in the whole deck, not on its sheet.
+  TDeckProject project = Deck(7);
+  project.ShowCardNumbers = true;
+  project.CardShape = TCardShape::csHexagon;
+  auto preview = Open(project);
+  Click(preview->BtnNextPage);
+  WaitForSheet(*preview);
+  ASSERT_EQ(preview->FFrontBitmaps.size(), 1u);
+  EXPECT_EQ(preview->FFrontBitmaps[0],
+            BuildHiResCardBitmap(project, project.FrontImages[6], false, 6, 7, 96, true));
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  ASSERT_EQ(preview->FVersoBitmaps.size(), 1u);
+  EXPECT_EQ(preview->FVersoBitmaps[0],
+            BuildHiResCardBitmap(project, project.BackImagePath, true, -1, 0, 96, true));
 }
 
 TEST_F(PdfPreviewTest, CachedSheetsAndBacksAreNeverRenderedTwice) {
