@@ -312,6 +312,7 @@ TEST_F(PdfPreviewTest, ClosingWhileCardsRenderNeitherWaitsNorCrashes) {
   auto preview = std::make_unique<TFormPdfPreview>(nullptr, project);
   preview->show();
   EXPECT_FALSE(preview->IsSheetComplete());
+  SaveScreenshot(*preview, "print-preview-cards-on-their-way");
   preview.reset();
   // The renders already running end, and their results find no window.
   QThreadPool::globalInstance()->waitForDone();
@@ -394,6 +395,7 @@ TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
     EXPECT_EQ(preview->PbCanvas->grab().toImage().pixel(cell.left(), cell.center().y()),
               qRgb(192, 192, 192));
     EXPECT_EQ(preview->FindCachedPage(0), nullptr);
+    SaveScreenshot(*preview, "print-preview-missing-face");
     // Still usable; coming back tries the sheet again without a second message.
     const int renders = preview->RendersStarted();
     Click(preview->BtnNextPage);
