@@ -270,6 +270,9 @@ class TForm1 : public QMainWindow {
   void CmbPaperFormatChange();
   void CmbFlipModeChange();
 
+  // --- Print preview (unit1_pdfpreview.cpp) ----------------------------------
+  void OpenPdfPreviewClick();
+
   // --- Project commands (unit1_project.cpp) ---------------------------------
   // At least one face or a shared back: an empty project is never saved or asked about.
   bool ProjectHasContent() const;

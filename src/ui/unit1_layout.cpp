@@ -18,6 +18,7 @@
 
 #include "cardlistwidget.h"
 #include "hintlabel.h"
+#include "paperformats.h"
 #include "paintbox.h"
 #include "unit1.h"
 #include "wheelguard.h"
@@ -217,6 +218,7 @@ void TForm1::BuildListColumn() {
 
   BtnPdfPreview = Button(QStringLiteral("Aperçu avant export..."), nullptr);
   BtnPdfPreview->setFixedHeight(30);
+  connect(BtnPdfPreview, &QPushButton::clicked, this, [this] { OpenPdfPreviewClick(); });
   column->addWidget(BtnPdfPreview);
 
   BtnExportPdf = Button(QStringLiteral("Exporter en PDF"), nullptr);
@@ -306,10 +308,9 @@ void TForm1::BuildSettingsColumn() {
   y += 30 + 14;
 
   label(QStringLiteral("Format papier (export PDF)"), 18);
-  CmbPaperFormat =
-      DropDown({QStringLiteral("A4 (210 x 297 mm)"), QStringLiteral("A3 (297 x 420 mm)"),
-                QStringLiteral("US Letter (215,9 x 279,4 mm)"),
-                QStringLiteral("US Legal (215,9 x 355,6 mm)")});
+  CmbPaperFormat = DropDown();
+  for (const TPaperFormat& paper : PAPER_FORMATS)
+    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
   place(CmbPaperFormat, 14);
   label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
   CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),

@@ -160,9 +160,9 @@ TEST_F(FormTest, ControlsFollowTheCardCount) {
                    {"down", form.BtnMoveDown, on},
                    {"duplicate", form.BtnDuplicate, on},
                    {"remove", form.BtnRemove, on},
-                   // the exports and the print preview stay off until they are built
+                   // the exports stay off until they are built
                    {"export", form.BtnExportPdf, false},
-                   {"print preview", form.BtnPdfPreview, false},
+                   {"print preview", form.BtnPdfPreview, on},
                    {"numbers", form.CkNumbers, on}},
                   when);
     EXPECT_FALSE(form.MnuExportPng->isEnabled()) << when;
