@@ -124,6 +124,9 @@ void TForm1::BuildMenus() {
   connect(MnuSave, &QAction::triggered, this, [this] { SaveProjectClick(); });
   connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
+  connect(MnuExportPng, &QAction::triggered, this, [this] { ExportPngClick(); });
+  connect(MnuExportSelectionPdf, &QAction::triggered, this, [this] { MnuExportSelectionPdfClick(); });
+  connect(MnuExportSelectionPng, &QAction::triggered, this, [this] { MnuExportSelectionPngClick(); });
 
   MnuEdit = bar->addMenu(QStringLiteral("Édition"));
   MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
@@ -224,6 +227,7 @@ void TForm1::BuildListColumn() {
   QFont bold = BtnExportPdf->font();
   bold.setBold(true);
   BtnExportPdf->setFont(bold);
+  connect(BtnExportPdf, &QPushButton::clicked, this, [this] { ExportPdfClick(); });
   column->addWidget(BtnExportPdf);
 }
 

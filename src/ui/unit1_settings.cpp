@@ -109,9 +109,7 @@ void TForm1::RefreshControlsEnabled() {
 
 void TForm1::DisableCommandsNotBuiltYet() {
   // A control that would do nothing is shown disabled, never enabled and silent.
-  for (QPushButton* b : {BtnExportPdf, BtnPdfPreview}) b->setEnabled(false);
-  for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng})
-    a->setEnabled(false);
+  BtnPdfPreview->setEnabled(false);
 }
 
 void TForm1::RefreshNumberingControlsEnabled() {

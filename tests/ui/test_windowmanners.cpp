@@ -176,11 +176,11 @@ TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
   form.FProject.FrontImages << Image("a.png", Qt::red);
   form.FProject.BackImagePath = Image("back.png", Qt::gray);
   form.RefreshAllUIFromProject();
-  for (QPushButton* b : {form.BtnExportPdf, form.BtnPdfPreview})
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-  for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng})
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_FALSE(form.BtnPdfPreview->isEnabled());
   // What works stays enabled.
+  EXPECT_TRUE(form.BtnExportPdf->isEnabled());
+  for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   EXPECT_TRUE(form.BtnImport->isEnabled());
   EXPECT_TRUE(form.BtnDuplicate->isEnabled());
   EXPECT_TRUE(form.MnuSaveAs->isEnabled());

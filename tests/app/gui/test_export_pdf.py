@@ -1,0 +1,80 @@
+"""A deck goes to print from the window: "Exporter en PDF", the summary answered
+"Oui", a file name typed in the save dialog, the progress window while the cards are
+rendered, and "Export réussi". The PDF is sound and is the very file the command-line
+program writes for the same project."""
+
+import filecmp
+import os
+import subprocess
+
+from PIL import Image
+
+from quillorygui import (check, click, find, key, nodes, run, screenshot, type_text, wait_for,
+                         window)
+
+CARDS = 54
+
+
+def make_large_deck(session):
+    """54 large photographs (JPEG, 2400 x 3360, grainy so they take real work to
+    decode and compress) and their project file."""
+    folder = session.folder("photos")
+    grain = Image.effect_noise((2400, 3360), 40).convert("L")
+    faces = []
+    for i in range(CARDS):
+        tint = Image.new("RGB", grain.size, ((i * 47) % 256, (i * 91) % 256, (i * 13) % 256))
+        picture = Image.blend(tint, grain.convert("RGB"), 0.35)
+        path = os.path.join(folder, "photo_%02d.jpg" % (i + 1))
+        picture.save(path, "JPEG", quality=90)
+        faces.append(path)
+    deck = os.path.join(folder, "deck.json")
+    session.cli("new", deck, *faces)
+    return deck
+
+
+def test(args, session):
+    deck = make_large_deck(session)
+    out_folder = session.folder("sortie")
+    target = os.path.join(out_folder, "mon-deck.pdf")
+    app, main = session.start_with(deck)
+
+    click(find(main, "push button", "Exporter en PDF"))
+    summary = window(app, "Résumé avant export")
+    text = " ".join(l.name for l in nodes(summary, "label"))
+    check("%d carte(s) au total" % CARDS in text, "summary: %r" % text)
+    check("Continuer l'export ?" in text, "summary: %r" % text)
+    screenshot(args, summary, "export-summary-box")
+    click(find(summary, "push button", "Oui"))
+
+    save = window(app, "Exporter le deck en PDF")
+    type_text(target)
+    key("Return")
+
+    progress = window(app, "Export en cours...", timeout=30)
+    label = find(progress, "label", prefix="Génération du PDF : carte ", timeout=30)
+    check(label.name.endswith(" / %d..." % CARDS), "progress label: %r" % label.name)
+    find(progress, "push button", "Annuler")
+    screenshot(args, progress, "export-progress-window")
+    # The main window takes no command meanwhile: its export button does nothing.
+    click(find(main, "push button", "Exporter en PDF"))
+
+    done = window(app, "Export réussi", timeout=240)
+    text = " ".join(l.name for l in nodes(done, "label"))
+    check("L'exportation du PDF est terminée avec succès !" in text and target in text,
+          "success box: %r" % text)
+    screenshot(args, done, "export-success-box")
+    click(find(done, "push button", "Non"))
+    wait_for("the success box to close", lambda: not nodes(app, "dialog"))
+    check(len([w for w in app if w is not None and (w.name or "").startswith("Résumé")]) == 0,
+          "a second export was started during the first")
+
+    check(sorted(os.listdir(out_folder)) == ["mon-deck.pdf"],
+          "files left beside the PDF: %s" % sorted(os.listdir(out_folder)))
+    subprocess.run(["qpdf", "--check", target], check=True, capture_output=True)
+    reference = os.path.join(session.folder("cli"), "reference.pdf")
+    session.cli("pdf", deck, reference)
+    check(filecmp.cmp(target, reference, shallow=False),
+          "the window's PDF differs from quillory-cli's")
+
+
+run(test)
