@@ -1,6 +1,7 @@
 // The export commands of the main window: the summary and warnings, the destination
 // dialogs, real exports into temporary folders, their success, error and cancel boxes,
 // and the progress window that keeps the main window out of reach meanwhile.
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 
+#include "cardlistwidget.h"
 #include "exportprogress.h"
 #include "formfixture.h"
 #include "pdfexport_exports.h"
@@ -162,7 +164,9 @@ TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
     EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
     const int listAt = text.indexOf(c.head);
     ASSERT_GE(listAt, 0) << c.name << ": " << text.toStdString();
-    if (QString(c.name) == "png") EXPECT_EQ(listAt, 0);
+    if (QString(c.name) == "png") {
+      EXPECT_EQ(listAt, 0) << "the PNG question starts with the list's heading";
+    }
     const QString list = text.mid(listAt + c.head.size());
     EXPECT_TRUE(list.endsWith(c.tail)) << c.name << ": " << list.toStdString();
     const QStringList lines = list.left(list.size() - c.tail.size()).split(CRLF);
@@ -259,17 +263,20 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
     EXPECT_EQ(FilesIn(folder), c.files) << c.name;
     ASSERT_FALSE(FBoxes.empty());
     EXPECT_EQ(FBoxes.front().Caption, c.sharedBack ? "Inclure le dos" : "Export réussi");
-    if (c.sharedBack)
+    if (c.sharedBack) {
       EXPECT_EQ(FBoxes.front().Text,
                 "Voulez-vous aussi exporter le dos de carte en PNG (un seul fichier "
                 "\"dos.png\") ?");
+    }
     EXPECT_EQ(FBoxes.back().Text, "Les images PNG ont été enregistrées avec succès dans :\r\n" +
                                       folder + "\r\n\r\nVoulez-vous ouvrir le dossier maintenant ?")
         << c.name;
     // Yes to the success box opens the folder.
     const bool opened = c.answers.back() == TMsgButton::Yes;
     EXPECT_EQ(FOpenedUrls.size(), opened ? 1u : 0u) << c.name;
-    if (opened) EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
+    if (opened) {
+      EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
+    }
     // The PNG export shows the same progress text as the PDF one.
     EXPECT_EQ(watch.Captions, QStringList{"Export PNG en cours..."}) << c.name;
     EXPECT_EQ(watch.Labels, (QStringList{"Génération du PDF : carte 1 / 3...",
