@@ -85,7 +85,9 @@ void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
   form.FProgressForm = &progress;
   form.FProgressLabel = progress.LblStatus;
   form.FProgressBar = progress.Bar;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The busy arrow rather than the hourglass: the progress window's "Annuler" still
+  // takes clicks.
+  QApplication::setOverrideCursor(Qt::BusyCursor);
   bool busyCursor = true;
   const auto cleanup = qScopeGuard([&] {
     if (busyCursor) QApplication::restoreOverrideCursor();

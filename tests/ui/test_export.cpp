@@ -135,6 +135,44 @@ TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
   EXPECT_FALSE(form.FProject.IsDirty);
 }
 
+TEST_F(ExportTest, ADeckThatCannotBeExportedIsRefusedBeforeAnyQuestion) {
+  TForm1& form = Form();
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    QString caption, text;
+    TMsgIcon icon;
+  } cases[] = {
+      {"pdf, no face", [&] { form.ExportPdfClick(); }, "Export impossible",
+       "Aucune carte (recto) n'a été importée.\r\nVeuillez ajouter au moins une image de carte "
+       "avant d'exporter.",
+       TMsgIcon::Warning},
+      {"png, no face", [&] { form.ExportPngClick(); }, "Export impossible",
+       "Aucune carte (recto) n'a été importée.", TMsgIcon::Warning},
+      {"pdf, a card larger than the paper",
+       [&] {
+         form.FProject.FrontImages = SharpFaces(1);
+         form.FProject.CardWidth = 300;
+         form.ExportPdfClick();
+       },
+       "Mise en page impossible",
+       "Les dimensions de carte ou les marges sont trop grandes pour tenir sur le format papier "
+       "choisi.",
+       TMsgIcon::Error},
+  };
+  for (const Case& c : cases) {
+    FBoxes.clear();
+    FAnswers = {TMsgButton::Ok};
+    c.command();
+    ASSERT_EQ(FBoxes.size(), 1u) << c.name;
+    EXPECT_EQ(FBoxes[0].Caption, c.caption) << c.name;
+    EXPECT_EQ(FBoxes[0].Text, c.text) << c.name;
+    EXPECT_EQ(FBoxes[0].Icon, c.icon) << c.name;
+    EXPECT_EQ(FBoxes[0].Buttons, QList<TMsgButton>{TMsgButton::Ok}) << c.name;
+  }
+  EXPECT_TRUE(FFileDialogs.empty());
+}
+
 TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
   QStringList faces;
   for (int i = 0; i < 11; ++i) faces << Image(QStringLiteral("low%1.png").arg(i), Qt::red);
@@ -424,7 +462,7 @@ TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
     EXPECT_EQ(progress.LblStatus->geometry().topLeft(), QPoint(16, 14));
     EXPECT_EQ(progress.Bar->geometry(), QRect(16, 40, 348, 24));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     // Keys and drops as the platform delivers them: the main window is out of reach.
     QWindow* window = form.windowHandle();
     for (int key : {Qt::Key_N, Qt::Key_D, Qt::Key_O}) {

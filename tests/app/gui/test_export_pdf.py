@@ -6,6 +6,7 @@ program writes for the same project."""
 import filecmp
 import os
 import subprocess
+import time
 
 from PIL import Image
 
@@ -49,6 +50,7 @@ def test(args, session):
     save = window(app, "Exporter le deck en PDF")
     type_text(target)
     key("Return")
+    started = time.monotonic()
 
     progress = window(app, "Export en cours...", timeout=30)
     label = find(progress, "label", prefix="Génération du PDF : carte ", timeout=30)
@@ -58,7 +60,22 @@ def test(args, session):
     # The main window takes no command meanwhile: its export button does nothing.
     click(find(main, "push button", "Exporter en PDF"))
 
-    done = window(app, "Export réussi", timeout=240)
+    # The window keeps up with the export: its label moves on card after card.
+    shown = set()
+
+    def finished():
+        try:
+            shown.add(label.name)
+        except Exception:
+            pass
+        for top in app:
+            if top is not None and top.name == "Export réussi":
+                return top
+        return None
+    done = wait_for("the success box", finished, timeout=240)
+    print("window export of %d cards: %.1f s, %d progress texts seen"
+          % (CARDS, time.monotonic() - started, len(shown)))
+    check(len(shown) >= 3, "the progress label hardly moved: %s" % sorted(shown))
     text = " ".join(l.name for l in nodes(done, "label"))
     check("L'exportation du PDF est terminée avec succès !" in text and target in text,
           "success box: %r" % text)
@@ -72,7 +89,9 @@ def test(args, session):
           "files left beside the PDF: %s" % sorted(os.listdir(out_folder)))
     subprocess.run(["qpdf", "--check", target], check=True, capture_output=True)
     reference = os.path.join(session.folder("cli"), "reference.pdf")
+    started = time.monotonic()
     session.cli("pdf", deck, reference)
+    print("quillory-cli export of the same deck: %.1f s" % (time.monotonic() - started))
     check(filecmp.cmp(target, reference, shallow=False),
           "the window's PDF differs from quillory-cli's")
 
