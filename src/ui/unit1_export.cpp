@@ -80,7 +80,6 @@ namespace {
 // the window still on screen and the normal cursor back.
 void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
                const std::function<void(const TExportOutcome&)>& report) {
-  form.HideHoverZoom();
   TExportProgressForm progress(&form, caption);
   form.FProgressForm = &progress;
   form.FProgressLabel = progress.LblStatus;
@@ -110,6 +109,7 @@ void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
 }  // namespace
 
 void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
+  if (FProgressForm) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
   HideHoverZoom();
   if (proj.FrontImages.isEmpty()) {
@@ -178,6 +178,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
 }
 
 void TForm1::DoExportPng(const TDeckProject* TargetProject) {
+  if (FProgressForm) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
   HideHoverZoom();
   if (proj.FrontImages.isEmpty()) {
