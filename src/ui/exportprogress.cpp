@@ -11,8 +11,7 @@
 #include "centring.h"
 #include "quilloryerror.h"
 
-TExportProgressForm::TExportProgressForm(QWidget* owner, const QString& caption)
-    : QDialog(owner) {
+TExportProgressForm::TExportProgressForm(QWidget* owner, const QString& caption) : QDialog(owner) {
   setWindowTitle(caption);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::WindowModal);

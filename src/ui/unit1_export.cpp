@@ -97,10 +97,8 @@ void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
   progress.show();
   QCoreApplication::processEvents();
 
-  const TExportOutcome outcome =
-      RunExportJob(progress, job, [&form](int done, int total) {
-        form.ExportProgressCallback(done, total);
-      });
+  const TExportOutcome outcome = RunExportJob(
+      progress, job, [&form](int done, int total) { form.ExportProgressCallback(done, total); });
   QApplication::restoreOverrideCursor();
   busyCursor = false;
   progress.BtnCancel->setEnabled(false);
@@ -128,8 +126,8 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
                   TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
-  const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) + CRLF +
-                          CRLF + QStringLiteral("Continuer l'export ?");
+  const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) + CRLF + CRLF +
+                          QStringLiteral("Continuer l'export ?");
   if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
     return;
@@ -161,10 +159,11 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
               FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
             break;
           case TExportOutcome::Cancelled:
-            FDialogs.Show(EXPORT_CANCELLED_CAPTION,
-                          QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été "
-                                         "enregistré."),
-                          TMsgIcon::Information, {TMsgButton::Ok});
+            FDialogs.Show(
+                EXPORT_CANCELLED_CAPTION,
+                QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
+                               "remplacé."),
+                TMsgIcon::Information, {TMsgButton::Ok});
             break;
           case TExportOutcome::Failed:
             FDialogs.Show(EXPORT_FAILED_CAPTION,
@@ -201,8 +200,7 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
         FDialogs.Show(QStringLiteral("Inclure le dos"),
                       QStringLiteral("Voulez-vous aussi exporter le dos de carte en PNG (un seul "
                                      "fichier \"dos.png\") ?"),
-                      TMsgIcon::Question,
-                      {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+                      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
 
   const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"));
   if (folder.isEmpty()) return;

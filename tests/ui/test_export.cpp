@@ -116,18 +116,17 @@ TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
   EXPECT_EQ(box.Icon, TMsgIcon::Question);
   EXPECT_EQ(box.Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
   const QLocale locale;
-  const QStringList expected = {
-      "7 carte(s) au total",
-      "Mise en page : 2 colonne(s) x 3 rangée(s) (6 carte(s)/feuille)",
-      "2 feuille(s) papier, soit 4 page(s) (recto + verso)",
-      "Format papier : " + locale.toString(210.0, 'f', 1) + " x " +
-          locale.toString(297.0, 'f', 1) + " mm",
-      "Retournement du verso : par le bord LONG (standard)",
-      "Dos : image définie",
-      "Numérotation : désactivée",
-      "Repères de coupe : activés",
-      "",
-      "Continuer l'export ?"};
+  const QStringList expected = {"7 carte(s) au total",
+                                "Mise en page : 2 colonne(s) x 3 rangée(s) (6 carte(s)/feuille)",
+                                "2 feuille(s) papier, soit 4 page(s) (recto + verso)",
+                                "Format papier : " + locale.toString(210.0, 'f', 1) + " x " +
+                                    locale.toString(297.0, 'f', 1) + " mm",
+                                "Retournement du verso : par le bord LONG (standard)",
+                                "Dos : image définie",
+                                "Numérotation : désactivée",
+                                "Repères de coupe : activés",
+                                "",
+                                "Continuer l'export ?"};
   EXPECT_EQ(box.Text.split(CRLF), expected);
   EXPECT_FALSE(box.Text.contains(QRegularExpression("[^\r]\n")));
   // "No" goes no further: no save dialog, nothing changed.
@@ -188,8 +187,8 @@ TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
            "⚠ 11 image(s) en résolution insuffisante (risque de flou à l'impression) :" + CRLF,
        "... et 3 de plus." + CRLF + CRLF + "Continuer l'export ?"},
       {"png", [&] { form.ExportPngClick(); }, "Résolution insuffisante",
-       "11 image(s) auraient une résolution insuffisante (risque de flou à l'impression) :" +
-           CRLF + CRLF,
+       "11 image(s) auraient une résolution insuffisante (risque de flou à l'impression) :" + CRLF +
+           CRLF,
        "... et 3 de plus." + CRLF + CRLF + "Continuer l'export quand même ?"},
   };
   for (const Case& c : cases) {
@@ -251,9 +250,10 @@ TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Information);
-  EXPECT_EQ(FBoxes[1].Text, "L'exportation du PDF est terminée avec succès !\r\n\r\n"
-                            "Fichier enregistré sous :\r\n" +
-                                out + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+  EXPECT_EQ(FBoxes[1].Text,
+            "L'exportation du PDF est terminée avec succès !\r\n\r\n"
+            "Fichier enregistré sous :\r\n" +
+                out + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   EXPECT_EQ(FOpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(out)});
   EXPECT_EQ(watch.Captions, QStringList{"Export en cours..."});
   EXPECT_EQ(watch.Labels.last(), "Génération du PDF : carte 3 / 3...");
@@ -379,10 +379,15 @@ TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
     QString folder;
     QStringList remaining;  // what the failed export leaves
   } cases[] = {
-      {"pdf", [&] { form.ExportPdfClick(); },
-       "Une erreur s'est produite lors de la création du PDF :\r\n", PathOf("pdf"), {}},
-      {"png", [&] { form.ExportPngClick(); },
-       "Une erreur s'est produite lors de la création des images :\r\n", pngFolder,
+      {"pdf",
+       [&] { form.ExportPdfClick(); },
+       "Une erreur s'est produite lors de la création du PDF :\r\n",
+       PathOf("pdf"),
+       {}},
+      {"png",
+       [&] { form.ExportPngClick(); },
+       "Une erreur s'est produite lors de la création des images :\r\n",
+       pngFolder,
        {"carte_1.png"}},
   };
   FSaveFileAnswers = {pdf};
@@ -421,13 +426,19 @@ TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
     QString folder;
     QStringList files;
   } cases[] = {
-      {"pdf", [&] { form.ExportPdfClick(); }, {TMsgButton::Yes, TMsgButton::Ok},
-       "L'export du PDF a été annulé : aucun fichier n'a été enregistré.", pdfFolder,
+      {"pdf",
+       [&] { form.ExportPdfClick(); },
+       {TMsgButton::Yes, TMsgButton::Ok},
+       "L'export du PDF a été annulé : aucun fichier n'a été créé ni remplacé.",
+       pdfFolder,
        {"deck.pdf"}},
-      {"png", [&] { form.ExportPngClick(); }, {TMsgButton::Ok},
+      {"png",
+       [&] { form.ExportPngClick(); },
+       {TMsgButton::Ok},
        "L'export des images a été annulé.\r\n2 image(s) déjà enregistrée(s) restent dans :\r\n" +
            pngFolder,
-       pngFolder, {"carte_1.png", "carte_2.png"}},
+       pngFolder,
+       {"carte_1.png", "carte_2.png"}},
   };
   FSaveFileAnswers = {pdf};
   for (const Case& c : cases) {
@@ -467,8 +478,7 @@ TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
     QWindow* window = form.windowHandle();
     for (int key : {Qt::Key_N, Qt::Key_D, Qt::Key_O}) {
       QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, Qt::ControlModifier);
-      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key,
-                                             Qt::ControlModifier);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, Qt::ControlModifier);
     }
     QWindowSystemInterface::flushWindowSystemEvents();
     DropFilesOn(form.LstImages, {extra});

@@ -1,7 +1,8 @@
 """A deck goes to print from the window: "Exporter en PDF", the summary answered
 "Oui", a file name typed in the save dialog, the progress window while the cards are
 rendered, and "Export réussi". The PDF is sound and is the very file the command-line
-program writes for the same project."""
+program writes for the same project. A second export over it, stopped with
+"Annuler", leaves it as it was."""
 
 import filecmp
 import os
@@ -94,6 +95,28 @@ def test(args, session):
     print("quillory-cli export of the same deck: %.1f s" % (time.monotonic() - started))
     check(filecmp.cmp(target, reference, shallow=False),
           "the window's PDF differs from quillory-cli's")
+
+    # The same export again, over the same file, stopped with "Annuler": the PDF
+    # written before is left as it was, and nothing else appears beside it.
+    click(find(main, "push button", "Exporter en PDF"))
+    click(find(window(app, "Résumé avant export"), "push button", "Oui"))
+    window(app, "Exporter le deck en PDF")
+    type_text(target)
+    key("Return")
+    progress = window(app, "Export en cours...", timeout=30)
+    find(progress, "label", prefix="Génération du PDF : carte ", timeout=30)
+    click(find(progress, "push button", "Annuler"))
+    cancelled = window(app, "Export annulé", timeout=60)
+    text = " ".join(l.name for l in nodes(cancelled, "label"))
+    check("annulé" in text, "cancel box: %r" % text)
+    screenshot(args, cancelled, "export-cancelled-box")
+    click(find(cancelled, "push button", "OK"))
+    wait_for("the progress window to close",
+             lambda: not any(w is not None and w.name == "Export en cours..." for w in app))
+    check(filecmp.cmp(target, reference, shallow=False),
+          "the cancelled export changed the earlier PDF")
+    check(sorted(os.listdir(out_folder)) == ["mon-deck.pdf"],
+          "files left by the cancelled export: %s" % sorted(os.listdir(out_folder)))
 
 
 run(test)
