@@ -62,6 +62,7 @@ TExportOutcome RunExportJob(TExportProgressForm& form, const TExportJob& job,
     QMetaObject::invokeMethod(
         &form, [&] { onProgress(done, total); }, Qt::BlockingQueuedConnection);
   };
+  std::atomic_bool ended{false};
   QThread* worker = QThread::create([&] {
     try {
       job(progress, options);
@@ -69,12 +70,13 @@ TExportOutcome RunExportJob(TExportProgressForm& form, const TExportJob& job,
       failed = true;
       error = CurrentErrorMessage();
     }
+    ended = true;
   });
   QEventLoop loop;
   QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
   worker->start();
   loop.exec();
-  if (!worker->isFinished()) {
+  if (!ended) {
     // The application is quitting: stop the export, still answering its progress calls.
     form.Cancel = true;
     while (!worker->wait(10)) QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
@@ -82,11 +84,13 @@ TExportOutcome RunExportJob(TExportProgressForm& form, const TExportJob& job,
   worker->wait();
   delete worker;
 
-  if (!failed)
+  if (!failed) {
     outcome.Kind = TExportOutcome::Done;
-  else if (form.Cancel && error == ExportCancelledMessage())
+  } else if (form.Cancel && error == ExportCancelledMessage()) {
     outcome.Kind = TExportOutcome::Cancelled;
-  else
-    outcome.Kind = TExportOutcome::Failed, outcome.Error = error;
+  } else {
+    outcome.Kind = TExportOutcome::Failed;
+    outcome.Error = error;
+  }
   return outcome;
 }
