@@ -104,7 +104,6 @@ void TForm1::BuildUI() {
   // Files dropped on a text field import like a drop anywhere else on the window:
   // the fields refuse drops, so Qt hands them to the window.
   for (QLineEdit* field : findChildren<QLineEdit*>()) field->setAcceptDrops(false);
-  DisableCommandsNotBuiltYet();
 }
 
 void TForm1::BuildMenus() {
@@ -125,6 +124,9 @@ void TForm1::BuildMenus() {
   connect(MnuSave, &QAction::triggered, this, [this] { SaveProjectClick(); });
   connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
+  connect(MnuExportPng, &QAction::triggered, this, [this] { ExportPngClick(); });
+  connect(MnuExportSelectionPdf, &QAction::triggered, this, [this] { MnuExportSelectionPdfClick(); });
+  connect(MnuExportSelectionPng, &QAction::triggered, this, [this] { MnuExportSelectionPngClick(); });
 
   MnuEdit = bar->addMenu(QStringLiteral("Édition"));
   MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
@@ -226,6 +228,7 @@ void TForm1::BuildListColumn() {
   QFont bold = BtnExportPdf->font();
   bold.setBold(true);
   BtnExportPdf->setFont(bold);
+  connect(BtnExportPdf, &QPushButton::clicked, this, [this] { ExportPdfClick(); });
   column->addWidget(BtnExportPdf);
 }
 

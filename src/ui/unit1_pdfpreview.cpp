@@ -29,7 +29,6 @@ void TForm1::OpenPdfPreviewClick() {
   CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
   FUpdatingUI = wasUpdating;
 
-  if (preview.RequestExport) {
-    // TODO(lead): DoExportPdf();
-  }
+  // "Exporter..." exports the whole deck with the values just chosen.
+  if (preview.RequestExport) DoExportPdf();
 }

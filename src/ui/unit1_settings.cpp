@@ -93,14 +93,6 @@ void TForm1::RefreshControlsEnabled() {
     b->setEnabled(hasCards);
   MnuExportPng->setEnabled(hasCards);
   RefreshNumberingControlsEnabled();
-  DisableCommandsNotBuiltYet();
-}
-
-void TForm1::DisableCommandsNotBuiltYet() {
-  // A control that would do nothing is shown disabled, never enabled and silent.
-  BtnExportPdf->setEnabled(false);
-  for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng})
-    a->setEnabled(false);
 }
 
 void TForm1::RefreshNumberingControlsEnabled() {

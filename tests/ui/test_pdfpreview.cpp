@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -352,6 +353,32 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
   EXPECT_FALSE(form.MnuUndo->isEnabled()) << "no undo entry for the preview's settings";
+}
+
+TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
+  TForm1& form = Form();
+  form.FProject = Deck(7);
+  form.RefreshAllUIFromProject();
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    preview->SpnMarginX->setValue(5);  // 2 x 3 becomes 3 x 3
+    Click(preview->BtnExport);
+    return true;
+  });
+  const QString out = PathOf("deck.pdf");
+  FAnswers = {TMsgButton::Yes, TMsgButton::No};  // the summary, then "open it?"
+  FSaveFileAnswers = {out};
+  form.OpenPdfPreviewClick();
+
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_EQ(FBoxes[0].Caption, "Résumé avant export");
+  EXPECT_TRUE(FBoxes[0].Text.contains("Mise en page : 3 colonne(s) x 3 rangée(s) (9 carte(s)/feuille)"))
+      << FBoxes[0].Text.toStdString();
+  EXPECT_TRUE(FBoxes[0].Text.contains("1 feuille(s) papier, soit 2 page(s)"));
+  EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
+  EXPECT_TRUE(QFileInfo(out).size() > 0);
+  EXPECT_EQ(form.FProject.MarginX, 5.0);
 }
 
 TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
