@@ -75,9 +75,8 @@ QImage TX11Session::Icon(unsigned long window) {
   int format;
   unsigned long count = 0, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0,
-                         1 << 20, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) != Success ||
+  if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0, 1 << 20,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
       !data)
     return {};
   // Width, height, then width * height ARGB pixels, for each size in turn; Xlib hands

@@ -91,7 +91,8 @@ TEST_F(Installed, TreeHoldsProgramsTemplatesMenuEntryIconMetadataAndManPage) {
   // Every kind of image the window takes by drop is announced by a MIME type that exists.
   QSet<QString> suffixes;
   const QMimeDatabase mimes;
-  for (const QString& name : DesktopValue(DesktopFile(), "MimeType").split(';', Qt::SkipEmptyParts)) {
+  for (const QString& name :
+       DesktopValue(DesktopFile(), "MimeType").split(';', Qt::SkipEmptyParts)) {
     const QMimeType type = mimes.mimeTypeForName(name);
     EXPECT_TRUE(type.isValid() && type.name() == name) << name.toStdString();
     for (const QString& s : type.suffixes()) suffixes.insert(s);
@@ -113,7 +114,8 @@ TEST_F(Installed, MenuEntryAndMetadataPassTheDesktopsValidators) {
     const ToolRun run = RunTool(check.tool, check.args);
     EXPECT_EQ(run.exitCode, 0) << check.tool.toStdString() << ":\n"
                                << run.out.toStdString() << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(QRegularExpression("^[EWI]: ", QRegularExpression::MultilineOption)))
+    EXPECT_FALSE(
+        run.out.contains(QRegularExpression("^[EWI]: ", QRegularExpression::MultilineOption)))
         << run.out.toStdString();
   }
   const ToolRun desktop = RunTool("desktop-file-validate", {DesktopFile()});
@@ -136,8 +138,8 @@ TEST_F(Installed, ManPageRendersCleanlyAndCoversEveryCommandAndOption) {
   words.removeDuplicates();
   EXPECT_GE(words.size(), 8) << help.out.toStdString();  // four commands and their options
   for (const QString& word : words)
-    EXPECT_TRUE(man.out.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(word) +
-                                                    "\\b")))
+    EXPECT_TRUE(
+        man.out.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(word) + "\\b")))
         << word.toStdString() << " is missing from the manual page";
 }
 
