@@ -60,20 +60,30 @@ class Installed : public testing::Test {
   static QString Path(const QString& relative) { return Prefix + '/' + relative; }
   static QString DesktopFile() { return Path("share/applications/" + APP_ID + ".desktop"); }
   static QString MetainfoFile() { return Path("share/metainfo/" + APP_ID + ".metainfo.xml"); }
-  static QString ManPage() { return Path("share/man/man1/quillory-cli.1"); }
+  static QString ManPage(const QString& program) {
+    return Path("share/man/man1/" + program + ".1");
+  }
+  // The page as `man` shows it; a troff warning of any kind fails the test.
+  static QString RenderedManPage(const QString& program) {
+    const ToolRun man = RunTool("man", {"--warnings=w", "-E", "UTF-8", "-l", ManPage(program)});
+    EXPECT_EQ(man.exitCode, 0) << program.toStdString();
+    EXPECT_EQ(man.err, "") << program.toStdString();
+    return man.out;
+  }
 
   static QString Prefix;
 };
 QString Installed::Prefix;
 }  // namespace
 
-TEST_F(Installed, TreeHoldsProgramsTemplatesMenuEntryIconMetadataAndManPage) {
+TEST_F(Installed, TreeHoldsProgramsTemplatesMenuEntryIconMetadataAndManPages) {
   for (const char* program : {"bin/quillory", "bin/quillory-cli"}) {
     const QFileInfo info(Path(program));
     EXPECT_TRUE(info.isFile() && info.isExecutable()) << program;
   }
   const QString icon = Path("share/icons/hicolor/scalable/apps/" + APP_ID + ".svg");
-  for (const QString& file : {DesktopFile(), MetainfoFile(), ManPage(), icon})
+  for (const QString& file :
+       {DesktopFile(), MetainfoFile(), ManPage("quillory"), ManPage("quillory-cli"), icon})
     EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
   const QStringList shipped = JsonFileNames(QStringLiteral(QUILLORY_SOURCE_DIR "/gabarits"));
   ASSERT_FALSE(shipped.isEmpty());
@@ -122,10 +132,10 @@ TEST_F(Installed, MenuEntryAndMetadataPassTheDesktopsValidators) {
   EXPECT_EQ(desktop.out + desktop.err, "");  // no hint either
 }
 
-TEST_F(Installed, ManPageRendersCleanlyAndCoversEveryCommandAndOption) {
-  const ToolRun man = RunTool("man", {"--warnings=w", "-E", "UTF-8", "-l", ManPage()});
-  ASSERT_EQ(man.exitCode, 0) << man.err.toStdString();
-  EXPECT_EQ(man.err, "");  // no troff warning of any kind
+TEST_F(Installed, ManPagesRenderCleanlyAndTheCliPageCoversEveryCommandAndOption) {
+  const QString windowPage = RenderedManPage("quillory");
+  EXPECT_TRUE(windowPage.contains("quillory-cli(1)")) << windowPage.toStdString();
+  const QString cliPage = RenderedManPage("quillory-cli");
 
   // What the installed program says it understands is all in its manual.
   const ToolRun help = RunTool(Path("bin/quillory-cli"), {"--help"});
@@ -139,7 +149,7 @@ TEST_F(Installed, ManPageRendersCleanlyAndCoversEveryCommandAndOption) {
   EXPECT_GE(words.size(), 8) << help.out.toStdString();  // four commands and their options
   for (const QString& word : words)
     EXPECT_TRUE(
-        man.out.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(word) + "\\b")))
+        cliPage.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(word) + "\\b")))
         << word.toStdString() << " is missing from the manual page";
 }
 
