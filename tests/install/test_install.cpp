@@ -112,24 +112,25 @@ TEST_F(Installed, TreeHoldsProgramsTemplatesMenuEntryIconMetadataAndManPages) {
 }
 
 TEST_F(Installed, MenuEntryAndMetadataPassTheDesktopsValidators) {
+  // Each validator names every problem on a line of its own: errors, warnings and the
+  // smaller notes alike fail the test.
   const struct {
     QString tool;
     QStringList args;
+    QString issueLine;
   } checks[] = {
-      {"desktop-file-validate", {DesktopFile()}},
-      // --strict: also fails on warnings and notes, not only on errors.
-      {"appstreamcli", {"validate", "--no-net", "--strict", MetainfoFile()}},
+      {"desktop-file-validate", {DesktopFile()}, ": (error|warning|hint): "},
+      {"appstreamcli", {"validate", "--no-net", "--strict", MetainfoFile()}, "^[EWI]: "},
   };
   for (const auto& check : checks) {
     const ToolRun run = RunTool(check.tool, check.args);
-    EXPECT_EQ(run.exitCode, 0) << check.tool.toStdString() << ":\n"
-                               << run.out.toStdString() << run.err.toStdString();
+    const QString said = run.out + run.err;
+    EXPECT_EQ(run.exitCode, 0) << check.tool.toStdString() << ":\n" << said.toStdString();
     EXPECT_FALSE(
-        run.out.contains(QRegularExpression("^[EWI]: ", QRegularExpression::MultilineOption)))
-        << run.out.toStdString();
+        said.contains(QRegularExpression(check.issueLine, QRegularExpression::MultilineOption)))
+        << check.tool.toStdString() << ":\n"
+        << said.toStdString();
   }
-  const ToolRun desktop = RunTool("desktop-file-validate", {DesktopFile()});
-  EXPECT_EQ(desktop.out + desktop.err, "");  // no hint either
 }
 
 TEST_F(Installed, ManPagesRenderCleanlyAndTheCliPageCoversEveryCommandAndOption) {
