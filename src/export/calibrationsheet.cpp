@@ -12,7 +12,7 @@ namespace {
 constexpr double CORNER_INSET_MM = 15;
 constexpr double CROSS_ARM_MM = 6;
 constexpr double CROSS_RING_MM = 3;
-constexpr double CROSS_LINE_PT = 0.4;
+constexpr double CROSS_LINE_PT = 0.7;
 
 // The rulers: their base line this far in from the top and left edges, graduated from
 // -RULER_SPAN_MM to +RULER_SPAN_MM around the middle of the edge.
