@@ -206,9 +206,10 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
                            bool flipShortEdge) {
   if (!(std::min(paperWidthMM, paperHeightMM) >= CALIBRATION_MIN_SIDE_MM &&
         std::max(paperWidthMM, paperHeightMM) <= MAX_PAPER_SIDE_MM))
-    throw QuilloryError(QStringLiteral(
-        "Le format de papier ne convient pas à la page de calibrage (%1 mm de côté au moins).")
-                            .arg(CALIBRATION_MIN_SIDE_MM));
+    throw QuilloryError(QStringLiteral("Le format de papier ne convient pas à la page de "
+                                       "calibrage : chaque côté doit mesurer de %1 à %2 mm.")
+                            .arg(CALIBRATION_MIN_SIDE_MM)
+                            .arg(MAX_PAPER_SIDE_MM));
   const double w = paperWidthMM, h = paperHeightMM;
 
   QSaveFile file(fileName);
