@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "calibrationsheet.h"
@@ -179,4 +182,135 @@ TEST(CalibrationSheet, PapersItCannotUseAndFailedWritesLeaveNoFile) {
   WriteBytes(older, "older");
   EXPECT_THROW(WriteCalibrationSheet(older, 90, 90, true), QuilloryError);
   EXPECT_EQ(ReadBytes(older), "older");
+}
+
+namespace {
+constexpr int FINE_DPI = 600;
+constexpr double FINE_PX_PER_MM = FINE_DPI / 25.4;
+
+// A part of a page at 600 DPI: `origin` and `size` in pixels of the whole page.
+QImage RenderPart(const QString& pdf, int page, QPoint origin, QSize size) {
+  const QString prefix = pdf + QStringLiteral("-part");
+  const QString n = QString::number(page);
+  if (RunTool("pdftoppm",
+              {"-gray", "-r", QString::number(FINE_DPI), "-f", n, "-l", n, "-x",
+               QString::number(origin.x()), "-y", QString::number(origin.y()), "-W",
+               QString::number(size.width()), "-H", QString::number(size.height()),
+               "-singlefile", "-png", pdf, prefix}) != 0)
+    return {};
+  return QImage(prefix + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The row of a band with the most ink: a scale's base line.
+int BaseRow(const QImage& band) {
+  int best = 0;
+  double most = -1;
+  for (int y = 0; y < band.height(); ++y) {
+    double ink = 0;
+    for (int x = 0; x < band.width(); ++x) ink += Ink(band.pixel(x, y));
+    if (ink > most) most = ink, best = y;
+  }
+  return best;
+}
+
+// Centres of the vertical strokes crossing row y, in pixels.
+std::vector<double> Strokes(const QImage& band, int y) {
+  std::vector<double> centres;
+  double sum = 0, ink = 0;
+  for (int x = 0; x <= band.width(); ++x) {
+    const double v = x < band.width() ? Ink(band.pixel(x, y)) : 0;
+    if (v > 60) {
+      sum += v * (x + 0.5), ink += v;
+    } else if (ink > 0) {
+      centres.push_back(sum / ink);
+      sum = ink = 0;
+    }
+  }
+  return centres;
+}
+
+// Reads a scale pair the way the sheet tells a person to: `ruler` has the front's
+// millimetre marks rising from its base line, `vernier` the back's divisions hanging
+// from its own, both seen from the front with the axis running left to right;
+// `labels` is +1 when the ruler's values grow that way. Returns tenths of a millimetre.
+int ReadScale(const QImage& ruler, const QImage& vernier, int labels) {
+  const int mm1 = int(std::lround(FINE_PX_PER_MM));
+  const int rulerBase = BaseRow(ruler), vernierBase = BaseRow(vernier);
+  const std::vector<double> marks = Strokes(ruler, rulerBase - mm1);
+  const std::vector<double> divisions = Strokes(vernier, vernierBase + mm1);
+  // The zero of each is its only stroke longer than 4 mm.
+  const std::vector<double> rulerZero = Strokes(ruler, rulerBase - int(4.5 * FINE_PX_PER_MM));
+  const std::vector<double> vernierZero = Strokes(vernier, vernierBase + int(4.5 * FINE_PX_PER_MM));
+  EXPECT_EQ(rulerZero.size(), 1u);
+  EXPECT_EQ(vernierZero.size(), 1u);
+  if (rulerZero.size() != 1 || vernierZero.size() != 1) return INT_MIN;
+  const double zero = rulerZero[0], vzero = vernierZero[0];
+  const int side = vzero >= zero ? 1 : -1;
+
+  // Whole millimetres: the marks passed between the ruler's zero and the vernier's.
+  int whole = 0;
+  for (double m : marks) whole += (m - zero) * side > 0.5 && (m - vzero) * side < 0.5;
+  // Tenths: the division, counted from the vernier's zero away from the ruler's zero,
+  // that comes closest to a mark.
+  std::vector<double> away;
+  for (double d : divisions)
+    if ((d - vzero) * side > -0.5) away.push_back(std::abs(d - vzero));
+  std::sort(away.begin(), away.end());
+  int tenths = 0;
+  double closest = 1e9;
+  for (int j = 0; j < 10 && j < int(away.size()); ++j)
+    for (double m : marks) {
+      const double gap = std::abs(vzero + side * away[size_t(j)] - m);
+      if (gap < closest) closest = gap, tenths = j;
+    }
+  return labels * side * (whole * 10 + tenths);
+}
+
+// Swaps x and y, so that a scale running down the page runs across.
+QImage Transposed(const QImage& img) {
+  return img.transformed(QTransform().rotate(90)).mirrored(true, false);
+}
+}  // namespace
+
+// A printer that moves the back by whole tenths of a millimetre: read as the sheet
+// says (whole millimetres on the ruler at the vernier's zero, tenths at the division
+// that meets a mark, sign from the ruler's labels), both scales give the offset that
+// moves the backs back, to the tenth, over either edge.
+TEST(CalibrationSheet, TheVerniersReadTheShiftToATenthOfAMillimetre) {
+  QTemporaryDir dir;
+  const TPaperFormat& a4 = PAPER_FORMATS[0];
+  const double w = a4.WidthMM * FINE_PX_PER_MM, h = a4.HeightMM * FINE_PX_PER_MM;
+  struct Case {
+    double dx, dy;  // millimetres, right and down on the back side
+  } cases[] = {{1.3, -0.6}, {-2.7, 0.4}, {0.8, 3.1}};
+  for (bool shortEdge : {false, true}) {
+    const QString pdf = Sheet(dir, a4, shortEdge);
+    const QPoint labels = RulerDirections(pdf, a4);
+    // Bands along the top and left edges of the front, around their middles.
+    const QRect top(int(w / 2 - 21 * FINE_PX_PER_MM), int(4 * FINE_PX_PER_MM),
+                    int(42 * FINE_PX_PER_MM), int(28 * FINE_PX_PER_MM));
+    const QRect left(int(2 * FINE_PX_PER_MM), int(h / 2 - 21 * FINE_PX_PER_MM),
+                     int(28 * FINE_PX_PER_MM), int(42 * FINE_PX_PER_MM));
+    const QImage topRuler = RenderPart(pdf, 1, top.topLeft(), top.size());
+    const QImage leftRuler = Transposed(RenderPart(pdf, 1, left.topLeft(), left.size()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (shortEdge ? "short" : "long") << " edge, printer shift "
+                                      << c.dx << " / " << c.dy);
+      const QPoint shift(int(std::lround(c.dx * FINE_PX_PER_MM)),
+                         int(std::lround(c.dy * FINE_PX_PER_MM)));
+      // The part of the printed back that lies behind a band of the front, turned over.
+      const auto behind = [&](const QRect& band) {
+        const QRect onBack =
+            shortEdge ? QRect(band.left(), int(std::lround(h)) - band.bottom() - 1, band.width(),
+                              band.height())
+                      : QRect(int(std::lround(w)) - band.right() - 1, band.top(), band.width(),
+                              band.height());
+        return RenderPart(pdf, 2, onBack.topLeft() - shift, onBack.size())
+            .mirrored(!shortEdge, shortEdge);
+      };
+      EXPECT_EQ(ReadScale(topRuler, behind(top), labels.x()), std::lround(-c.dx * 10));
+      EXPECT_EQ(ReadScale(leftRuler, Transposed(behind(left)), labels.y()),
+                std::lround(-c.dy * 10));
+    }
+  }
 }
