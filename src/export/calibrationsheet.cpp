@@ -128,9 +128,18 @@ QString PaperLabel(double w, double h) {
   return size;
 }
 
+// French spacing: a quotation mark or a colon never starts or ends a line on its own.
+QString KeepTogether(QString text) {
+  const QChar nbsp(0xA0);
+  return text.replace(QStringLiteral("« "), QStringLiteral("«") + nbsp)
+      .replace(QStringLiteral(" »"), nbsp + QStringLiteral("»"))
+      .replace(QStringLiteral(" :"), nbsp + QStringLiteral(":"))
+      .replace(QStringLiteral(" ;"), nbsp + QStringLiteral(";"));
+}
+
 QStringList Instructions(bool flipShortEdge) {
   const QString edge = flipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long");
-  return {
+  QStringList paragraphs = {
       QStringLiteral("1. Imprimez cette page en recto verso, retournement par le %1, sur le "
                      "papier de vos cartes et à taille réelle (100 %, sans « ajuster à la page »).")
           .arg(edge),
@@ -160,6 +169,8 @@ QStringList Instructions(bool flipShortEdge) {
                      "Y positif vers le bas, vus côté verso. La correction ne vaut que pour "
                      "cette imprimante, ce papier et ce mode de retournement."),
   };
+  for (QString& p : paragraphs) p = KeepTogether(p);
+  return paragraphs;
 }
 
 // Paragraphs flowing through the free bands of the front: above the centre crosshair,
