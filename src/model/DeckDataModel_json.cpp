@@ -2,6 +2,7 @@
 // reading it back with strict member types and the defaults of a reset project.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <cmath>
 
 #include "DeckDataModel.h"
 #include "fileio.h"
@@ -32,6 +33,11 @@ TCropBox ReadBox(const QJsonArray& a, const QString& what) {
 void Read(const QJsonObject& o, const char* name, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
   if (v.isDouble()) field = v.toDouble();
+}
+// A back offset: a number within the allowed range, anything else is a bad member.
+void ReadBackOffset(const QJsonObject& o, const char* name, double& field) {
+  const QJsonValue v = o.value(QLatin1String(name));
+  if (v.isDouble() && std::abs(v.toDouble()) <= BACK_OFFSET_MAX_MM) field = v.toDouble();
 }
 void Read(const QJsonObject& o, const char* name, bool& field) {
   const QJsonValue v = o.value(QLatin1String(name));
@@ -114,6 +120,10 @@ QString TDeckProject::ToJSONString() const {
   w.MemberBool("show_number_bg", ShowNumberBg);
   w.MemberString("number_bg_color", NumberBgColor);
   w.MemberString("hover_zoom_color", HoverZoomColor);
+  // Keys of our own come last and only when set, so a project that does not use them
+  // keeps the standard text.
+  if (BackOffsetXMM != 0) w.MemberDouble("back_offset_x_mm", BackOffsetXMM);
+  if (BackOffsetYMM != 0) w.MemberDouble("back_offset_y_mm", BackOffsetYMM);
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -164,6 +174,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   Read(o, "show_number_bg", p.ShowNumberBg);
   Read(o, "number_bg_color", p.NumberBgColor);
   Read(o, "hover_zoom_color", p.HoverZoomColor);
+  ReadBackOffset(o, "back_offset_x_mm", p.BackOffsetXMM);
+  ReadBackOffset(o, "back_offset_y_mm", p.BackOffsetYMM);
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

@@ -117,6 +117,8 @@ void TForm1::BuildMenus() {
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
+  MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Imprimer une page de calibrage..."));
+  connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
