@@ -25,6 +25,8 @@
 namespace {
 constexpr int CLIENT_W = 920;
 constexpr int CLIENT_H = 620;
+// The duplex row between the drawing area and the bottom bar: the back's offset.
+constexpr int DUPLEX_ROW_H = 52;
 const QColor AREA_GREY(210, 210, 210);
 const QColor WAITING_GREY(232, 232, 232);  // a card still being rendered
 const QColor OUTLINE_SILVER(192, 192, 192);
@@ -32,10 +34,11 @@ const QColor MARK_SLATE(100, 116, 139);
 
 int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
 
-QDoubleSpinBox* NumberBox(QWidget* parent, double hi, double value) {
+QDoubleSpinBox* NumberBox(QWidget* parent, double hi, double value, double lo = 0,
+                          double step = 0.5) {
   auto* spin = new QDoubleSpinBox(parent);
-  spin->setRange(0, hi);
-  spin->setSingleStep(0.5);
+  spin->setRange(lo, hi);
+  spin->setSingleStep(step);
   spin->setDecimals(1);
   spin->setValue(value);
   return spin;
@@ -54,7 +57,7 @@ TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
   setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
   BuildUI();
   // Wide enough for the whole top bar, whose lists are as wide as their captions.
-  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H);
+  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H + DUPLEX_ROW_H);
   setMinimumSize(560, 420);
   RebuildPageCards();
   CentreOnScreen(*this, owner);
@@ -138,6 +141,25 @@ void TFormPdfPreview::BuildUI() {
   column->addWidget(bottom);
   PlaceBottomButtons();
 
+  // Home duplex printers rarely put the back exactly behind the front: the shift read
+  // on the calibration sheet moves every back. Each box is as wide as its caption.
+  auto* duplex = new QWidget(this);
+  duplex->setFixedHeight(DUPLEX_ROW_H);
+  x = 10;
+  const auto offsetField = [&](const QString& caption, double value) {
+    QLabel* label = Label(caption, duplex, x, 6);
+    QDoubleSpinBox* spin = NumberBox(duplex, BACK_OFFSET_MAX_MM, value, -BACK_OFFSET_MAX_MM, 0.1);
+    const int w = std::max(100, label->width());
+    spin->setGeometry(x, 24, w, spin->sizeHint().height());
+    label->setBuddy(spin);
+    x += w + 12;
+    return spin;
+  };
+  SpnBackOffsetX = offsetField(QStringLiteral("Décalage du verso X (mm)"), FProject.BackOffsetXMM);
+  SpnBackOffsetY = offsetField(QStringLiteral("Décalage du verso Y (mm)"), FProject.BackOffsetYMM);
+  // Above the bottom bar, which stays docked to the window's bottom edge.
+  column->insertWidget(column->indexOf(bottom), duplex);
+
   // The controls show the project before anything listens, so opening the window
   // changes nothing in it.
   CmbPaperFormat->setCurrentIndex(PaperFormatIndexFromProject(FProject));
@@ -152,6 +174,8 @@ void TFormPdfPreview::BuildUI() {
   for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing})
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { MarginChange(); });
   connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
+  for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY})
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BackOffsetChange(); });
   connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -351,6 +375,8 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
   sheet.CwPx = RoundPx(FProject.CardWidth * scale);
   sheet.ChPx = RoundPx(FProject.CardHeight * scale);
   sheet.SpPx = RoundPx(FProject.Spacing * scale);
+  sheet.BackDx = RoundPx(geometry.BackShiftX);
+  sheet.BackDy = RoundPx(geometry.BackShiftY);
   // The export's 4 mm crop mark, never shorter than 2 pixels.
   sheet.MarkLen = std::max(2, RoundPx(4 * scale));
   return sheet;
@@ -359,9 +385,11 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
 QRect TFormPdfPreview::CellRect(const TPreviewSheet& sheet, int idx) const {
   TGridCell cell = FrontCell(idx, sheet.Cols);
   if (FShowBack) cell = BackCell(cell, sheet.Cols, sheet.Rows, FProject.FlipShortEdge);
-  return QRect(sheet.Paper.x() + sheet.X0 + cell.Col * (sheet.CwPx + sheet.SpPx),
-               sheet.Paper.y() + sheet.Y0 + cell.Row * (sheet.ChPx + sheet.SpPx), sheet.CwPx,
-               sheet.ChPx);
+  // Everything on a backs page moves by the back's offset: images, outlines, marks.
+  const int dx = FShowBack ? sheet.BackDx : 0, dy = FShowBack ? sheet.BackDy : 0;
+  return QRect(sheet.Paper.x() + sheet.X0 + cell.Col * (sheet.CwPx + sheet.SpPx) + dx,
+               sheet.Paper.y() + sheet.Y0 + cell.Row * (sheet.ChPx + sheet.SpPx) + dy,
+               sheet.CwPx, sheet.ChPx);
 }
 
 void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
@@ -445,6 +473,14 @@ void TFormPdfPreview::MarginChange() {
   // The number of cards per sheet, and so every sheet's cards, may have changed.
   ClearPageCache();
   RebuildPageCards();
+}
+
+void TFormPdfPreview::BackOffsetChange() {
+  // Both at once; the backs only move, no card changes.
+  FProject.BackOffsetXMM = SpnBackOffsetX->value();
+  FProject.BackOffsetYMM = SpnBackOffsetY->value();
+  FProject.IsDirty = true;
+  PbCanvas->update();
 }
 
 void TFormPdfPreview::CropMarksChange() {

@@ -43,6 +43,7 @@ struct TPreviewSheet {
   int Cols = 0, Rows = 0;
   int X0 = 0, Y0 = 0;  // the grid's top-left corner from the paper's
   int CwPx = 0, ChPx = 0, SpPx = 0, MarkLen = 0;
+  int BackDx = 0, BackDy = 0;  // the back's offset, moving everything on a backs page
 };
 
 class TFormPdfPreview : public QDialog {
@@ -80,6 +81,8 @@ class TFormPdfPreview : public QDialog {
   QDoubleSpinBox* SpnMarginY = nullptr;
   QDoubleSpinBox* SpnSpacing = nullptr;
   QCheckBox* CkCropMarks = nullptr;
+  QDoubleSpinBox* SpnBackOffsetX = nullptr;
+  QDoubleSpinBox* SpnBackOffsetY = nullptr;
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
 
@@ -107,6 +110,7 @@ class TFormPdfPreview : public QDialog {
   void NextPageClick();
   void MarginChange();
   void CropMarksChange();
+  void BackOffsetChange();
   void PaperFormatChange();
   void FlipModeChange();
   void ExportClick();

@@ -292,6 +292,39 @@ TEST_F(PdfPreviewTest, CropMarksRunOutwardFromEachCornerAndOnlyRepaint) {
   }
 }
 
+TEST_F(PdfPreviewTest, BackOffsetMovesEverythingOnTheBacksPageOnly) {
+  TDeckProject project = Deck(1);
+  auto preview = Open(project);
+  const TPreviewSheet plain = preview->SheetInArea(preview->PbCanvas->size());
+  const QRect front = preview->CellRect(plain, 0);
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  const QRect back = preview->CellRect(plain, 0);
+  const int renders = preview->RendersStarted();
+
+  preview->SpnBackOffsetX->setValue(1.5);  // right, as seen on the printed backs side
+  preview->SpnBackOffsetY->setValue(-0.8);  // up
+  ProcessEvents();
+  EXPECT_EQ(project.BackOffsetXMM, 1.5);
+  EXPECT_EQ(project.BackOffsetYMM, -0.8);
+  EXPECT_TRUE(project.IsDirty);
+  EXPECT_EQ(preview->RendersStarted(), renders) << "the backs only move";
+
+  const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+  const QPoint shift(qRound(1.5 * sheet.Scale), qRound(-0.8 * sheet.Scale));
+  ASSERT_GE(shift.x(), 2);
+  EXPECT_EQ(preview->CellRect(sheet, 0), back.translated(shift));
+  // Drawn there: the old left edge is paper now, the new one is the back.
+  const QImage shot = preview->PbCanvas->grab().toImage();
+  const int midY = back.center().y();
+  EXPECT_EQ(shot.pixel(back.left(), midY) | 0xFF000000, WHITE);
+  EXPECT_EQ(shot.pixel(back.left() + shift.x(), midY) | 0xFF000000, BACK_BLUE);
+
+  Click(preview->BtnRecto);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->CellRect(sheet, 0), front) << "fronts never move";
+}
+
 TEST_F(PdfPreviewTest, ExportButtonAsksForTheExportAndCloses) {
   TDeckProject project = Deck(1);
   auto preview = Open(project);
@@ -386,6 +419,7 @@ TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
   form.FProject = Deck(3);
   // Values the number boxes cannot show exactly, on a landscape custom paper.
   form.FProject.MarginX = 7.25;
+  form.FProject.BackOffsetXMM = -1.25;
   form.FProject.Spacing = 1.04;
   form.FProject.PaperWidthMM = 420;
   form.FProject.PaperHeightMM = 297;
@@ -447,7 +481,12 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   auto preview = Open(project);
   EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");
   EXPECT_GE(preview->width(), 920);
-  EXPECT_EQ(preview->height(), 620);
+  // The specified 620, plus the duplex row with the back's offset.
+  EXPECT_EQ(preview->height(), 620 + 52);
+  EXPECT_EQ(preview->PbCanvas->height(), 620 - 46 - 68);
+  // Both offset boxes show their captions whole, side by side inside the window.
+  EXPECT_GE(preview->SpnBackOffsetX->width(), 100);
+  EXPECT_LT(preview->SpnBackOffsetX->geometry().right(), preview->SpnBackOffsetY->x());
   EXPECT_EQ(preview->minimumSize(), QSize(560, 420));
   // Nothing of the top bar is cut: each list shows its longest caption and the last
   // one ends inside the window.
