@@ -31,6 +31,11 @@ inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeLabels = {
 // The project file format this program writes and fully understands.
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
 
+// Bleed printed around every card, and bleed the images themselves carry around the
+// card, in millimetres; a value outside its range in a file is ignored.
+inline constexpr double BLEED_MAX_MM = 5;
+inline constexpr double SOURCE_BLEED_MAX_MM = 10;
+
 QString ShapeToStr(TCardShape shape);
 // Only the keys are recognised (ASCII letter case ignored), never the labels.
 TCardShape StrToShape(const QString& s, TCardShape defaultShape);
@@ -126,6 +131,8 @@ class TDeckProject {
   bool ShowNumberBg;
   QString NumberBgColor;
   QString HoverZoomColor;
+  double BleedMM;        // 0 ... BLEED_MAX_MM; written only when not 0
+  double SourceBleedMM;  // 0 ... SOURCE_BLEED_MAX_MM; written only when not 0
   QString ProjectPath;
   bool IsDirty;
   int LoadedFormatVersion;

@@ -33,6 +33,11 @@ void Read(const QJsonObject& o, const char* name, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
   if (v.isDouble()) field = v.toDouble();
 }
+// A length with a range: anything else, as any member of the wrong type, is ignored.
+void ReadInRange(const QJsonObject& o, const char* name, double low, double high, double& field) {
+  const QJsonValue v = o.value(QLatin1String(name));
+  if (v.isDouble() && v.toDouble() >= low && v.toDouble() <= high) field = v.toDouble();
+}
 void Read(const QJsonObject& o, const char* name, bool& field) {
   const QJsonValue v = o.value(QLatin1String(name));
   if (v.isBool()) field = v.toBool();
@@ -114,6 +119,9 @@ QString TDeckProject::ToJSONString() const {
   w.MemberBool("show_number_bg", ShowNumberBg);
   w.MemberString("number_bg_color", NumberBgColor);
   w.MemberString("hover_zoom_color", HoverZoomColor);
+  // Only when set, so that a project without bleed keeps the file's usual members.
+  if (BleedMM != 0) w.MemberDouble("bleed_mm", BleedMM);
+  if (SourceBleedMM != 0) w.MemberDouble("source_bleed_mm", SourceBleedMM);
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -164,6 +172,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   Read(o, "show_number_bg", p.ShowNumberBg);
   Read(o, "number_bg_color", p.NumberBgColor);
   Read(o, "hover_zoom_color", p.HoverZoomColor);
+  ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM);
+  ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;
