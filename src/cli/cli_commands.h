@@ -8,3 +8,4 @@ int RunNewCommand(const QStringList& args);
 int RunPdfCommand(const QStringList& args);
 int RunPngCommand(const QStringList& args);
 int RunCheckCommand(const QStringList& args);
+int RunCutCommand(const QStringList& args);

@@ -23,6 +23,10 @@ const char* const HELP =
     "      Affiche le résumé d'export, les images en résolution insuffisante et "
     "les\n"
     "      fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"
+    "  cut PROJET.json DOSSIER [--dxf]\n"
+    "      Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
+    "      decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
+    "      decoupe_1.dxf….\n"
     "  --help\n"
     "      Affiche cette aide.\n"
     "\n"
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("pdf")) return RunPdfCommand(args);
     if (command == QLatin1String("png")) return RunPngCommand(args);
     if (command == QLatin1String("check")) return RunCheckCommand(args);
+    if (command == QLatin1String("cut")) return RunCutCommand(args);
     PrintError(QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
     return EXIT_USAGE;
   } catch (const TCliUsageError& e) {
