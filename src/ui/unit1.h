@@ -122,6 +122,7 @@ class TForm1 : public QMainWindow {
   QAction* MnuExportPng = nullptr;
   QAction* MnuExportSelectionPdf = nullptr;
   QAction* MnuExportSelectionPng = nullptr;
+  QAction* MnuExportCutFiles = nullptr;
   QAction* MnuSep = nullptr;
   QAction* MnuQuit = nullptr;
   QMenu* MnuEdit = nullptr;
@@ -297,6 +298,9 @@ class TForm1 : public QMainWindow {
   void MnuUndoClick();
   void MnuRedoClick();
   void RefreshUndoRedoEnabled();
+
+  // --- Cut files for cutting machines (unit1_cutfiles.cpp) -------------------
+  void MnuExportCutFilesClick();
 
   // --- Autosave and recovery (unit1_autosave.cpp) ----------------------------
   // Two minutes; a test build of the program may start with a shorter interval.

@@ -117,6 +117,7 @@ void TForm1::BuildMenus() {
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
+  MnuExportCutFiles = AddCommand(MnuFichier, QStringLiteral("Exporter les lignes de coupe..."));
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
@@ -124,6 +125,7 @@ void TForm1::BuildMenus() {
   connect(MnuSave, &QAction::triggered, this, [this] { SaveProjectClick(); });
   connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
+  connect(MnuExportCutFiles, &QAction::triggered, this, [this] { MnuExportCutFilesClick(); });
 
   MnuEdit = bar->addMenu(QStringLiteral("Édition"));
   MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
