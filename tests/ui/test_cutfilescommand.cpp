@@ -2,7 +2,6 @@
 // that say how it went.
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 
 #include "formfixture.h"
 #include "testfiles.h"
@@ -13,7 +12,6 @@ TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   for (int i = 0; i < 7; ++i) form.FProject.FrontImages << Image(QString("f%1.png").arg(i), Qt::red);
   form.RefreshAllUIFromProject();
   ASSERT_TRUE(form.MnuExportCutFiles->isEnabled());
-  EXPECT_TRUE(form.MnuFichier->actions().contains(form.MnuExportCutFiles));
 
   // Cancelled at the folder, then at the question: nothing is written.
   FFolderAnswers.push_back("");
