@@ -1,6 +1,6 @@
-// The bleed band is resampled from a padded copy of the crop's surroundings and the card
-// itself is drawn over its middle, so the card's pixels are those of a card without
-// bleed and only the band is new.
+// The bleed band is resampled from the crop's surroundings (mirrored past the image's
+// edges) and the card itself is drawn over its middle, so the card's pixels are those
+// of a card without bleed and only the band is new.
 #include "cardbleed.h"
 
 #include <QPainter>
@@ -72,7 +72,10 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
     throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
 
   const QRect crop = CropRectForBox(box, working.size());
-  QImage card = SmoothResample(working.copy(crop), size, opaque);
+  // The crop is only read, so a view into the shared pixels does instead of a copy.
+  const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
+                    crop.height(), working.bytesPerLine(), working.format());
+  QImage card = SmoothResample(view, size, opaque);
   if (!IsBack && Project.ShowCardNumbers && CardIndex >= 0 && TotalCards > 0)
     DrawCardNumber(card, Project, CardIndex, TotalCards);
 
@@ -82,21 +85,33 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
   const double sy = double(size.height()) / crop.height();
   const int padX = int(std::ceil(bleed / sx)) + 1;
   const int padY = int(std::ceil(bleed / sy)) + 1;
-  const QImage around = MirroredRegion(working, crop.adjusted(-padX, -padY, padX, padY));
-  const QSize bandSize(RoundAtLeast(around.width() * sx, 1), RoundAtLeast(around.height() * sy, 1));
-  const QImage band = SmoothResample(around, bandSize, opaque);
+  // Only four strips around the crop are resampled, each reaching as far into the crop
+  // as outside it so that the filter sees the same neighbours as for the card; the card
+  // then covers their inner halves.
+  const QRect around = crop.adjusted(-padX, -padY, padX, padY);
+  std::vector<QRect> strips{around};
+  if (4 * padX < around.width() && 4 * padY < around.height())
+    strips = {QRect(around.left(), around.top(), around.width(), 2 * padY),
+              QRect(around.left(), around.bottom() + 1 - 2 * padY, around.width(), 2 * padY),
+              QRect(around.left(), around.top(), 2 * padX, around.height()),
+              QRect(around.right() + 1 - 2 * padX, around.top(), 2 * padX, around.height())};
 
+  // Flattened on white, the result is opaque, which spares QPainter the alpha work.
   QImage out(size.width() + 2 * bleed, size.height() + 2 * bleed,
-             QImage::Format_ARGB32_Premultiplied);
+             FlattenWhite ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) throw std::bad_alloc();
   out.fill(FlattenWhite ? Qt::white : Qt::transparent);
   {
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // Placed so that the crop's first source pixel lands on the card's first pixel.
-    painter.drawImage(
-        QRectF(bleed - padX * sx, bleed - padY * sy, around.width() * sx, around.height() * sy),
-        band);
+    for (const QRect& strip : strips) {
+      const QSize stripSize(RoundAtLeast(strip.width() * sx, 1), RoundAtLeast(strip.height() * sy, 1));
+      // Placed so that the crop's first source pixel lands on the card's first pixel.
+      painter.drawImage(QRectF(bleed + (strip.left() - crop.left()) * sx,
+                               bleed + (strip.top() - crop.top()) * sy, strip.width() * sx,
+                               strip.height() * sy),
+                        SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
+    }
     if (!FlattenWhite) painter.setCompositionMode(QPainter::CompositionMode_Source);
     else painter.fillRect(QRect(QPoint(bleed, bleed), size), Qt::white);
     painter.drawImage(QPoint(bleed, bleed), card);
