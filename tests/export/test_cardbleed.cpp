@@ -1,6 +1,7 @@
 // Bleed: how far it reaches, what the band shows (picture outside the crop, mirrored
 // edges where the image ends), where it sits in the PDF, and images that carry their
 // own bleed around the card.
+#include <QDir>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -203,4 +204,14 @@ TEST_F(DeckTest, ImagesWithTheirOwnBleedPutTheInnerCardOnTheCard) {
   FProject.CropBoxesFront.SetBox(FProject.FrontImages[0], MakeCropBox(0, 0, 1, 1));
   const QImage whole = BuildHiResCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
   EXPECT_TRUE(Near(whole.pixel(whole.width() / 2, 5), Qt::blue));
+}
+
+// The PNG files are the cards at their cut size, whatever bleed the PDF prints.
+TEST_F(DeckTest, PngFilesIgnoreTheBleed) {
+  FProject.FrontImages << Solid("f.png", Qt::red);
+  ASSERT_TRUE(QDir().mkpath(PathOf("plain")) && QDir().mkpath(PathOf("bleed")));
+  ExportProjectToPngFolder(FProject, PathOf("plain"), false);
+  FProject.BleedMM = 1;
+  ExportProjectToPngFolder(FProject, PathOf("bleed"), false);
+  EXPECT_EQ(ReadBytes(PathOf("bleed/carte_1.png")), ReadBytes(PathOf("plain/carte_1.png")));
 }
