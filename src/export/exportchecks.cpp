@@ -167,3 +167,12 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
             CRLF + BulletList(warnings, 8, false);
   return text;
 }
+
+QString PngExportLowResolutionQuestion(const QStringList& warnings) {
+  return QStringLiteral(
+             "%1 image(s) auraient une résolution insuffisante (risque de flou à "
+             "l'impression) :")
+             .arg(warnings.size()) +
+         CRLF + CRLF + BulletList(warnings, 8, true) + CRLF +
+         QStringLiteral("Continuer l'export quand même ?");
+}

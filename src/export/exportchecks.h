@@ -31,3 +31,6 @@ QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& war
 // The summary's bleed lines, each after a line break: nothing when the project prints
 // no bleed; says when the spacing cuts the bleed short.
 QString BleedSummaryLines(const TDeckProject& Project);
+// The PNG command's question about low-resolution images (non-empty input), ending in
+// "Continuer l'export quand même ?".
+QString PngExportLowResolutionQuestion(const QStringList& warnings);

@@ -33,6 +33,7 @@ class QScrollArea;
 class QSplitter;
 class QTimer;
 class TCardListWidget;
+class TExportProgressForm;
 class TPaintBox;
 
 // True while the main window lives: false from the moment it starts being destroyed.
@@ -249,8 +250,6 @@ class TForm1 : public QMainWindow {
   void ApplyShapeUIState(TCardShape shape);
   void RefreshControlsEnabled();
   void RefreshNumberingControlsEnabled();
-  // Commands whose windows are still to come stay disabled.
-  void DisableCommandsNotBuiltYet();
   int PaperFormatIndexFromProject() const;
   void CmbTemplateChange();
   void CmbShapeChange();
@@ -270,6 +269,9 @@ class TForm1 : public QMainWindow {
   void BtnZoomColorResetClick();
   void CmbPaperFormatChange();
   void CmbFlipModeChange();
+
+  // --- Print preview (unit1_pdfpreview.cpp) ----------------------------------
+  void OpenPdfPreviewClick();
 
   // --- Project commands (unit1_project.cpp) ---------------------------------
   // At least one face or a shared back: an empty project is never saved or asked about.
@@ -313,6 +315,23 @@ class TForm1 : public QMainWindow {
   // --- After-open checks (unit1_checks.cpp) ----------------------------------
   bool CheckForMissingFiles();
   bool CheckForLowResolutionImages();
+
+  // --- Export commands (unit1_export.cpp) ------------------------------------
+  // The progress window and its label and bar while an export runs; null otherwise.
+  TExportProgressForm* FProgressForm = nullptr;
+  QLabel* FProgressLabel = nullptr;
+  QProgressBar* FProgressBar = nullptr;
+  void ExportPdfClick();
+  void ExportPngClick();
+  void MnuExportSelectionPdfClick();
+  void MnuExportSelectionPngClick();
+  // No target: the open project.
+  void DoExportPdf(const TDeckProject* TargetProject = nullptr);
+  void DoExportPng(const TDeckProject* TargetProject = nullptr);
+  // A copy of the open project, with every setting, crop box and custom back, whose
+  // faces are the given paths in that order.
+  std::unique_ptr<TDeckProject> BuildSelectionExportProject(const QStringList& SelectedPaths) const;
+  void ExportProgressCallback(int Done, int Total);
 
   // --- Update check (updatecheck.cpp) ----------------------------------------
   // Asked once, last thing at start-up. An empty address starts no check: windows built

@@ -18,6 +18,7 @@
 
 #include "cardlistwidget.h"
 #include "hintlabel.h"
+#include "paperformats.h"
 #include "paintbox.h"
 #include "unit1.h"
 #include "wheelguard.h"
@@ -103,7 +104,6 @@ void TForm1::BuildUI() {
   // Files dropped on a text field import like a drop anywhere else on the window:
   // the fields refuse drops, so Qt hands them to the window.
   for (QLineEdit* field : findChildren<QLineEdit*>()) field->setAcceptDrops(false);
-  DisableCommandsNotBuiltYet();
 }
 
 void TForm1::BuildMenus() {
@@ -125,6 +125,9 @@ void TForm1::BuildMenus() {
   connect(MnuSave, &QAction::triggered, this, [this] { SaveProjectClick(); });
   connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
+  connect(MnuExportPng, &QAction::triggered, this, [this] { ExportPngClick(); });
+  connect(MnuExportSelectionPdf, &QAction::triggered, this, [this] { MnuExportSelectionPdfClick(); });
+  connect(MnuExportSelectionPng, &QAction::triggered, this, [this] { MnuExportSelectionPngClick(); });
   connect(MnuExportCutFiles, &QAction::triggered, this, [this] { MnuExportCutFilesClick(); });
 
   MnuEdit = bar->addMenu(QStringLiteral("Édition"));
@@ -219,6 +222,7 @@ void TForm1::BuildListColumn() {
 
   BtnPdfPreview = Button(QStringLiteral("Aperçu avant export..."), nullptr);
   BtnPdfPreview->setFixedHeight(30);
+  connect(BtnPdfPreview, &QPushButton::clicked, this, [this] { OpenPdfPreviewClick(); });
   column->addWidget(BtnPdfPreview);
 
   BtnExportPdf = Button(QStringLiteral("Exporter en PDF"), nullptr);
@@ -226,6 +230,7 @@ void TForm1::BuildListColumn() {
   QFont bold = BtnExportPdf->font();
   bold.setBold(true);
   BtnExportPdf->setFont(bold);
+  connect(BtnExportPdf, &QPushButton::clicked, this, [this] { ExportPdfClick(); });
   column->addWidget(BtnExportPdf);
 }
 
@@ -308,10 +313,9 @@ void TForm1::BuildSettingsColumn() {
   y += 30 + 14;
 
   label(QStringLiteral("Format papier (export PDF)"), 18);
-  CmbPaperFormat =
-      DropDown({QStringLiteral("A4 (210 x 297 mm)"), QStringLiteral("A3 (297 x 420 mm)"),
-                QStringLiteral("US Letter (215,9 x 279,4 mm)"),
-                QStringLiteral("US Legal (215,9 x 355,6 mm)")});
+  CmbPaperFormat = DropDown();
+  for (const TPaperFormat& paper : PAPER_FORMATS)
+    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
   place(CmbPaperFormat, 14);
   label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
   CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),

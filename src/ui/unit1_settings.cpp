@@ -10,27 +10,16 @@
 #include <array>
 #include <cmath>
 
+#include "paperformats.h"
 #include "pdfexport.h"
 #include "unit1.h"
 #include "unittemplatemanager.h"
 
 namespace {
 
-// The paper list, in the order of its items; portrait sizes in millimetres.
-struct TPaperFormat {
-  double WidthMM;
-  double HeightMM;
-};
-constexpr std::array<TPaperFormat, 4> PAPER_FORMATS = {
-    {{210.0, 297.0}, {297.0, 420.0}, {215.9, 279.4}, {215.9, 355.6}}};
-
 const QString NUMBER_TEXT_COLOR_DEFAULT = QStringLiteral("#ffffff");
 const QString NUMBER_BG_COLOR_DEFAULT = QStringLiteral("#000000");
 const QString HOVER_ZOOM_COLOR_DEFAULT = QStringLiteral("#2563eb");
-
-bool Near(double value, double target) {
-  return std::fabs(value - target) <= 0.5;
-}
 
 // Writing into a control raises its change signal at once; while this lives, the
 // handlers see FUpdatingUI and leave the project alone. It ends false on every path.
@@ -105,14 +94,6 @@ void TForm1::RefreshControlsEnabled() {
   MnuExportPng->setEnabled(hasCards);
   MnuExportCutFiles->setEnabled(hasCards);
   RefreshNumberingControlsEnabled();
-  DisableCommandsNotBuiltYet();
-}
-
-void TForm1::DisableCommandsNotBuiltYet() {
-  // A control that would do nothing is shown disabled, never enabled and silent.
-  for (QPushButton* b : {BtnExportPdf, BtnPdfPreview}) b->setEnabled(false);
-  for (QAction* a : {MnuExportPng, MnuExportSelectionPdf, MnuExportSelectionPng})
-    a->setEnabled(false);
 }
 
 void TForm1::RefreshNumberingControlsEnabled() {
@@ -128,13 +109,7 @@ void TForm1::RefreshNumberingControlsEnabled() {
 }
 
 int TForm1::PaperFormatIndexFromProject() const {
-  const double w = FProject.PaperWidthMM, h = FProject.PaperHeightMM;
-  // A3 is matched in single precision, like the print preview's list of the same table.
-  if (std::fabs(float(w) - 297.0f) <= 0.5f && std::fabs(float(h) - 420.0f) <= 0.5f) return 1;
-  if (Near(w, 215.9) && Near(h, 279.4)) return 2;
-  if (Near(w, 215.9) && Near(h, 355.6)) return 3;
-  // A4 is also the fallback: landscape and custom sizes show as A4.
-  return 0;
+  return ::PaperFormatIndexFromProject(FProject);
 }
 
 void TForm1::CmbTemplateChange() {
@@ -283,10 +258,8 @@ void TForm1::BtnZoomColorResetClick() {
 
 void TForm1::CmbPaperFormatChange() {
   if (FUpdatingUI) return;
-  const int idx = CmbPaperFormat->currentIndex();
   // No selection, or anything unknown, is A4.
-  const TPaperFormat paper =
-      idx > 0 && idx < int(PAPER_FORMATS.size()) ? PAPER_FORMATS[idx] : PAPER_FORMATS[0];
+  const TPaperFormat& paper = PaperFormatAt(CmbPaperFormat->currentIndex());
   FProject.PaperWidthMM = paper.WidthMM;
   FProject.PaperHeightMM = paper.HeightMM;
   FProject.IsDirty = true;

@@ -160,12 +160,14 @@ TEST_F(FormTest, ControlsFollowTheCardCount) {
                    {"down", form.BtnMoveDown, on},
                    {"duplicate", form.BtnDuplicate, on},
                    {"remove", form.BtnRemove, on},
-                   // the exports and the print preview stay off until they are built
-                   {"export", form.BtnExportPdf, false},
-                   {"print preview", form.BtnPdfPreview, false},
+                   {"export", form.BtnExportPdf, on},
+                   {"print preview", form.BtnPdfPreview, on},
                    {"numbers", form.CkNumbers, on}},
                   when);
-    EXPECT_FALSE(form.MnuExportPng->isEnabled()) << when;
+    EXPECT_EQ(form.MnuExportPng->isEnabled(), on) << when;
+    // The selection exports say so themselves when nothing is selected.
+    EXPECT_TRUE(form.MnuExportSelectionPdf->isEnabled()) << when;
+    EXPECT_TRUE(form.MnuExportSelectionPng->isEnabled()) << when;
   };
   expectAll(false, "no cards");
   AddCurrentCard(form, Image("a.png", Qt::red));
@@ -267,8 +269,9 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
     return on;
   };
   const QList<QWidget*> before = enabledSet();
-  const bool pngExportBefore = form.MnuExportPng->isEnabled();
   ASSERT_TRUE(before.contains(form.BtnMoveUp));
+  ASSERT_TRUE(before.contains(form.BtnExportPdf));
+  ASSERT_TRUE(form.MnuExportPng->isEnabled());
 
   struct Case {
     const char* text;
@@ -283,7 +286,7 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
       expected.removeOne(form.BtnMoveDown);
     }
     EXPECT_EQ(enabledSet(), expected) << '"' << c.text << '"';
-    EXPECT_EQ(form.MnuExportPng->isEnabled(), pngExportBefore);
+    EXPECT_TRUE(form.MnuExportPng->isEnabled()) << '"' << c.text << '"';
   }
 }
 

@@ -171,17 +171,16 @@ TEST(AutosaveTimestamp, IsTheShortDateAndTheTimeWithSecondsWithoutAZone) {
   }
 }
 
-TEST_F(FormTest, CommandsWithNothingBehindThemYetAreDisabled) {
+TEST_F(FormTest, WithCardsAndABackEveryCommandIsEnabled) {
   TForm1& form = Form();
   form.FProject.FrontImages << Image("a.png", Qt::red);
   form.FProject.BackImagePath = Image("back.png", Qt::gray);
   form.RefreshAllUIFromProject();
-  for (QPushButton* b : {form.BtnExportPdf, form.BtnPdfPreview})
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_TRUE(form.BtnExportPdf->isEnabled());
   for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng})
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-  // What works stays enabled.
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   EXPECT_TRUE(form.BtnImport->isEnabled());
+  EXPECT_TRUE(form.BtnPdfPreview->isEnabled());
   EXPECT_TRUE(form.BtnDuplicate->isEnabled());
   EXPECT_TRUE(form.MnuSaveAs->isEnabled());
   EXPECT_TRUE(form.MnuTemplates->isEnabled());

@@ -1,0 +1,27 @@
+// The paper formats offered by the settings column and the print preview: one table,
+// one matching rule, so both lists always agree.
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "DeckDataModel.h"
+
+struct TPaperFormat {
+  const char* Caption;  // UTF-8, as the lists show it
+  double WidthMM;       // portrait
+  double HeightMM;
+};
+
+inline constexpr std::array<TPaperFormat, 4> PAPER_FORMATS = {{
+    {"A4 (210 x 297 mm)", 210.0, 297.0},
+    {"A3 (297 x 420 mm)", 297.0, 420.0},
+    {"US Letter (215,9 x 279,4 mm)", 215.9, 279.4},
+    {"US Legal (215,9 x 355,6 mm)", 215.9, 355.6},
+}};
+
+// The list index for the project's paper size, within half a millimetre on each side.
+// Any other size, landscape sizes included, shows as A4 (index 0).
+int PaperFormatIndexFromProject(const TDeckProject& project);
+// The format of a list index; no selection (-1) or an unknown index is A4.
+const TPaperFormat& PaperFormatAt(int index);

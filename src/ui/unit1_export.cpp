@@ -1,0 +1,245 @@
+// The export commands: the whole deck or the selected cards, to a PDF or a folder of
+// PNG images. They check the deck, ask for the destination, run the export on a worker
+// thread behind a progress window and report how it ended.
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include "exportchecks.h"
+#include "exportprogress.h"
+#include "fileio.h"
+#include "pdfexport_layout.h"
+#include "unit1.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+const QString EXPORT_FAILED_CAPTION = QStringLiteral("Erreur lors de l'exportation");
+const QString EXPORT_DONE_CAPTION = QStringLiteral("Export réussi");
+const QString EXPORT_CANCELLED_CAPTION = QStringLiteral("Export annulé");
+}  // namespace
+
+void TForm1::ExportPdfClick() {
+  DoExportPdf();
+}
+
+void TForm1::ExportPngClick() {
+  DoExportPng();
+}
+
+namespace {
+// The selected cards as a project of their own; null, after saying so, when none is.
+std::unique_ptr<TDeckProject> SelectionProjectOrWarn(TForm1& form) {
+  const QStringList paths = form.GetSelectedFrontPaths();
+  if (paths.isEmpty()) {
+    form.FDialogs.Show(QStringLiteral("Aucune sélection"),
+                       QStringLiteral("Sélectionnez au moins une carte dans la liste avant "
+                                      "d'exporter la sélection."),
+                       TMsgIcon::Information, {TMsgButton::Ok});
+    return nullptr;
+  }
+  return form.BuildSelectionExportProject(paths);
+}
+}  // namespace
+
+void TForm1::MnuExportSelectionPdfClick() {
+  if (const std::unique_ptr<TDeckProject> selection = SelectionProjectOrWarn(*this))
+    DoExportPdf(selection.get());
+}
+
+void TForm1::MnuExportSelectionPngClick() {
+  if (const std::unique_ptr<TDeckProject> selection = SelectionProjectOrWarn(*this))
+    DoExportPng(selection.get());
+}
+
+std::unique_ptr<TDeckProject> TForm1::BuildSelectionExportProject(
+    const QStringList& SelectedPaths) const {
+  // Through the file's text form, so that every setting, crop box and custom back comes
+  // along; numbering then runs over the selected cards only.
+  auto selection = std::make_unique<TDeckProject>();
+  selection->FromJSONString(FProject.ToJSONString());
+  selection->FrontImages = SelectedPaths;
+  return selection;
+}
+
+void TForm1::ExportProgressCallback(int Done, int Total) {
+  if (!FProgressBar) return;
+  // The label first: whoever watches the bar sees the text of the same step.
+  if (FProgressLabel)
+    FProgressLabel->setText(
+        QStringLiteral("Génération du PDF : carte %1 / %2...").arg(Done).arg(Total));
+  if (Total > 0) {
+    FProgressBar->setMaximum(Total);
+    FProgressBar->setValue(Done);
+  }
+}
+
+namespace {
+// Shows the progress window while `job` runs, then hands the outcome to `report` with
+// the window still on screen and the normal cursor back.
+void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
+               const std::function<void(const TExportOutcome&)>& report) {
+  TExportProgressForm progress(&form, caption);
+  form.FProgressForm = &progress;
+  form.FProgressLabel = progress.LblStatus;
+  form.FProgressBar = progress.Bar;
+  // The busy arrow rather than the hourglass: the progress window's "Annuler" still
+  // takes clicks.
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  bool busyCursor = true;
+  const auto cleanup = qScopeGuard([&] {
+    if (busyCursor) QApplication::restoreOverrideCursor();
+    form.FProgressLabel = nullptr;
+    form.FProgressBar = nullptr;
+    form.FProgressForm = nullptr;
+  });
+  progress.show();
+  QCoreApplication::processEvents();
+
+  const TExportOutcome outcome = RunExportJob(
+      progress, job, [&form](int done, int total) { form.ExportProgressCallback(done, total); });
+  QApplication::restoreOverrideCursor();
+  busyCursor = false;
+  progress.BtnCancel->setEnabled(false);
+  report(outcome);
+}
+}  // namespace
+
+void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
+  if (FProgressForm) return;  // one export at a time
+  const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
+  HideHoverZoom();
+  if (proj.FrontImages.isEmpty()) {
+    FDialogs.Show(QStringLiteral("Export impossible"),
+                  QStringLiteral("Aucune carte (recto) n'a été importée.\r\nVeuillez ajouter au "
+                                 "moins une image de carte avant d'exporter."),
+                  TMsgIcon::Warning, {TMsgButton::Ok});
+    return;
+  }
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(proj, cols, rows, perPage);
+  if (perPage == 0) {
+    FDialogs.Show(QStringLiteral("Mise en page impossible"),
+                  QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour "
+                                 "tenir sur le format papier choisi."),
+                  TMsgIcon::Error, {TMsgButton::Ok});
+    return;
+  }
+  const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) + CRLF + CRLF +
+                          QStringLiteral("Continuer l'export ?");
+  if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
+                    {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
+    return;
+
+  TFileDialogCall save;
+  save.Title = QStringLiteral("Exporter le deck en PDF");
+  save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
+  save.DefaultExt = QStringLiteral("pdf");
+  const QString fileName = FDialogs.SaveFile(save);
+  if (fileName.isEmpty()) return;
+
+  // The worker has its own copy: nothing done meanwhile on this thread can reach it.
+  const TDeckProject copy = proj;
+  RunExport(
+      *this, QStringLiteral("Export en cours..."),
+      [copy, fileName](const TExportProgressProc& progress, const TExportOptions& options) {
+        ExportProjectToPdf(copy, fileName, progress, options);
+      },
+      [&](const TExportOutcome& outcome) {
+        switch (outcome.Kind) {
+          case TExportOutcome::Done:
+            if (FDialogs.Show(EXPORT_DONE_CAPTION,
+                              QStringLiteral("L'exportation du PDF est terminée avec succès "
+                                             "!\r\n\r\nFichier enregistré sous :\r\n") +
+                                  fileName + CRLF + CRLF +
+                                  QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
+                              TMsgIcon::Information,
+                              {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
+              FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
+            break;
+          case TExportOutcome::Cancelled:
+            FDialogs.Show(
+                EXPORT_CANCELLED_CAPTION,
+                QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
+                               "remplacé."),
+                TMsgIcon::Information, {TMsgButton::Ok});
+            break;
+          case TExportOutcome::Failed:
+            FDialogs.Show(EXPORT_FAILED_CAPTION,
+                          QStringLiteral("Une erreur s'est produite lors de la création du "
+                                         "PDF :\r\n") +
+                              outcome.Error,
+                          TMsgIcon::Error, {TMsgButton::Ok});
+            break;
+        }
+      });
+}
+
+void TForm1::DoExportPng(const TDeckProject* TargetProject) {
+  if (FProgressForm) return;  // one export at a time
+  const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
+  HideHoverZoom();
+  if (proj.FrontImages.isEmpty()) {
+    FDialogs.Show(QStringLiteral("Export impossible"),
+                  QStringLiteral("Aucune carte (recto) n'a été importée."), TMsgIcon::Warning,
+                  {TMsgButton::Ok});
+    return;
+  }
+  const QStringList warnings = GetLowResolutionWarnings(proj);
+  if (!warnings.isEmpty() &&
+      FDialogs.Show(QStringLiteral("Résolution insuffisante"),
+                    PngExportLowResolutionQuestion(warnings), TMsgIcon::Question,
+                    {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
+    return;
+
+  // Without a usable shared back no back is written, custom backs included.
+  bool includeBack = FileExists(proj.BackImagePath);
+  if (includeBack)
+    includeBack =
+        FDialogs.Show(QStringLiteral("Inclure le dos"),
+                      QStringLiteral("Voulez-vous aussi exporter le dos de carte en PNG (un seul "
+                                     "fichier \"dos.png\") ?"),
+                      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+
+  const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"));
+  if (folder.isEmpty()) return;
+
+  const TDeckProject copy = proj;
+  RunExport(
+      *this, QStringLiteral("Export PNG en cours..."),
+      [copy, folder, includeBack](const TExportProgressProc& progress,
+                                  const TExportOptions& options) {
+        ExportProjectToPngFolder(copy, folder, includeBack, progress, options);
+      },
+      [&](const TExportOutcome& outcome) {
+        switch (outcome.Kind) {
+          case TExportOutcome::Done:
+            if (FDialogs.Show(EXPORT_DONE_CAPTION,
+                              QStringLiteral("Les images PNG ont été enregistrées avec succès "
+                                             "dans :\r\n") +
+                                  folder + CRLF + CRLF +
+                                  QStringLiteral("Voulez-vous ouvrir le dossier maintenant ?"),
+                              TMsgIcon::Information,
+                              {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
+              FDialogs.OpenUrl(QUrl::fromLocalFile(folder));
+            break;
+          case TExportOutcome::Cancelled:
+            // The images written before the cancel are whole files; they stay.
+            FDialogs.Show(EXPORT_CANCELLED_CAPTION,
+                          QStringLiteral("L'export des images a été annulé.\r\n%1 image(s) déjà "
+                                         "enregistrée(s) restent dans :\r\n")
+                                  .arg(outcome.LastDone) +
+                              folder,
+                          TMsgIcon::Information, {TMsgButton::Ok});
+            break;
+          case TExportOutcome::Failed:
+            FDialogs.Show(EXPORT_FAILED_CAPTION,
+                          QStringLiteral("Une erreur s'est produite lors de la création des "
+                                         "images :\r\n") +
+                              outcome.Error,
+                          TMsgIcon::Error, {TMsgButton::Ok});
+            break;
+        }
+      });
+}

@@ -1,0 +1,476 @@
+// The print preview window: its bars, the sheet drawing, the page and back caches fed
+// by background renders, and the handlers that write the sheet settings into the project.
+#include "unitpdfpreview.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "centring.h"
+#include "fileio.h"
+#include "paintbox.h"
+#include "paperformats.h"
+#include "pdfexport_layout.h"
+#include "rounding.h"
+
+namespace {
+constexpr int CLIENT_W = 920;
+constexpr int CLIENT_H = 620;
+const QColor AREA_GREY(210, 210, 210);
+const QColor WAITING_GREY(232, 232, 232);  // a card still being rendered
+const QColor OUTLINE_SILVER(192, 192, 192);
+const QColor MARK_SLATE(100, 116, 139);
+
+int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
+
+QDoubleSpinBox* NumberBox(QWidget* parent, double hi, double value) {
+  auto* spin = new QDoubleSpinBox(parent);
+  spin->setRange(0, hi);
+  spin->setSingleStep(0.5);
+  spin->setDecimals(1);
+  spin->setValue(value);
+  return spin;
+}
+
+QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+}  // namespace
+
+TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
+    : QDialog(owner), FProject(project) {
+  setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
+  BuildUI();
+  // Wide enough for the whole top bar, whose lists are as wide as their captions.
+  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H);
+  setMinimumSize(560, 420);
+  RebuildPageCards();
+  CentreOnScreen(*this, owner);
+}
+
+TFormPdfPreview::~TFormPdfPreview() {
+  // Renders still running finish into nothing; the window does not wait for them.
+  FFrontRenderer.CancelAll();
+  FBackRenderer.CancelAll();
+}
+
+void TFormPdfPreview::BuildUI() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* top = new QWidget(this);
+  top->setFixedHeight(46);
+  const auto button = [](const char* caption, QWidget* parent, QRect geometry) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    return b;
+  };
+  BtnRecto = button("Recto", top, {8, 8, 90, 30});
+  BtnVerso = button("Verso", top, {102, 8, 90, 30});
+  BtnPrevPage = button("<", top, {230, 8, 34, 30});
+  LblPage = Label(QStringLiteral("Page 1 / 1"), top, 272, 16);
+  BtnNextPage = button(">", top, {360, 8, 34, 30});
+  // The side shown stays pressed.
+  for (QPushButton* side : {BtnRecto, BtnVerso}) side->setCheckable(true);
+  auto* sides = new QButtonGroup(this);
+  sides->addButton(BtnRecto);
+  sides->addButton(BtnVerso);
+  BtnRecto->setChecked(true);
+
+  // Each list is at least as wide as its longest caption, so none is cut; what follows
+  // moves right as needed.
+  CmbPaperFormat = new QComboBox(top);
+  Label(QStringLiteral("Papier"), top, 412, 16)->setBuddy(CmbPaperFormat);
+  for (const TPaperFormat& paper : PAPER_FORMATS)
+    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
+  CmbPaperFormat->setGeometry(460, 8, std::max(140, CmbPaperFormat->sizeHint().width()), 30);
+  CmbFlipMode = new QComboBox(top);
+  CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),
+                         QStringLiteral("Bord court (calendrier)")});
+  QLabel* flipLabel =
+      Label(QStringLiteral("Retournement"), top, CmbPaperFormat->geometry().right() + 17, 16);
+  flipLabel->setBuddy(CmbFlipMode);
+  CmbFlipMode->setGeometry(std::max(700, flipLabel->geometry().right() + 9), 8,
+                           std::max(190, CmbFlipMode->sizeHint().width()), 30);
+  column->addWidget(top);
+
+  PbCanvas = new TPaintBox(this);
+  PbCanvas->setAccessibleName(QStringLiteral("Aperçu de la feuille"));
+  PbCanvas->OnPaint = [this](QPainter& canvas) { PbCanvasPaint(canvas); };
+  column->addWidget(PbCanvas, 1);
+
+  auto* bottom = new QWidget(this);
+  bottom->setFixedHeight(68);
+  int x = 10;
+  const auto numberField = [&](const QString& caption, double hi, double value, int step) {
+    QLabel* label = Label(caption, bottom, x, 4);
+    QDoubleSpinBox* spin = NumberBox(bottom, hi, value);
+    spin->setGeometry(x, 22, 100, spin->sizeHint().height());
+    label->setBuddy(spin);
+    x += step;
+    return spin;
+  };
+  SpnMarginX = numberField(QStringLiteral("Marge X (mm)"), 40, FProject.MarginX, 112);
+  SpnMarginY = numberField(QStringLiteral("Marge Y (mm)"), 40, FProject.MarginY, 112);
+  SpnSpacing = numberField(QStringLiteral("Écart (mm)"), 20, FProject.Spacing, 120);
+  CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), bottom);
+  CkCropMarks->setGeometry(x, 24, 160, CkCropMarks->sizeHint().height());
+  CkCropMarks->setChecked(FProject.ShowCropMarks);
+  BtnExport = button("Exporter...", bottom, {0, 18, 104, 32});
+  QFont bold = BtnExport->font();
+  bold.setBold(true);
+  BtnExport->setFont(bold);
+  BtnClose = button("Fermer", bottom, {0, 18, 104, 32});
+  column->addWidget(bottom);
+  PlaceBottomButtons();
+
+  // The controls show the project before anything listens, so opening the window
+  // changes nothing in it.
+  CmbPaperFormat->setCurrentIndex(PaperFormatIndexFromProject(FProject));
+  CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
+
+  connect(BtnRecto, &QPushButton::clicked, this, [this] { RectoClick(); });
+  connect(BtnVerso, &QPushButton::clicked, this, [this] { VersoClick(); });
+  connect(BtnPrevPage, &QPushButton::clicked, this, [this] { PrevPageClick(); });
+  connect(BtnNextPage, &QPushButton::clicked, this, [this] { NextPageClick(); });
+  connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this, [this] { PaperFormatChange(); });
+  connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { FlipModeChange(); });
+  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing})
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { MarginChange(); });
+  connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
+  connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
+  connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormPdfPreview::PlaceBottomButtons() {
+  // Both follow the right edge when the window is resized.
+  BtnExport->move(width() - 224, 18);
+  BtnClose->move(width() - 112, 18);
+}
+
+void TFormPdfPreview::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (BtnExport) PlaceBottomButtons();
+}
+
+std::shared_ptr<const TDeckProject> TFormPdfPreview::RenderSnapshot() {
+  // The renders read their own copy: the project itself changes on this thread.
+  if (!FSnapshot) FSnapshot = std::make_shared<const TDeckProject>(FProject);
+  return FSnapshot;
+}
+
+void TFormPdfPreview::RebuildPageCards() {
+  FFrontBitmaps.clear();
+  FVersoBitmaps.clear();
+  FCellWaiting.clear();
+  FPageCount = 0;
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(FProject, cols, rows, perPage);
+  const int totalCards = int(FProject.FrontImages.size());
+  if (perPage > 0 && totalCards > 0) {
+    const int totalPages = int((qint64(totalCards) + perPage - 1) / perPage);
+    FCurPage = std::clamp(FCurPage, 0, totalPages - 1);
+    FSheetStart = int(qint64(FCurPage) * perPage);
+    FPageCount = std::min(perPage, totalCards - FSheetStart);
+    if (FShowBack) {
+      for (int i = 0; i < FPageCount; ++i) {
+        const QString path = FProject.EffectiveBackPathForCard(FProject.FrontImages[FSheetStart + i]);
+        if (!path.isEmpty() && FileExists(path)) GetOrBuildBackBitmap(path);
+      }
+    } else if (!FindCachedPage(FCurPage)) {
+      auto item = std::make_unique<TPageCacheItem>();
+      item->PageIdx = FCurPage;
+      item->Bitmaps.assign(size_t(FPageCount), QImage());
+      item->Waiting.assign(size_t(FPageCount), true);
+      item->WaitingCount = FPageCount;
+      FPageCache.push_back(std::move(item));
+      const std::shared_ptr<const TDeckProject> snapshot = RenderSnapshot();
+      for (int i = 0; i < FPageCount; ++i) {
+        const int cardIdx = FSheetStart + i;
+        const TPreviewCardJob job{FProject.FrontImages[cardIdx], false, cardIdx, totalCards};
+        FFrontRenderer.Render(snapshot, job, PREVIEW_DPI,
+                              [this, page = FCurPage, i](const QImage& bmp, const QString& error) {
+                                FrontArrived(page, i, bmp, error);
+                              });
+      }
+    }
+    TakeBitmapsFromCaches();
+  }
+  (FShowBack ? BtnVerso : BtnRecto)->setChecked(true);
+  UpdatePageLabel();
+  PbCanvas->update();
+}
+
+const TFormPdfPreview::TBackEntry& TFormPdfPreview::GetOrBuildBackBitmap(const QString& path) {
+  auto found = FBackBitmapCache.find(path);
+  if (found != FBackBitmapCache.end()) return *found;
+  found = FBackBitmapCache.insert(path, TBackEntry{QImage(), true});
+  FBackRenderer.Render(RenderSnapshot(), {path, true, -1, 0}, PREVIEW_DPI,
+                       [this, path](const QImage& bmp, const QString& error) {
+                         BackArrived(path, bmp, error);
+                       });
+  return *found;
+}
+
+void TFormPdfPreview::TakeBitmapsFromCaches() {
+  const size_t n = size_t(FPageCount);
+  FFrontBitmaps.assign(n, QImage());
+  FVersoBitmaps.assign(n, QImage());
+  FCellWaiting.assign(n, false);
+  if (!FShowBack) {
+    const TPageCacheItem* item = FindCachedPage(FCurPage);
+    if (!item) return;
+    for (size_t i = 0; i < n && i < item->Bitmaps.size(); ++i) {
+      FFrontBitmaps[i] = item->Bitmaps[i];
+      FCellWaiting[i] = item->Waiting[i];
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const QString path =
+        FProject.EffectiveBackPathForCard(FProject.FrontImages.value(FSheetStart + int(i)));
+    const auto found = FBackBitmapCache.constFind(path);
+    if (path.isEmpty() || found == FBackBitmapCache.constEnd()) continue;
+    FVersoBitmaps[i] = found->Bitmap;
+    FCellWaiting[i] = found->Waiting;
+  }
+}
+
+void TFormPdfPreview::FrontArrived(int pageIdx, int slot, const QImage& bitmap,
+                                   const QString& error) {
+  auto found = std::find_if(FPageCache.begin(), FPageCache.end(),
+                            [pageIdx](const auto& item) { return item->PageIdx == pageIdx; });
+  if (found == FPageCache.end()) return;
+  TPageCacheItem& item = **found;
+  if (slot < 0 || size_t(slot) >= item.Waiting.size() || !item.Waiting[size_t(slot)]) return;
+  item.Waiting[size_t(slot)] = false;
+  item.Bitmaps[size_t(slot)] = bitmap;
+  --item.WaitingCount;
+  if (bitmap.isNull()) item.Failed = true;
+  if (!FShowBack && pageIdx == FCurPage && size_t(slot) < FFrontBitmaps.size()) {
+    FFrontBitmaps[size_t(slot)] = bitmap;
+    FCellWaiting[size_t(slot)] = false;
+    PbCanvas->update();
+  }
+  // A sheet with a face that failed is not kept: the next visit tries again. What is
+  // on screen stays, since the current bitmaps hold their own references.
+  if (item.WaitingCount == 0 && item.Failed) FPageCache.erase(found);
+  // Last: the message may run a modal box, during which more results arrive.
+  if (bitmap.isNull()) ReportRenderError(error);
+}
+
+void TFormPdfPreview::BackArrived(const QString& path, const QImage& bitmap,
+                                  const QString& error) {
+  const auto found = FBackBitmapCache.find(path);
+  if (found == FBackBitmapCache.end()) return;
+  // A back that fails keeps its outline until the window closes; it is not tried again.
+  found->Bitmap = bitmap;
+  found->Waiting = false;
+  if (FShowBack) {
+    TakeBitmapsFromCaches();
+    PbCanvas->update();
+  }
+  if (bitmap.isNull()) ReportRenderError(error);
+}
+
+void TFormPdfPreview::ReportRenderError(const QString& message) {
+  // The message names the file: one report per file, however many cards or visits.
+  if (FReportedErrors.contains(message)) return;
+  FReportedErrors.insert(message);
+  if (OnRenderError) OnRenderError(message);
+}
+
+bool TFormPdfPreview::IsSheetComplete() const {
+  return std::none_of(FCellWaiting.begin(), FCellWaiting.end(), [](bool w) { return w; });
+}
+
+void TFormPdfPreview::UpdatePageLabel() {
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(FProject, cols, rows, perPage);
+  const int totalCards = int(FProject.FrontImages.size());
+  if (perPage != 0 && totalCards > 0) {
+    const int totalPages = int((qint64(totalCards) + perPage - 1) / perPage);
+    LblPage->setText(QStringLiteral("Page %1 / %2").arg(FCurPage + 1).arg(totalPages));
+    BtnPrevPage->setEnabled(FCurPage > 0);
+    BtnNextPage->setEnabled(FCurPage < totalPages - 1);
+  } else {
+    LblPage->setText(QStringLiteral("Aucune carte"));
+    BtnPrevPage->setEnabled(false);
+    BtnNextPage->setEnabled(false);
+  }
+  LblPage->adjustSize();
+}
+
+TPageCacheItem* TFormPdfPreview::FindCachedPage(int pageIdx) const {
+  for (const auto& item : FPageCache)
+    if (item->PageIdx == pageIdx) return item.get();
+  return nullptr;
+}
+
+void TFormPdfPreview::ClearPageCache() {
+  FFrontRenderer.CancelAll();
+  FPageCache.clear();
+  FFrontBitmaps.clear();
+  FVersoBitmaps.clear();
+  FCellWaiting.clear();
+}
+
+TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
+  TPreviewSheet sheet;
+  // At least 12 pixels of grey around the sheet.
+  const int availW = area.width() - 24, availH = area.height() - 24;
+  if (availW < 20 || availH < 20) return sheet;
+  const double scale = std::min(availW / FProject.PaperWidthMM, availH / FProject.PaperHeightMM);
+  if (!(scale > 0) || !std::isfinite(scale)) return sheet;
+  const int canvasW = RoundPx(FProject.PaperWidthMM * scale);
+  const int canvasH = RoundPx(FProject.PaperHeightMM * scale);
+  sheet.Visible = true;
+  sheet.Scale = scale;
+  sheet.Paper = QRect((area.width() - canvasW) / 2, (area.height() - canvasH) / 2, canvasW, canvasH);
+  // The export's grid at this scale; the preview then rounds the card size and the
+  // spacing to whole pixels and steps by them, so rounding adds up across a row.
+  const TSheetGeometry geometry = SheetGeometry(FProject, scale);
+  sheet.Cols = geometry.Cols;
+  sheet.Rows = geometry.Rows;
+  sheet.X0 = RoundPx(geometry.X0);
+  sheet.Y0 = RoundPx(geometry.Y0);
+  sheet.CwPx = RoundPx(FProject.CardWidth * scale);
+  sheet.ChPx = RoundPx(FProject.CardHeight * scale);
+  sheet.SpPx = RoundPx(FProject.Spacing * scale);
+  // The export's 4 mm crop mark, never shorter than 2 pixels.
+  sheet.MarkLen = std::max(2, RoundPx(4 * scale));
+  return sheet;
+}
+
+QRect TFormPdfPreview::CellRect(const TPreviewSheet& sheet, int idx) const {
+  TGridCell cell = FrontCell(idx, sheet.Cols);
+  if (FShowBack) cell = BackCell(cell, sheet.Cols, sheet.Rows, FProject.FlipShortEdge);
+  return QRect(sheet.Paper.x() + sheet.X0 + cell.Col * (sheet.CwPx + sheet.SpPx),
+               sheet.Paper.y() + sheet.Y0 + cell.Row * (sheet.ChPx + sheet.SpPx), sheet.CwPx,
+               sheet.ChPx);
+}
+
+void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
+  // Painting only scales what the caches hold; nothing is rendered here.
+  canvas.fillRect(PbCanvas->rect(), AREA_GREY);
+  const TPreviewSheet sheet = SheetInArea(PbCanvas->size());
+  if (!sheet.Visible) return;
+  canvas.fillRect(sheet.Paper, Qt::black);
+  canvas.fillRect(sheet.Paper.adjusted(1, 1, -1, -1), Qt::white);
+  if (sheet.Cols * sheet.Rows <= 0) return;
+
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+  const std::vector<QImage>& bitmaps = FShowBack ? FVersoBitmaps : FFrontBitmaps;
+  // Turned over the short edge, the export prints every back upside down so that it
+  // lines up with its face; the preview shows the same.
+  const bool turned = FShowBack && FProject.FlipShortEdge;
+  const int count = std::min({FPageCount, int(bitmaps.size()), int(FCellWaiting.size())});
+  const int len = sheet.MarkLen;
+  for (int idx = 0; idx < count; ++idx) {
+    const QRect cell = CellRect(sheet, idx);
+    const QImage& bitmap = bitmaps[size_t(idx)];
+    if (!bitmap.isNull() && turned) {
+      canvas.save();
+      canvas.translate(cell.x() + cell.width(), cell.y() + cell.height());
+      canvas.rotate(180);
+      canvas.drawImage(QRect(0, 0, cell.width(), cell.height()), bitmap);
+      canvas.restore();
+    } else if (!bitmap.isNull()) {
+      canvas.drawImage(cell, bitmap);
+    } else if (FCellWaiting[size_t(idx)]) {
+      canvas.fillRect(cell, WAITING_GREY);
+    } else {
+      // No back, or a face that could not be read: the outline only.
+      canvas.setPen(OUTLINE_SILVER);
+      canvas.setBrush(Qt::NoBrush);
+      canvas.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
+    if (!FProject.ShowCropMarks) continue;
+    // Eight strokes running outward from the corners along the card's edges. Drawn
+    // right after their card, so a later card covers what reaches into it.
+    const int l = cell.x(), t = cell.y(), r = l + cell.width(), b = t + cell.height();
+    for (const QRect& stroke : {QRect(l - len, t, len, 1), QRect(l, t - len, 1, len),
+                                QRect(r, t, len, 1), QRect(r, t - len, 1, len),
+                                QRect(l - len, b, len, 1), QRect(l, b, 1, len),
+                                QRect(r, b, len, 1), QRect(r, b, 1, len)})
+      canvas.fillRect(stroke, MARK_SLATE);
+  }
+}
+
+void TFormPdfPreview::RectoClick() {
+  if (!FShowBack) return;
+  FShowBack = false;
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::VersoClick() {
+  if (FShowBack) return;
+  FShowBack = true;
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::PrevPageClick() {
+  if (FCurPage <= 0) return;
+  --FCurPage;
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::NextPageClick() {
+  // Past the last sheet, the rebuild brings it back.
+  if (FCurPage < std::numeric_limits<int>::max()) ++FCurPage;
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::MarginChange() {
+  // All three at once, whichever box changed.
+  FProject.MarginX = SpnMarginX->value();
+  FProject.MarginY = SpnMarginY->value();
+  FProject.Spacing = SpnSpacing->value();
+  FProject.IsDirty = true;
+  FSnapshot.reset();
+  // The number of cards per sheet, and so every sheet's cards, may have changed.
+  ClearPageCache();
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::CropMarksChange() {
+  FProject.ShowCropMarks = CkCropMarks->isChecked();
+  FProject.IsDirty = true;
+  PbCanvas->update();
+}
+
+void TFormPdfPreview::PaperFormatChange() {
+  const TPaperFormat& paper = PaperFormatAt(CmbPaperFormat->currentIndex());
+  FProject.PaperWidthMM = paper.WidthMM;
+  FProject.PaperHeightMM = paper.HeightMM;
+  FProject.IsDirty = true;
+  FSnapshot.reset();
+  ClearPageCache();
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::FlipModeChange() {
+  // The grid moves and the backs mirror differently, but no card changes.
+  FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
+  FProject.IsDirty = true;
+  PbCanvas->update();
+}
+
+void TFormPdfPreview::ExportClick() {
+  RequestExport = true;
+  accept();
+}

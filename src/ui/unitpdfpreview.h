@@ -1,0 +1,143 @@
+// The print preview: one sheet at a time, fronts or backs, drawn to scale with the
+// export's grid, mirroring and crop marks. It also edits the margins, the spacing, the
+// crop marks, the paper and the flip mode, straight into the open project.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QMap>
+#include <QRect>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "DeckDataModel.h"
+#include "unitpdfpreview_render.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class TPaintBox;
+
+inline constexpr int PREVIEW_DPI = 96;
+
+// The fronts of one sheet, rendered once per opening of the window.
+class TPageCacheItem {
+ public:
+  int PageIdx = 0;
+  std::vector<QImage> Bitmaps;  // one per card of the sheet, in deck order
+  std::vector<bool> Waiting;    // the card's render has not come back yet
+  int WaitingCount = 0;
+  bool Failed = false;  // a face could not be rendered: dropped once all are back
+};
+
+// Where a sheet and its cells land in the drawing area, in pixels.
+struct TPreviewSheet {
+  bool Visible = false;  // false: the area is too small, only grey is drawn
+  double Scale = 0;      // pixels per millimetre
+  QRect Paper;
+  int Cols = 0, Rows = 0;
+  int X0 = 0, Y0 = 0;  // the grid's top-left corner from the paper's
+  int CwPx = 0, ChPx = 0, SpPx = 0, MarkLen = 0;
+};
+
+class TFormPdfPreview : public QDialog {
+ public:
+  // `project` is the main window's own, not a copy; every edit goes straight into it.
+  TFormPdfPreview(QWidget* owner, TDeckProject& project);
+  ~TFormPdfPreview() override;
+
+  // Set when the window was closed by "Exporter...".
+  bool RequestExport = false;
+  // Told once per image path that cannot be rendered, with the French message. The
+  // preview itself shows nothing: the cell stays an empty outline.
+  std::function<void(const QString& message)> OnRenderError;
+
+  // --- State -------------------------------------------------------------------
+  TDeckProject& FProject;
+  int FCurPage = 0;
+  bool FShowBack = false;
+  std::vector<QImage> FFrontBitmaps;  // the current sheet's faces (null: not there)
+  std::vector<QImage> FVersoBitmaps;  // the current sheet's backs (null: outline)
+  std::vector<bool> FCellWaiting;     // the current side's cards still being rendered
+  int FPageCount = 0;                 // cards on the current sheet
+  std::vector<std::unique_ptr<TPageCacheItem>> FPageCache;
+
+  // --- Controls (built by BuildUI) -----------------------------------------------
+  TPaintBox* PbCanvas = nullptr;
+  QPushButton* BtnRecto = nullptr;
+  QPushButton* BtnVerso = nullptr;
+  QPushButton* BtnPrevPage = nullptr;
+  QPushButton* BtnNextPage = nullptr;
+  QLabel* LblPage = nullptr;
+  QComboBox* CmbPaperFormat = nullptr;
+  QComboBox* CmbFlipMode = nullptr;
+  QDoubleSpinBox* SpnMarginX = nullptr;
+  QDoubleSpinBox* SpnMarginY = nullptr;
+  QDoubleSpinBox* SpnSpacing = nullptr;
+  QCheckBox* CkCropMarks = nullptr;
+  QPushButton* BtnExport = nullptr;
+  QPushButton* BtnClose = nullptr;
+
+  void RebuildPageCards();
+  void UpdatePageLabel();
+  void PbCanvasPaint(QPainter& canvas);
+  TPageCacheItem* FindCachedPage(int pageIdx) const;
+  void ClearPageCache();
+
+  // The sheet as it is drawn in an area of that size, and the rectangle of the
+  // idx-th card of the current sheet on the side shown (backs mirrored).
+  TPreviewSheet SheetInArea(QSize area) const;
+  QRect CellRect(const TPreviewSheet& sheet, int idx) const;
+
+  // Every card of the side shown has come back from its render (or failed).
+  bool IsSheetComplete() const;
+  // Card renders asked for since the window opened: a cached sheet asks for none.
+  int RendersStarted() const {
+    return FFrontRenderer.RendersStarted() + FBackRenderer.RendersStarted();
+  }
+
+  void RectoClick();
+  void VersoClick();
+  void PrevPageClick();
+  void NextPageClick();
+  void MarginChange();
+  void CropMarksChange();
+  void PaperFormatChange();
+  void FlipModeChange();
+  void ExportClick();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct TBackEntry {
+    QImage Bitmap;  // null while waiting or after a failure
+    bool Waiting = false;
+  };
+
+  void BuildUI();
+  // The rendered back for an image path: asked for once per opening, then kept.
+  const TBackEntry& GetOrBuildBackBitmap(const QString& path);
+  // Refills the current sheet's bitmaps from the caches, without asking for renders.
+  void TakeBitmapsFromCaches();
+  void FrontArrived(int pageIdx, int slot, const QImage& bitmap, const QString& error);
+  void BackArrived(const QString& path, const QImage& bitmap, const QString& error);
+  void ReportRenderError(const QString& message);
+  void PlaceBottomButtons();
+  // A copy of the project for the renders, taken once per change of the settings.
+  std::shared_ptr<const TDeckProject> RenderSnapshot();
+
+  QMap<QString, TBackEntry> FBackBitmapCache;  // back image path -> its render
+  int FSheetStart = 0;                         // deck index of the current sheet's first card
+  std::shared_ptr<const TDeckProject> FSnapshot;
+  QSet<QString> FReportedErrors;
+  // Last, so destroyed first: no result arrives for a half-destroyed window. Faces and
+  // backs apart, because clearing the page cache drops the faces' renders only.
+  TPreviewRenderer FFrontRenderer;
+  TPreviewRenderer FBackRenderer;
+};

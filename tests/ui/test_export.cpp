@@ -1,0 +1,502 @@
+// The export commands of the main window: the summary and warnings, the destination
+// dialogs, real exports into temporary folders, their success, error and cancel boxes,
+// and the progress window that keeps the main window out of reach meanwhile.
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QWindow>
+
+#include "cardlistwidget.h"
+#include "exportprogress.h"
+#include "formfixture.h"
+#include "pdfexport_exports.h"
+#include "testfiles.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+// Calls `onStep` on the window's thread each time the progress bar of an export's
+// progress window moves, while the export waits for it.
+class TProgressWatch : public QObject {
+ public:
+  using TStep = std::function<void(TExportProgressForm& form, int done)>;
+  explicit TProgressWatch(TStep onStep = {}) : FOnStep(std::move(onStep)) {
+    qApp->installEventFilter(this);
+  }
+  ~TProgressWatch() override { qApp->removeEventFilter(this); }
+
+  QStringList Captions;  // of each progress window shown
+  QStringList Labels;    // the label's text at each step
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* form = dynamic_cast<TExportProgressForm*>(watched);
+    if (form && event->type() == QEvent::Show && !form->property("watched").toBool()) {
+      form->setProperty("watched", true);
+      Captions << form->windowTitle();
+      connect(form->Bar, &QProgressBar::valueChanged, form, [this, form](int done) {
+        Labels << form->LblStatus->text();
+        if (FOnStep) FOnStep(*form, done);
+      });
+    }
+    return false;
+  }
+
+ private:
+  TStep FOnStep;
+};
+
+// A file manager's drop of `files` on the middle of `target`, through the platform as
+// real input arrives, so that window modality applies to it.
+void DropFilesOn(QWidget* target, const QStringList& files) {
+  QWindow* window = target->window()->windowHandle();
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+  mime.setUrls(urls);
+  const QPoint at = target->mapTo(target->window(), target->rect().center());
+  QWindowSystemInterface::handleDrag(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
+                                     Qt::NoModifier);
+  QWindowSystemInterface::handleDrop(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
+                                     Qt::NoModifier);
+}
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+}  // namespace
+
+class ExportTest : public FormTest {
+ protected:
+  // Faces sharp enough for the default card (400 x 560 pixels: 160 ppp), so that no
+  // resolution warning joins the summary unless a test wants one.
+  QStringList SharpFaces(int count, const QString& prefix = QStringLiteral("face")) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+      paths << Image(QStringLiteral("%1%2.png").arg(prefix).arg(i, 2, 10, QChar('0')),
+                     QColor::fromHsv(i * 37 % 360, 200, 220), 400, 560);
+    return paths;
+  }
+  TForm1& FormWith(const QStringList& faces) {
+    TForm1& form = Form();
+    form.FProject.FrontImages = faces;
+    form.RefreshAllUIFromProject();
+    return form;
+  }
+  // The folder dialog's answers, taken in order ("" = cancelled); its titles.
+  void AnswerFolders(TForm1& form, QStringList answers) {
+    form.FDialogs.SelectFolder = [this, answers](const QString& title) mutable {
+      FFolderTitles << title;
+      return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+  }
+  QString Folder(const QString& name) {
+    QDir().mkpath(PathOf(name));
+    return PathOf(name);
+  }
+  QStringList FFolderTitles;
+};
+
+TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
+  TForm1& form = FormWith(SharpFaces(7));
+  form.FProject.BackImagePath = Image("back.png", Qt::darkBlue, 400, 560);
+  FAnswers = {TMsgButton::No};
+  form.BtnExportPdf->click();
+
+  ASSERT_EQ(FBoxes.size(), 1u);
+  const TMessageBoxCall& box = FBoxes[0];
+  EXPECT_EQ(box.Caption, "Résumé avant export");
+  EXPECT_EQ(box.Icon, TMsgIcon::Question);
+  EXPECT_EQ(box.Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
+  const QLocale locale;
+  const QStringList expected = {"7 carte(s) au total",
+                                "Mise en page : 2 colonne(s) x 3 rangée(s) (6 carte(s)/feuille)",
+                                "2 feuille(s) papier, soit 4 page(s) (recto + verso)",
+                                "Format papier : " + locale.toString(210.0, 'f', 1) + " x " +
+                                    locale.toString(297.0, 'f', 1) + " mm",
+                                "Retournement du verso : par le bord LONG (standard)",
+                                "Dos : image définie",
+                                "Numérotation : désactivée",
+                                "Repères de coupe : activés",
+                                "",
+                                "Continuer l'export ?"};
+  EXPECT_EQ(box.Text.split(CRLF), expected);
+  EXPECT_FALSE(box.Text.contains(QRegularExpression("[^\r]\n")));
+  // "No" goes no further: no save dialog, nothing changed.
+  EXPECT_TRUE(FFileDialogs.empty());
+  EXPECT_FALSE(form.FProject.IsDirty);
+}
+
+TEST_F(ExportTest, ADeckThatCannotBeExportedIsRefusedBeforeAnyQuestion) {
+  TForm1& form = Form();
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    QString caption, text;
+    TMsgIcon icon;
+  } cases[] = {
+      {"pdf, no face", [&] { form.ExportPdfClick(); }, "Export impossible",
+       "Aucune carte (recto) n'a été importée.\r\nVeuillez ajouter au moins une image de carte "
+       "avant d'exporter.",
+       TMsgIcon::Warning},
+      {"png, no face", [&] { form.ExportPngClick(); }, "Export impossible",
+       "Aucune carte (recto) n'a été importée.", TMsgIcon::Warning},
+      {"pdf, a card larger than the paper",
+       [&] {
+         form.FProject.FrontImages = SharpFaces(1);
+         form.FProject.CardWidth = 300;
+         form.ExportPdfClick();
+       },
+       "Mise en page impossible",
+       "Les dimensions de carte ou les marges sont trop grandes pour tenir sur le format papier "
+       "choisi.",
+       TMsgIcon::Error},
+  };
+  for (const Case& c : cases) {
+    FBoxes.clear();
+    FAnswers = {TMsgButton::Ok};
+    c.command();
+    ASSERT_EQ(FBoxes.size(), 1u) << c.name;
+    EXPECT_EQ(FBoxes[0].Caption, c.caption) << c.name;
+    EXPECT_EQ(FBoxes[0].Text, c.text) << c.name;
+    EXPECT_EQ(FBoxes[0].Icon, c.icon) << c.name;
+    EXPECT_EQ(FBoxes[0].Buttons, QList<TMsgButton>{TMsgButton::Ok}) << c.name;
+  }
+  EXPECT_TRUE(FFileDialogs.empty());
+}
+
+TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
+  QStringList faces;
+  for (int i = 0; i < 11; ++i) faces << Image(QStringLiteral("low%1.png").arg(i), Qt::red);
+  TForm1& form = FormWith(faces);
+  AnswerFolders(form, {});
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    QString caption, head, tail;
+  } cases[] = {
+      {"pdf", [&] { form.ExportPdfClick(); }, "Résumé avant export",
+       CRLF + CRLF +
+           "⚠ 11 image(s) en résolution insuffisante (risque de flou à l'impression) :" + CRLF,
+       "... et 3 de plus." + CRLF + CRLF + "Continuer l'export ?"},
+      {"png", [&] { form.ExportPngClick(); }, "Résolution insuffisante",
+       "11 image(s) auraient une résolution insuffisante (risque de flou à l'impression) :" + CRLF +
+           CRLF,
+       "... et 3 de plus." + CRLF + CRLF + "Continuer l'export quand même ?"},
+  };
+  for (const Case& c : cases) {
+    FBoxes.clear();
+    FAnswers = {TMsgButton::No};
+    c.command();
+    ASSERT_EQ(FBoxes.size(), 1u) << c.name;
+    const QString& text = FBoxes[0].Text;
+    EXPECT_EQ(FBoxes[0].Caption, c.caption) << c.name;
+    EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
+    const int listAt = text.indexOf(c.head);
+    ASSERT_GE(listAt, 0) << c.name << ": " << text.toStdString();
+    if (QString(c.name) == "png") {
+      EXPECT_EQ(listAt, 0) << "the PNG question starts with the list's heading";
+    }
+    const QString list = text.mid(listAt + c.head.size());
+    EXPECT_TRUE(list.endsWith(c.tail)) << c.name << ": " << list.toStdString();
+    const QStringList lines = list.left(list.size() - c.tail.size()).split(CRLF);
+    ASSERT_EQ(lines.size(), 9) << c.name << ": eight images, then the count of the rest";
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(lines[i], QStringLiteral("• low%1.png (~24 ppp)").arg(i)) << c.name;
+    EXPECT_EQ(lines[8], "") << c.name;
+  }
+  // "No" asks nothing more.
+  EXPECT_TRUE(FFileDialogs.empty());
+  EXPECT_TRUE(FFolderTitles.isEmpty());
+}
+
+TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
+  TForm1& form = FormWith(SharpFaces(2));
+  const QStringList filesBefore = FilesIn(PathOf(""));
+  AnswerFolders(form, {""});
+  FAnswers = {TMsgButton::Yes};
+  FSaveFileAnswers = {""};
+  form.ExportPdfClick();
+  ASSERT_EQ(FFileDialogs.size(), 1u);
+  EXPECT_EQ(FFileDialogs[0].Title, "Exporter le deck en PDF");
+  EXPECT_EQ(FFileDialogs[0].Filter, "Document PDF (*.pdf)|*.pdf");
+  EXPECT_EQ(FFileDialogs[0].DefaultExt, "pdf");
+  EXPECT_EQ(FFileDialogs[0].InitialDir, "");
+
+  form.ExportPngClick();  // no shared back: straight to the folder
+  EXPECT_EQ(FFolderTitles, QStringList{"Choisir le dossier de destination"});
+  EXPECT_EQ(FBoxes.size(), 1u) << "only the summary was shown";
+  EXPECT_EQ(FilesIn(PathOf("")), filesBefore);
+  EXPECT_FALSE(form.FProject.IsDirty);
+}
+
+TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
+  TForm1& form = FormWith(SharpFaces(3));
+  form.FProject.ShowCardNumbers = true;
+  const QString out = PathOf("out/deck.pdf");
+  QDir().mkpath(PathOf("out"));
+  TProgressWatch watch;
+  FAnswers = {TMsgButton::Yes, TMsgButton::Yes};
+  FSaveFileAnswers = {out};
+  form.BtnExportPdf->click();
+
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
+  EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Information);
+  EXPECT_EQ(FBoxes[1].Text,
+            "L'exportation du PDF est terminée avec succès !\r\n\r\n"
+            "Fichier enregistré sous :\r\n" +
+                out + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+  EXPECT_EQ(FOpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(out)});
+  EXPECT_EQ(watch.Captions, QStringList{"Export en cours..."});
+  EXPECT_EQ(watch.Labels.last(), "Génération du PDF : carte 3 / 3...");
+
+  // The same bytes as the engine writes for the project, and nothing else left behind.
+  const QString reference = PathOf("reference.pdf");
+  ExportProjectToPdf(form.FProject, reference);
+  EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
+  EXPECT_EQ(FilesIn(PathOf("out")), QStringList{"deck.pdf"});
+  EXPECT_EQ(form.FProgressForm, nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
+  const QStringList faces = SharpFaces(3);
+  const QString shared = Image("shared.png", Qt::darkBlue, 400, 560);
+  const QString custom = Image("custom.png", Qt::darkGreen, 400, 560);
+  const QStringList cardFiles = {"carte_1.png", "carte_2.png", "carte_3.png"};
+  struct Case {
+    const char* name;
+    bool sharedBack;
+    std::deque<TMsgButton> answers;  // the back question if any, then the success box
+    QStringList files;
+  } cases[] = {
+      {"custom backs, no shared back: not asked", false, {TMsgButton::No}, cardFiles},
+      {"shared back, declined", true, {TMsgButton::No, TMsgButton::No}, cardFiles},
+      {"shared back, accepted",
+       true,
+       {TMsgButton::Yes, TMsgButton::Yes},
+       cardFiles + QStringList{"dos.png", "dos_custom.png"}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    TForm1& form = FormWith(faces);
+    form.FProject.BackImagesPerCard.SetValue(faces[1], custom);
+    form.FProject.BackImagePath = c.sharedBack ? shared : QString();
+    const QString folder = Folder(QStringLiteral("png%1").arg(run++));
+    AnswerFolders(form, {folder});
+    FBoxes.clear();
+    FOpenedUrls.clear();
+    FAnswers = c.answers;
+    TProgressWatch watch;
+    form.MnuExportPng->trigger();
+
+    EXPECT_EQ(FilesIn(folder), c.files) << c.name;
+    ASSERT_FALSE(FBoxes.empty());
+    EXPECT_EQ(FBoxes.front().Caption, c.sharedBack ? "Inclure le dos" : "Export réussi");
+    if (c.sharedBack) {
+      EXPECT_EQ(FBoxes.front().Text,
+                "Voulez-vous aussi exporter le dos de carte en PNG (un seul fichier "
+                "\"dos.png\") ?");
+    }
+    EXPECT_EQ(FBoxes.back().Text, "Les images PNG ont été enregistrées avec succès dans :\r\n" +
+                                      folder + "\r\n\r\nVoulez-vous ouvrir le dossier maintenant ?")
+        << c.name;
+    // Yes to the success box opens the folder.
+    const bool opened = c.answers.back() == TMsgButton::Yes;
+    EXPECT_EQ(FOpenedUrls.size(), opened ? 1u : 0u) << c.name;
+    if (opened) {
+      EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
+    }
+    // The PNG export shows the same progress text as the PDF one.
+    EXPECT_EQ(watch.Captions, QStringList{"Export PNG en cours..."}) << c.name;
+    EXPECT_EQ(watch.Labels, (QStringList{"Génération du PDF : carte 1 / 3...",
+                                         "Génération du PDF : carte 2 / 3...",
+                                         "Génération du PDF : carte 3 / 3..."}))
+        << c.name;
+  }
+}
+
+TEST_F(ExportTest, SelectionExportNumbersTheSelectedCardsFromOne) {
+  QStringList faces;
+  for (int i = 0; i < 40; ++i)
+    faces << Image(QStringLiteral("c%1.png").arg(i), QColor::fromHsv(i * 9, 200, 220));
+  TForm1& form = FormWith(faces);
+  form.FProject.ShowCardNumbers = true;
+  form.FProject.CropBoxesFront.SetBox(faces[17], MakeCropBox(0.1, 0.2, 0.8, 0.9));
+  form.FProject.BackImagesPerCard.SetValue(faces[30], Image("b30.png", Qt::black));
+
+  // Nothing selected: said so, nothing exported.
+  form.LstImages->clearSelection();
+  FAnswers = {TMsgButton::Ok};
+  form.MnuExportSelectionPdf->trigger();
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Aucune sélection");
+  EXPECT_EQ(FBoxes[0].Text,
+            "Sélectionnez au moins une carte dans la liste avant d'exporter la sélection.");
+  EXPECT_TRUE(FFileDialogs.empty());
+
+  for (int row : {5, 17, 30}) form.LstImages->item(row)->setSelected(true);
+  const QString out = PathOf("selection.pdf");
+  FBoxes.clear();
+  FAnswers = {TMsgButton::Yes, TMsgButton::No};
+  FSaveFileAnswers = {out};
+  form.MnuExportSelectionPdf->trigger();
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_TRUE(FBoxes[0].Text.startsWith("3 carte(s) au total\r\n"));
+  EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
+
+  // The deck of the three cards alone, with their crop box and custom back: numbered
+  // 1/3 to 3/3, where the whole deck would number them 6/40, 18/40 and 31/40.
+  TDeckProject three = form.FProject;
+  three.FrontImages = {faces[5], faces[17], faces[30]};
+  const QString reference = PathOf("three.pdf");
+  ExportProjectToPdf(three, reference);
+  EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
+  EXPECT_EQ(form.FProject.FrontImages.size(), 40) << "the open project is not touched";
+  EXPECT_FALSE(form.FProject.IsDirty);
+}
+
+TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
+  const QStringList faces = SharpFaces(2);
+  TForm1& form = FormWith(faces);
+  QFile::remove(faces[1]);  // gone after it was imported
+  const QString pdf = PathOf("pdf/deck.pdf");
+  const QString pngFolder = Folder("png");
+  QDir().mkpath(PathOf("pdf"));
+  AnswerFolders(form, {pngFolder});
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    QString prefix;
+    QString folder;
+    QStringList remaining;  // what the failed export leaves
+  } cases[] = {
+      {"pdf",
+       [&] { form.ExportPdfClick(); },
+       "Une erreur s'est produite lors de la création du PDF :\r\n",
+       PathOf("pdf"),
+       {}},
+      {"png",
+       [&] { form.ExportPngClick(); },
+       "Une erreur s'est produite lors de la création des images :\r\n",
+       pngFolder,
+       {"carte_1.png"}},
+  };
+  FSaveFileAnswers = {pdf};
+  for (const Case& c : cases) {
+    FBoxes.clear();
+    FAnswers = QString(c.name) == "pdf" ? std::deque{TMsgButton::Yes, TMsgButton::Ok}
+                                        : std::deque{TMsgButton::Ok};
+    c.command();
+    ASSERT_FALSE(FBoxes.empty()) << c.name;
+    EXPECT_EQ(FBoxes.back().Caption, "Erreur lors de l'exportation") << c.name;
+    EXPECT_EQ(FBoxes.back().Icon, TMsgIcon::Error);
+    EXPECT_EQ(FBoxes.back().Buttons, QList<TMsgButton>{TMsgButton::Ok});
+    EXPECT_EQ(FBoxes.back().Text, c.prefix + "Image introuvable ou illisible : " + faces[1])
+        << c.name;
+    EXPECT_EQ(FilesIn(c.folder), c.remaining) << c.name;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+  }
+}
+
+TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
+  TForm1& form = FormWith(SharpFaces(6));
+  const QString pdfFolder = Folder("pdf");
+  const QString pdf = pdfFolder + "/deck.pdf";
+  WriteBytes(pdf, "an older export");
+  const QString pngFolder = Folder("png");
+  AnswerFolders(form, {pngFolder});
+  // "Annuler" pressed, through the button, while the window shows card 2 of 6.
+  TProgressWatch watch([](TExportProgressForm& progress, int done) {
+    if (done == 2) progress.BtnCancel->click();
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    std::deque<TMsgButton> answers;
+    QString text;
+    QString folder;
+    QStringList files;
+  } cases[] = {
+      {"pdf",
+       [&] { form.ExportPdfClick(); },
+       {TMsgButton::Yes, TMsgButton::Ok},
+       "L'export du PDF a été annulé : aucun fichier n'a été créé ni remplacé.",
+       pdfFolder,
+       {"deck.pdf"}},
+      {"png",
+       [&] { form.ExportPngClick(); },
+       {TMsgButton::Ok},
+       "L'export des images a été annulé.\r\n2 image(s) déjà enregistrée(s) restent dans :\r\n" +
+           pngFolder,
+       pngFolder,
+       {"carte_1.png", "carte_2.png"}},
+  };
+  FSaveFileAnswers = {pdf};
+  for (const Case& c : cases) {
+    FBoxes.clear();
+    FAnswers = c.answers;
+    c.command();
+    ASSERT_FALSE(FBoxes.empty()) << c.name;
+    EXPECT_EQ(FBoxes.back().Caption, "Export annulé") << c.name;
+    EXPECT_EQ(FBoxes.back().Icon, TMsgIcon::Information);
+    EXPECT_EQ(FBoxes.back().Text, c.text) << c.name;
+    EXPECT_EQ(FilesIn(c.folder), c.files) << c.name;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+  }
+  EXPECT_EQ(ReadBytes(pdf), "an older export");
+}
+
+TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
+  const QStringList faces = SharpFaces(4);
+  TForm1& form = FormWith(faces);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ProcessEvents();
+  const TDeckProject before = form.FProject;
+  const QString extra = Image("extra.png", Qt::yellow, 400, 560);
+  bool checked = false;
+  TProgressWatch watch([&](TExportProgressForm& progress, int done) {
+    if (done != 1) return;
+    checked = true;
+    EXPECT_EQ(QApplication::activeModalWidget(), &progress);
+    EXPECT_EQ(progress.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(progress.parentWidget(), &form);
+    EXPECT_EQ(progress.LblStatus->geometry().topLeft(), QPoint(16, 14));
+    EXPECT_EQ(progress.Bar->geometry(), QRect(16, 40, 348, 24));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // Keys and drops as the platform delivers them: the main window is out of reach.
+    QWindow* window = form.windowHandle();
+    for (int key : {Qt::Key_N, Qt::Key_D, Qt::Key_O}) {
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, Qt::ControlModifier);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, Qt::ControlModifier);
+    }
+    QWindowSystemInterface::flushWindowSystemEvents();
+    DropFilesOn(form.LstImages, {extra});
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_TRUE(form.FProject == before) << "a shortcut or a drop reached the main window";
+    // The export works on its own copy: the open project changing under it (an undo
+    // arriving, say) does not reach the file.
+    form.FProject.FrontImages.removeLast();
+    form.FProject.CardWidth = 40;
+  });
+  const QString out = PathOf("deck.pdf");
+  FAnswers = {TMsgButton::Yes, TMsgButton::No};
+  FSaveFileAnswers = {out};
+  form.ExportPdfClick();
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(FBoxes.size(), 2u) << "nothing but the summary and the success box";
+  EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
+  const QString reference = PathOf("reference.pdf");
+  ExportProjectToPdf(before, reference);
+  EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
+}

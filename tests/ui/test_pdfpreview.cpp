@@ -1,0 +1,468 @@
+// The print preview: sheets and their label, where fronts and backs land in both flip
+// modes, the caches, the settings it writes into the project, crop marks, and the main
+// window's side (opening, refreshing, errors).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+#include <memory>
+
+#include "formfixture.h"
+#include "modalscript.h"
+#include "paintbox.h"
+#include "pdfexport.h"
+#include "unitpdfpreview.h"
+
+namespace {
+
+const QRgb WHITE = qRgb(255, 255, 255);
+const QRgb BACK_BLUE = qRgb(0, 0, 255);
+const QRgb SLATE = qRgb(100, 116, 139);
+
+// A distinct, fully saturated colour per card.
+QColor CardColour(int i) { return QColor::fromHsv((i * 37) % 360, 255, 255); }
+
+class PdfPreviewTest : public FormTest {
+ protected:
+  // A deck of `count` one-colour faces and a blue shared back, default settings (A4,
+  // 63.5 x 88.9 mm cards, margins 10 mm, spacing 2 mm, long edge, crop marks on).
+  TDeckProject Deck(int count) {
+    TDeckProject p;
+    for (int i = 0; i < count; ++i)
+      p.FrontImages << Image(QStringLiteral("f%1.png").arg(i), CardColour(i));
+    p.BackImagePath = Image("back.png", QColor(BACK_BLUE));
+    p.IsDirty = false;
+    return p;
+  }
+
+  std::unique_ptr<TFormPdfPreview> Open(TDeckProject& project) {
+    auto preview = std::make_unique<TFormPdfPreview>(nullptr, project);
+    preview->show();
+    WaitForSheet(*preview);
+    return preview;
+  }
+
+  static void WaitForSheet(TFormPdfPreview& preview) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.IsSheetComplete(); }, 10000));
+    ProcessEvents();
+  }
+
+  // The drawing area's pixel at a point of the paper given in millimetres from its
+  // top-left corner.
+  static QRgb PixelAtMM(TFormPdfPreview& preview, double xMM, double yMM) {
+    const QImage shot = preview.PbCanvas->grab().toImage();
+    const TPreviewSheet sheet = preview.SheetInArea(preview.PbCanvas->size());
+    const QPoint at = sheet.Paper.topLeft() +
+                      QPoint(int(xMM * sheet.Scale), int(yMM * sheet.Scale));
+    return shot.pixel(at) | 0xFF000000;
+  }
+
+  static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+// Default layout on A4: columns at 40.5-104 and 106-169.5 mm; rows at 10-98.9,
+// 100.9-189.8 and 191.8-280.7 mm in long-edge mode; in short-edge mode the grid is
+// centred, rows at 13.15-102.05 ... 194.95-283.85 mm.
+constexpr double COL0_X = 72, COL1_X = 138;
+constexpr double LONG_ROW0_Y = 54;
+constexpr double SHORT_ROW0_Y = 58, SHORT_ROW2_Y = 239;
+
+TEST_F(PdfPreviewTest, SevenCardsOnA4PageByPageAndBacksMirroredPerFlipMode) {
+  TDeckProject project = Deck(7);
+  auto preview = Open(project);
+  EXPECT_EQ(preview->LblPage->text(), "Page 1 / 2");
+  EXPECT_FALSE(preview->BtnPrevPage->isEnabled());
+  EXPECT_TRUE(preview->BtnNextPage->isEnabled());
+  EXPECT_EQ(preview->FPageCount, 6);
+  // Reading order: card 2 is the top right one.
+  EXPECT_EQ(PixelAtMM(*preview, COL1_X, LONG_ROW0_Y), CardColour(1).rgb());
+
+  Click(preview->BtnNextPage);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2");
+  EXPECT_TRUE(preview->BtnPrevPage->isEnabled());
+  EXPECT_FALSE(preview->BtnNextPage->isEnabled());
+  EXPECT_EQ(preview->FPageCount, 1);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, LONG_ROW0_Y), CardColour(6).rgb());
+  EXPECT_EQ(PixelAtMM(*preview, COL1_X, LONG_ROW0_Y), WHITE);
+  // Going past the last sheet stays on it.
+  preview->NextPageClick();
+  EXPECT_EQ(preview->FCurPage, 1);
+
+  EXPECT_TRUE(preview->BtnRecto->isChecked());
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  EXPECT_TRUE(preview->BtnVerso->isChecked());
+  EXPECT_FALSE(preview->BtnRecto->isChecked());
+  EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2") << "a page is a sheet, both sides";
+  // Long edge: columns mirrored, so the back of the top-left card is top right.
+  EXPECT_EQ(PixelAtMM(*preview, COL1_X, LONG_ROW0_Y), BACK_BLUE);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, LONG_ROW0_Y), WHITE);
+
+  // Short edge: rows mirrored, so it is bottom left, and the grid is centred.
+  const int renders = preview->RendersStarted();
+  preview->CmbFlipMode->setCurrentIndex(1);
+  ProcessEvents();
+  EXPECT_TRUE(project.FlipShortEdge);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, SHORT_ROW2_Y), BACK_BLUE);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, SHORT_ROW0_Y), WHITE);
+  EXPECT_EQ(PixelAtMM(*preview, COL1_X, SHORT_ROW2_Y), WHITE);
+  // The fronts of a short-edge sheet are centred too.
+  Click(preview->BtnRecto);
+  WaitForSheet(*preview);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, 100), CardColour(6).rgb());
+  EXPECT_EQ(preview->RendersStarted(), renders) << "the flip mode only changes the drawing";
+}
+
+TEST_F(PdfPreviewTest, ShortEdgeBacksAreTurnedLikeThePrintedOnes) {
+  // A back whose top half is red: turned over the short edge it is printed upside
+  // down, so its red half is at the bottom of its cell.
+  TDeckProject project = Deck(1);
+  QImage back(60, 84, QImage::Format_RGB32);
+  back.fill(Qt::white);
+  for (int y = 0; y < 42; ++y)
+    for (int x = 0; x < 60; ++x) back.setPixel(x, y, qRgb(255, 0, 0));
+  ASSERT_TRUE(back.save(PathOf("half.png")));
+  project.BackImagePath = PathOf("half.png");
+  project.FlipShortEdge = true;
+  auto preview = Open(project);
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  // Card 1's back: bottom row (194.95-283.85 mm), left column.
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, 210), WHITE);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, 270), qRgb(255, 0, 0));
+  preview->CmbFlipMode->setCurrentIndex(0);
+  ProcessEvents();
+  EXPECT_EQ(PixelAtMM(*preview, COL1_X, 20), qRgb(255, 0, 0)) << "long edge: upright";
+}
+
+TEST_F(PdfPreviewTest, CardsAreTheExportsCardsAt96Dpi) {
+  // Numbered, each face carries its number in the whole deck, not on its sheet.
+  TDeckProject project = Deck(7);
+  project.ShowCardNumbers = true;
+  project.CardShape = TCardShape::csHexagon;
+  auto preview = Open(project);
+  Click(preview->BtnNextPage);
+  WaitForSheet(*preview);
+  ASSERT_EQ(preview->FFrontBitmaps.size(), 1u);
+  EXPECT_EQ(preview->FFrontBitmaps[0],
+            BuildHiResCardBitmap(project, project.FrontImages[6], false, 6, 7, 96, true));
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  ASSERT_EQ(preview->FVersoBitmaps.size(), 1u);
+  EXPECT_EQ(preview->FVersoBitmaps[0],
+            BuildHiResCardBitmap(project, project.BackImagePath, true, -1, 0, 96, true));
+}
+
+TEST_F(PdfPreviewTest, CachedSheetsAndBacksAreNeverRenderedTwice) {
+  TDeckProject project = Deck(7);
+  auto preview = Open(project);
+  EXPECT_EQ(preview->RendersStarted(), 6);
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->RendersStarted(), 7) << "one shared back, rendered once for six cards";
+  Click(preview->BtnRecto);
+  Click(preview->BtnNextPage);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->RendersStarted(), 8);
+  Click(preview->BtnPrevPage);
+  Click(preview->BtnVerso);
+  Click(preview->BtnNextPage);
+  Click(preview->BtnRecto);
+  Click(preview->BtnPrevPage);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->RendersStarted(), 8);
+  EXPECT_EQ(PixelAtMM(*preview, COL0_X, LONG_ROW0_Y), CardColour(0).rgb());
+  EXPECT_FALSE(project.IsDirty) << "turning pages edits nothing";
+}
+
+TEST_F(PdfPreviewTest, MarginsAndSpacingRebuildTheGridWithoutStaleCards) {
+  TDeckProject project = Deck(20);
+  auto preview = Open(project);
+  Click(preview->BtnNextPage);
+  // Before the second sheet's renders come back, the sheet changes under them: with 3 x 3
+  // the second sheet holds cards 10 to 18, not 7 to 12.
+  preview->SpnMarginX->setValue(5);
+  WaitForSheet(*preview);
+  EXPECT_EQ(project.MarginX, 5);
+  EXPECT_EQ(project.MarginY, 10);
+  EXPECT_EQ(project.Spacing, 2);
+  EXPECT_TRUE(project.IsDirty);
+  EXPECT_EQ(preview->LblPage->text(), "Page 2 / 3");
+  EXPECT_EQ(preview->FPageCount, 9);
+  // Columns now at 21.969 pt = 7.75 mm, 65.5 mm apart; rows unchanged.
+  for (int i = 0; i < 9; ++i) {
+    const double x = 7.75 + 31.75 + (i % 3) * 65.5, y = 10 + 44.45 + (i / 3) * 90.9;
+    EXPECT_EQ(PixelAtMM(*preview, x, y), CardColour(9 + i).rgb()) << "cell " << i;
+  }
+
+  // 7 cards, 3 x 3: one sheet.
+  TDeckProject seven = Deck(7);
+  auto small = Open(seven);
+  small->SpnMarginX->setValue(5);
+  WaitForSheet(*small);
+  EXPECT_EQ(small->LblPage->text(), "Page 1 / 1");
+  EXPECT_FALSE(small->BtnNextPage->isEnabled());
+  EXPECT_EQ(small->FPageCount, 7);
+  EXPECT_EQ(small->RendersStarted(), 6 + 7) << "the sheet's cards changed: rendered again";
+
+  // Spacing and margin Y are taken with it; cards that no longer fit leave no page.
+  small->SpnSpacing->setValue(20);
+  small->SpnMarginY->setValue(40);
+  EXPECT_EQ(seven.Spacing, 20);
+  EXPECT_EQ(seven.MarginY, 40);
+  seven.CardWidth = 300;  // wider than any sheet
+  small->SpnMarginX->setValue(6);
+  EXPECT_EQ(small->LblPage->text(), "Aucune carte");
+  EXPECT_FALSE(small->BtnPrevPage->isEnabled());
+  EXPECT_FALSE(small->BtnNextPage->isEnabled());
+  EXPECT_EQ(small->FPageCount, 0);
+}
+
+TEST_F(PdfPreviewTest, PaperListShowsTheProjectAndWritesTheChosenSize) {
+  struct Case {
+    double w, h;
+    int index;
+  };
+  // Landscape A3 and custom sizes show as A4 and are drawn as they are.
+  for (const Case& c : {Case{420, 297, 0}, Case{297.4, 419.6, 1}, Case{215.9, 279.4, 2},
+                        Case{216.3, 355.2, 3}, Case{100, 100, 0}}) {
+    TDeckProject project = Deck(2);
+    project.PaperWidthMM = c.w;
+    project.PaperHeightMM = c.h;
+    auto preview = Open(project);
+    EXPECT_EQ(preview->CmbPaperFormat->currentIndex(), c.index) << c.w << " x " << c.h;
+    const QRect paper = preview->SheetInArea(preview->PbCanvas->size()).Paper;
+    EXPECT_EQ(paper.width() > paper.height(), c.w > c.h) << c.w << " x " << c.h;
+    EXPECT_EQ(project.PaperWidthMM, c.w) << "opening changes nothing";
+    EXPECT_FALSE(project.IsDirty);
+  }
+
+  TDeckProject project = Deck(7);
+  auto preview = Open(project);
+  const int renders = preview->RendersStarted();
+  preview->CmbPaperFormat->setCurrentIndex(3);
+  WaitForSheet(*preview);
+  EXPECT_EQ(project.PaperWidthMM, 215.9);
+  EXPECT_EQ(project.PaperHeightMM, 355.6);
+  EXPECT_TRUE(project.IsDirty);
+  EXPECT_EQ(preview->RendersStarted(), renders + 7) << "3 x 3 on US Legal: a new sheet";
+}
+
+TEST_F(PdfPreviewTest, CropMarksRunOutwardFromEachCornerAndOnlyRepaint) {
+  struct Case {
+    double paperW, paperH;
+    int length;  // round(4 mm x scale), at least 2
+  };
+  // 920 x 620 window: a drawing area of 920 x 506, 896 x 482 for the sheet.
+  for (const Case& c : {Case{210, 297, 6}, Case{2000, 2000, 2}}) {
+    TDeckProject project = Deck(1);
+    project.PaperWidthMM = c.paperW;
+    project.PaperHeightMM = c.paperH;
+    project.ShowCropMarks = true;
+    auto preview = Open(project);
+    const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+    ASSERT_EQ(sheet.Scale < 0.5, c.length == 2);
+    const QRect cell = preview->CellRect(sheet, 0);
+    const QImage shot = preview->PbCanvas->grab().toImage();
+    const auto mark = [&](QPoint p) { return (shot.pixel(p) & 0xFFFFFF) == (SLATE & 0xFFFFFF); };
+    const int l = cell.left(), t = cell.top(), r = l + cell.width(), b = t + cell.height();
+    // Left of the top-left corner and above it; right of the bottom-right corner and below.
+    for (const auto& [from, step] : {std::pair{QPoint(l - 1, t), QPoint(-1, 0)},
+                                     std::pair{QPoint(l, t - 1), QPoint(0, -1)},
+                                     std::pair{QPoint(r, b), QPoint(1, 0)},
+                                     std::pair{QPoint(r, b), QPoint(0, 1)}}) {
+      for (int i = 0; i < c.length; ++i)
+        EXPECT_TRUE(mark(from + i * step)) << c.paperW << ": pixel " << i;
+      EXPECT_FALSE(mark(from + c.length * step)) << c.paperW << ": one pixel too long";
+    }
+
+    const int renders = preview->RendersStarted();
+    preview->CkCropMarks->setChecked(false);
+    ProcessEvents();
+    EXPECT_FALSE(project.ShowCropMarks);
+    EXPECT_TRUE(project.IsDirty);
+    EXPECT_EQ(preview->RendersStarted(), renders);
+    const QImage plain = preview->PbCanvas->grab().toImage();
+    EXPECT_EQ(plain.pixel(l - 1, t), WHITE);
+  }
+}
+
+TEST_F(PdfPreviewTest, ExportButtonAsksForTheExportAndCloses) {
+  TDeckProject project = Deck(1);
+  auto preview = Open(project);
+  EXPECT_FALSE(preview->RequestExport);
+  Click(preview->BtnExport);
+  EXPECT_TRUE(preview->RequestExport);
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_EQ(preview->result(), QDialog::Accepted);
+
+  auto again = Open(project);
+  Click(again->BtnClose);
+  EXPECT_FALSE(again->RequestExport);
+  EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(PdfPreviewTest, ClosingWhileCardsRenderNeitherWaitsNorCrashes) {
+  TDeckProject project = Deck(20);
+  project.FrontImages = QStringList(20, Image("big.png", Qt::red, 2000, 2800));
+  auto preview = std::make_unique<TFormPdfPreview>(nullptr, project);
+  preview->show();
+  EXPECT_FALSE(preview->IsSheetComplete());
+  SaveScreenshot(*preview, "print-preview-cards-on-their-way");
+  preview.reset();
+  // The renders already running end, and their results find no window.
+  QThreadPool::globalInstance()->waitForDone();
+  ProcessEvents();
+}
+
+// --- The main window's side ---------------------------------------------------------
+
+TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
+  TForm1& form = Form();
+  FAnswers = {TMsgButton::Ok};
+  form.OpenPdfPreviewClick();
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Aperçu impossible");
+  EXPECT_EQ(FBoxes[0].Text, "Aucune carte (recto) n'a été importée.");
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
+
+  form.FProject = Deck(7);
+  form.RefreshAllUIFromProject();
+  ASSERT_TRUE(form.BtnPdfPreview->isEnabled());
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    preview->CmbPaperFormat->setCurrentIndex(3);
+    preview->CmbFlipMode->setCurrentIndex(1);
+    Click(preview->BtnClose);
+    return true;
+  });
+  Click(form.BtnPdfPreview);
+  // Written into the project even though "Fermer" closed the window.
+  EXPECT_EQ(form.FProject.PaperWidthMM, 215.9);
+  EXPECT_EQ(form.FProject.PaperHeightMM, 355.6);
+  EXPECT_TRUE(form.FProject.FlipShortEdge);
+  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_TRUE(form.windowTitle().endsWith(" *")) << form.windowTitle().toStdString();
+  // The settings column shows the new values; filling it changed nothing else.
+  EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
+  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
+  EXPECT_FALSE(form.MnuUndo->isEnabled()) << "no undo entry for the preview's settings";
+}
+
+TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
+  TForm1& form = Form();
+  form.FProject = Deck(7);
+  form.RefreshAllUIFromProject();
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    preview->SpnMarginX->setValue(5);  // 2 x 3 becomes 3 x 3
+    Click(preview->BtnExport);
+    return true;
+  });
+  const QString out = PathOf("deck.pdf");
+  FAnswers = {TMsgButton::Yes, TMsgButton::No};  // the summary, then "open it?"
+  FSaveFileAnswers = {out};
+  form.OpenPdfPreviewClick();
+
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_EQ(FBoxes[0].Caption, "Résumé avant export");
+  EXPECT_TRUE(FBoxes[0].Text.contains("Mise en page : 3 colonne(s) x 3 rangée(s) (9 carte(s)/feuille)"))
+      << FBoxes[0].Text.toStdString();
+  EXPECT_TRUE(FBoxes[0].Text.contains("1 feuille(s) papier, soit 2 page(s)"));
+  EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
+  EXPECT_TRUE(QFileInfo(out).size() > 0);
+  EXPECT_EQ(form.FProject.MarginX, 5.0);
+}
+
+TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
+  TForm1& form = Form();
+  form.FProject = Deck(3);
+  // Values the number boxes cannot show exactly, on a landscape custom paper.
+  form.FProject.MarginX = 7.25;
+  form.FProject.Spacing = 1.04;
+  form.FProject.PaperWidthMM = 420;
+  form.FProject.PaperHeightMM = 297;
+  form.RefreshAllUIFromProject();
+  const QString before = form.FProject.ToJSONString();
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    preview->reject();
+    return true;
+  });
+  form.OpenPdfPreviewClick();
+  EXPECT_EQ(form.FProject.ToJSONString(), before);
+  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(form.windowTitle().endsWith(" *"));
+}
+
+TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
+  TForm1& form = Form();
+  form.FProject = Deck(7);
+  const QString missing = PathOf("gone.png");
+  form.FProject.FrontImages[1] = missing;
+  form.RefreshAllUIFromProject();
+  FAnswers = {TMsgButton::Ok};
+  bool checked = false;
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    ProcessEvents();
+    // The other cards are there; the missing one is an empty outline.
+    EXPECT_EQ(PixelAtMM(*preview, COL0_X, LONG_ROW0_Y), CardColour(0).rgb());
+    EXPECT_EQ(PixelAtMM(*preview, COL1_X, LONG_ROW0_Y), WHITE);
+    const QRect cell = preview->CellRect(preview->SheetInArea(preview->PbCanvas->size()), 1);
+    EXPECT_EQ(preview->PbCanvas->grab().toImage().pixel(cell.left(), cell.center().y()),
+              qRgb(192, 192, 192));
+    EXPECT_EQ(preview->FindCachedPage(0), nullptr);
+    SaveScreenshot(*preview, "print-preview-missing-face");
+    // Still usable; coming back tries the sheet again without a second message.
+    const int renders = preview->RendersStarted();
+    Click(preview->BtnNextPage);
+    EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2");
+    Click(preview->BtnPrevPage);
+    EXPECT_EQ(preview->RendersStarted(), renders + 1 + 6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->IsSheetComplete(); }, 10000));
+    checked = true;
+    Click(preview->BtnClose);
+    return true;
+  });
+  form.OpenPdfPreviewClick();
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Erreur");
+  EXPECT_EQ(FBoxes[0].Text, "Image introuvable ou illisible : " + missing);
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error);
+}
+
+TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
+  TDeckProject project = Deck(1);
+  auto preview = Open(project);
+  EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");
+  EXPECT_GE(preview->width(), 920);
+  EXPECT_EQ(preview->height(), 620);
+  EXPECT_EQ(preview->minimumSize(), QSize(560, 420));
+  // Nothing of the top bar is cut: each list shows its longest caption and the last
+  // one ends inside the window.
+  for (QComboBox* list : {preview->CmbPaperFormat, preview->CmbFlipMode})
+    EXPECT_GE(list->width(), list->sizeHint().width());
+  EXPECT_LT(preview->CmbFlipMode->geometry().right(), preview->width());
+  EXPECT_LT(preview->CmbPaperFormat->geometry().right() + 8, preview->CmbFlipMode->x());
+  QStringList papers;
+  for (int i = 0; i < preview->CmbPaperFormat->count(); ++i)
+    papers << preview->CmbPaperFormat->itemText(i);
+  EXPECT_EQ(papers, QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)",
+                                 "US Letter (215,9 x 279,4 mm)", "US Legal (215,9 x 355,6 mm)"}));
+  preview->resize(1100, 700);
+  EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1100 - 224, 700 - 68 + 18));
+  EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1100 - 112, 700 - 68 + 18));
+}
+
+}  // namespace
