@@ -33,8 +33,8 @@ QImage MirroredRegion(const QImage& image, const QRect& rect) {
   std::vector<int> cols(size_t(rect.width()));
   for (int x = 0; x < rect.width(); ++x) cols[size_t(x)] = Reflect(rect.left() + x, image.width());
   for (int y = 0; y < rect.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(
-        image.constScanLine(Reflect(rect.top() + y, image.height())));
+    const auto* in =
+        reinterpret_cast<const QRgb*>(image.constScanLine(Reflect(rect.top() + y, image.height())));
     auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < rect.width(); ++x) px[x] = in[cols[size_t(x)]];
   }
@@ -105,15 +105,18 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const QRect& strip : strips) {
-      const QSize stripSize(RoundAtLeast(strip.width() * sx, 1), RoundAtLeast(strip.height() * sy, 1));
+      const QSize stripSize(RoundAtLeast(strip.width() * sx, 1),
+                            RoundAtLeast(strip.height() * sy, 1));
       // Placed so that the crop's first source pixel lands on the card's first pixel.
-      painter.drawImage(QRectF(bleed + (strip.left() - crop.left()) * sx,
-                               bleed + (strip.top() - crop.top()) * sy, strip.width() * sx,
-                               strip.height() * sy),
-                        SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
+      painter.drawImage(
+          QRectF(bleed + (strip.left() - crop.left()) * sx, bleed + (strip.top() - crop.top()) * sy,
+                 strip.width() * sx, strip.height() * sy),
+          SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
     }
-    if (!FlattenWhite) painter.setCompositionMode(QPainter::CompositionMode_Source);
-    else painter.fillRect(QRect(QPoint(bleed, bleed), size), Qt::white);
+    if (!FlattenWhite)
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+    else
+      painter.fillRect(QRect(QPoint(bleed, bleed), size), Qt::white);
     painter.drawImage(QPoint(bleed, bleed), card);
   }
   out.convertTo(QImage::Format_ARGB32);

@@ -13,7 +13,9 @@
 double EffectiveBleedMM(const TDeckProject& Project);
 // True when the export prints bleed: the cards are then printed larger and are not
 // clipped to their shape (the cut gives the shape).
-inline bool HasBleed(const TDeckProject& Project) { return EffectiveBleedMM(Project) > 0; }
+inline bool HasBleed(const TDeckProject& Project) {
+  return EffectiveBleedMM(Project) > 0;
+}
 // The bleed in pixels of a card rendered at DPI.
 int BleedPixels(const TDeckProject& Project, int DPI);
 

@@ -112,13 +112,16 @@ TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
       break;
     case TCardShape::csCircle:
       b.MoveTo(w, h * 0.5);
-      for (int i = 0; i < 4; ++i) b.ArcTo(w * 0.5, h * 0.5, w * 0.5, h * 0.5, i * M_PI / 2, M_PI / 2);
+      for (int i = 0; i < 4; ++i)
+        b.ArcTo(w * 0.5, h * 0.5, w * 0.5, h * 0.5, i * M_PI / 2, M_PI / 2);
       break;
     case TCardShape::csHexagon:
-      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30, 60, 6));
+      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30, 60,
+                                     6));
       break;
     case TCardShape::csOctagon:
-      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22, 45, 8));
+      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22, 45,
+                                     8));
       break;
     case TCardShape::csTriangle:
       b.MoveTo(w * 0.5, 0), b.LineTo(0, h), b.LineTo(w, h);
@@ -182,8 +185,8 @@ QByteArray CutSheetSvg(const TDeckProject& p, const std::vector<TCutOutline>& ou
   const QByteArray w = Num(p.PaperWidthMM), h = Num(p.PaperHeightMM);
   QByteArray svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "mm\" height=\"" +
-      h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   svg += "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"0.1\" stroke-linejoin=\"round\">\n";
   for (size_t i = 0; i < outlines.size(); ++i) {
     const TCutOutline& o = outlines[i];
@@ -244,9 +247,8 @@ QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& ou
         const int steps = std::max(4, int(std::ceil(std::abs(s.SweepRad) / (M_PI / 180))));
         for (int i = 0; i < steps; ++i) {
           const double a = s.StartRad + s.SweepRad * i / steps;
-          vertices.push_back({i == 0 ? from
-                                     : s.Centre + QPointF(s.Rx * std::cos(a), s.Ry * std::sin(a)),
-                              0});
+          vertices.push_back(
+              {i == 0 ? from : s.Centre + QPointF(s.Rx * std::cos(a), s.Ry * std::sin(a)), 0});
         }
       }
       from = s.To;
@@ -279,9 +281,11 @@ QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, b
   std::vector<std::pair<QString, QByteArray>> files;
   for (size_t i = 0; i < sheets.size(); ++i) {
     const int n = int(i) + 1;
-    files.push_back({QDir(Folder).filePath(CutFileName(n, "svg")), CutSheetSvg(Project, sheets[i])});
+    files.push_back(
+        {QDir(Folder).filePath(CutFileName(n, "svg")), CutSheetSvg(Project, sheets[i])});
     if (WithDxf)
-      files.push_back({QDir(Folder).filePath(CutFileName(n, "dxf")), CutSheetDxf(Project, sheets[i])});
+      files.push_back(
+          {QDir(Folder).filePath(CutFileName(n, "dxf")), CutSheetDxf(Project, sheets[i])});
   }
   // Every file is written beside its target first; the targets are replaced only once
   // all are complete, so a failure leaves the folder as it was.

@@ -15,26 +15,26 @@ void TForm1::MnuExportCutFilesClick() {
   if (folder.isEmpty()) return;
   // SVG suits Cricut Design Space and most programs; Silhouette Studio's free edition
   // reads only DXF.
-  const TMsgButton dxf = FDialogs.Show(
-      QStringLiteral("Lignes de coupe"),
-      QStringLiteral("Écrire aussi les fichiers DXF (pour Silhouette Studio) ?"),
-      TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel});
+  const TMsgButton dxf =
+      FDialogs.Show(QStringLiteral("Lignes de coupe"),
+                    QStringLiteral("Écrire aussi les fichiers DXF (pour Silhouette Studio) ?"),
+                    TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel});
   if (dxf == TMsgButton::Cancel) return;
   QStringList written;
   try {
     written = ExportCutFiles(FProject, folder, dxf == TMsgButton::Yes);
   } catch (...) {
-    FDialogs.Show(QStringLiteral("Erreur"),
-                  QStringLiteral("Erreur lors de l'export des lignes de coupe : ") +
-                      CurrentErrorMessage(),
-                  TMsgIcon::Error, {TMsgButton::Ok});
+    FDialogs.Show(
+        QStringLiteral("Erreur"),
+        QStringLiteral("Erreur lors de l'export des lignes de coupe : ") + CurrentErrorMessage(),
+        TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
-  const QString text =
-      QStringLiteral("%1 fichier(s) de lignes de coupe écrit(s) dans :\r\n%2\r\n\r\n"
-                     "Ouvrir le dossier ?")
-          .arg(written.size())
-          .arg(QDir::toNativeSeparators(folder));
+  const QString text = QStringLiteral(
+                           "%1 fichier(s) de lignes de coupe écrit(s) dans :\r\n%2\r\n\r\n"
+                           "Ouvrir le dossier ?")
+                           .arg(written.size())
+                           .arg(QDir::toNativeSeparators(folder));
   if (FDialogs.Show(QStringLiteral("Export terminé"), text, TMsgIcon::Information,
                     {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
     FDialogs.OpenUrl(QUrl::fromLocalFile(folder));

@@ -10,7 +10,8 @@
 
 TEST(CliCut, WritesOneSvgPerSheetAndDxfOnRequest) {
   TDeckProject p;
-  for (int i = 0; i < 7; ++i) p.FrontImages << QString("/cards/%1.png").arg(i);  // images not needed
+  for (int i = 0; i < 7; ++i)
+    p.FrontImages << QString("/cards/%1.png").arg(i);  // images not needed
   p.CardShape = TCardShape::csOctagon;
   p.SaveToFile("deck.json");
 
@@ -23,7 +24,8 @@ TEST(CliCut, WritesOneSvgPerSheetAndDxfOnRequest) {
   EXPECT_EQ(ReadBytes("cut/out/decoupe_2.svg").count("<path "), 1);
 
   ASSERT_EQ(RunCli({"cut", "deck.json", "svgonly"}).exitCode, 0);
-  EXPECT_EQ(QDir("svgonly").entryList(QDir::Files), (QStringList{"decoupe_1.svg", "decoupe_2.svg"}));
+  EXPECT_EQ(QDir("svgonly").entryList(QDir::Files),
+            (QStringList{"decoupe_1.svg", "decoupe_2.svg"}));
 }
 
 TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
@@ -36,7 +38,9 @@ TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
   } cases[] = {
       {{"cut", "empty.json", "out"}, 1, "quillory-cli: Aucune carte (recto) n'a été importée.\n"},
       {{"cut", "missing.json", "out"}, 1, "quillory-cli: Erreur lors du chargement du projet : "},
-      {{"cut", "empty.json"}, 2, "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf]\n"},
+      {{"cut", "empty.json"},
+       2,
+       "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf]\n"},
       {{"cut", "empty.json", "out", "--svg"}, 2, "quillory-cli: option inconnue : --svg\n"},
   };
   for (const Case& c : cases) {

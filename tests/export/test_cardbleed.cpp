@@ -46,8 +46,8 @@ TEST(Bleed, ReachesAtMostHalfTheSpacing) {
     double bleed, spacing, effective;
     int px300;
   } cases[] = {
-      {3, 10, 3, 35}, {3, 2, 1, 12},  {7, 20, 5, 59}, {0, 10, 0, 0},
-      {3, 0, 0, 0},   {3, -4, 0, 0},  {-1, 10, 0, 0},
+      {3, 10, 3, 35}, {3, 2, 1, 12}, {7, 20, 5, 59}, {0, 10, 0, 0},
+      {3, 0, 0, 0},   {3, -4, 0, 0}, {-1, 10, 0, 0},
   };
   for (const Case& c : cases) {
     TDeckProject p;
@@ -83,7 +83,8 @@ TEST_F(DeckTest, TheBandShowsThePictureOutsideTheCropAtTheCardsScale) {
   FProject.BleedMM = 3;
   FProject.Spacing = 6;
 
-  const QImage card = BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
+  const QImage card =
+      BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
   ASSERT_EQ(card.size(), QSize(750 + 70, 1050 + 70));
   // 150 source pixels make 750 card pixels: the 10-pixel ring is 50 pixels of the card,
   // so all of the 35-pixel band is green, and the card itself stays red to its edge.
@@ -97,7 +98,8 @@ TEST_F(DeckTest, TheBandShowsThePictureOutsideTheCropAtTheCardsScale) {
 
   // With a crop that reaches further out, the band shows the blue beyond the ring.
   FProject.CropBoxesFront.SetBox(FProject.FrontImages[0], MakeCropBox(0.2, 0.2, 0.8, 0.8));
-  const QImage wide = BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
+  const QImage wide =
+      BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
   EXPECT_TRUE(Near(wide.pixel(2, mid), Qt::blue));
 }
 
@@ -110,7 +112,8 @@ TEST_F(DeckTest, WithoutRoomTheBandMirrorsTheEdge) {
   FProject.BleedMM = 3;
   FProject.Spacing = 6;
   FProject.CornerRadius = 5;
-  const QImage card = BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
+  const QImage card =
+      BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
   // 7.5 card pixels per source pixel: the two red columns are 15 pixels on each side of
   // the card's left edge.
   const int mid = card.height() / 2;
@@ -184,13 +187,18 @@ TEST_F(DeckTest, ImagesWithTheirOwnBleedPutTheInnerCardOnTheCard) {
   FProject.SourceBleedMM = 3;
   FProject.ShowCropMarks = false;
   const double x0 = (210 - (2 * 63.5 + 2)) / 2, y0 = 10;
-  const auto check = [&](const QImage& page, double bandColourExpected) {
-    const auto at = [&](double xmm, double ymm) { return page.pixel(int(xmm * 10), int(ymm * 10)); };
+  const auto check = [&](const QImage& page, bool bleedPrinted) {
+    const auto at = [&](double xmm, double ymm) {
+      return page.pixel(int(xmm * 10), int(ymm * 10));
+    };
     // Half a millimetre inside each edge of the card: red, not the image's blue bleed.
-    for (auto [x, y] : {std::pair{x0 + 0.5, y0 + 44}, {x0 + 63, y0 + 44}, {x0 + 30, y0 + 0.5},
+    for (auto [x, y] : {std::pair{x0 + 0.5, y0 + 44},
+                        {x0 + 63, y0 + 44},
+                        {x0 + 30, y0 + 0.5},
                         {x0 + 30, y0 + 88.4}})
       EXPECT_TRUE(Near(at(x, y), Qt::red)) << x << "," << y;
-    if (bandColourExpected) EXPECT_TRUE(Near(at(x0 - 0.5, y0 + 44), Qt::blue));
+    // Just outside the cut line: the image's bleed when bleed is printed, else paper.
+    EXPECT_TRUE(Near(at(x0 - 0.5, y0 + 44), bleedPrinted ? QColor(Qt::blue) : QColor(Qt::white)));
   };
 
   ExportProjectToPdf(FProject, PathOf("inner.pdf"));
@@ -202,7 +210,8 @@ TEST_F(DeckTest, ImagesWithTheirOwnBleedPutTheInnerCardOnTheCard) {
 
   // A crop box the user set still rules.
   FProject.CropBoxesFront.SetBox(FProject.FrontImages[0], MakeCropBox(0, 0, 1, 1));
-  const QImage whole = BuildHiResCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
+  const QImage whole =
+      BuildHiResCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, true);
   EXPECT_TRUE(Near(whole.pixel(whole.width() / 2, 5), Qt::blue));
 }
 

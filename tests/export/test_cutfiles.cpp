@@ -36,14 +36,17 @@ std::vector<QRectF> PdfCells(const QByteArray& pdf, int page, double paperHeight
 QRectF ShapeBoxInCell(TCardShape shape, QRectF cell) {
   const double px = 25.4 / 300, s = std::min(cell.width(), cell.height());
   const QPointF c = cell.center();
-  const auto centred = [&](double w, double h) { return QRectF(c.x() - w / 2, c.y() - h / 2, w, h); };
+  const auto centred = [&](double w, double h) {
+    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+  };
   switch (shape) {
     case TCardShape::csSquare:
       return centred(s, s);
     case TCardShape::csHexagon:  // corners up and down, vertical sides
       return centred((s - 2 * px) * std::cos(M_PI / 6), s - 2 * px);
     case TCardShape::csOctagon:  // corners at 22 + 45k degrees
-      return centred((s - 2 * px) * std::cos(22 * M_PI / 180), (s - 2 * px) * std::cos(22 * M_PI / 180));
+      return centred((s - 2 * px) * std::cos(22 * M_PI / 180),
+                     (s - 2 * px) * std::cos(22 * M_PI / 180));
     default:
       return cell;
   }
@@ -52,23 +55,30 @@ QRectF ShapeBoxInCell(TCardShape shape, QRectF cell) {
 // What the mask keeps of a card, at 300 DPI, in millimetres from the cell's corner.
 QRectF MaskBox(const TDeckProject& p) {
   const QSize size = CardPixelSize(p, 300);
-  const QImage mask = CreateShapeCoverage(size.width(), size.height(), p.CardShape,
-                                          CardRadiusPx(p, size.width()));
+  const QImage mask =
+      CreateShapeCoverage(size.width(), size.height(), p.CardShape, CardRadiusPx(p, size.width()));
   int x0 = size.width(), y0 = size.height(), x1 = -1, y1 = -1;
   for (int y = 0; y < mask.height(); ++y)
     for (int x = 0; x < mask.width(); ++x)
-      if (mask.constScanLine(y)[x] >= 128) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      if (mask.constScanLine(y)[x] >= 128)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
   const double kx = p.CardWidth / size.width(), ky = p.CardHeight / size.height();
   return QRectF(x0 * kx, y0 * ky, (x1 + 1 - x0) * kx, (y1 + 1 - y0) * ky);
 }
 
 bool SameBox(QRectF a, QRectF b, double tolerance) {
   return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance &&
-         std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+         std::abs(a.right() - b.right()) <= tolerance &&
+         std::abs(a.bottom() - b.bottom()) <= tolerance;
 }
 
 std::string Show(QRectF r) {
-  return QString("(%1, %2, %3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()).toStdString();
+  return QString("(%1, %2, %3, %4)")
+      .arg(r.left())
+      .arg(r.top())
+      .arg(r.right())
+      .arg(r.bottom())
+      .toStdString();
 }
 
 // Every POLYLINE of a DXF file as ezdxf reads it: its bounding box, y upward, one line
@@ -90,7 +100,8 @@ class CutFilesTest : public DeckTest {
  protected:
   void SetUp() override {
     DeckTest::SetUp();
-    for (int i = 0; i < 7; ++i) FProject.FrontImages << Solid(QString("f%1.png").arg(i), Qt::red, 20, 28);
+    for (int i = 0; i < 7; ++i)
+      FProject.FrontImages << Solid(QString("f%1.png").arg(i), Qt::red, 20, 28);
     FProject.CornerRadius = 4;
     FProject.ShowCropMarks = false;
   }
@@ -111,8 +122,8 @@ TEST_F(CutFilesTest, OutlinesSitOnTheCardsAsPrintedInEveryShape) {
         FProject.FlipShortEdge = shortEdge;
         FProject.PaperWidthMM = paper.w;
         FProject.PaperHeightMM = paper.h;
-        const std::string what = std::string(CardShapeKeys[shape]) + (shortEdge ? " court " : " long ") +
-                                 std::to_string(paper.w);
+        const std::string what = std::string(CardShapeKeys[shape]) +
+                                 (shortEdge ? " court " : " long ") + std::to_string(paper.w);
 
         const QString folder = PathOf(QString("cut%1%2%3").arg(shape).arg(shortEdge).arg(paper.w));
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -127,7 +138,10 @@ TEST_F(CutFilesTest, OutlinesSitOnTheCardsAsPrintedInEveryShape) {
           const QString svgPath = folder + "/" + CutFileName(sheet, "svg");
           const QByteArray svg = ReadBytes(svgPath);
           EXPECT_TRUE(svg.contains(QString("width=\"%1mm\" height=\"%2mm\" viewBox=\"0 0 %1 %2\"")
-                                       .arg(paper.w).arg(paper.h).toLatin1())) << what;
+                                       .arg(paper.w)
+                                       .arg(paper.h)
+                                       .toLatin1()))
+              << what;
           QSvgRenderer renderer(svgPath);
           ASSERT_TRUE(renderer.isValid()) << what;
           // Qt's bounds take in the stroke; the same document without it gives the paths'
@@ -140,8 +154,10 @@ TEST_F(CutFilesTest, OutlinesSitOnTheCardsAsPrintedInEveryShape) {
           ASSERT_EQ(int(Occurrences(svg, "<path ")), int(cells.size())) << what;
 
           QByteArray dxfBoxes;
-          ASSERT_EQ(RunTool("/usr/bin/python3", {"-c", DXF_BOXES, folder + "/" + CutFileName(sheet, "dxf")},
-                            &dxfBoxes), 0) << what;
+          ASSERT_EQ(RunTool("/usr/bin/python3",
+                            {"-c", DXF_BOXES, folder + "/" + CutFileName(sheet, "dxf")}, &dxfBoxes),
+                    0)
+              << what;
           const QList<QByteArray> dxfLines = dxfBoxes.trimmed().split('\n');
           ASSERT_EQ(dxfLines.size(), int(cells.size()) + 1) << what;
           EXPECT_EQ(dxfLines[0], "0") << what << " : problèmes à l'audit du DXF";
@@ -153,12 +169,14 @@ TEST_F(CutFilesTest, OutlinesSitOnTheCardsAsPrintedInEveryShape) {
             // And what the mask keeps of the card (pixels at least half covered), to the
             // pixel: a pointed corner covers less than half of its own pixel.
             EXPECT_TRUE(SameBox(path.translated(-cells[i].topLeft()), mask, 1.5 * 25.4 / 300))
-                << what << " : " << Show(path.translated(-cells[i].topLeft())) << " / " << Show(mask);
+                << what << " : " << Show(path.translated(-cells[i].topLeft())) << " / "
+                << Show(mask);
             const QList<QByteArray> v = dxfLines[int(i) + 1].split(' ');
             ASSERT_EQ(v.size(), 4);
             const QRectF dxf(QPointF(v[0].toDouble(), paper.h - v[3].toDouble()),
                              QPointF(v[2].toDouble(), paper.h - v[1].toDouble()));
-            EXPECT_TRUE(SameBox(dxf, path, 0.01)) << what << " DXF : " << Show(dxf) << " / " << Show(path);
+            EXPECT_TRUE(SameBox(dxf, path, 0.01))
+                << what << " DXF : " << Show(dxf) << " / " << Show(path);
             ++checked;
           }
         }
@@ -171,7 +189,8 @@ TEST_F(CutFilesTest, TheSvgsRender) {
   const QStringList files = ExportCutFiles(FProject, PathOf(""), false);
   ASSERT_EQ(files, (QStringList{PathOf("decoupe_1.svg"), PathOf("decoupe_2.svg")}));
   for (const QString& svg : files) {
-    ASSERT_EQ(RunTool("rsvg-convert", {"--dpi-x", "72", "--dpi-y", "72", "-o", svg + ".png", svg}), 0);
+    ASSERT_EQ(RunTool("rsvg-convert", {"--dpi-x", "72", "--dpi-y", "72", "-o", svg + ".png", svg}),
+              0);
     const QImage img(svg + ".png");
     EXPECT_NEAR(img.width(), 595, 1);  // the sheet, at 72 DPI
     EXPECT_NEAR(img.height(), 842, 1);

@@ -28,14 +28,10 @@ TEST(BleedKeys, ValuesOutsideTheirRangeAreIgnored) {
     const char* member;
     double bleed, sourceBleed;
   } cases[] = {
-      {"\"bleed_mm\": 5", 5, 0},
-      {"\"bleed_mm\": 0.5, \"source_bleed_mm\": 10", 0.5, 10},
-      {"\"bleed_mm\": 5.01", 0, 0},
-      {"\"bleed_mm\": -1", 0, 0},
-      {"\"bleed_mm\": \"3\"", 0, 0},
-      {"\"bleed_mm\": true", 0, 0},
-      {"\"source_bleed_mm\": 10.5", 0, 0},
-      {"\"source_bleed_mm\": -0.1, \"bleed_mm\": 2", 2, 0},
+      {"\"bleed_mm\": 5", 5, 0},           {"\"bleed_mm\": 0.5, \"source_bleed_mm\": 10", 0.5, 10},
+      {"\"bleed_mm\": 5.01", 0, 0},        {"\"bleed_mm\": -1", 0, 0},
+      {"\"bleed_mm\": \"3\"", 0, 0},       {"\"bleed_mm\": true", 0, 0},
+      {"\"source_bleed_mm\": 10.5", 0, 0}, {"\"source_bleed_mm\": -0.1, \"bleed_mm\": 2", 2, 0},
   };
   for (const Case& c : cases) {
     TDeckProject p;

@@ -9,7 +9,8 @@
 TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   TForm1& form = Form();
   EXPECT_FALSE(form.MnuExportCutFiles->isEnabled());  // no cards yet
-  for (int i = 0; i < 7; ++i) form.FProject.FrontImages << Image(QString("f%1.png").arg(i), Qt::red);
+  for (int i = 0; i < 7; ++i)
+    form.FProject.FrontImages << Image(QString("f%1.png").arg(i), Qt::red);
   form.RefreshAllUIFromProject();
   ASSERT_TRUE(form.MnuExportCutFiles->isEnabled());
 
@@ -34,7 +35,8 @@ TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
   EXPECT_EQ(FBoxes[1].Caption, QString::fromUtf8("Export terminé"));
-  EXPECT_TRUE(FBoxes[1].Text.startsWith(QString::fromUtf8("4 fichier(s) de lignes de coupe écrit(s) dans :\r\n")));
+  EXPECT_TRUE(FBoxes[1].Text.startsWith(
+      QString::fromUtf8("4 fichier(s) de lignes de coupe écrit(s) dans :\r\n")));
   ASSERT_EQ(FOpenedUrls.size(), 1u);
   EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
   EXPECT_FALSE(form.FProject.IsDirty);  // exporting changes nothing in the project
@@ -51,9 +53,10 @@ TEST_F(FormTest, CutFilesCommandReportsAnError) {
   form.MnuExportCutFiles->trigger();
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Error);
-  EXPECT_EQ(FBoxes[1].Text,
-            QString::fromUtf8("Erreur lors de l'export des lignes de coupe : Les dimensions ou marges "
-                              "sont trop grandes pour tenir sur la page choisie."));
+  EXPECT_EQ(
+      FBoxes[1].Text,
+      QString::fromUtf8("Erreur lors de l'export des lignes de coupe : Les dimensions ou marges "
+                        "sont trop grandes pour tenir sur la page choisie."));
   EXPECT_TRUE(QDir(PathOf("")).entryList({"decoupe_*"}).isEmpty());
   EXPECT_TRUE(FOpenedUrls.empty());
 }
