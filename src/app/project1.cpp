@@ -1,5 +1,7 @@
 // Quillory: the program entry. One main window, then the event loop until it closes.
 
+#include <QIcon>
+
 #include "appinfo.h"
 #include "qtfrench.h"
 #include "safeapplication.h"
@@ -8,6 +10,9 @@
 int main(int argc, char** argv) {
   TSafeApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
+  // Desktops match the window to its menu entry and icon by this id.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUILLORY_APP_ID));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/" QUILLORY_APP_ID ".svg")));
   InstallQtFrenchTranslations(app);
 #ifdef QUILLORY_AUTOSAVE_INTERVAL_MS
   TForm1::AutosaveIntervalMs = QUILLORY_AUTOSAVE_INTERVAL_MS;  // test builds only

@@ -9,3 +9,4 @@ int RunPdfCommand(const QStringList& args);
 int RunPngCommand(const QStringList& args);
 int RunCheckCommand(const QStringList& args);
 int RunCutCommand(const QStringList& args);
+int RunCalibrateCommand(const QStringList& args);

@@ -38,5 +38,7 @@ TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
   // Always centred across; down the sheet, centred only for a short-edge flip.
   g.X0 = (g.PageW - gridW) * 0.5;
   g.Y0 = p.FlipShortEdge ? (g.PageH - gridH) * 0.5 : p.MarginY * unitsPerMM;
+  g.BackShiftX = p.BackOffsetXMM * unitsPerMM;
+  g.BackShiftY = p.BackOffsetYMM * unitsPerMM;
   return g;
 }

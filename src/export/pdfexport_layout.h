@@ -29,6 +29,9 @@ struct TSheetGeometry {
   double CardW = 0, CardH = 0, Spacing = 0;
   double X0 = 0;  // grid's left edge from the sheet's left edge
   double Y0 = 0;  // grid's top edge from the sheet's top edge
+  // The project's back offset: how far everything on a backs page moves, as seen on the
+  // printed backs side (x to the right, y down).
+  double BackShiftX = 0, BackShiftY = 0;
 
   // The cell's top-left corner, y downward from the top of the sheet.
   double CellLeft(TGridCell cell) const { return X0 + cell.Col * (CardW + Spacing); }
@@ -37,6 +40,10 @@ struct TSheetGeometry {
   double CellBottomUp(TGridCell cell) const {
     return PageH - Y0 - (cell.Row + 1) * CardH - cell.Row * Spacing;
   }
+  // The same corners for a card's back cell on a backs page, the back offset applied.
+  double BackCellLeft(TGridCell cell) const { return CellLeft(cell) + BackShiftX; }
+  double BackCellTop(TGridCell cell) const { return CellTop(cell) + BackShiftY; }
+  double BackCellBottomUp(TGridCell cell) const { return CellBottomUp(cell) - BackShiftY; }
 };
 
 TSheetGeometry SheetGeometry(const TDeckProject& project, double unitsPerMM);

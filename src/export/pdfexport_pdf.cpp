@@ -92,7 +92,7 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
       // A custom back that is gone shows the outline, not the shared back.
       if (!custom.isEmpty()) job = exists(custom) ? sharedJob(backJobs, {custom, true, -1, 0}) : -1;
       const TGridCell cell = BackCell(FrontCell(i, g.Cols), g.Cols, g.Rows, p.FlipShortEdge);
-      backs.push_back({job, g.CellLeft(cell), g.CellBottomUp(cell), turnBacks, 0});
+      backs.push_back({job, g.BackCellLeft(cell), g.BackCellBottomUp(cell), turnBacks, 0});
     }
     plan.Pages.push_back(std::move(fronts));
     plan.Pages.push_back(std::move(backs));

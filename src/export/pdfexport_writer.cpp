@@ -22,7 +22,56 @@ namespace {
 QByteArray Int(qint64 v) {
   return QByteArray::number(v);
 }
+
+// Characters of WinAnsiEncoding between 0x80 and 0x9F; the rest of 0x20..0xFF is Latin-1.
+constexpr std::pair<char16_t, unsigned char> WIN_ANSI_EXTRA[] = {
+    {u'€', 0x80}, {u'‚', 0x82}, {u'ƒ', 0x83}, {u'„', 0x84}, {u'…', 0x85}, {u'†', 0x86},
+    {u'‡', 0x87}, {u'ˆ', 0x88}, {u'‰', 0x89}, {u'Š', 0x8A}, {u'‹', 0x8B}, {u'Œ', 0x8C},
+    {u'Ž', 0x8E}, {u'‘', 0x91}, {u'’', 0x92}, {u'“', 0x93}, {u'”', 0x94}, {u'•', 0x95},
+    {u'–', 0x96}, {u'—', 0x97}, {u'˜', 0x98}, {u'™', 0x99}, {u'š', 0x9A}, {u'›', 0x9B},
+    {u'œ', 0x9C}, {u'ž', 0x9E}, {u'Ÿ', 0x9F}};
+
+unsigned char WinAnsiByte(QChar c) {
+  const char16_t u = c.unicode();
+  if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+  for (const auto& [ch, byte] : WIN_ANSI_EXTRA)
+    if (ch == u) return byte;
+  return '?';
+}
+
+// Helvetica advance widths, in thousandths of the font size, from space to tilde.
+constexpr short HELVETICA_ASCII[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // ' '../
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @..O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
+
+int HelveticaWidth(QChar c) {
+  switch (c.unicode()) {
+    case u'«': case u'»': case u'–': return 556;
+    case u'—': case u'…': case u'€': return 1000;
+    case u'’': case u'‘': return 222;
+    case u'°': return 400;
+    case u'×': case u'±': return 584;
+    case 0xA0: return 278;
+    case u'œ': return 944;
+    case u'Œ': return 1000;
+    default: break;
+  }
+  // An accented letter is as wide as its letter.
+  const QString base = QString(c).normalized(QString::NormalizationForm_D);
+  const char16_t u = base.isEmpty() ? u'?' : base.at(0).unicode();
+  return (u >= 0x20 && u < 0x7F) ? HELVETICA_ASCII[u - 0x20] : 556;
+}
 }  // namespace
+
+double HelveticaTextWidth(const QString& text, double sizePt) {
+  int units = 0;
+  for (QChar c : text) units += HelveticaWidth(c);
+  return units * sizePt / 1000.0;
+}
 
 TPdfWriter::TPdfWriter(QIODevice& out) : FOut(out) {
   WBytes("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -57,6 +106,7 @@ void TPdfWriter::NewPage() {
   FPageObjNums.push_back(FCurPageObjNum);
   FCurContent.clear();
   FCurUsedImages.clear();
+  FCurUsesFont = false;
 }
 
 void TPdfWriter::DrawImage(int imageId, double x, double y, double w, double h) {
@@ -92,6 +142,28 @@ void TPdfWriter::StrokePolygon(const std::vector<TPointF>& pts, double lineWidth
   FCurContent += s;
 }
 
+void TPdfWriter::DrawText(double x, double y, double sizePt, const QString& text,
+                          double grayLevel, double scaleX, double scaleY) {
+  if (FFontObjNum == 0) {
+    FFontObjNum = AllocObjNum();
+    RecordOffset(FFontObjNum);
+    WBytes(Int(FFontObjNum) +
+           " 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+           "/WinAnsiEncoding >>\nendobj\n");
+  }
+  FCurUsesFont = true;
+  QByteArray literal;
+  for (QChar c : text) {
+    const char b = char(WinAnsiByte(c));
+    if (b == '(' || b == ')' || b == '\\') literal += '\\';
+    literal += b;
+  }
+  // Saved and restored, so the fill colour does not leak into what follows.
+  FCurContent += "q " + FmtF(grayLevel) + " g BT /F1 " + FmtF(sizePt) + " Tf " + FmtF(scaleX) +
+                 " 0 0 " + FmtF(scaleY) + " " + FmtF(x) + " " + FmtF(y) + " Tm (" + literal +
+                 ") Tj ET Q\n";
+}
+
 void TPdfWriter::FinalizeCurrentPage() {
   if (FCurPageObjNum == 0) return;
   const int c = AllocObjNum();
@@ -102,15 +174,18 @@ void TPdfWriter::FinalizeCurrentPage() {
 
   QByteArray resources;
   for (int id : FCurUsedImages) resources += "/Im" + Int(id) + " " + Int(id) + " 0 R ";
+  // Only a page with text names the font, so pages without any keep their exact bytes.
+  const QByteArray text =
+      FCurUsesFont ? " /Text] /Font << /F1 " + Int(FFontObjNum) + " 0 R >>" : QByteArray("]");
   RecordOffset(FCurPageObjNum);
   WBytes(Int(FCurPageObjNum) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-         FmtF(PageWidthPt) + " " + FmtF(PageHeightPt) +
-         "] /Resources << /ProcSet [/PDF /ImageC] /XObject << " + resources + ">> >> /Contents " +
-         Int(c) + " 0 R >>\nendobj\n");
+         FmtF(PageWidthPt) + " " + FmtF(PageHeightPt) + "] /Resources << /ProcSet [/PDF /ImageC" +
+         text + " /XObject << " + resources + ">> >> /Contents " + Int(c) + " 0 R >>\nendobj\n");
 
   FCurPageObjNum = 0;
   FCurContent.clear();
   FCurUsedImages.clear();
+  FCurUsesFont = false;
 }
 
 void TPdfWriter::Finish() {

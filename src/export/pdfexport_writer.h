@@ -1,5 +1,5 @@
-// A minimal PDF 1.4 writer: fixed-size pages holding JPEG images, thin grey lines and
-// stroked polylines. The file is streamed to a device as it is built, so memory does
+// A minimal PDF 1.4 writer: fixed-size pages holding JPEG images, thin grey lines,
+// stroked polylines and lines of text in Helvetica. The file is streamed to a device as it is built, so memory does
 // not grow with the document; only the open page's content is held.
 #pragma once
 
@@ -15,6 +15,10 @@ inline constexpr double MM_TO_PT = 72.0 / 25.4;
 // A number as the PDF holds it: at most three decimals, no trailing zeros, a full stop
 // whatever the locale (595.2755905511812 -> "595.276", 612 -> "612").
 QByteArray FmtF(double value);
+
+// Width of a text in Helvetica at `sizePt`, for placing it: the standard font's metrics,
+// with accented letters as wide as their base letter.
+double HelveticaTextWidth(const QString& text, double sizePt);
 
 struct TPointF {
   float x;
@@ -39,6 +43,11 @@ class TPdfWriter {
   void DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt, double grayLevel);
   void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
                      double b, bool closed);
+  // One line of text in the base font Helvetica (WinAnsi: French accents; characters it
+  // lacks become "?"), filled in a grey level, its baseline starting at (x, y).
+  // scaleX or scaleY at -1 mirror it, for text meant to be read through the sheet.
+  void DrawText(double x, double y, double sizePt, const QString& text, double grayLevel,
+                double scaleX = 1, double scaleY = 1);
   // Finalizes the open page and writes the page tree, catalog, cross-reference table and
   // trailer. The device then holds the whole file.
   void Finish();
@@ -57,4 +66,6 @@ class TPdfWriter {
   int FCurPageObjNum = 0;
   QByteArray FCurContent;
   std::vector<int> FCurUsedImages;
+  int FFontObjNum = 0;  // written at the first text; 0 until then
+  bool FCurUsesFont = false;
 };

@@ -106,6 +106,8 @@ void TDeckProject::Reset() {
   HoverZoomColor = QStringLiteral("#2563eb");
   BleedMM = 0;
   SourceBleedMM = 0;
+  BackOffsetXMM = 0;
+  BackOffsetYMM = 0;
   ProjectPath.clear();
   IsDirty = false;
   LoadedFormatVersion = 1;

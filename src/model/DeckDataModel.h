@@ -28,6 +28,9 @@ inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeKeys = {
 inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeLabels = {
     "Rectangle", "Carré", "Cercle", "Hexagone", "Octogone", "Triangle", "Tombstone (Arche)"};
 
+// The widest back offset a project may hold, in millimetres either way.
+inline constexpr double BACK_OFFSET_MAX_MM = 10;
+
 // The project file format this program writes and fully understands.
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
 
@@ -133,6 +136,11 @@ class TDeckProject {
   QString HoverZoomColor;
   double BleedMM;        // 0 ... BLEED_MAX_MM; written only when not 0
   double SourceBleedMM;  // 0 ... SOURCE_BLEED_MAX_MM; written only when not 0
+  // Shift of everything on a backs page, as seen on the printed backs side: positive X to
+  // the right, positive Y down. It makes up for a duplex printer that does not put the
+  // back exactly behind the front. Saved only when not 0.
+  double BackOffsetXMM;
+  double BackOffsetYMM;
   QString ProjectPath;
   bool IsDirty;
   int LoadedFormatVersion;

@@ -2,6 +2,7 @@
 // reading it back with strict member types and the defaults of a reset project.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <cmath>
 
 #include "DeckDataModel.h"
 #include "fileio.h"
@@ -37,6 +38,11 @@ void Read(const QJsonObject& o, const char* name, double& field) {
 void ReadInRange(const QJsonObject& o, const char* name, double low, double high, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
   if (v.isDouble() && v.toDouble() >= low && v.toDouble() <= high) field = v.toDouble();
+}
+// A back offset: a number within the allowed range, anything else is a bad member.
+void ReadBackOffset(const QJsonObject& o, const char* name, double& field) {
+  const QJsonValue v = o.value(QLatin1String(name));
+  if (v.isDouble() && std::abs(v.toDouble()) <= BACK_OFFSET_MAX_MM) field = v.toDouble();
 }
 void Read(const QJsonObject& o, const char* name, bool& field) {
   const QJsonValue v = o.value(QLatin1String(name));
@@ -119,7 +125,10 @@ QString TDeckProject::ToJSONString() const {
   w.MemberBool("show_number_bg", ShowNumberBg);
   w.MemberString("number_bg_color", NumberBgColor);
   w.MemberString("hover_zoom_color", HoverZoomColor);
-  // Only when set, so that a project without bleed keeps the file's usual members.
+  // Keys of our own come last and only when set, so a project that does not use them
+  // keeps the standard text.
+  if (BackOffsetXMM != 0) w.MemberDouble("back_offset_x_mm", BackOffsetXMM);
+  if (BackOffsetYMM != 0) w.MemberDouble("back_offset_y_mm", BackOffsetYMM);
   if (BleedMM != 0) w.MemberDouble("bleed_mm", BleedMM);
   if (SourceBleedMM != 0) w.MemberDouble("source_bleed_mm", SourceBleedMM);
   w.EndObject();
@@ -174,6 +183,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   Read(o, "hover_zoom_color", p.HoverZoomColor);
   ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM);
   ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
+  ReadBackOffset(o, "back_offset_x_mm", p.BackOffsetXMM);
+  ReadBackOffset(o, "back_offset_y_mm", p.BackOffsetYMM);
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

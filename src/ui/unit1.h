@@ -124,6 +124,7 @@ class TForm1 : public QMainWindow {
   QAction* MnuExportSelectionPdf = nullptr;
   QAction* MnuExportSelectionPng = nullptr;
   QAction* MnuExportCutFiles = nullptr;
+  QAction* MnuCalibration = nullptr;
   QAction* MnuSep = nullptr;
   QAction* MnuQuit = nullptr;
   QMenu* MnuEdit = nullptr;
@@ -292,6 +293,10 @@ class TForm1 : public QMainWindow {
   void RefreshAllUIFromProject();
   // PopulateTemplateCombo with the change handlers silenced.
   void PopulateTemplateComboQuietly();
+
+  // --- Duplex calibration (unit1_calibration.cpp) ----------------------------
+  // Writes the alignment test sheet for the project's paper and flip mode.
+  void MnuCalibrationClick();
 
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
   QStringList FUndoStack;  // oldest first, at most MAX_UNDO

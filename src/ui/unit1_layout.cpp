@@ -118,6 +118,8 @@ void TForm1::BuildMenus() {
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuExportCutFiles = AddCommand(MnuFichier, QStringLiteral("Exporter les lignes de coupe..."));
+  MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Imprimer une page de calibrage..."));
+  connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuSep = MnuFichier->addSeparator();
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });

@@ -105,10 +105,17 @@ TEST(Recovery, AKilledRunGivesItsWorkBackAtTheNextStart) {
   TProgram second;
   auto question = x11.WaitForWindow("Sauvegarde automatique trouvée", 30s);
   ASSERT_TRUE(question.has_value()) << "the recovery question did not appear";
-  x11.Focus(*question);
-  x11.PressKey("Return");  // Yes is the default answer
-
-  auto window = x11.WaitForWindow("Quillory - deck.json *", 30s);
+  // Yes is the default answer. On a loaded machine the key can reach the box before
+  // it has the focus; it is pressed again only while the box is still there.
+  std::optional<unsigned long> window;
+  for (int attempt = 0; attempt < 4 && !window; ++attempt) {
+    if (attempt > 0) question = x11.WaitForWindow("Sauvegarde automatique trouvée", 1s);
+    if (question) {
+      x11.Focus(*question);
+      x11.PressKey("Return");
+    }
+    window = x11.WaitForWindow("Quillory - deck.json *", 10s);
+  }
   ASSERT_TRUE(window.has_value()) << "the restored project is not shown";
   QThread::msleep(800);
   QDir().mkpath(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots"));

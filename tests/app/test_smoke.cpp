@@ -35,6 +35,14 @@ TEST(Smoke, TheProgramStartsShowsItsWindowAndClosesCleanly) {
   QDir().mkpath(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots"));
   picture.save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/smoke-main-window.png"));
 
+  // The title bar and task bar show the program's own icon: a drawing, not a blank square.
+  const QImage icon = x11.Icon(*window);
+  ASSERT_FALSE(icon.isNull()) << "the window has no icon";
+  EXPECT_GE(icon.width(), 32);
+  EXPECT_EQ(qAlpha(icon.pixel(0, icon.height() - 1)), 0);  // outside the cards
+  EXPECT_EQ(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
+  icon.save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/smoke-window-icon.png"));
+
   x11.RequestClose(*window);
   ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not close";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

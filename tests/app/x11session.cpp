@@ -70,6 +70,33 @@ QImage TX11Session::Grab(unsigned long window) {
   return picture;
 }
 
+QImage TX11Session::Icon(unsigned long window) {
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_ICON", False), 0, 1 << 20,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      !data)
+    return {};
+  // Width, height, then width * height ARGB pixels, for each size in turn; Xlib hands
+  // 32-bit items as longs.
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  QImage largest;
+  for (unsigned long i = 0; i + 2 <= count;) {
+    const unsigned long w = items[i], h = items[i + 1];
+    if (w == 0 || h == 0 || w * h > count - i - 2) break;
+    if (int(w) > largest.width()) {
+      largest = QImage(int(w), int(h), QImage::Format_ARGB32);
+      for (unsigned long p = 0; p < w * h; ++p)
+        largest.setPixel(int(p % w), int(p / w), QRgb(items[i + 2 + p] & 0xffffffffu));
+    }
+    i += 2 + w * h;
+  }
+  XFree(data);
+  return largest;
+}
+
 void TX11Session::RequestClose(unsigned long window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -19,6 +19,8 @@ class TX11Session {
                                              std::chrono::milliseconds timeout);
   QString Title(unsigned long window);
   QImage Grab(unsigned long window);
+  // The largest of the icons the program gave its window (_NET_WM_ICON); null when none.
+  QImage Icon(unsigned long window);
   // Sends the window manager's close request, as the title bar's close button does.
   void RequestClose(unsigned long window);
 

@@ -155,3 +155,45 @@ TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
   EXPECT_TRUE(check.out.startsWith(paper.mid(QStringLiteral("quillory-cli: ").size())))
       << check.out.toStdString();
 }
+
+TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
+  struct Case {
+    QStringList args;
+    QByteArray mediaBox, subtitle;
+  } cases[] = {
+      {{"calibrate", "a4.pdf"}, "[0 0 595.276 841.89]", "Papier A4 \\(210 \xD7 297 mm\\), "
+                                                        "retournement par le bord long"},
+      {{"calibrate", "legal.pdf", "--paper", "LEGAL", "--flip", "short"},
+       "[0 0 612 1008]",
+       "Papier US Legal \\(215,9 \xD7 355,6 mm\\), retournement par le bord court"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    const QByteArray pdf = ReadBytes(c.args[1]);
+    EXPECT_EQ(pdf.count("/MediaBox " + c.mediaBox), 2) << c.args[1].toStdString();
+    EXPECT_TRUE(pdf.contains(c.subtitle)) << c.args[1].toStdString();
+  }
+
+  struct Bad {
+    QStringList args;
+    int exitCode;
+    QString error;
+  } bad[] = {
+      {{"calibrate"}, 2, "quillory-cli: usage : quillory-cli calibrate SORTIE.pdf"},
+      {{"calibrate", "out.pdf", "--paper", "a5"}, 2,
+       "quillory-cli: format de papier inconnu : a5 (a4, a3, letter ou legal)\n"},
+      {{"calibrate", "out.pdf", "--flip", "top"}, 2,
+       "quillory-cli: mode de retournement inconnu : top (long ou short)\n"},
+      {{"calibrate", "no/such/folder/out.pdf"}, 1,
+       "quillory-cli: Impossible de créer le fichier « no/such/folder/out.pdf »"},
+  };
+  for (const Bad& c : bad) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists("out.pdf"));
+  }
+}

@@ -75,3 +75,22 @@ TEST(SheetLayout, BacksAreMirroredWithinTheFullGrid) {
   EXPECT_EQ(BackCell({2, 1}, 2, 3, false), (TGridCell{2, 0}));
   EXPECT_EQ(BackCell({2, 1}, 2, 3, true), (TGridCell{0, 1}));
 }
+
+// A preview draws in pixels, top down, where the PDF draws in points, bottom up: the
+// back offset must move a back cell the same way in both (right, and down the page for
+// a positive Y), and leave the fronts' cells alone.
+TEST(SheetLayout, TheBackOffsetInAnyUnitAndEitherDirection) {
+  TDeckProject p;
+  p.BackOffsetXMM = 1.5;
+  p.BackOffsetYMM = -0.8;
+  const double pxPerMM = 4;
+  const TSheetGeometry px = SheetGeometry(p, pxPerMM), pt = SheetGeometry(p, MM_TO_PT);
+  for (const TGridCell cell : {TGridCell{0, 0}, TGridCell{2, 1}}) {
+    EXPECT_NEAR(px.BackCellLeft(cell) - px.CellLeft(cell), 1.5 * pxPerMM, 1e-9);
+    EXPECT_NEAR(px.BackCellTop(cell) - px.CellTop(cell), -0.8 * pxPerMM, 1e-9);  // moved up
+    // The same corner in both forms: top down plus the card's height is bottom up.
+    EXPECT_NEAR(pt.PageH - pt.BackCellBottomUp(cell) - pt.CardH,
+                px.BackCellTop(cell) / pxPerMM * MM_TO_PT, 1e-9);
+    EXPECT_NEAR(pt.BackCellLeft(cell), px.BackCellLeft(cell) / pxPerMM * MM_TO_PT, 1e-9);
+  }
+}

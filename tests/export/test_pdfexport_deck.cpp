@@ -453,3 +453,75 @@ TEST_F(DeckTest, TheSameProjectGivesTheSameBytesWhateverTheCacheHolds) {
   const QByteArray warm = Export(FProject, PathOf("warm.pdf"));
   EXPECT_TRUE(cold == warm);
 }
+
+namespace {
+// A content stream as (operator, operands) in order; every operand is a number here.
+struct TOp {
+  QByteArray Name;
+  std::vector<double> Args;
+};
+std::vector<TOp> Ops(const QByteArray& content) {
+  std::vector<TOp> ops(1);
+  for (const QByteArray& token : content.simplified().split(' ')) {
+    bool number = false;
+    const double v = token.toDouble(&number);
+    if (number) {
+      ops.back().Args.push_back(v);
+    } else {
+      ops.back().Name = token;
+      ops.emplace_back();
+    }
+  }
+  ops.pop_back();
+  return ops;
+}
+}  // namespace
+
+// Everything on a backs page moves by the offset, as seen on the backs side: images
+// (turned or not), cut outlines and crop marks. Fronts pages keep their bytes.
+TEST_F(DeckTest, TheBackOffsetMovesEverythingOnTheBacksPagesAndNothingElse) {
+  const QString a = Solid("a.png", Qt::red), b = Solid("b.png", Qt::green);
+  FProject.FrontImages = {a, b, a};
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.BackImagesPerCard.SetValue(b, PathOf("gone.png"));  // an outline on the backs
+  FProject.CardShape = TCardShape::csHexagon;
+  struct Case {
+    double x, y;
+  } cases[] = {{1.5, -0.8}, {0, 2.25}, {-10, 10}};
+  for (bool shortEdge : {false, true}) {
+    FProject.FlipShortEdge = shortEdge;
+    FProject.BackOffsetXMM = FProject.BackOffsetYMM = 0;
+    const QByteArray plain = Export(FProject, PathOf("plain.pdf"));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (shortEdge ? "short" : "long") << " edge, offset "
+                                      << c.x << " / " << c.y);
+      FProject.BackOffsetXMM = c.x;
+      FProject.BackOffsetYMM = c.y;
+      const QByteArray moved = Export(FProject, PathOf("moved.pdf"));
+      EXPECT_EQ(PageContent(moved, 1), PageContent(plain, 1));
+
+      const std::vector<TOp> before = Ops(PageContent(plain, 2)), after = Ops(PageContent(moved, 2));
+      ASSERT_EQ(after.size(), before.size());
+      // Down the backs side is down the page, so a positive Y lowers PDF y.
+      const double dx = c.x * MM_TO_PT, dy = -c.y * MM_TO_PT;
+      int points = 0;
+      for (size_t i = 0; i < before.size(); ++i) {
+        const TOp &was = before[i], &now = after[i];
+        ASSERT_EQ(now.Name, was.Name) << i;
+        ASSERT_EQ(now.Args.size(), was.Args.size()) << i;
+        // Where the operator takes positions: "m" and "l" points, the translation of "cm".
+        std::vector<size_t> xs;
+        if (was.Name == "m" || was.Name == "l") {
+          for (size_t k = 0; k + 1 < was.Args.size(); k += 2) xs.push_back(k);
+        } else if (was.Name == "cm") {
+          xs.push_back(4);
+        }
+        std::vector<double> expected = was.Args;
+        for (size_t k : xs) expected[k] += dx, expected[k + 1] += dy, ++points;
+        for (size_t k = 0; k < expected.size(); ++k)
+          EXPECT_NEAR(now.Args[k], expected[k], 0.0015) << was.Name.constData() << " #" << i;
+      }
+      EXPECT_GT(points, 3 + 16 + 6);  // two images, the marks of three cards, an outline
+    }
+  }
+}

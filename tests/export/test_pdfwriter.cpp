@@ -3,7 +3,11 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <clocale>
+
+#include "deckfixture.h"
+#include "testfiles.h"
 
 #include "pdfexport_writer.h"
 #include "quilloryerror.h"
@@ -125,4 +129,45 @@ TEST(PdfWriter, AFailingDeviceRaisesAnError) {
   QBuffer readOnly;
   readOnly.open(QIODevice::ReadOnly);
   EXPECT_THROW(TPdfWriter w(readOnly), QuilloryError);
+}
+
+// Text: one font object, written at the first text and named only by the pages that
+// show text, so every other page keeps its bytes; accents and the characters PDF
+// strings reserve come out as written.
+TEST(PdfWriter, TextInHelvetica) {
+  const QString line = QString::fromUtf8("Décalage (verso) \\ 1,5 € – œuvre ✓");
+  const QByteArray pdf = Build([&](TPdfWriter& w) {
+    w.NewPage();
+    w.DrawLine(0, 0, 10, 10, 0.3, 0.4);
+    w.NewPage();
+    w.DrawText(72, 700, 12, line, 0);
+    w.DrawText(300, 600, 9.5, "Verso", 0.25, -1, 1);
+  });
+  EXPECT_EQ(ObjectOrder(pdf), (QList<int>{4, 3, 6, 7, 5, 2, 1}));
+  EXPECT_EQ(Occurrences(pdf, "/BaseFont /Helvetica /Encoding /WinAnsiEncoding"), 1);
+  EXPECT_TRUE(pdf.contains("/Resources << /ProcSet [/PDF /ImageC] /XObject << >> >> /Contents 4"));
+  EXPECT_TRUE(pdf.contains(
+      "/Resources << /ProcSet [/PDF /ImageC /Text] /Font << /F1 6 0 R >> /XObject << >> >> "
+      "/Contents 7"));
+  EXPECT_TRUE(pdf.contains("q 0 g BT /F1 12 Tf 1 0 0 1 72 700 Tm (D\xE9" "calage \\(verso\\) "
+                           "\\\\ 1,5 \x80 \x96 \x9Cuvre ?) Tj ET Q\n"
+                           "q 0.25 g BT /F1 9.5 Tf -1 0 0 1 300 600 Tm (Verso) Tj ET Q\n"));
+
+  // A reader finds the text where it was put, as wide as the widths used to place it.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("text.pdf");
+  WriteBytes(file, pdf);
+  EXPECT_TRUE(QpdfAccepts(file));
+  QByteArray words;
+  ASSERT_EQ(RunTool("pdftotext", {"-f", "2", "-l", "2", "-bbox", file, "-"}, &words), 0);
+  const QString html = QString::fromUtf8(words);
+  EXPECT_TRUE(html.contains(QString::fromUtf8(">Décalage</word>"))) << words.constData();
+  EXPECT_TRUE(html.contains(QString::fromUtf8(">€</word>")));
+  const QRegularExpression word("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>"
+                                "D\u00e9calage<");
+  const auto m = word.match(html);
+  ASSERT_TRUE(m.hasMatch()) << words.constData();
+  EXPECT_NEAR(m.captured(1).toDouble(), 72, 0.01);
+  EXPECT_NEAR(m.captured(2).toDouble() - m.captured(1).toDouble(),
+              HelveticaTextWidth(QString::fromUtf8("Décalage"), 12), 0.05);
 }

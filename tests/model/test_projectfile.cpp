@@ -130,6 +130,24 @@ TEST(ProjectText, WrittenProjectReadsBackWithEveryField) {
   EXPECT_EQ(read.ToJSONString(), text);
 }
 
+TEST(ProjectText, BackOffsetsAreWrittenLastAndOnlyWhenSet) {
+  TDeckProject p;
+  p.BackOffsetYMM = -0.8;
+  QString text = p.ToJSONString();
+  EXPECT_FALSE(text.contains("back_offset_x_mm"));
+  EXPECT_TRUE(text.endsWith("\"hover_zoom_color\" : \"#2563eb\",\r\n"
+                            "  \"back_offset_y_mm\" : -8.0000000000000004E-001\r\n}\r\n"))
+      << text.toStdString();
+
+  p.BackOffsetXMM = 1.5;
+  text = p.ToJSONString();
+  TDeckProject read;
+  read.FromJSONString(text);
+  EXPECT_EQ(read.BackOffsetXMM, 1.5);
+  EXPECT_EQ(read.BackOffsetYMM, -0.8);
+  EXPECT_EQ(read.ToJSONString(), text);
+}
+
 // A "\u" escape can give half of a UTF-16 pair, which has no UTF-8 form; once saved
 // and read again, the text must be the one that was read, not a replacement character.
 TEST(ProjectText, HalfASurrogatePairReadsBackAsItWasRead) {
@@ -178,6 +196,13 @@ TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
                 p.EffectiveBackPathForCard("/a.png").isEmpty();
        }},
       {"\"front_images\": \"/a.png\"", [](auto& p) { return p.FrontImages.isEmpty(); }},
+      {"\"back_offset_x_mm\": -10, \"back_offset_y_mm\": 10",
+       [](auto& p) { return p.BackOffsetXMM == -10 && p.BackOffsetYMM == 10; }},
+      {"\"back_offset_x_mm\": 10.01, \"back_offset_y_mm\": -12",
+       [](auto& p) { return p.BackOffsetXMM == 0 && p.BackOffsetYMM == 0; }},
+      {"\"back_offset_x_mm\": \"1.5\", \"back_offset_y_mm\": true",
+       [](auto& p) { return p.BackOffsetXMM == 0 && p.BackOffsetYMM == 0; }},
+      {"\"back_offset_x_mm\": null", [](auto& p) { return p.BackOffsetXMM == 0; }},
   };
   for (const Case& c : cases) {
     TDeckProject p;

@@ -1,5 +1,6 @@
-// The paper formats offered by the settings column and the print preview: one table,
-// one matching rule, so both lists always agree.
+// The paper formats the program offers: the settings column's and the print preview's
+// lists, the calibration sheet and the command line. One table, one matching rule, so
+// they always agree.
 #pragma once
 
 #include <QString>
@@ -8,16 +9,18 @@
 #include "DeckDataModel.h"
 
 struct TPaperFormat {
+  const char* Key;      // as the command line names it
+  const char* Name;     // as the calibration sheet names it
   const char* Caption;  // UTF-8, as the lists show it
   double WidthMM;       // portrait
   double HeightMM;
 };
 
 inline constexpr std::array<TPaperFormat, 4> PAPER_FORMATS = {{
-    {"A4 (210 x 297 mm)", 210.0, 297.0},
-    {"A3 (297 x 420 mm)", 297.0, 420.0},
-    {"US Letter (215,9 x 279,4 mm)", 215.9, 279.4},
-    {"US Legal (215,9 x 355,6 mm)", 215.9, 355.6},
+    {"a4", "A4", "A4 (210 x 297 mm)", 210.0, 297.0},
+    {"a3", "A3", "A3 (297 x 420 mm)", 297.0, 420.0},
+    {"letter", "US Letter", "US Letter (215,9 x 279,4 mm)", 215.9, 279.4},
+    {"legal", "US Legal", "US Legal (215,9 x 355,6 mm)", 215.9, 355.6},
 }};
 
 // The list index for the project's paper size, within half a millimetre on each side.

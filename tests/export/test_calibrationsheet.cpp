@@ -1,0 +1,316 @@
+// The duplex alignment test sheet, rendered with pdftoppm and read with pdftotext: the
+// back's crosshairs fall behind the front's once the sheet is turned over, and what
+// the rulers read for a printer that shifts the back is the offset that undoes it.
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTransform>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "calibrationsheet.h"
+#include "deckfixture.h"
+#include "pdfexport_writer.h"
+#include "quilloryerror.h"
+#include "testfiles.h"
+
+namespace {
+constexpr int DPI = 150;
+constexpr double PX_PER_MM = DPI / 25.4;
+
+double Ink(QRgb p) {
+  return 255 - qGray(p);
+}
+
+// The centre of the crosshair near `expected` (pixels), found from its arms alone: the
+// horizontal arm is looked at left and right of the ring, the vertical one above and
+// below it, each by the ink-weighted mean of its rows or columns.
+QPointF CrosshairCentre(const QImage& img, QPointF expected) {
+  const int cx = int(expected.x()), cy = int(expected.y());
+  const int reach = int(9 * PX_PER_MM), inner = int(3.6 * PX_PER_MM), outer = int(5.8 * PX_PER_MM);
+  double rowSum = 0, rowInk = 0, colSum = 0, colInk = 0;
+  for (int d = -reach; d <= reach; ++d)
+    for (int a = inner; a <= outer; ++a)
+      for (int side : {-1, 1}) {
+        const double h = Ink(img.pixel(cx + side * a, cy + d));  // a row crossing the arm
+        rowSum += h * (cy + d + 0.5), rowInk += h;
+        const double v = Ink(img.pixel(cx + d, cy + side * a));
+        colSum += v * (cx + d + 0.5), colInk += v;
+      }
+  if (rowInk < 100 || colInk < 100) return {-1, -1};  // no crosshair there
+  return {colSum / colInk, rowSum / rowInk};
+}
+
+QString Sheet(const QTemporaryDir& dir, const TPaperFormat& paper, bool shortEdge) {
+  const QString file =
+      dir.filePath(QStringLiteral("%1-%2.pdf").arg(paper.Key, shortEdge ? "short" : "long"));
+  WriteCalibrationSheet(file, paper.WidthMM, paper.HeightMM, shortEdge);
+  return file;
+}
+
+// Where the back's crosshair seen at `onBack` (pixels of the back page) lies once the
+// sheet is turned over its long or short edge, in pixels of the front page.
+QPointF TurnedOver(QPointF onBack, const TPaperFormat& paper, bool shortEdge) {
+  const double w = paper.WidthMM * PX_PER_MM, h = paper.HeightMM * PX_PER_MM;
+  return shortEdge ? QPointF(onBack.x(), h - onBack.y()) : QPointF(w - onBack.x(), onBack.y());
+}
+
+// The ruler labels "+5" and "-5" on the front, found by a PDF reader: returns +1 when
+// "+5" lies to the right of (or below) "-5", for the top ruler (x) and the left one (y).
+QPoint RulerDirections(const QString& pdf, const TPaperFormat& paper) {
+  QByteArray words;
+  EXPECT_EQ(RunTool("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"}, &words), 0);
+  static const QRegularExpression word(
+      "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)<");
+  QPointF top[2], left[2];  // [0]: "-5", [1]: "+5"
+  int found = 0;
+  for (auto it = word.globalMatch(QString::fromUtf8(words)); it.hasNext();) {
+    const auto m = it.next();
+    const QString text = m.captured(3);
+    if (text != "+5" && text != "-5") continue;
+    const QPointF at(m.captured(1).toDouble() / MM_TO_PT, m.captured(2).toDouble() / MM_TO_PT);
+    const int i = text == "+5";
+    if (at.y() < 25) top[i] = at, ++found;                                      // along the top
+    else if (at.x() < 25 && std::abs(at.y() - paper.HeightMM / 2) < 25) left[i] = at, ++found;
+  }
+  EXPECT_EQ(found, 4) << words.constData();
+  return {top[1].x() > top[0].x() ? 1 : -1, left[1].y() > left[0].y() ? 1 : -1};
+}
+}  // namespace
+
+TEST(CalibrationSheet, TwoPagesOfThePapersSizeInBothFlipModes) {
+  QTemporaryDir dir;
+  for (const TPaperFormat& paper : PAPER_FORMATS)
+    for (bool shortEdge : {false, true}) {
+      SCOPED_TRACE(testing::Message() << paper.Key << (shortEdge ? " short" : " long"));
+      const QString pdf = Sheet(dir, paper, shortEdge);
+      EXPECT_TRUE(QpdfAccepts(pdf));
+      QByteArray info;
+      ASSERT_EQ(RunTool("pdfinfo", {"-f", "1", "-l", "9", pdf}, &info), 0);
+      const QString text = QString::fromLatin1(info);
+      EXPECT_TRUE(text.contains(QRegularExpression("\nPages: +2\n"))) << info.constData();
+      static const QRegularExpression size("Page +\\d size: +([\\d.]+) x ([\\d.]+) pts");
+      int pages = 0;
+      for (auto it = size.globalMatch(text); it.hasNext(); ++pages) {
+        const auto m = it.next();
+        EXPECT_NEAR(m.captured(1).toDouble(), paper.WidthMM * MM_TO_PT, 0.01);
+        EXPECT_NEAR(m.captured(2).toDouble(), paper.HeightMM * MM_TO_PT, 0.01);
+      }
+      EXPECT_EQ(pages, 2) << info.constData();
+    }
+}
+
+// Held against the light, each crosshair of the back covers its front crosshair: the
+// back page, turned over the sheet's edge, puts it within a pixel at 150 DPI.
+TEST(CalibrationSheet, BackCrosshairsFallBehindTheFrontOnes) {
+  QTemporaryDir dir;
+  for (const TPaperFormat& paper : {PAPER_FORMATS[0], PAPER_FORMATS[2]})
+    for (bool shortEdge : {false, true}) {
+      SCOPED_TRACE(testing::Message() << paper.Key << (shortEdge ? " short" : " long"));
+      const QString pdf = Sheet(dir, paper, shortEdge);
+      const QImage front = RenderPdfPage(pdf, 1, DPI), back = RenderPdfPage(pdf, 2, DPI);
+      ASSERT_FALSE(front.isNull());
+      ASSERT_FALSE(back.isNull());
+      const std::vector<QPointF> marks = CalibrationCrosshairs(paper.WidthMM, paper.HeightMM);
+      ASSERT_EQ(marks.size(), 5u);
+      for (const QPointF& mm : marks) {
+        const QPointF expected = mm * PX_PER_MM;
+        const QPointF onFront = CrosshairCentre(front, expected);
+        // Where the back shows this crosshair, looked for on the back page itself.
+        const QPointF onBack =
+            TurnedOver(CrosshairCentre(back, TurnedOver(expected, paper, shortEdge)), paper,
+                       shortEdge);
+        EXPECT_NEAR(onFront.x(), expected.x(), 1) << mm.x() << ", " << mm.y();
+        EXPECT_NEAR(onFront.y(), expected.y(), 1) << mm.x() << ", " << mm.y();
+        EXPECT_NEAR(onBack.x(), onFront.x(), 1) << mm.x() << ", " << mm.y();
+        EXPECT_NEAR(onBack.y(), onFront.y(), 1) << mm.x() << ", " << mm.y();
+      }
+    }
+}
+
+// A printer that moves the back by (dx, dy), as seen on the back side: looking through
+// the sheet from the front, the crosshairs part by some distance, and the front's
+// rulers, read the way their labels run, give the offset that moves the backs back.
+TEST(CalibrationSheet, TheRulersReadTheOffsetThatUndoesThePrintersShift) {
+  QTemporaryDir dir;
+  const TPaperFormat& a4 = PAPER_FORMATS[0];
+  const double dx = 2.0, dy = -1.5;  // millimetres, right and down on the back side
+  for (bool shortEdge : {false, true}) {
+    SCOPED_TRACE(shortEdge ? "short edge" : "long edge");
+    const QString pdf = Sheet(dir, a4, shortEdge);
+    const QImage front = RenderPdfPage(pdf, 1, DPI), printed = RenderPdfPage(pdf, 2, DPI);
+    ASSERT_FALSE(printed.isNull());
+    QImage back(printed.size(), printed.format());
+    back.fill(Qt::white);
+    {
+      QPainter painter(&back);
+      painter.drawImage(QPointF(dx * PX_PER_MM, dy * PX_PER_MM), printed);
+    }
+    const QPointF centre = CalibrationCrosshairs(a4.WidthMM, a4.HeightMM).back() * PX_PER_MM;
+    const QPointF onFront = CrosshairCentre(front, centre);
+    // Search around where the shifted back puts it, then turn it over.
+    const QPointF searchAt =
+        TurnedOver(centre, a4, shortEdge) + QPointF(dx, dy) * PX_PER_MM;
+    const QPointF seen = TurnedOver(CrosshairCentre(back, searchAt), a4, shortEdge);
+    const QPointF apart = (seen - onFront) / PX_PER_MM;  // millimetres, as seen from the front
+
+    const QPoint labels = RulerDirections(pdf, a4);
+    const double readX = labels.x() * apart.x(), readY = labels.y() * apart.y();
+    EXPECT_NEAR(readX, -dx, 0.1);
+    EXPECT_NEAR(readY, -dy, 0.1);
+  }
+}
+
+TEST(CalibrationSheet, PapersItCannotUseAndFailedWritesLeaveNoFile) {
+  QTemporaryDir dir;
+  struct Case {
+    double w, h;
+    QString file;
+  } cases[] = {
+      {100, 297, dir.filePath("small.pdf")},
+      {210, 6000, dir.filePath("huge.pdf")},
+      {std::nan(""), 297, dir.filePath("nan.pdf")},
+      {210, 297, dir.filePath("missing/folder.pdf")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(WriteCalibrationSheet(c.file, c.w, c.h, false), QuilloryError) << c.w << c.h;
+    EXPECT_FALSE(QFile::exists(c.file));
+  }
+  // An older file of that name is left as it was.
+  const QString older = dir.filePath("older.pdf");
+  WriteBytes(older, "older");
+  EXPECT_THROW(WriteCalibrationSheet(older, 90, 90, true), QuilloryError);
+  EXPECT_EQ(ReadBytes(older), "older");
+}
+
+namespace {
+constexpr int FINE_DPI = 600;
+constexpr double FINE_PX_PER_MM = FINE_DPI / 25.4;
+
+// A part of a page at 600 DPI: `origin` and `size` in pixels of the whole page.
+QImage RenderPart(const QString& pdf, int page, QPoint origin, QSize size) {
+  const QString prefix = pdf + QStringLiteral("-part");
+  const QString n = QString::number(page);
+  if (RunTool("pdftoppm",
+              {"-gray", "-r", QString::number(FINE_DPI), "-f", n, "-l", n, "-x",
+               QString::number(origin.x()), "-y", QString::number(origin.y()), "-W",
+               QString::number(size.width()), "-H", QString::number(size.height()),
+               "-singlefile", "-png", pdf, prefix}) != 0)
+    return {};
+  return QImage(prefix + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The row of a band with the most ink: a scale's base line.
+int BaseRow(const QImage& band) {
+  int best = 0;
+  double most = -1;
+  for (int y = 0; y < band.height(); ++y) {
+    double ink = 0;
+    for (int x = 0; x < band.width(); ++x) ink += Ink(band.pixel(x, y));
+    if (ink > most) most = ink, best = y;
+  }
+  return best;
+}
+
+// Centres of the vertical strokes crossing row y, in pixels.
+std::vector<double> Strokes(const QImage& band, int y) {
+  std::vector<double> centres;
+  double sum = 0, ink = 0;
+  for (int x = 0; x <= band.width(); ++x) {
+    const double v = x < band.width() ? Ink(band.pixel(x, y)) : 0;
+    if (v > 60) {
+      sum += v * (x + 0.5), ink += v;
+    } else if (ink > 0) {
+      centres.push_back(sum / ink);
+      sum = ink = 0;
+    }
+  }
+  return centres;
+}
+
+// Reads a scale pair the way the sheet tells a person to: `ruler` has the front's
+// millimetre marks rising from its base line, `vernier` the back's divisions hanging
+// from its own, both seen from the front with the axis running left to right;
+// `labels` is +1 when the ruler's values grow that way. Returns tenths of a millimetre.
+int ReadScale(const QImage& ruler, const QImage& vernier, int labels) {
+  const int mm1 = int(std::lround(FINE_PX_PER_MM));
+  const int rulerBase = BaseRow(ruler), vernierBase = BaseRow(vernier);
+  const std::vector<double> marks = Strokes(ruler, rulerBase - mm1);
+  const std::vector<double> divisions = Strokes(vernier, vernierBase + mm1);
+  // The zero of each is its only stroke longer than 4 mm.
+  const std::vector<double> rulerZero = Strokes(ruler, rulerBase - int(4.5 * FINE_PX_PER_MM));
+  const std::vector<double> vernierZero = Strokes(vernier, vernierBase + int(4.5 * FINE_PX_PER_MM));
+  EXPECT_EQ(rulerZero.size(), 1u);
+  EXPECT_EQ(vernierZero.size(), 1u);
+  if (rulerZero.size() != 1 || vernierZero.size() != 1) return INT_MIN;
+  const double zero = rulerZero[0], vzero = vernierZero[0];
+  const int side = vzero >= zero ? 1 : -1;
+
+  // Whole millimetres: the marks passed between the ruler's zero and the vernier's.
+  int whole = 0;
+  for (double m : marks) whole += (m - zero) * side > 0.5 && (m - vzero) * side < 0.5;
+  // Tenths: the division, counted from the vernier's zero away from the ruler's zero,
+  // that comes closest to a mark.
+  std::vector<double> away;
+  for (double d : divisions)
+    if ((d - vzero) * side > -0.5) away.push_back(std::abs(d - vzero));
+  std::sort(away.begin(), away.end());
+  int tenths = 0;
+  double closest = 1e9;
+  for (int j = 0; j < 10 && j < int(away.size()); ++j)
+    for (double m : marks) {
+      const double gap = std::abs(vzero + side * away[size_t(j)] - m);
+      if (gap < closest) closest = gap, tenths = j;
+    }
+  return labels * side * (whole * 10 + tenths);
+}
+
+// Swaps x and y, so that a scale running down the page runs across.
+QImage Transposed(const QImage& img) {
+  return img.transformed(QTransform().rotate(90)).mirrored(true, false);
+}
+}  // namespace
+
+// A printer that moves the back by whole tenths of a millimetre: read as the sheet
+// says (whole millimetres on the ruler at the vernier's zero, tenths at the division
+// that meets a mark, sign from the ruler's labels), both scales give the offset that
+// moves the backs back, to the tenth, over either edge.
+TEST(CalibrationSheet, TheVerniersReadTheShiftToATenthOfAMillimetre) {
+  QTemporaryDir dir;
+  const TPaperFormat& a4 = PAPER_FORMATS[0];
+  const double w = a4.WidthMM * FINE_PX_PER_MM, h = a4.HeightMM * FINE_PX_PER_MM;
+  struct Case {
+    double dx, dy;  // millimetres, right and down on the back side
+  } cases[] = {{1.3, -0.6}, {-2.7, 0.4}, {0.8, 3.1}};
+  for (bool shortEdge : {false, true}) {
+    const QString pdf = Sheet(dir, a4, shortEdge);
+    const QPoint labels = RulerDirections(pdf, a4);
+    // Bands along the top and left edges of the front, around their middles.
+    const QRect top(int(w / 2 - 21 * FINE_PX_PER_MM), int(4 * FINE_PX_PER_MM),
+                    int(42 * FINE_PX_PER_MM), int(28 * FINE_PX_PER_MM));
+    const QRect left(int(2 * FINE_PX_PER_MM), int(h / 2 - 21 * FINE_PX_PER_MM),
+                     int(28 * FINE_PX_PER_MM), int(42 * FINE_PX_PER_MM));
+    const QImage topRuler = RenderPart(pdf, 1, top.topLeft(), top.size());
+    const QImage leftRuler = Transposed(RenderPart(pdf, 1, left.topLeft(), left.size()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (shortEdge ? "short" : "long") << " edge, printer shift "
+                                      << c.dx << " / " << c.dy);
+      const QPoint shift(int(std::lround(c.dx * FINE_PX_PER_MM)),
+                         int(std::lround(c.dy * FINE_PX_PER_MM)));
+      // The part of the printed back that lies behind a band of the front, turned over.
+      const auto behind = [&](const QRect& band) {
+        const QRect onBack =
+            shortEdge ? QRect(band.left(), int(std::lround(h)) - band.bottom() - 1, band.width(),
+                              band.height())
+                      : QRect(int(std::lround(w)) - band.right() - 1, band.top(), band.width(),
+                              band.height());
+        return RenderPart(pdf, 2, onBack.topLeft() - shift, onBack.size())
+            .mirrored(!shortEdge, shortEdge);
+      };
+      EXPECT_EQ(ReadScale(topRuler, behind(top), labels.x()), std::lround(-c.dx * 10));
+      EXPECT_EQ(ReadScale(leftRuler, Transposed(behind(left)), labels.y()),
+                std::lround(-c.dy * 10));
+    }
+  }
+}
