@@ -8,4 +8,5 @@ int RunNewCommand(const QStringList& args);
 int RunPdfCommand(const QStringList& args);
 int RunPngCommand(const QStringList& args);
 int RunCheckCommand(const QStringList& args);
+int RunCutCommand(const QStringList& args);
 int RunCalibrateCommand(const QStringList& args);

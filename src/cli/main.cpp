@@ -23,6 +23,10 @@ const char* const HELP =
     "      Affiche le résumé d'export, les images en résolution insuffisante et "
     "les\n"
     "      fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"
+    "  cut PROJET.json DOSSIER [--dxf]\n"
+    "      Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
+    "      decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
+    "      decoupe_1.dxf….\n"
     "  calibrate SORTIE.pdf [--paper a4|a3|letter|legal] [--flip long|short]\n"
     "      Écrit la page de calibrage recto verso (A4 et bord long par défaut) : à\n"
     "      imprimer en recto verso pour mesurer le décalage du verso à saisir dans\n"
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("pdf")) return RunPdfCommand(args);
     if (command == QLatin1String("png")) return RunPngCommand(args);
     if (command == QLatin1String("check")) return RunCheckCommand(args);
+    if (command == QLatin1String("cut")) return RunCutCommand(args);
     if (command == QLatin1String("calibrate")) return RunCalibrateCommand(args);
     PrintError(QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
     return EXIT_USAGE;

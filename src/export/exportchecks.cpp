@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "cardbleed.h"
 #include "fileio.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
@@ -106,6 +107,22 @@ QString MissingFilesMessage(const QStringList& missingPaths) {
              "retrouvées.");
 }
 
+QString BleedSummaryLines(const TDeckProject& p) {
+  const QLocale locale;
+  QString text;
+  if (p.BleedMM > 0) {
+    const double bleed = EffectiveBleedMM(p);
+    text += CRLF + QStringLiteral("Fond perdu : %1 mm").arg(locale.toString(p.BleedMM, 'f', 1));
+    if (bleed < std::min(p.BleedMM, BLEED_MAX_MM))
+      text += QStringLiteral(" (réduit à %1 mm par l'écart entre les cartes)")
+                  .arg(locale.toString(bleed, 'f', 1));
+  }
+  if (p.SourceBleedMM > 0)
+    text += CRLF + QStringLiteral("Fond perdu des images : %1 mm")
+                       .arg(locale.toString(p.SourceBleedMM, 'f', 1));
+  return text;
+}
+
 QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(p, cols, rows, perPage);
@@ -140,6 +157,7 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
           CRLF;
   text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
                           : QStringLiteral("Repères de coupe : désactivés");
+  text += BleedSummaryLines(p);
   if (!warnings.isEmpty())
     text += CRLF + CRLF +
             QStringLiteral(

@@ -28,6 +28,9 @@ QString MissingFilesMessage(const QStringList& missingPaths);
 // The PDF command's summary of the deck and its layout, line by line (no line break
 // at the end), followed by the low-resolution lines when there are some.
 QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& warnings);
+// The summary's bleed lines, each after a line break: nothing when the project prints
+// no bleed; says when the spacing cuts the bleed short.
+QString BleedSummaryLines(const TDeckProject& Project);
 // The PNG command's question about low-resolution images (non-empty input), ending in
 // "Continuer l'export quand même ?".
 QString PngExportLowResolutionQuestion(const QStringList& warnings);

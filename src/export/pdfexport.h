@@ -19,7 +19,8 @@ QRgb HexColorToBGRA(const QString& Hex);
 
 // The crop box that applies to a card's image: a face's or custom back's own box; for
 // the shared back (ImgPath equal to BackImagePath, exactly) its own box in
-// CropBoxesFront if it has one, else CropBoxBack.
+// CropBoxesFront if it has one, else CropBoxBack. Without a box, an image that carries
+// bleed of its own (SourceBleedMM) is cropped to the card inside it.
 TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack);
 
 // The pixels of a bitmap of `size` that the box keeps: the whole bitmap when the box is

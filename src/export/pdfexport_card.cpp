@@ -2,6 +2,7 @@
 #include <new>
 
 #include "ShapeMaskEngine.h"
+#include "cardbleed.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
 #include "resample.h"
@@ -50,9 +51,13 @@ QRgb HexColorToBGRA(const QString& Hex) {
 }
 
 TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
-  if (IsBack && ImgPath == Project.BackImagePath && !Project.CropBoxesFront.Has(ImgPath))
-    return Project.CropBoxBack;
-  return Project.CropBoxesFront.GetBox(ImgPath);
+  const TCropBox box =
+      IsBack && ImgPath == Project.BackImagePath && !Project.CropBoxesFront.Has(ImgPath)
+          ? Project.CropBoxBack
+          : Project.CropBoxesFront.GetBox(ImgPath);
+  // Images that carry their own bleed keep the card inside it unless cropped otherwise.
+  if (!box.Defined && Project.SourceBleedMM > 0) return SourceBleedCropBox(Project);
+  return box;
 }
 
 QRect CropRectForBox(const TCropBox& Box, QSize size) {

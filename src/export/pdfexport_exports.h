@@ -50,7 +50,8 @@ void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, dou
 void DrawShapeOutlineOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
                               TCardShape Shape, bool Turned = false);
 
-// A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75.
+// A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75;
+// with bleed, the card with its bleed band (see cardbleed.h).
 struct TEncodedCard {
   QByteArray Jpeg;
   int Width = 0;

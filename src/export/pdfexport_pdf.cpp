@@ -10,6 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cardbleed.h"
 #include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
@@ -119,6 +120,10 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
     return ids[size_t(job)];
   };
 
+  // With bleed, each image reaches past its cell on every side; the cell stays the cut
+  // line, which the crop marks and outlines follow.
+  const QSizeF reach = PdfBleedReach(p, {g.CardW, g.CardH});
+  const double bx = reach.width(), by = reach.height();
   if (plan.SharedBackJob >= 0) imageId(plan.SharedBackJob);
   for (const std::vector<TPlacement>& page : plan.Pages) {
     ThrowIfCancelled(options);
@@ -128,9 +133,11 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
       if (card.Job < 0)
         DrawShapeOutlineOnWriter(w, card.X, card.Y, g.CardW, g.CardH, p.CardShape, card.Turned);
       else if (card.Turned)
-        w.DrawImageTurned(imageId(card.Job), card.X, card.Y, g.CardW, g.CardH);
+        w.DrawImageTurned(imageId(card.Job), card.X - bx, card.Y - by, g.CardW + 2 * bx,
+                          g.CardH + 2 * by);
       else
-        w.DrawImage(imageId(card.Job), card.X, card.Y, g.CardW, g.CardH);
+        w.DrawImage(imageId(card.Job), card.X - bx, card.Y - by, g.CardW + 2 * bx,
+                    g.CardH + 2 * by);
       if (p.ShowCropMarks) DrawCropMarksOnWriter(w, card.X, card.Y, g.CardW, g.CardH);
       if (card.FacesDone > 0) facePlaced(card.FacesDone, total);
     }
@@ -158,7 +165,9 @@ int ExportThreadCount(const TExportOptions& options) {
 TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                               int CardIndex, int TotalCards) {
   const QImage card =
-      BuildHiResCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true)
+      (HasBleed(Project)
+           ? BuildBleedCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true)
+           : BuildHiResCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true))
           .convertToFormat(QImage::Format_RGB32);  // three colour components, no alpha
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);

@@ -104,6 +104,8 @@ void TDeckProject::Reset() {
   ShowNumberBg = false;
   NumberBgColor = QStringLiteral("#000000");
   HoverZoomColor = QStringLiteral("#2563eb");
+  BleedMM = 0;
+  SourceBleedMM = 0;
   BackOffsetXMM = 0;
   BackOffsetYMM = 0;
   ProjectPath.clear();

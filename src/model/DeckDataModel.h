@@ -34,6 +34,11 @@ inline constexpr double BACK_OFFSET_MAX_MM = 10;
 // The project file format this program writes and fully understands.
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
 
+// Bleed printed around every card, and bleed the images themselves carry around the
+// card, in millimetres; a value outside its range in a file is ignored.
+inline constexpr double BLEED_MAX_MM = 5;
+inline constexpr double SOURCE_BLEED_MAX_MM = 10;
+
 QString ShapeToStr(TCardShape shape);
 // Only the keys are recognised (ASCII letter case ignored), never the labels.
 TCardShape StrToShape(const QString& s, TCardShape defaultShape);
@@ -129,6 +134,8 @@ class TDeckProject {
   bool ShowNumberBg;
   QString NumberBgColor;
   QString HoverZoomColor;
+  double BleedMM;        // 0 ... BLEED_MAX_MM; written only when not 0
+  double SourceBleedMM;  // 0 ... SOURCE_BLEED_MAX_MM; written only when not 0
   // Shift of everything on a backs page, as seen on the printed backs side: positive X to
   // the right, positive Y down. It makes up for a duplex printer that does not put the
   // back exactly behind the front. Saved only when not 0.

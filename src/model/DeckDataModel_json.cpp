@@ -34,6 +34,11 @@ void Read(const QJsonObject& o, const char* name, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
   if (v.isDouble()) field = v.toDouble();
 }
+// A length with a range: anything else, as any member of the wrong type, is ignored.
+void ReadInRange(const QJsonObject& o, const char* name, double low, double high, double& field) {
+  const QJsonValue v = o.value(QLatin1String(name));
+  if (v.isDouble() && v.toDouble() >= low && v.toDouble() <= high) field = v.toDouble();
+}
 // A back offset: a number within the allowed range, anything else is a bad member.
 void ReadBackOffset(const QJsonObject& o, const char* name, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
@@ -124,6 +129,8 @@ QString TDeckProject::ToJSONString() const {
   // keeps the standard text.
   if (BackOffsetXMM != 0) w.MemberDouble("back_offset_x_mm", BackOffsetXMM);
   if (BackOffsetYMM != 0) w.MemberDouble("back_offset_y_mm", BackOffsetYMM);
+  if (BleedMM != 0) w.MemberDouble("bleed_mm", BleedMM);
+  if (SourceBleedMM != 0) w.MemberDouble("source_bleed_mm", SourceBleedMM);
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -174,6 +181,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   Read(o, "show_number_bg", p.ShowNumberBg);
   Read(o, "number_bg_color", p.NumberBgColor);
   Read(o, "hover_zoom_color", p.HoverZoomColor);
+  ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM);
+  ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
   ReadBackOffset(o, "back_offset_x_mm", p.BackOffsetXMM);
   ReadBackOffset(o, "back_offset_y_mm", p.BackOffsetYMM);
 

@@ -123,6 +123,7 @@ class TForm1 : public QMainWindow {
   QAction* MnuExportPng = nullptr;
   QAction* MnuExportSelectionPdf = nullptr;
   QAction* MnuExportSelectionPng = nullptr;
+  QAction* MnuExportCutFiles = nullptr;
   QAction* MnuCalibration = nullptr;
   QAction* MnuSep = nullptr;
   QAction* MnuQuit = nullptr;
@@ -304,6 +305,9 @@ class TForm1 : public QMainWindow {
   void MnuUndoClick();
   void MnuRedoClick();
   void RefreshUndoRedoEnabled();
+
+  // --- Cut files for cutting machines (unit1_cutfiles.cpp) -------------------
+  void MnuExportCutFilesClick();
 
   // --- Autosave and recovery (unit1_autosave.cpp) ----------------------------
   // Two minutes; a test build of the program may start with a shorter interval.

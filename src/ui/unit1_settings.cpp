@@ -92,6 +92,7 @@ void TForm1::RefreshControlsEnabled() {
   for (QPushButton* b : {BtnDuplicate, BtnRemove, BtnExportPdf, BtnPdfPreview})
     b->setEnabled(hasCards);
   MnuExportPng->setEnabled(hasCards);
+  MnuExportCutFiles->setEnabled(hasCards);
   RefreshNumberingControlsEnabled();
 }
 

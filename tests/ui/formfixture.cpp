@@ -80,9 +80,14 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
     FSaveFileAnswers.pop_front();
     return answer;
   };
-  dialogs.SelectFolder = [](const QString& title) {
-    ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
-    return QString();
+  dialogs.SelectFolder = [this](const QString& title) {
+    if (FFolderAnswers.empty()) {
+      ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
+      return QString();
+    }
+    const QString folder = FFolderAnswers.front();
+    FFolderAnswers.pop_front();
+    return folder;
   };
   dialogs.OpenUrl = [this](const QUrl& url) { FOpenedUrls.push_back(url); };
   dialogs.PickColor = [this](QColor) -> std::optional<QColor> {

@@ -22,6 +22,7 @@ class FormTest : public testing::Test {
   std::deque<QStringList> FOpenFilesAnswers;
   std::deque<QString> FSaveFileAnswers;  // "" = cancelled
   std::deque<std::optional<QColor>> FColourAnswers;
+  std::deque<QString> FFolderAnswers;  // "" = cancelled
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;

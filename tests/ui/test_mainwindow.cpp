@@ -52,7 +52,8 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
             (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets récents",
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
                          "Exporter en images (PNG)...", "Exporter la sélection en PDF...",
-                         "Exporter la sélection en PNG...", "Imprimer une page de calibrage...", "-",
+                         "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",
+                         "Imprimer une page de calibrage...", "-",
                          "Quitter"}));
   EXPECT_EQ(form.MnuTemplates->menu(), nullptr);  // a command, not a submenu
   EXPECT_EQ(MenuCaptions(form.PopupList->actions()),

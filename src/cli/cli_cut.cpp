@@ -1,0 +1,20 @@
+// quillory-cli cut: the cut files of a deck's sheets, for cutting machines.
+#include "cli_commands.h"
+
+#include <QDir>
+
+#include "cli_common.h"
+#include "cutfiles.h"
+#include "quilloryerror.h"
+
+int RunCutCommand(const QStringList& args) {
+  const TCliArgs parsed = ParseCliArgs(args, {}, {QStringLiteral("--dxf")});
+  if (parsed.Positional.size() != 2)
+    throw TCliUsageError(QStringLiteral("usage : quillory-cli cut PROJET.json DOSSIER [--dxf]"));
+  const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  const QString folder = parsed.Positional[1];
+  if (!QDir(folder).exists() && !QDir().mkpath(folder))
+    throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
+  ExportCutFiles(project, folder, parsed.HasOption(QStringLiteral("--dxf")));
+  return 0;
+}

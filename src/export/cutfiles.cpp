@@ -1,0 +1,308 @@
+// Outlines are built in the pixels of the card as the PDF embeds it (300 DPI), with the
+// shape mask's own formulas, then scaled onto the card's cell: what the machine cuts is
+// what the mask keeps, rounding of the pixel size included.
+#include "cutfiles.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cmath>
+#include <memory>
+
+#include "ShapeMaskEngine.h"
+#include "exportlimits.h"
+#include "pdfexport.h"
+#include "pdfexport_exports.h"
+#include "pdfexport_layout.h"
+#include "quilloryerror.h"
+
+namespace {
+constexpr int CUT_DPI = 300;
+
+// Builds an outline in card pixels (y downward) and maps it onto the cell.
+class TOutlineBuilder {
+ public:
+  TOutlineBuilder(double left, double top, double mmPerPxX, double mmPerPxY)
+      : FLeft(left), FTop(top), FKx(mmPerPxX), FKy(mmPerPxY) {}
+
+  void MoveTo(double x, double y) { FOut.Start = FCur = Map(x, y); }
+  void LineTo(double x, double y) {
+    const QPointF to = Map(x, y);
+    if (to == FCur) return;
+    TCutSegment s;
+    s.To = to;
+    FOut.Segments.push_back(s);
+    FCur = to;
+  }
+  void ArcTo(double cx, double cy, double rx, double ry, double startRad, double sweepRad) {
+    const double end = startRad + sweepRad;
+    TCutSegment s;
+    s.Arc = true;
+    s.Centre = Map(cx, cy);
+    s.Rx = rx * FKx;
+    s.Ry = ry * FKy;
+    s.StartRad = startRad;
+    s.SweepRad = sweepRad;
+    s.To = Map(cx + rx * std::cos(end), cy + ry * std::sin(end));
+    FOut.Segments.push_back(s);
+    FCur = s.To;
+  }
+  TCutOutline Close() {
+    LineTo((FOut.Start.x() - FLeft) / FKx, (FOut.Start.y() - FTop) / FKy);
+    // The loop ends exactly where it started, whatever the rounding on the way.
+    if (!FOut.Segments.empty()) FOut.Segments.back().To = FOut.Start;
+    return FOut;
+  }
+
+ private:
+  QPointF Map(double x, double y) const { return {FLeft + x * FKx, FTop + y * FKy}; }
+  double FLeft, FTop, FKx, FKy;
+  QPointF FCur;
+  TCutOutline FOut;
+};
+
+// As QPainterPath::addRoundedRect, which the mask uses: each radius at most half its
+// side, and a plain rectangle when either is not positive.
+void RoundedRect(TOutlineBuilder& b, double x, double y, double w, double h, double radius) {
+  const double rx = std::min(double(radius), w / 2), ry = std::min(double(radius), h / 2);
+  if (!(rx > 0 && ry > 0)) {
+    b.MoveTo(x, y);
+    b.LineTo(x + w, y), b.LineTo(x + w, y + h), b.LineTo(x, y + h);
+    return;
+  }
+  const double q = M_PI / 2;
+  b.MoveTo(x + rx, y);
+  b.LineTo(x + w - rx, y);
+  b.ArcTo(x + w - rx, y + ry, rx, ry, -q, q);
+  b.LineTo(x + w, y + h - ry);
+  b.ArcTo(x + w - rx, y + h - ry, rx, ry, 0, q);
+  b.LineTo(x + rx, y + h);
+  b.ArcTo(x + rx, y + h - ry, rx, ry, q, q);
+  b.LineTo(x, y + ry);
+  b.ArcTo(x + rx, y + ry, rx, ry, 2 * q, q);
+}
+
+void Polygon(TOutlineBuilder& b, const TPointFArray& points) {
+  for (int i = 0; i < points.size(); ++i)
+    i == 0 ? b.MoveTo(points[i].x(), points[i].y()) : b.LineTo(points[i].x(), points[i].y());
+}
+
+// Up to four decimals (a tenth of a micrometre), no trailing zeros, never "-0".
+QByteArray Num(double v) {
+  if (std::abs(v) < 5e-5) return "0";
+  QByteArray s = QByteArray::number(v, 'f', 4);
+  while (s.endsWith('0')) s.chop(1);
+  if (s.endsWith('.')) s.chop(1);
+  return s;
+}
+
+// Radii closer than this are one circle for the DXF, whose arcs are circular; the
+// difference comes only from rounding the card's pixel size.
+constexpr double DXF_CIRCLE_TOLERANCE_MM = 0.002;
+}  // namespace
+
+TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
+  const QSize px = CardPixelSize(p, CUT_DPI);
+  const double w = px.width(), h = px.height();
+  TOutlineBuilder b(left, top, p.CardWidth / w, p.CardHeight / h);
+  const double minWH = std::min(px.width(), px.height());
+  const float radius = CardRadiusPx(p, px.width());
+  switch (p.CardShape) {
+    case TCardShape::csSquare:
+      RoundedRect(b, (w - minWH) * 0.5, (h - minWH) * 0.5, minWH, minWH, radius);
+      break;
+    case TCardShape::csCircle:
+      b.MoveTo(w, h * 0.5);
+      for (int i = 0; i < 4; ++i)
+        b.ArcTo(w * 0.5, h * 0.5, w * 0.5, h * 0.5, i * M_PI / 2, M_PI / 2);
+      break;
+    case TCardShape::csHexagon:
+      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30, 60,
+                                     6));
+      break;
+    case TCardShape::csOctagon:
+      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22, 45,
+                                     8));
+      break;
+    case TCardShape::csTriangle:
+      b.MoveTo(w * 0.5, 0), b.LineTo(0, h), b.LineTo(w, h);
+      break;
+    case TCardShape::csTombstone: {
+      // The arch is the circle of the card's width; the rectangle below it fills the
+      // rest. A card shorter than half its width keeps only the part of the circle above
+      // its bottom edge.
+      const double r = w * 0.5;
+      if (h >= r) {
+        b.MoveTo(0, r);
+        b.ArcTo(r, r, r, r, M_PI, M_PI);
+        b.LineTo(w, h), b.LineTo(0, h);
+      } else {
+        const double a = std::asin((r - h) / r);
+        b.MoveTo(r + r * std::cos(M_PI + a), h);
+        b.ArcTo(r, r, r, r, M_PI + a, M_PI - 2 * a);
+      }
+      break;
+    }
+    case TCardShape::csRectangle:
+    default:
+      RoundedRect(b, 0, 0, w, h, radius);
+      break;
+  }
+  return b.Close();
+}
+
+std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(p, cols, rows, perPage);
+  if (perPage == 0)
+    throw QuilloryError(QStringLiteral(
+        "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
+  if (p.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
+  CheckExportLimits(p, TExportKind::Pdf);
+
+  const TSheetGeometry g = SheetGeometry(p, 1.0);  // millimetres
+  // Every card of a shape has the same outline; only its place changes.
+  const TCutOutline atOrigin = CardCutOutline(p, 0, 0);
+  const auto moved = [&](double dx, double dy) {
+    TCutOutline o = atOrigin;
+    o.Start += QPointF(dx, dy);
+    for (TCutSegment& s : o.Segments) s.To += QPointF(dx, dy), s.Centre += QPointF(dx, dy);
+    return o;
+  };
+  std::vector<std::vector<TCutOutline>> sheets;
+  const int total = int(p.FrontImages.size());
+  for (int first = 0; first < total; first += perPage) {
+    std::vector<TCutOutline> sheet;
+    for (int i = 0; i < std::min(perPage, total - first); ++i) {
+      const TGridCell cell = FrontCell(i, cols);
+      sheet.push_back(moved(g.CellLeft(cell), g.CellTop(cell)));
+    }
+    sheets.push_back(std::move(sheet));
+  }
+  return sheets;
+}
+
+QByteArray CutSheetSvg(const TDeckProject& p, const std::vector<TCutOutline>& outlines) {
+  const QByteArray w = Num(p.PaperWidthMM), h = Num(p.PaperHeightMM);
+  QByteArray svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      w + "mm\" height=\"" + h + "mm\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  svg += "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"0.1\" stroke-linejoin=\"round\">\n";
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    const TCutOutline& o = outlines[i];
+    QByteArray d = "M " + Num(o.Start.x()) + " " + Num(o.Start.y());
+    for (const TCutSegment& s : o.Segments) {
+      const QByteArray to = Num(s.To.x()) + " " + Num(s.To.y());
+      if (!s.Arc) {
+        d += " L " + to;
+      } else {
+        d += " A " + Num(s.Rx) + " " + Num(s.Ry) + " 0 " +
+             (std::abs(s.SweepRad) > M_PI ? "1 " : "0 ") + (s.SweepRad > 0 ? "1 " : "0 ") + to;
+      }
+    }
+    svg += "<path id=\"carte_" + QByteArray::number(qulonglong(i + 1)) + "\" d=\"" + d + " Z\"/>\n";
+  }
+  svg += "</g>\n</svg>\n";
+  return svg;
+}
+
+QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& outlines) {
+  QByteArray dxf;
+  const auto group = [&](int code, const QByteArray& value) {
+    dxf += QByteArray::number(code).rightJustified(3, ' ') + "\r\n" + value + "\r\n";
+  };
+  const auto point = [&](QPointF pt) {
+    // DXF's y runs upward from the sheet's bottom edge.
+    group(10, Num(pt.x()));
+    group(20, Num(p.PaperHeightMM - pt.y()));
+    group(30, "0");
+  };
+  group(0, "SECTION");
+  group(2, "HEADER");
+  group(9, "$ACADVER");
+  group(1, "AC1009");
+  group(9, "$INSUNITS");  // millimetres
+  group(70, "4");
+  group(9, "$MEASUREMENT");  // metric
+  group(70, "1");
+  group(9, "$LIMMIN");
+  point({0, p.PaperHeightMM});
+  group(9, "$LIMMAX");
+  point({p.PaperWidthMM, 0});
+  group(0, "ENDSEC");
+  group(0, "SECTION");
+  group(2, "ENTITIES");
+  for (const TCutOutline& o : outlines) {
+    // One closed polyline; a vertex's bulge bends the segment that starts there into a
+    // circular arc (tan of a quarter of its angle, positive counter-clockwise).
+    std::vector<std::pair<QPointF, double>> vertices;
+    QPointF from = o.Start;
+    for (const TCutSegment& s : o.Segments) {
+      if (!s.Arc) {
+        vertices.push_back({from, 0});
+      } else if (std::abs(s.Rx - s.Ry) <= DXF_CIRCLE_TOLERANCE_MM) {
+        vertices.push_back({from, std::tan(-s.SweepRad / 4)});
+      } else {
+        // An ellipse: DXF R12 has none, so short chords, one per degree at most.
+        const int steps = std::max(4, int(std::ceil(std::abs(s.SweepRad) / (M_PI / 180))));
+        for (int i = 0; i < steps; ++i) {
+          const double a = s.StartRad + s.SweepRad * i / steps;
+          vertices.push_back(
+              {i == 0 ? from : s.Centre + QPointF(s.Rx * std::cos(a), s.Ry * std::sin(a)), 0});
+        }
+      }
+      from = s.To;
+    }
+    group(0, "POLYLINE");
+    group(8, "0");
+    group(66, "1");
+    point({0, p.PaperHeightMM});
+    group(70, "1");  // closed
+    for (const auto& [pt, bulge] : vertices) {
+      group(0, "VERTEX");
+      group(8, "0");
+      point(pt);
+      if (bulge != 0) group(42, QByteArray::number(bulge, 'f', 10));
+    }
+    group(0, "SEQEND");
+    group(8, "0");
+  }
+  group(0, "ENDSEC");
+  group(0, "EOF");
+  return dxf;
+}
+
+QString CutFileName(int Sheet, const char* Extension) {
+  return QStringLiteral("decoupe_%1.%2").arg(Sheet).arg(QLatin1String(Extension));
+}
+
+QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf) {
+  const auto sheets = SheetCutOutlines(Project);
+  std::vector<std::pair<QString, QByteArray>> files;
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const int n = int(i) + 1;
+    files.push_back(
+        {QDir(Folder).filePath(CutFileName(n, "svg")), CutSheetSvg(Project, sheets[i])});
+    if (WithDxf)
+      files.push_back(
+          {QDir(Folder).filePath(CutFileName(n, "dxf")), CutSheetDxf(Project, sheets[i])});
+  }
+  // Every file is written beside its target first; the targets are replaced only once
+  // all are complete, so a failure leaves the folder as it was.
+  std::vector<std::unique_ptr<QSaveFile>> pending;
+  for (const auto& [path, bytes] : files) {
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size())
+      throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
+                              .arg(path, file->errorString()));
+    pending.push_back(std::move(file));
+  }
+  QStringList written;
+  for (auto& file : pending) {
+    if (!file->commit())
+      throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
+                              .arg(file->fileName(), file->errorString()));
+    written << file->fileName();
+  }
+  return written;
+}

@@ -1,0 +1,53 @@
+// Cut files for cutting machines (Cricut, Silhouette): for each sheet, the outline of
+// every card of its fronts page, in millimetres on the paper, following the card's shape
+// exactly as its mask cuts it, at the place the PDF prints the card. SVG, and DXF for
+// the programs that read only that.
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "DeckDataModel.h"
+
+// One piece of an outline, from the previous piece's end to `To`: a straight line, or
+// an arc of the ellipse (Centre, Rx, Ry) running through the angles StartRad to
+// StartRad + SweepRad (parametric angles, y downward, so a positive sweep turns
+// clockwise on the sheet).
+struct TCutSegment {
+  bool Arc = false;
+  QPointF To;
+  QPointF Centre;
+  double Rx = 0, Ry = 0;
+  double StartRad = 0, SweepRad = 0;
+};
+
+// A closed outline in millimetres from the sheet's top-left corner, y downward; its
+// last segment ends at Start.
+struct TCutOutline {
+  QPointF Start;
+  std::vector<TCutSegment> Segments;
+};
+
+// The outline of a card whose cell's top-left corner is (Left, Top) mm on the sheet.
+TCutOutline CardCutOutline(const TDeckProject& Project, double Left, double Top);
+
+// The outlines of each sheet's fronts page, sheet by sheet, cards in deck order. Raises
+// the PDF export's errors for a deck without faces or a sheet on which nothing fits.
+std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& Project);
+
+// One sheet as an SVG document the paper's size in millimetres (paths carte_1 … in the
+// sheet's order), and as an R12 ASCII
+// DXF drawing in millimetres (y upward from the sheet's bottom edge).
+QByteArray CutSheetSvg(const TDeckProject& Project, const std::vector<TCutOutline>& Outlines);
+QByteArray CutSheetDxf(const TDeckProject& Project, const std::vector<TCutOutline>& Outlines);
+
+// The file names: decoupe_1.svg, decoupe_1.dxf…
+QString CutFileName(int Sheet, const char* Extension);
+
+// Writes decoupe_N.svg (and decoupe_N.dxf with WithDxf) for every sheet into Folder,
+// which must exist. Every file is complete or not written at all: nothing is replaced
+// until all of them are ready. Returns the paths written.
+QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf);

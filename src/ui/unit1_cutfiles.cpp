@@ -1,0 +1,41 @@
+// "Exporter les lignes de coupe...": the cut files of the deck's sheets, written into a
+// folder the user chooses, for a Cricut or Silhouette to cut the printed cards.
+#include <QDir>
+#include <QUrl>
+
+#include "cutfiles.h"
+#include "quilloryerror.h"
+#include "unit1.h"
+
+void TForm1::MnuExportCutFilesClick() {
+  if (FProject.FrontImages.isEmpty()) return;
+  HideHoverZoom();
+  const QString folder =
+      FDialogs.SelectFolder(QStringLiteral("Choisir le dossier des lignes de coupe"));
+  if (folder.isEmpty()) return;
+  // SVG suits Cricut Design Space and most programs; Silhouette Studio's free edition
+  // reads only DXF.
+  const TMsgButton dxf =
+      FDialogs.Show(QStringLiteral("Lignes de coupe"),
+                    QStringLiteral("Écrire aussi les fichiers DXF (pour Silhouette Studio) ?"),
+                    TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel});
+  if (dxf == TMsgButton::Cancel) return;
+  QStringList written;
+  try {
+    written = ExportCutFiles(FProject, folder, dxf == TMsgButton::Yes);
+  } catch (...) {
+    FDialogs.Show(
+        QStringLiteral("Erreur"),
+        QStringLiteral("Erreur lors de l'export des lignes de coupe : ") + CurrentErrorMessage(),
+        TMsgIcon::Error, {TMsgButton::Ok});
+    return;
+  }
+  const QString text = QStringLiteral(
+                           "%1 fichier(s) de lignes de coupe écrit(s) dans :\r\n%2\r\n\r\n"
+                           "Ouvrir le dossier ?")
+                           .arg(written.size())
+                           .arg(QDir::toNativeSeparators(folder));
+  if (FDialogs.Show(QStringLiteral("Export terminé"), text, TMsgIcon::Information,
+                    {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
+    FDialogs.OpenUrl(QUrl::fromLocalFile(folder));
+}

@@ -1,0 +1,53 @@
+// quillory-cli cut run for real: the files it writes, and its errors.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "DeckDataModel.h"
+#include "clirun.h"
+#include "testfiles.h"
+
+TEST(CliCut, WritesOneSvgPerSheetAndDxfOnRequest) {
+  TDeckProject p;
+  for (int i = 0; i < 7; ++i)
+    p.FrontImages << QString("/cards/%1.png").arg(i);  // images not needed
+  p.CardShape = TCardShape::csOctagon;
+  p.SaveToFile("deck.json");
+
+  const CliRun run = RunCli({"cut", "deck.json", "cut/out", "--dxf"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(QDir("cut/out").entryList(QDir::Files),
+            (QStringList{"decoupe_1.dxf", "decoupe_1.svg", "decoupe_2.dxf", "decoupe_2.svg"}));
+  EXPECT_EQ(ReadBytes("cut/out/decoupe_1.svg").count("<path "), 6);
+  EXPECT_EQ(ReadBytes("cut/out/decoupe_2.svg").count("<path "), 1);
+
+  ASSERT_EQ(RunCli({"cut", "deck.json", "svgonly"}).exitCode, 0);
+  EXPECT_EQ(QDir("svgonly").entryList(QDir::Files),
+            (QStringList{"decoupe_1.svg", "decoupe_2.svg"}));
+}
+
+TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
+  TDeckProject empty;
+  empty.SaveToFile("empty.json");
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QString error;
+  } cases[] = {
+      {{"cut", "empty.json", "out"}, 1, "quillory-cli: Aucune carte (recto) n'a été importée.\n"},
+      {{"cut", "missing.json", "out"}, 1, "quillory-cli: Erreur lors du chargement du projet : "},
+      {{"cut", "empty.json"},
+       2,
+       "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf]\n"},
+      {{"cut", "empty.json", "out", "--svg"}, 2, "quillory-cli: option inconnue : --svg\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(QDir("out").entryList(QDir::Files).isEmpty());
+  }
+}

@@ -1,0 +1,62 @@
+// "Exporter les lignes de coupe...": folder, DXF question, the files, and the boxes
+// that say how it went.
+#include <QDir>
+#include <QFile>
+
+#include "formfixture.h"
+#include "testfiles.h"
+
+TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
+  TForm1& form = Form();
+  EXPECT_FALSE(form.MnuExportCutFiles->isEnabled());  // no cards yet
+  for (int i = 0; i < 7; ++i)
+    form.FProject.FrontImages << Image(QString("f%1.png").arg(i), Qt::red);
+  form.RefreshAllUIFromProject();
+  ASSERT_TRUE(form.MnuExportCutFiles->isEnabled());
+
+  // Cancelled at the folder, then at the question: nothing is written.
+  FFolderAnswers.push_back("");
+  form.MnuExportCutFiles->trigger();
+  const QString folder = PathOf("coupe");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  FFolderAnswers.push_back(folder);
+  FAnswers.push_back(TMsgButton::Cancel);
+  form.MnuExportCutFiles->trigger();
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+
+  // With DXF, and the folder opened afterwards.
+  FFolderAnswers.push_back(folder);
+  FAnswers.push_back(TMsgButton::Yes);
+  FAnswers.push_back(TMsgButton::Yes);
+  FBoxes.clear();
+  form.MnuExportCutFiles->trigger();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+            (QStringList{"decoupe_1.dxf", "decoupe_1.svg", "decoupe_2.dxf", "decoupe_2.svg"}));
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
+  EXPECT_EQ(FBoxes[1].Caption, QString::fromUtf8("Export terminé"));
+  EXPECT_TRUE(FBoxes[1].Text.startsWith(
+      QString::fromUtf8("4 fichier(s) de lignes de coupe écrit(s) dans :\r\n")));
+  ASSERT_EQ(FOpenedUrls.size(), 1u);
+  EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
+  EXPECT_FALSE(form.FProject.IsDirty);  // exporting changes nothing in the project
+}
+
+TEST_F(FormTest, CutFilesCommandReportsAnError) {
+  TForm1& form = Form();
+  form.FProject.FrontImages << Image("f.png", Qt::red);
+  form.FProject.CardWidth = 500;  // fits on no sheet
+  form.RefreshAllUIFromProject();
+  FFolderAnswers.push_back(PathOf(""));
+  FAnswers.push_back(TMsgButton::No);
+  FAnswers.push_back(TMsgButton::Ok);
+  form.MnuExportCutFiles->trigger();
+  ASSERT_EQ(FBoxes.size(), 2u);
+  EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Error);
+  EXPECT_EQ(
+      FBoxes[1].Text,
+      QString::fromUtf8("Erreur lors de l'export des lignes de coupe : Les dimensions ou marges "
+                        "sont trop grandes pour tenir sur la page choisie."));
+  EXPECT_TRUE(QDir(PathOf("")).entryList({"decoupe_*"}).isEmpty());
+  EXPECT_TRUE(FOpenedUrls.empty());
+}
