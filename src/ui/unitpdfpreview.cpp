@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cardbleed.h"
 #include "centring.h"
 #include "fileio.h"
 #include "paintbox.h"
@@ -25,7 +27,7 @@
 namespace {
 constexpr int CLIENT_W = 920;
 constexpr int CLIENT_H = 620;
-// The duplex row between the drawing area and the bottom bar: the back's offset.
+// The row between the drawing area and the bottom bar: the back's offset and bleed.
 constexpr int DUPLEX_ROW_H = 52;
 const QColor AREA_GREY(210, 210, 210);
 const QColor WAITING_GREY(232, 232, 232);  // a card still being rendered
@@ -142,21 +144,31 @@ void TFormPdfPreview::BuildUI() {
   PlaceBottomButtons();
 
   // Home duplex printers rarely put the back exactly behind the front: the shift read
-  // on the calibration sheet moves every back. Each box is as wide as its caption.
+  // on the calibration sheet moves every back. Bleed prints picture past the cut line.
+  // Each box is as wide as its caption.
   auto* duplex = new QWidget(this);
   duplex->setFixedHeight(DUPLEX_ROW_H);
   x = 10;
-  const auto offsetField = [&](const QString& caption, double value) {
+  const auto rowField = [&](const QString& caption, double lo, double hi, double step,
+                            double value) {
     QLabel* label = Label(caption, duplex, x, 6);
-    QDoubleSpinBox* spin = NumberBox(duplex, BACK_OFFSET_MAX_MM, value, -BACK_OFFSET_MAX_MM, 0.1);
+    QDoubleSpinBox* spin = NumberBox(duplex, hi, value, lo, step);
     const int w = std::max(100, label->width());
     spin->setGeometry(x, 24, w, spin->sizeHint().height());
     label->setBuddy(spin);
     x += w + 12;
     return spin;
   };
-  SpnBackOffsetX = offsetField(QStringLiteral("Décalage du verso X (mm)"), FProject.BackOffsetXMM);
-  SpnBackOffsetY = offsetField(QStringLiteral("Décalage du verso Y (mm)"), FProject.BackOffsetYMM);
+  SpnBackOffsetX = rowField(QStringLiteral("Décalage du verso X (mm)"), -BACK_OFFSET_MAX_MM,
+                            BACK_OFFSET_MAX_MM, 0.1, FProject.BackOffsetXMM);
+  SpnBackOffsetY = rowField(QStringLiteral("Décalage du verso Y (mm)"), -BACK_OFFSET_MAX_MM,
+                            BACK_OFFSET_MAX_MM, 0.1, FProject.BackOffsetYMM);
+  x += 12;
+  SpnBleed = rowField(QStringLiteral("Fond perdu (mm)"), 0, BLEED_MAX_MM, 0.5, FProject.BleedMM);
+  SpnSourceBleed = rowField(QStringLiteral("Fond perdu des images (mm)"), 0, SOURCE_BLEED_MAX_MM,
+                            0.5, FProject.SourceBleedMM);
+  LblBleedNote = Label(QString(), duplex, x, 28);
+  UpdateBleedNote();
   // Above the bottom bar, which stays docked to the window's bottom edge.
   column->insertWidget(column->indexOf(bottom), duplex);
 
@@ -176,6 +188,8 @@ void TFormPdfPreview::BuildUI() {
   connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
   for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY})
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BackOffsetChange(); });
+  for (QDoubleSpinBox* spin : {SpnBleed, SpnSourceBleed})
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BleedChange(); });
   connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -408,17 +422,26 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
   const bool turned = FShowBack && FProject.FlipShortEdge;
   const int count = std::min({FPageCount, int(bitmaps.size()), int(FCellWaiting.size())});
   const int len = sheet.MarkLen;
+  // With bleed each card carries its band, this many pixels of its 96 dpi render.
+  const int band = HasBleed(FProject) ? BleedPixels(FProject, PREVIEW_DPI) : 0;
   for (int idx = 0; idx < count; ++idx) {
     const QRect cell = CellRect(sheet, idx);
     const QImage& bitmap = bitmaps[size_t(idx)];
+    // The card part of the render lands on the cell; its band reaches past it.
+    QRect image = cell;
+    if (band > 0 && bitmap.width() > 2 * band && bitmap.height() > 2 * band) {
+      const int bx = RoundPx(band * double(cell.width()) / (bitmap.width() - 2 * band));
+      const int by = RoundPx(band * double(cell.height()) / (bitmap.height() - 2 * band));
+      image.adjust(-bx, -by, bx, by);
+    }
     if (!bitmap.isNull() && turned) {
       canvas.save();
-      canvas.translate(cell.x() + cell.width(), cell.y() + cell.height());
+      canvas.translate(image.x() + image.width(), image.y() + image.height());
       canvas.rotate(180);
-      canvas.drawImage(QRect(0, 0, cell.width(), cell.height()), bitmap);
+      canvas.drawImage(QRect(0, 0, image.width(), image.height()), bitmap);
       canvas.restore();
     } else if (!bitmap.isNull()) {
-      canvas.drawImage(cell, bitmap);
+      canvas.drawImage(image, bitmap);
     } else if (FCellWaiting[size_t(idx)]) {
       canvas.fillRect(cell, WAITING_GREY);
     } else {
@@ -430,11 +453,11 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
     if (!FProject.ShowCropMarks) continue;
     // Eight strokes running outward from the corners along the card's edges. Drawn
     // right after their card, so a later card covers what reaches into it.
-    const int l = cell.x(), t = cell.y(), r = l + cell.width(), b = t + cell.height();
+    const int l = cell.x(), t = cell.y(), r = l + cell.width(), bt = t + cell.height();
     for (const QRect& stroke : {QRect(l - len, t, len, 1), QRect(l, t - len, 1, len),
                                 QRect(r, t, len, 1), QRect(r, t - len, 1, len),
-                                QRect(l - len, b, len, 1), QRect(l, b, 1, len),
-                                QRect(r, b, len, 1), QRect(r, b, 1, len)})
+                                QRect(l - len, bt, len, 1), QRect(l, bt, 1, len),
+                                QRect(r, bt, len, 1), QRect(r, bt, 1, len)})
       canvas.fillRect(stroke, MARK_SLATE);
   }
 }
@@ -470,9 +493,41 @@ void TFormPdfPreview::MarginChange() {
   FProject.Spacing = SpnSpacing->value();
   FProject.IsDirty = true;
   FSnapshot.reset();
-  // The number of cards per sheet, and so every sheet's cards, may have changed.
+  // The number of cards per sheet, and so every sheet's cards, may have changed; the
+  // spacing also limits the bleed band the backs carry.
   ClearPageCache();
+  if (FProject.BleedMM > 0) ClearBackCache();
+  UpdateBleedNote();
   RebuildPageCards();
+}
+
+void TFormPdfPreview::BleedChange() {
+  // Both at once. The band is part of every rendered card, faces and backs, and the
+  // images' own bleed moves the crop of those without a crop box.
+  FProject.BleedMM = SpnBleed->value();
+  FProject.SourceBleedMM = SpnSourceBleed->value();
+  FProject.IsDirty = true;
+  FSnapshot.reset();
+  ClearPageCache();
+  ClearBackCache();
+  UpdateBleedNote();
+  RebuildPageCards();
+}
+
+void TFormPdfPreview::ClearBackCache() {
+  FBackRenderer.CancelAll();
+  FBackBitmapCache.clear();
+  FVersoBitmaps.clear();
+}
+
+void TFormPdfPreview::UpdateBleedNote() {
+  // Said when the spacing cuts the bleed short, as the export summary says it.
+  const double bleed = EffectiveBleedMM(FProject);
+  const bool cutShort = FProject.BleedMM > 0 && bleed < std::min(FProject.BleedMM, BLEED_MAX_MM);
+  LblBleedNote->setText(cutShort ? QStringLiteral("Réduit à %1 mm par l'écart entre les cartes")
+                                       .arg(QLocale().toString(bleed, 'f', 1))
+                                 : QString());
+  LblBleedNote->adjustSize();
 }
 
 void TFormPdfPreview::BackOffsetChange() {

@@ -83,6 +83,9 @@ class TFormPdfPreview : public QDialog {
   QCheckBox* CkCropMarks = nullptr;
   QDoubleSpinBox* SpnBackOffsetX = nullptr;
   QDoubleSpinBox* SpnBackOffsetY = nullptr;
+  QDoubleSpinBox* SpnBleed = nullptr;
+  QDoubleSpinBox* SpnSourceBleed = nullptr;
+  QLabel* LblBleedNote = nullptr;  // says when the spacing cuts the bleed short
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
 
@@ -111,6 +114,7 @@ class TFormPdfPreview : public QDialog {
   void MarginChange();
   void CropMarksChange();
   void BackOffsetChange();
+  void BleedChange();
   void PaperFormatChange();
   void FlipModeChange();
   void ExportClick();
@@ -133,6 +137,8 @@ class TFormPdfPreview : public QDialog {
   void BackArrived(const QString& path, const QImage& bitmap, const QString& error);
   void ReportRenderError(const QString& message);
   void PlaceBottomButtons();
+  void ClearBackCache();
+  void UpdateBleedNote();
   // A copy of the project for the renders, taken once per change of the settings.
   std::shared_ptr<const TDeckProject> RenderSnapshot();
 

@@ -1,5 +1,7 @@
 #include "unitpdfpreview_render.h"
 
+#include "cardbleed.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
@@ -26,8 +28,12 @@ void TPreviewRenderer::Render(std::shared_ptr<const TDeckProject> project,
     QImage bitmap;
     QString error;
     try {
-      bitmap = BuildHiResCardBitmap(*project, job.Path, job.IsBack, job.CardIndex,
-                                    job.TotalCards, dpi, true);
+      // With bleed the card comes with its band, as the PDF prints it.
+      bitmap = HasBleed(*project)
+                   ? BuildBleedCardBitmap(*project, job.Path, job.IsBack, job.CardIndex,
+                                          job.TotalCards, dpi, true)
+                   : BuildHiResCardBitmap(*project, job.Path, job.IsBack, job.CardIndex,
+                                          job.TotalCards, dpi, true);
     } catch (...) {
       error = CurrentErrorMessage();
       bitmap = QImage();

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
@@ -325,6 +326,50 @@ TEST_F(PdfPreviewTest, BackOffsetMovesEverythingOnTheBacksPageOnly) {
   EXPECT_EQ(preview->CellRect(sheet, 0), front) << "fronts never move";
 }
 
+TEST_F(PdfPreviewTest, BleedWidensEveryCardPastItsCellAndSaysWhenCutShort) {
+  TDeckProject project = Deck(2);
+  auto preview = Open(project);
+  const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+  const QRect cell = preview->CellRect(sheet, 0);
+  const auto pixel = [&](QPoint p) {
+    return preview->PbCanvas->grab().toImage().pixel(p) | 0xFF000000;
+  };
+  const QPoint leftOfCard(cell.left() - 1, cell.center().y());
+  EXPECT_EQ(pixel(leftOfCard), WHITE);
+  EXPECT_TRUE(preview->LblBleedNote->text().isEmpty());
+
+  // 3 mm asked for, but the 2 mm spacing leaves 1 mm to each card.
+  int renders = preview->RendersStarted();
+  preview->SpnBleed->setValue(3);
+  WaitForSheet(*preview);
+  EXPECT_EQ(project.BleedMM, 3.0);
+  EXPECT_TRUE(project.IsDirty);
+  EXPECT_GT(preview->RendersStarted(), renders) << "the band is part of each card";
+  EXPECT_EQ(preview->LblBleedNote->text(), QStringLiteral("Réduit à %1 mm par l'écart entre les cartes")
+                                               .arg(QLocale().toString(1.0, 'f', 1)));
+  // The one-colour card's band (its mirrored edge) covers the paper beside the cell,
+  // and the card stays on its cell: crop marks are still drawn from its corners.
+  EXPECT_EQ(pixel(leftOfCard), CardColour(0).rgb());
+  EXPECT_EQ(preview->CellRect(preview->SheetInArea(preview->PbCanvas->size()), 0), cell);
+
+  // Backs carry the band too, rendered anew.
+  renders = preview->RendersStarted();
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  const QRect back = preview->CellRect(sheet, 0);
+  EXPECT_EQ(pixel(QPoint(back.right() + 1, back.center().y())), BACK_BLUE);
+  EXPECT_GT(preview->RendersStarted(), renders);
+  SaveScreenshot(*preview, "print-preview-bleed-backs");
+
+  // A wider spacing lets the whole bleed through; the note goes.
+  preview->SpnSpacing->setValue(6);
+  WaitForSheet(*preview);
+  EXPECT_TRUE(preview->LblBleedNote->text().isEmpty());
+  preview->SpnSourceBleed->setValue(2.5);
+  ProcessEvents();
+  EXPECT_EQ(project.SourceBleedMM, 2.5);
+}
+
 TEST_F(PdfPreviewTest, ExportButtonAsksForTheExportAndCloses) {
   TDeckProject project = Deck(1);
   auto preview = Open(project);
@@ -420,6 +465,7 @@ TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
   // Values the number boxes cannot show exactly, on a landscape custom paper.
   form.FProject.MarginX = 7.25;
   form.FProject.BackOffsetXMM = -1.25;
+  form.FProject.BleedMM = 0.75;
   form.FProject.Spacing = 1.04;
   form.FProject.PaperWidthMM = 420;
   form.FProject.PaperHeightMM = 297;
