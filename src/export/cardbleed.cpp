@@ -63,19 +63,13 @@ TCropBox SourceBleedCropBox(const TDeckProject& p) {
 
 QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                             int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
-  const QSize size = CardPixelSize(Project, DPI);
   const int bleed = BleedPixels(Project, DPI);
-  const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
-  bool opaque = false;
-  const QImage working = GetBitmapForRender(ImgPath, size, box, &opaque);
-  if (working.isNull())
-    throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
-
-  const QRect crop = CropRectForBox(box, working.size());
-  // The crop is only read, so a view into the shared pixels does instead of a copy.
-  const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
-                    crop.height(), working.bytesPerLine(), working.format());
-  QImage card = SmoothResample(view, size, opaque);
+  TCardPicture picture = RenderCardPicture(Project, ImgPath, IsBack, DPI);
+  QImage& card = picture.Card;
+  const QSize size = card.size();
+  const QImage& working = picture.Working;
+  const QRect& crop = picture.Crop;
+  const bool opaque = picture.Opaque;
   if (!IsBack && Project.ShowCardNumbers && CardIndex >= 0 && TotalCards > 0)
     DrawCardNumber(card, Project, CardIndex, TotalCards);
 

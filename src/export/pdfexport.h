@@ -32,6 +32,20 @@ QRect CropRectForBox(const TCropBox& Box, QSize size);
 QSize CardPixelSize(const TDeckProject& Project, int DPI);
 float CardRadiusPx(const TDeckProject& Project, int TargetW);
 
+// A card's picture before its shape and its number: the crop of the image's working
+// bitmap stretched to the card's pixels at DPI (a crop whose proportions differ from the
+// card's is distorted to fill it), with what it was taken from. Throws QuilloryError
+// "Image introuvable ou illisible : " + path when the image is missing, empty or cannot
+// be decoded.
+struct TCardPicture {
+  QImage Card;
+  QImage Working;  // the working bitmap the crop was read from
+  QRect Crop;      // in Working's pixels
+  bool Opaque = false;
+};
+TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                               int DPI);
+
 // Renders a card: the working bitmap's crop stretched to the card, clipped to the
 // shape, numbered when it is a face and numbering is on (CardIndex >= 0, TotalCards
 // > 0), then flattened on white if asked, otherwise left with its transparency.

@@ -81,22 +81,29 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW) {
   return float(Project.CornerRadius / cardW * TargetW);
 }
 
-QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
+TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                               int DPI) {
+  TCardPicture picture;
   const QSize size = CardPixelSize(Project, DPI);
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
-  bool opaque = false;
-  const QImage working = GetBitmapForRender(ImgPath, size, box, &opaque);
-  if (working.isNull())
+  picture.Working = GetBitmapForRender(ImgPath, size, box, &picture.Opaque);
+  if (picture.Working.isNull())
     throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
 
   // The crop is only read, so a view into the shared pixels does instead of a copy.
-  const QRect crop = CropRectForBox(box, working.size());
+  const QImage& working = picture.Working;
+  picture.Crop = CropRectForBox(box, working.size());
+  const QRect& crop = picture.Crop;
   const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
                     crop.height(), working.bytesPerLine(), working.format());
+  picture.Card = SmoothResample(view, size, picture.Opaque);
+  return picture;
+}
 
-  // Stretched: a crop whose proportions differ from the card's is distorted to fill it.
-  QImage card = SmoothResample(view, size, opaque);
+QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
+  QImage card = RenderCardPicture(Project, ImgPath, IsBack, DPI).Card;
+  const QSize size = card.size();
   ApplyShapeMask(card, Project.CardShape, CardRadiusPx(Project, size.width()));
   // Drawn after the mask, so the number is never clipped by the shape.
   if (!IsBack && Project.ShowCardNumbers && CardIndex >= 0 && TotalCards > 0)
