@@ -1,6 +1,11 @@
 #include "formfixture.h"
 
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 
 #include "qtfrench.h"
 #include "safeapplication.h"
@@ -118,4 +123,18 @@ void SaveScreenshot(QWidget& widget, const QString& name) {
   const QString folder = QStringLiteral(QUILLORY_BUILD_DIR "/screenshots");
   QDir().mkpath(folder);
   widget.grab().save(folder + "/" + name + ".png");
+}
+
+void DropFilesOn(QWidget* target, const QStringList& files) {
+  QWindow* window = target->window()->windowHandle();
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+  mime.setUrls(urls);
+  mime.setText(files.join('\n'));
+  const QPoint at = target->mapTo(target->window(), target->rect().center());
+  QWindowSystemInterface::handleDrag(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
+                                     Qt::NoModifier);
+  QWindowSystemInterface::handleDrop(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
+                                     Qt::NoModifier);
 }

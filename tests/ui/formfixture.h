@@ -44,5 +44,10 @@ class FormTest : public testing::Test {
   QTemporaryDir FDir;
 };
 
+// A file manager's drag of `files` (local URLs, and their paths as text, as file
+// managers offer them) dropped over the middle of `target`, handed to Qt as the windowing
+// system hands it, so that Qt's own routing and window modality apply.
+void DropFilesOn(QWidget* target, const QStringList& files);
+
 // Saves a picture of the widget under the build folder's screenshots/ for a person to look at.
 void SaveScreenshot(QWidget& widget, const QString& name);

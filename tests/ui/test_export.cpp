@@ -53,20 +53,6 @@ class TProgressWatch : public QObject {
   TStep FOnStep;
 };
 
-// A file manager's drop of `files` on the middle of `target`, through the platform as
-// real input arrives, so that window modality applies to it.
-void DropFilesOn(QWidget* target, const QStringList& files) {
-  QWindow* window = target->window()->windowHandle();
-  QMimeData mime;
-  QList<QUrl> urls;
-  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
-  mime.setUrls(urls);
-  const QPoint at = target->mapTo(target->window(), target->rect().center());
-  QWindowSystemInterface::handleDrag(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
-                                     Qt::NoModifier);
-  QWindowSystemInterface::handleDrop(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
-                                     Qt::NoModifier);
-}
 
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -41,21 +41,6 @@ void WheelOver(QWidget* target, bool up = false) {
   QWindowSystemInterface::flushWindowSystemEvents();
 }
 
-// A file manager's drag of `files` (local URLs, and their paths as text, as file
-// managers offer them) dropped over the middle of `target`.
-void DropFilesOn(QWidget* target, const QStringList& files) {
-  QWindow* window = target->window()->windowHandle();
-  QMimeData mime;
-  QList<QUrl> urls;
-  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
-  mime.setUrls(urls);
-  mime.setText(files.join('\n'));
-  const QPoint at = InWindow(target);
-  QWindowSystemInterface::handleDrag(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
-                                     Qt::NoModifier);
-  QWindowSystemInterface::handleDrop(window, &mime, at, Qt::CopyAction, Qt::LeftButton,
-                                     Qt::NoModifier);
-}
 }  // namespace
 
 TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
