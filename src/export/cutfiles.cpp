@@ -151,14 +151,7 @@ TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
 }
 
 std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
-  int cols = 0, rows = 0, perPage = 0;
-  CalcLayout(p, cols, rows, perPage);
-  if (perPage == 0)
-    throw QuilloryError(QStringLiteral(
-        "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
-  if (p.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
-  CheckExportLimits(p, TExportKind::Pdf);
-
+  CheckSheetDeckCanBeMade(p);
   const TSheetGeometry g = SheetGeometry(p, 1.0);  // millimetres
   // Every card of a shape has the same outline; only its place changes.
   const TCutOutline atOrigin = CardCutOutline(p, 0, 0);
@@ -170,6 +163,8 @@ std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   };
   std::vector<std::vector<TCutOutline>> sheets;
   const int total = int(p.FrontImages.size());
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(p, cols, rows, perPage);
   for (int first = 0; first < total; first += perPage) {
     std::vector<TCutOutline> sheet;
     for (int i = 0; i < std::min(perPage, total - first); ++i) {

@@ -28,6 +28,9 @@ inline constexpr double MARK_LEN = 11.338582677165356;
 // The message of a cancelled export, and of a deck without faces.
 QString ExportCancelledMessage();
 QString NoFacesMessage();
+// Raises the error of a sheet deck that cannot be made: cards that do not fit on the
+// paper, no face, or a deck beyond the export's limits. The PDF and the cut files share it.
+void CheckSheetDeckCanBeMade(const TDeckProject& Project);
 // Raises the cancelled export's error once the options' flag is set.
 void ThrowIfCancelled(const TExportOptions& Options);
 

@@ -154,6 +154,16 @@ QString NoFacesMessage() {
   return QStringLiteral("Aucune carte (recto) n'a été importée.");
 }
 
+void CheckSheetDeckCanBeMade(const TDeckProject& Project) {
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(Project, cols, rows, perPage);
+  if (perPage == 0)
+    throw QuilloryError(QStringLiteral(
+        "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
+  if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
+  CheckExportLimits(Project, TExportKind::Pdf);
+}
+
 void ThrowIfCancelled(const TExportOptions& Options) {
   if (Options.Cancel && Options.Cancel->load()) throw QuilloryError(ExportCancelledMessage());
 }
@@ -182,14 +192,7 @@ TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPat
 void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
                         const TExportProgressProc& ProgressCallback,
                         const TExportOptions& Options) {
-  int cols = 0, rows = 0, perPage = 0;
-  CalcLayout(Project, cols, rows, perPage);
-  if (perPage == 0)
-    throw QuilloryError(QStringLiteral(
-        "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
-  if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
-  CheckExportLimits(Project, TExportKind::Pdf);
-
+  CheckSheetDeckCanBeMade(Project);
   const TSheetGeometry geometry = SheetGeometry(Project, MM_TO_PT);
   const TDeckPlan plan = PlanDeck(Project, geometry, Options);
   const int threads = ExportThreadCount(Options);
