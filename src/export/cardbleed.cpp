@@ -62,9 +62,10 @@ TCropBox SourceBleedCropBox(const TDeckProject& p) {
 }
 
 QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
+                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite,
+                            TBitmapUse Use) {
   const int bleed = BleedPixels(Project, DPI);
-  TCardPicture picture = RenderCardPicture(Project, ImgPath, IsBack, DPI);
+  TCardPicture picture = RenderCardPicture(Project, ImgPath, IsBack, DPI, Use);
   QImage& card = picture.Card;
   const QSize size = card.size();
   const QImage& working = picture.Working;

@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include "DeckDataModel.h"
+#include "unitimagecache.h"
 
 // The bleed the PDF prints, in millimetres: the project's bleed within its range, but
 // never more than half the spacing, so that no card's bleed covers its neighbour.
@@ -28,7 +29,8 @@ TCropBox SourceBleedCropBox(const TDeckProject& Project);
 // shows the picture just outside the crop at the card's scale, and mirrored edge pixels
 // where the image ends. Throws as BuildHiResCardBitmap does.
 QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite);
+                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite,
+                            TBitmapUse Use = TBitmapUse::Shared);
 
 // How far, in the unit of a card of size CardSize, a PDF card image reaches past its
 // cell on each side: the bleed at 300 DPI, scaled as the card's pixels are.

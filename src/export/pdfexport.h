@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "DeckDataModel.h"
+#include "unitimagecache.h"
 
 // "#rrggbb" (the hash is optional) as an opaque colour. Fewer than six characters give
 // black; a pair that is not hexadecimal gives 0 for its channel; extra characters are
@@ -43,8 +44,10 @@ struct TCardPicture {
   QRect Crop;      // in Working's pixels
   bool Opaque = false;
 };
+// `Use` says whether the decoded image may be kept for other renders (see
+// GetBitmapForRender).
 TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                               int DPI);
+                               int DPI, TBitmapUse Use = TBitmapUse::Shared);
 
 // Renders a card: the working bitmap's crop stretched to the card, clipped to the
 // shape, numbered when it is a face and numbering is on (CardIndex >= 0, TotalCards
@@ -52,7 +55,8 @@ TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPa
 // Format_ARGB32. Throws QuilloryError "Image introuvable ou illisible : " + path when
 // the image is missing, empty or cannot be decoded.
 QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack, int CardIndex,
-                            int TotalCards, int DPI, bool FlattenWhite);
+                            int TotalCards, int DPI, bool FlattenWhite,
+                            TBitmapUse Use = TBitmapUse::Shared);
 
 // Where and how big the number of card CardIndex goes on a W x H card.
 struct TCardNumberLayout {

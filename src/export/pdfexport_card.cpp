@@ -27,18 +27,28 @@ inline uint MulDiv255(uint a, uint b) {
   return (t + (t >> 8)) >> 8;
 }
 
-// Ordinary "over" blending of a straight-alpha card onto opaque white, in place.
-void FlattenOnWhite(QImage& card) {
+// Ordinary "over" blending of a straight-alpha pixel onto opaque white.
+inline QRgb OnWhite(QRgb v) {
+  const uint a = qAlpha(v);
+  return qRgb(MulDiv255(qRed(v), a) + 255 - a, MulDiv255(qGreen(v), a) + 255 - a,
+              MulDiv255(qBlue(v), a) + 255 - a);
+}
+
+// Flattens a straight-alpha card onto white in place: every pixel, or only those where
+// `partial` says the shape left the card partly or wholly transparent.
+void FlattenOnWhite(QImage& card, const TShapeCoverage* partial) {
   const int w = card.width(), h = card.height();
   for (int y = 0; y < h; ++y) {
     auto* px = reinterpret_cast<QRgb*>(card.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const QRgb v = px[x];
-      const uint a = qAlpha(v);
-      if (a == 255) continue;
-      px[x] = qRgb(MulDiv255(qRed(v), a) + 255 - a, MulDiv255(qGreen(v), a) + 255 - a,
-                   MulDiv255(qBlue(v), a) + 255 - a);
+    const auto flatten = [px](int from, int to) {
+      for (int x = from; x < to; ++x)
+        if (qAlpha(px[x]) != 255) px[x] = OnWhite(px[x]);
+    };
+    if (!partial) {
+      flatten(0, w);
+      continue;
     }
+    for (const TShapeCoverage::Run& run : partial->PartialRuns(y)) flatten(run.Begin, run.End);
   }
 }
 
@@ -82,18 +92,25 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW) {
 }
 
 TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                               int DPI) {
+                               int DPI, TBitmapUse Use) {
   TCardPicture picture;
   const QSize size = CardPixelSize(Project, DPI);
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
-  picture.Working = GetBitmapForRender(ImgPath, size, box, &picture.Opaque);
+  picture.Working = GetBitmapForRender(ImgPath, size, box, &picture.Opaque, Use);
   if (picture.Working.isNull())
     throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
 
-  // The crop is only read, so a view into the shared pixels does instead of a copy.
   const QImage& working = picture.Working;
   picture.Crop = CropRectForBox(box, working.size());
   const QRect& crop = picture.Crop;
+  if (crop.size() == size && picture.Opaque) {
+    // Already the card's size: stretching would give the same pixels back, so the card
+    // is the crop itself, sharing the whole bitmap's pixels until it is written to.
+    picture.Card = crop == working.rect() ? working : working.copy(crop);
+    if (picture.Card.isNull()) throw std::bad_alloc();
+    return picture;
+  }
+  // The crop is only read, so a view into the shared pixels does instead of a copy.
   const QImage view(working.constScanLine(crop.top()) + qsizetype(crop.left()) * 4, crop.width(),
                     crop.height(), working.bytesPerLine(), working.format());
   picture.Card = SmoothResample(view, size, picture.Opaque);
@@ -101,13 +118,22 @@ TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPa
 }
 
 QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite) {
-  QImage card = RenderCardPicture(Project, ImgPath, IsBack, DPI).Card;
+                            int CardIndex, int TotalCards, int DPI, bool FlattenWhite,
+                            TBitmapUse Use) {
+  TCardPicture picture = RenderCardPicture(Project, ImgPath, IsBack, DPI, Use);
+  QImage card = std::move(picture.Card);
+  const bool opaque = picture.Opaque;
+  // Once the picture lets go, a card decoded for this render alone is written in place.
+  picture = {};
   const QSize size = card.size();
-  ApplyShapeMask(card, Project.CardShape, CardRadiusPx(Project, size.width()));
+  const std::shared_ptr<const TShapeCoverage> coverage =
+      ShapeCoverageFor(size, Project.CardShape, CardRadiusPx(Project, size.width()));
+  ApplyShapeMask(card, *coverage);
   // Drawn after the mask, so the number is never clipped by the shape.
   if (!IsBack && Project.ShowCardNumbers && CardIndex >= 0 && TotalCards > 0)
     DrawCardNumber(card, Project, CardIndex, TotalCards);
-  if (FlattenWhite) FlattenOnWhite(card);
+  // Only the shape's edge can have made an opaque picture see-through: drawing a number
+  // never lowers a pixel's alpha.
+  if (FlattenWhite) FlattenOnWhite(card, opaque ? coverage.get() : nullptr);
   return card;
 }

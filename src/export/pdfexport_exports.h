@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "DeckDataModel.h"
+#include "unitimagecache.h"
 #include "pdfexport_writer.h"
 
 // (Done, Total): faces placed so far and faces in the deck; called in order, once per
@@ -60,5 +61,6 @@ struct TEncodedCard {
   int Width = 0;
   int Height = 0;
 };
+// `Use` as for GetBitmapForRender.
 TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                              int CardIndex, int TotalCards);
+                              int CardIndex, int TotalCards, TBitmapUse Use = TBitmapUse::Shared);

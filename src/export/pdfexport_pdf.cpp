@@ -3,8 +3,6 @@
 // first uses them. Those images are then rendered and JPEG-encoded on every core, and
 // the file is written from the plan alone, so nothing that changes on disk meanwhile
 // can shift an image onto another card.
-#include <QBuffer>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QThread>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "cardbleed.h"
 #include "exportlimits.h"
 #include "fileio.h"
+#include "jpegturbo.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
@@ -26,6 +25,7 @@ struct TImageJob {
   bool IsBack;
   int CardIndex;
   int TotalCards;
+  TBitmapUse Use = TBitmapUse::Shared;  // Once when no other job reads the same file
 };
 
 // One card on a page: its image, or its cut outline when it has none.
@@ -97,6 +97,15 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
     plan.Pages.push_back(std::move(fronts));
     plan.Pages.push_back(std::move(backs));
   }
+  // A file read by one job only is decoded for it and not kept; one read by several (a
+  // numbered face used twice) is decoded once and shared through the cache.
+  TPathMap<int> readers;
+  for (const TImageJob& job : plan.Jobs) {
+    const int* count = readers.Find(job.Path);
+    readers.Set(job.Path, count ? *count + 1 : 1);
+  }
+  for (TImageJob& job : plan.Jobs)
+    job.Use = *readers.Find(job.Path) == 1 ? TBitmapUse::Once : TBitmapUse::Shared;
   return plan;
 }
 
@@ -173,20 +182,16 @@ int ExportThreadCount(const TExportOptions& options) {
 }
 
 TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                              int CardIndex, int TotalCards) {
+                              int CardIndex, int TotalCards, TBitmapUse Use) {
+  // Flattened on white, every pixel is opaque: the JPEG takes the three colours as they are.
   const QImage card =
-      (HasBleed(Project)
-           ? BuildBleedCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true)
-           : BuildHiResCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true))
-          .convertToFormat(QImage::Format_RGB32);  // three colour components, no alpha
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(75);
-  if (!writer.write(card))
-    throw QuilloryError(QStringLiteral("Impossible de compresser l'image %1 (%2)")
-                            .arg(ImgPath, writer.errorString()));
-  return {buffer.data(), card.width(), card.height()};
+      HasBleed(Project)
+          ? BuildBleedCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true, Use)
+          : BuildHiResCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true, Use);
+  QByteArray jpeg = EncodeJpeg(card, 75);
+  if (jpeg.isEmpty())
+    throw QuilloryError(QStringLiteral("Impossible de compresser l'image %1").arg(ImgPath));
+  return {std::move(jpeg), card.width(), card.height()};
 }
 
 void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
@@ -200,7 +205,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
       int(plan.Jobs.size()), threads, 2 * threads + 2, [&](int i) {
         ThrowIfCancelled(Options);
         const TImageJob& job = plan.Jobs[size_t(i)];
-        return EncodeCardForPdf(Project, job.Path, job.IsBack, job.CardIndex, job.TotalCards);
+        return EncodeCardForPdf(Project, job.Path, job.IsBack, job.CardIndex, job.TotalCards,
+                                job.Use);
       });
 
   // Streamed into a temporary file beside the target, which replaces the target only

@@ -8,7 +8,10 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -118,27 +121,82 @@ QImage CreateShapeMask(int WidthPx, int HeightPx, TCardShape Shape, float Radius
   return mask;
 }
 
-void ApplyShapeMask(QImage& Target, TCardShape Shape, float RadiusPx) {
+TShapeCoverage::TShapeCoverage(QImage coverage) : FCoverage(std::move(coverage)) {
+  const int w = FCoverage.width(), h = FCoverage.height();
+  FRowStart.reserve(size_t(h) + 1);
+  for (int y = 0; y < h; ++y) {
+    FRowStart.push_back(FRuns.size());
+    const uchar* c = FCoverage.constScanLine(y);
+    for (int x = 0; x < w;) {
+      if (c[x] == 255) {
+        ++x;
+        continue;
+      }
+      const int begin = x;
+      while (x < w && c[x] != 255) ++x;
+      FRuns.push_back({begin, x});
+    }
+  }
+  FRowStart.push_back(FRuns.size());
+}
+
+std::shared_ptr<const TShapeCoverage> ShapeCoverageFor(QSize Size, TCardShape Shape,
+                                                       float RadiusPx) {
+  struct Key {
+    QSize Size;
+    TCardShape Shape;
+    float Radius;
+    bool operator==(const Key&) const = default;
+  };
+  static std::mutex mutex;
+  static std::list<std::pair<Key, std::shared_ptr<const TShapeCoverage>>> recent;
+  const Key key{Size, Shape, RadiusPx};
+  {
+    std::lock_guard lock(mutex);
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+      if (it->first == key) {
+        recent.splice(recent.begin(), recent, it);
+        return it->second;
+      }
+  }
+  // Made outside the lock: two threads may both make it, and either result will do.
+  auto made = std::make_shared<const TShapeCoverage>(
+      CreateShapeCoverage(Size.width(), Size.height(), Shape, RadiusPx));
+  std::lock_guard lock(mutex);
+  recent.emplace_front(key, made);
+  if (recent.size() > 8) recent.pop_back();
+  return made;
+}
+
+void ApplyShapeMask(QImage& Target, const TShapeCoverage& Coverage) {
   if (Target.isNull()) return;
   const bool premultiplied = Target.format() == QImage::Format_ARGB32_Premultiplied;
   if (!premultiplied && Target.format() != QImage::Format_ARGB32) {
     Target.convertTo(QImage::Format_ARGB32);
     if (Target.isNull()) throw std::bad_alloc();
   }
-  const int w = Target.width(), h = Target.height();
-  const QImage coverage = CreateShapeCoverage(w, h, Shape, RadiusPx);
-  for (int y = 0; y < h; ++y) {
+  const QImage& coverage = Coverage.Coverage();
+  if (coverage.size() != Target.size()) throw std::logic_error("ApplyShapeMask: size mismatch");
+  for (int y = 0; y < Target.height(); ++y) {
+    const auto runs = Coverage.PartialRuns(y);
+    if (runs.empty()) continue;
     const uchar* c = coverage.constScanLine(y);
     auto* px = reinterpret_cast<QRgb*>(Target.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const uint m = c[x];
-      if (m == 255) continue;
-      const QRgb v = px[x];
-      if (premultiplied)
-        px[x] = qRgba(MulDiv255(qRed(v), m), MulDiv255(qGreen(v), m), MulDiv255(qBlue(v), m),
-                      MulDiv255(qAlpha(v), m));
-      else
-        px[x] = (v & 0x00ffffffu) | (MulDiv255(qAlpha(v), m) << 24);
+    for (const TShapeCoverage::Run& run : runs) {
+      for (int x = run.Begin; x < run.End; ++x) {
+        const uint m = c[x];
+        const QRgb v = px[x];
+        if (premultiplied)
+          px[x] = qRgba(MulDiv255(qRed(v), m), MulDiv255(qGreen(v), m), MulDiv255(qBlue(v), m),
+                        MulDiv255(qAlpha(v), m));
+        else
+          px[x] = (v & 0x00ffffffu) | (MulDiv255(qAlpha(v), m) << 24);
+      }
     }
   }
+}
+
+void ApplyShapeMask(QImage& Target, TCardShape Shape, float RadiusPx) {
+  if (Target.isNull()) return;
+  ApplyShapeMask(Target, *ShapeCoverageFor(Target.size(), Shape, RadiusPx));
 }

@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "DeckDataModel.h"
 
@@ -23,6 +26,34 @@ QImage CreateShapeMask(int WidthPx, int HeightPx, TCardShape Shape, float Radius
 
 // The same coverage as a Format_Alpha8 image, which is all that clipping needs.
 QImage CreateShapeCoverage(int WidthPx, int HeightPx, TCardShape Shape, float RadiusPx);
+
+// A shape's coverage with, row by row, the runs of pixels it does not cover fully: the
+// only pixels that clipping to it changes.
+class TShapeCoverage {
+ public:
+  struct Run {
+    int Begin, End;  // [Begin, End) along the row
+  };
+  explicit TShapeCoverage(QImage coverage);
+  const QImage& Coverage() const { return FCoverage; }  // Format_Alpha8
+  std::span<const Run> PartialRuns(int y) const {
+    return {FRuns.data() + FRowStart[size_t(y)], FRuns.data() + FRowStart[size_t(y) + 1]};
+  }
+
+ private:
+  QImage FCoverage;
+  std::vector<Run> FRuns;
+  std::vector<size_t> FRowStart;  // row y's runs are FRuns[FRowStart[y] ... FRowStart[y + 1])
+};
+
+// The coverage of a shape at that size, made once and shared: every card of a deck has
+// the same. Safe from any thread; a few recent sizes are kept.
+std::shared_ptr<const TShapeCoverage> ShapeCoverageFor(QSize Size, TCardShape Shape,
+                                                       float RadiusPx);
+
+// Multiplies each pixel's alpha by the coverage there (which must have the target's
+// size), touching only the pixels along the shape's edge.
+void ApplyShapeMask(QImage& Target, const TShapeCoverage& Coverage);
 
 // Multiplies each pixel's alpha by the shape's coverage there, so partly transparent
 // pixels keep their transparency and gain the shape's. A premultiplied target stays

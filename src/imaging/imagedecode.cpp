@@ -2,6 +2,8 @@
 // JPEG files shrink while they decode) and within this machine's memory.
 #include "imagedecode.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <climits>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "jpegturbo.h"
 #include "resample.h"
 #include "rounding.h"
 #include "systemmemory.h"
@@ -135,17 +138,31 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
   QImage image;
   try {
-    std::optional<TRaisedAllocationLimit> raise;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    if (!reader.canRead() || reader.format() != "jpeg") return {};
-    const QSize stored = reader.size();
-    if (!stored.isValid() || stored.isEmpty()) return {};
-    // The size libjpeg itself gives at that scale, so the reader resamples nothing.
+    // The file is read once; whichever decoder runs works on the bytes in memory.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDecodeBytes()) return {};
+    QByteArray data = file.readAll();
+    file.close();
+    if (!LooksLikeJpeg(data)) return {};
+    const QSize stored = JpegStoredSize(data);
+    if (!stored.isValid()) return {};
+    // The size libjpeg itself gives at that scale, so nothing is resampled.
     const QSize scaled((stored.width() + denominator - 1) / denominator,
                        (stored.height() + denominator - 1) / denominator);
-    reader.setScaledSize(scaled);
+    if (std::int64_t(scaled.width()) * scaled.height() * 4 > MaxDecodeBytes()) return {};
+    // A picture that needs no turning decodes straight through libjpeg-turbo; any other
+    // (turned, CMYK, damaged) goes through Qt's reader, which turns and repairs.
+    if (JpegOrientation(data) == 1) {
+      image = DecodeJpegScaled(data, denominator);
+      if (!image.isNull()) return {image, true};
+    }
+    std::optional<TRaisedAllocationLimit> raise;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!reader.canRead() || reader.format() != "jpeg") return {};
+    reader.setScaledSize(scaled);  // in stored terms, before the turn
     if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8, raise)) return {};
     if (!reader.read(&image) || image.isNull()) return {};
   } catch (...) {

@@ -65,6 +65,11 @@ struct PendingDecode {
   bool Opaque = false;
 };
 
+// A reduced decode is its own entry, beside the file's working bitmap.
+QString EntryKey(const QString& file, int reduction) {
+  return reduction > 1 ? file + QChar(u'\0') + QString::number(reduction) : file;
+}
+
 std::int64_t DefaultBudget() {
   return std::min<std::int64_t>(PhysicalMemoryBytes() / 4, std::int64_t(4) << 30);
 }
@@ -73,7 +78,7 @@ class ImageCache {
  public:
   // reduction 1: the working bitmap; 2, 4 or 8: a JPEG decoded at that fraction.
   QImage Get(const QString& path, bool* isOpaque, int reduction = 1);
-  QImage Peek(const QString& path, bool* isOpaque);
+  QImage Peek(const QString& path, bool* isOpaque, int reduction = 1);
   QSize SizeOf(const QString& path);
   void Clear();
   void SetBudget(std::int64_t bytes);
@@ -90,6 +95,7 @@ class ImageCache {
     return int(FEntries.size());
   }
   int Decodes() const { return FDecodes.load(); }
+  void CountDecode() { FDecodes.fetch_add(1); }
 
  private:
   void RemoveLocked(std::unordered_map<QString, Entry>::iterator it);
@@ -111,9 +117,10 @@ ImageCache& Cache() {
   return cache;
 }
 
-QImage ImageCache::Peek(const QString& path, bool* isOpaque) {
+QImage ImageCache::Peek(const QString& file, bool* isOpaque, int reduction) {
   FileStamp stamp;
-  if (path.isEmpty() || !StampOf(path, stamp)) return {};
+  if (file.isEmpty() || !StampOf(file, stamp)) return {};
+  const QString path = EntryKey(file, reduction);
   std::lock_guard lock(FMutex);
   auto it = FEntries.find(path);
   if (it == FEntries.end() || !(it->second.Stamp == stamp)) return {};
@@ -125,8 +132,7 @@ QImage ImageCache::Peek(const QString& path, bool* isOpaque) {
 QImage ImageCache::Get(const QString& file, bool* isOpaque, int reduction) {
   FileStamp stamp;
   if (file.isEmpty() || !StampOf(file, stamp)) return {};
-  // A reduced decode is its own entry, beside the file's working bitmap.
-  const QString path = reduction > 1 ? file + QChar(u'\0') + QString::number(reduction) : file;
+  const QString path = EntryKey(file, reduction);
 
   std::shared_ptr<PendingDecode> mine;
   {
@@ -237,8 +243,27 @@ QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque)
   return Cache().Get(ImgPath, isOpaque, Denominator);
 }
 
+namespace {
+// The bitmap at `reduction` (1: the working bitmap) from the cache, or decoded without
+// being kept when the cache does not hold it.
+QImage DecodeUncached(const QString& path, int reduction, bool* isOpaque) {
+  if (QImage held = Cache().Peek(path, isOpaque, reduction); !held.isNull()) return held;
+  FileStamp stamp;
+  if (path.isEmpty() || !StampOf(path, stamp)) return {};
+  Cache().CountDecode();
+  const TDecodedImage decoded = reduction > 1 ? DecodeReducedJpeg(path, reduction)
+                                              : DecodeWorkingBitmap(path, WORKING_MAX_DIM);
+  if (isOpaque) *isOpaque = decoded.Opaque;
+  return decoded.Bitmap;
+}
+}  // namespace
+
 QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& crop,
-                          bool* isOpaque) {
+                          bool* isOpaque, TBitmapUse use) {
+  const auto get = [&](int reduction) {
+    return use == TBitmapUse::Once ? DecodeUncached(ImgPath, reduction, isOpaque)
+                                   : Cache().Get(ImgPath, isOpaque, reduction);
+  };
   // The source is chosen from the file and the render alone, never from what the cache
   // happens to hold, so a card comes out the same whenever it is rendered.
   const QSize upright = ReadUprightImageSize(ImgPath);
@@ -254,11 +279,10 @@ QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& 
     const bool smaller = (upright.width() + denominator - 1) / denominator <= working.width() &&
                          (upright.height() + denominator - 1) / denominator <= working.height();
     if (denominator > 1 && smaller) {
-      if (QImage reduced = GetReducedBitmap(ImgPath, denominator, isOpaque); !reduced.isNull())
-        return reduced;
+      if (QImage reduced = get(denominator); !reduced.isNull()) return reduced;
     }
   }
-  return GetWorkingBitmap(ImgPath, isOpaque);
+  return get(1);
 }
 
 QImage PeekWorkingBitmap(const QString& ImgPath, bool* isOpaque) {

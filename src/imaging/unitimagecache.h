@@ -34,8 +34,12 @@ QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque 
 // `crop` only, not on what the cache holds, so the same render always starts from the
 // same pixels. Crop fractions apply to the result unchanged. Null when the file cannot
 // be read.
+// With `Once`, a render that no other will repeat (an export's card from a file used
+// once) takes what the cache already holds but keeps nothing there: the pixels are
+// decoded for it alone and freed when it is done, the same pixels either way.
+enum class TBitmapUse { Shared, Once };
 QImage GetBitmapForRender(const QString& ImgPath, QSize target, const TCropBox& crop,
-                          bool* isOpaque = nullptr);
+                          bool* isOpaque = nullptr, TBitmapUse use = TBitmapUse::Shared);
 
 // The working bitmap if the cache already holds it for this version of the file; it
 // never decodes.

@@ -1,0 +1,124 @@
+// The least work a deck export can do, for scripts/bench-export to measure the export
+// against: each face decoded and re-encoded as a card-sized JPEG of quality 75 (4:2:0),
+// on N threads, with no mask, no number and no PDF around it.
+//
+// JPEG faces are decoded by libjpeg-turbo at the largest DCT reduction that still covers
+// the card's pixels; PNG faces are decoded in full. Either is resampled to the card's
+// size only when it is not that size already, with the export's own resampler.
+//
+// The encoder uses the accurate DCT, as the export must to keep its bytes; with --fast-dct,
+// TurboJPEG's default below quality 96, which gives other pixels.
+//
+// Usage: export_floor [--fast-dct] JOBS CARD_WxH FILE...   prints the wall time in seconds.
+#include <turbojpeg.h>
+
+#include <QFile>
+#include <QImage>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resample.h"
+
+namespace {
+
+struct TTurbo {
+  tjhandle Decoder = tjInitDecompress();
+  tjhandle Encoder = tjInitCompress();
+  ~TTurbo() {
+    tjDestroy(Decoder);
+    tjDestroy(Encoder);
+  }
+};
+
+std::vector<unsigned char> ReadFile(const char* path) {
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("cannot read ") + path);
+  const QByteArray bytes = file.readAll();
+  return {bytes.begin(), bytes.end()};
+}
+
+// The face as 32-bit pixels (blue, green, red, unused: Qt's RGB32) at the card's size.
+QImage DecodeToCard(TTurbo& tj, const char* path, int cardW, int cardH) {
+  const std::vector<unsigned char> data = ReadFile(path);
+  int w = 0, h = 0, subsamp = 0, colorspace = 0;
+  QImage pixels;
+  if (tjDecompressHeader3(tj.Decoder, data.data(), data.size(), &w, &h, &subsamp, &colorspace) ==
+      0) {
+    // Factors come from the largest up; keep the last that still covers the card.
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    int sw = w, sh = h;
+    for (int i = 0; i < count; ++i) {
+      const int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
+      if (fw >= cardW && fh >= cardH && fw <= sw && fh <= sh) sw = fw, sh = fh;
+    }
+    pixels = QImage(sw, sh, QImage::Format_RGB32);
+    if (tjDecompress2(tj.Decoder, data.data(), data.size(), pixels.bits(), sw,
+                      int(pixels.bytesPerLine()), sh, TJPF_BGRX, 0) != 0)
+      throw std::runtime_error(std::string("cannot decode ") + path);
+  } else {
+    pixels = QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                                      qsizetype(data.size())));
+    if (pixels.isNull()) throw std::runtime_error(std::string("cannot decode ") + path);
+    if (pixels.depth() != 32) pixels.convertTo(QImage::Format_RGB32);
+  }
+  if (pixels.width() == cardW && pixels.height() == cardH) return pixels;
+  // Opaque pixels: the resampler treats every 32-bit layout alike.
+  return SmoothResample(pixels, {cardW, cardH}, true);
+}
+
+unsigned long EncodeCard(TTurbo& tj, const QImage& card, int dctFlag) {
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  if (tjCompress2(tj.Encoder, card.constBits(), card.width(), int(card.bytesPerLine()),
+                  card.height(), TJPF_BGRX, &jpeg, &size, TJSAMP_420, 75, dctFlag) != 0)
+    throw std::runtime_error("cannot encode");
+  tjFree(jpeg);
+  return size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int dctFlag = TJFLAG_ACCURATEDCT;
+  if (argc > 1 && std::string(argv[1]) == "--fast-dct") {
+    dctFlag = 0;
+    --argc, ++argv;
+  }
+  int cardW = 0, cardH = 0;
+  if (argc < 4 || std::sscanf(argv[2], "%dx%d", &cardW, &cardH) != 2 || cardW < 1 || cardH < 1) {
+    std::fprintf(stderr, "usage: export_floor [--fast-dct] JOBS CARD_WxH FILE...\n");
+    return 2;
+  }
+  const int jobs = std::max(1, std::atoi(argv[1]));
+  const std::vector<const char*> files(argv + 3, argv + argc);
+
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    TTurbo tj;
+    try {
+      for (size_t i = next++; i < files.size(); i = next++)
+        EncodeCard(tj, DecodeToCard(tj, files[i], cardW, cardH), dctFlag);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "export_floor: %s\n", e.what());
+      failed = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < jobs; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (failed) return 1;
+  std::printf("%.3f\n", seconds);
+  return 0;
+}

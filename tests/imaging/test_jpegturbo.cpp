@@ -1,0 +1,159 @@
+// The direct libjpeg-turbo path must give exactly what Qt's JPEG plugin gives: the
+// same pixels when decoding, the same bytes when encoding, and the same idea of which
+// pictures need turning.
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+// libjpeg's header needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include "gtest/gtest.h"
+#include "imagingfixtures.h"
+#include "jpegturbo.h"
+
+namespace {
+
+// Colour fields with edges and grain, so every DCT coefficient matters.
+QImage Busy(int w, int h, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(w, h, format);
+  QRandomGenerator random(7);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = int(random.bounded(40));
+      image.setPixel(x, y, qRgb((x * 255 / w + grain) % 256, (y * 255 / h + grain) % 256,
+                                ((x / 9 + y / 13) % 2) * 200 + grain / 2));
+    }
+  return image;
+}
+
+QByteArray WithQt(const QImage& image, int quality, bool progressive = false) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(quality);
+  writer.setProgressiveScanWrite(progressive);
+  EXPECT_TRUE(writer.write(image));
+  return bytes;
+}
+
+// A JPEG with the chroma sampling Qt's writer never uses: 4:4:4 or 4:2:2.
+QByteArray WithSampling(const QImage& image, int hSamp, int vSamp) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr jerr{};
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&cinfo, &out, &outSize);
+  cinfo.image_width = JDIMENSION(rgb.width());
+  cinfo.image_height = JDIMENSION(rgb.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  cinfo.comp_info[0].h_samp_factor = hSamp;
+  cinfo.comp_info[0].v_samp_factor = vSamp;
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = const_cast<JSAMPLE*>(rgb.constScanLine(int(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+  std::free(out);
+  return bytes;
+}
+
+QImage ReadWithQt(QByteArray bytes, QSize scaled) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  reader.setScaledSize(scaled);
+  return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+TEST(JpegTurbo, DecodesTheSamePixelsAsQtsReaderAtEveryScale) {
+  // Sides that every scale divides, so Qt's reader scales in the decoder too.
+  const QImage picture = Busy(640, 480);
+  const struct {
+    const char* Name;
+    QByteArray Jpeg;
+  } files[] = {
+      {"4:2:0", WithQt(picture, 90)},
+      {"progressive", WithQt(picture, 75, true)},
+      {"greyscale", WithQt(picture.convertToFormat(QImage::Format_Grayscale8), 90)},
+      {"4:4:4", WithSampling(picture, 1, 1)},
+      {"4:2:2", WithSampling(picture, 2, 1)},
+  };
+  for (const auto& file : files) {
+    for (const int denominator : {1, 2, 4, 8}) {
+      SCOPED_TRACE(testing::Message() << file.Name << ", 1/" << denominator);
+      const QImage ours = DecodeJpegScaled(file.Jpeg, denominator);
+      ASSERT_EQ(ours.size(), QSize(640 / denominator, 480 / denominator));
+      ASSERT_EQ(ours.format(), QImage::Format_ARGB32);
+      EXPECT_TRUE(ours == ReadWithQt(file.Jpeg, ours.size()));
+    }
+  }
+}
+
+TEST(JpegTurbo, ScaledSidesRoundUpAsTheDecoderGivesThem) {
+  const QByteArray jpeg = WithQt(Busy(101, 75), 90);
+  EXPECT_EQ(JpegStoredSize(jpeg), QSize(101, 75));
+  EXPECT_EQ(DecodeJpegScaled(jpeg, 2).size(), QSize(51, 38));
+  EXPECT_EQ(DecodeJpegScaled(jpeg, 8).size(), QSize(13, 10));
+  EXPECT_TRUE(DecodeJpegScaled(jpeg, 3).isNull());  // not a DCT scale
+}
+
+TEST(JpegTurbo, EncodesTheSameBytesAsQtsWriter) {
+  QImage opaqueArgb = Busy(750, 1050, QImage::Format_ARGB32);
+  QImage printRes = Busy(83, 61);
+  printRes.setDotsPerMeterX(11811);  // 300 DPI
+  printRes.setDotsPerMeterY(11811);
+  QImage perCm = Busy(40, 30);  // Qt states this one in dots per centimetre
+  perCm.setDotsPerMeterX(5000);
+  perCm.setDotsPerMeterY(4000);
+  for (const QImage& image : {Busy(750, 1050), opaqueArgb, printRes, perCm}) {
+    for (const int quality : {75, 95}) {
+      SCOPED_TRACE(testing::Message() << image.size().width() << " px, format " << image.format()
+                                      << ", quality " << quality);
+      const QByteArray ours = EncodeJpeg(image, quality);
+      ASSERT_FALSE(ours.isEmpty());
+      EXPECT_TRUE(ours == WithQt(image, quality));
+    }
+  }
+  EXPECT_TRUE(EncodeJpeg(QImage(8, 8, QImage::Format_Grayscale8), 75).isEmpty());
+}
+
+TEST(JpegTurbo, TellsWhichPicturesNeedTurning) {
+  const QImage picture = Quadrants(64, 48);
+  for (int orientation = 1; orientation <= 8; ++orientation)
+    EXPECT_EQ(JpegOrientation(JpegWithOrientation(picture, orientation)), orientation)
+        << orientation;
+  EXPECT_EQ(JpegOrientation(WithQt(picture, 90)), 1);  // no EXIF at all
+
+  // An EXIF block that cannot be read with certainty may hide a turn.
+  QByteArray cut = JpegWithOrientation(picture, 6);
+  const qsizetype exif = cut.indexOf("Exif");
+  ASSERT_GT(exif, 0);
+  cut[exif + 6] = 'X';  // neither "II" nor "MM"
+  EXPECT_EQ(JpegOrientation(cut), 0);
+  EXPECT_EQ(JpegOrientation(cut.left(exif + 8)), 0);  // the file ends inside the block
+  EXPECT_EQ(JpegOrientation(QByteArray("\x89PNG\r\n\x1a\n", 8)), 0);
+}
+
+TEST(JpegTurbo, LeavesCmykAndBrokenFilesToQt) {
+  EXPECT_TRUE(DecodeJpegScaled(CmykJpeg(32, 32, 0, 255, 255, 0), 1).isNull());
+  const QByteArray jpeg = WithQt(Busy(64, 64), 90);
+  EXPECT_TRUE(DecodeJpegScaled(jpeg.left(jpeg.size() / 2), 1).isNull());
+  EXPECT_TRUE(DecodeJpegScaled(QByteArray("not a picture"), 1).isNull());
+  EXPECT_FALSE(JpegStoredSize(QByteArray("\xFF\xD8\xFF", 3)).isValid());
+}
