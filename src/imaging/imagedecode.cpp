@@ -87,7 +87,25 @@ QSize WorkingSizeFor(QSize full, int maxDim) {
   return {RoundAtLeast(w * ratio, 1), RoundAtLeast(h * ratio, 1)};
 }
 
+namespace {
+// Enough of a JPEG to hold its headers, unless a large EXIF or colour profile block comes
+// first; the caller then asks Qt's reader, which reads on.
+constexpr qint64 JPEG_HEAD_BYTES = 64 * 1024;
+
+// The size of a JPEG that needs no turning, read from its first bytes without going
+// through Qt's image plugins; invalid when the file is anything else or its head does
+// not settle it.
+QSize PlainJpegSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray head = file.read(JPEG_HEAD_BYTES);
+  if (!LooksLikeJpeg(head) || JpegOrientation(head) != 1) return {};
+  return JpegStoredSize(head);
+}
+}  // namespace
+
 QSize ReadUprightImageSize(const QString& path) {
+  if (const QSize plain = PlainJpegSize(path); plain.isValid()) return plain;
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   const QSize stored = reader.size();
@@ -98,6 +116,10 @@ QSize ReadUprightImageSize(const QString& path) {
 }
 
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
+  // A JPEG kept at its own size decodes straight through libjpeg-turbo when it needs no
+  // turning, with the pixels Qt's reader would give.
+  if (const QSize plain = PlainJpegSize(path); plain.isValid() && WorkingSizeFor(plain, maxDim) == plain)
+    if (TDecodedImage direct = DecodeReducedJpeg(path, 1); !direct.Bitmap.isNull()) return direct;
   QImage image;
   try {
     std::optional<TRaisedAllocationLimit> raise;

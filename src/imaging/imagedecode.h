@@ -27,7 +27,7 @@ struct TDecodedImage {
 // out of memory while resampling throws std::bad_alloc.
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim);
 
-// A JPEG decoded at 1/denominator (2, 4 or 8) of its stored size by the decoder's own
+// A JPEG decoded at 1/denominator (1, 2, 4 or 8) of its stored size by the decoder's own
 // DCT scaling, upright. Null for other formats and for files that cannot be decoded.
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator);
 
