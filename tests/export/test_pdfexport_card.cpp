@@ -189,6 +189,30 @@ TEST_F(CardTest, CropIsStretchedNotFittedToTheCard) {
   }
 }
 
+TEST_F(CardTest, ACropTheCardsSizeKeepsEveryPixel) {
+  // 96 DPI default card: 240 x 336. A crop of exactly that many pixels, and the whole
+  // picture when it is the card's size, come through unchanged but for the shape's edge.
+  QImage grain(480, 672, QImage::Format_ARGB32);
+  for (int y = 0; y < grain.height(); ++y)
+    for (int x = 0; x < grain.width(); ++x)
+      grain.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x ^ y) % 256));
+  const QString big = Source("grain.png", grain);
+  const QString exact = Source("exact.png", grain.copy(100, 200, 240, 336));
+  FProject.CropBoxesFront.SetBox(big, MakeCropBox(100 / 480.0, 200 / 672.0, 340 / 480.0, 536 / 672.0));
+  FProject.CornerRadius = 3;  // mm: about 11 pixels
+  for (const TBitmapUse use : {TBitmapUse::Shared, TBitmapUse::Once})
+    for (const QString& src : {big, exact}) {
+      SCOPED_TRACE(src.toStdString());
+      const QImage card = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, true, use);
+      ASSERT_EQ(card.size(), QSize(240, 336));
+      for (const QPoint at : {QPoint(120, 0), QPoint(0, 168), QPoint(120, 168), QPoint(239, 300), QPoint(120, 335)})
+        EXPECT_EQ(card.pixel(at), grain.pixel(at + QPoint(100, 200))) << at.x() << "," << at.y();
+      EXPECT_EQ(card.pixel(0, 0), WHITE);  // the rounded corner, flattened
+    }
+  // The source itself is untouched by the card drawn over its pixels.
+  EXPECT_TRUE(GetWorkingBitmap(exact) == grain.copy(100, 200, 240, 336));
+}
+
 // ---- errors ----
 
 TEST_F(CardTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {

@@ -13,6 +13,7 @@
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
 #include "testfiles.h"
+#include "unitimagecache.h"
 
 namespace {
 QByteArray Export(const TDeckProject& p, const QString& file, TExportOptions options = {}) {
@@ -107,13 +108,21 @@ TEST_F(DeckTest, PrintedPagesShowFacesAndMirroredBacksWhereTheLayoutPutsThem) {
 TEST_F(DeckTest, AFaceUsedThreeTimesIsEmbeddedOnceUnlessNumbered) {
   const QString face = Solid("face.png", Qt::darkGreen);
   FProject.FrontImages = {face, face, face};
+  ClearImageCache();
+  int decodes = ImageCacheDecodeCount();
   const QByteArray plain = Export(FProject, PathOf("plain.pdf"));
   EXPECT_EQ(ImageCount(plain), 1);
   EXPECT_EQ(Occurrences(PageContent(plain, 1), "/Im4 Do"), 3);  // page 3, then the face
+  // Read by one image only, the face is decoded for it and not kept.
+  EXPECT_EQ(ImageCacheDecodeCount() - decodes, 1);
+  EXPECT_EQ(ImageCacheEntryCount(), 0);
 
+  // Numbered, each card is an image of its own, all three from one decode.
   FProject.ShowCardNumbers = true;
+  decodes = ImageCacheDecodeCount();
   const QByteArray numbered = Export(FProject, PathOf("numbered.pdf"));
   EXPECT_EQ(ImageCount(numbered), 3);
+  EXPECT_EQ(ImageCacheDecodeCount() - decodes, 1);
 }
 
 TEST_F(DeckTest, BacksWithoutAnImageShowTheCutOutline) {

@@ -365,3 +365,29 @@ TEST(ImageCacheDefaults, BudgetIsAQuarterOfMemoryAtMost4GiB) {
 }
 
 }  // namespace
+
+TEST_F(ImageCacheTest, RendersUsedOnceKeepNothingAndGetTheSamePixels) {
+  // A turned photo (the EXIF route) and a plain one (libjpeg-turbo straight), each
+  // rendered at a quarter of its size: upright either way, alike whether kept or not.
+  WriteBytes(PathOf("turned.jpg"), JpegWithOrientation(Quadrants(1600, 800), 6));
+  SaveImage(Quadrants(800, 1600), PathOf("plain.jpg"), "jpeg", 95);
+  for (const char* name : {"turned.jpg", "plain.jpg"}) {
+    SCOPED_TRACE(name);
+    const QString path = PathOf(name);
+    bool opaque = false;
+    const QImage once = GetBitmapForRender(path, {200, 400}, TCropBox{}, &opaque, TBitmapUse::Once);
+    EXPECT_TRUE(opaque);
+    EXPECT_EQ(ImageCacheEntryCount(), 0);
+    ASSERT_EQ(once.size(), QSize(200, 400));
+    const QImage shared = GetBitmapForRender(path, {200, 400}, TCropBox{});
+    EXPECT_EQ(ImageCacheEntryCount(), 1);
+    EXPECT_TRUE(once == shared);
+    ClearImageCache();
+  }
+  // Turned clockwise, the stored left column (red above blue) becomes the top row.
+  const QImage turned = GetBitmapForRender(PathOf("turned.jpg"), {200, 400}, TCropBox{});
+  EXPECT_LE(ColourDistance(turned.pixel(50, 100), qRgb(0, 0, 255)), 10);
+  EXPECT_LE(ColourDistance(turned.pixel(150, 100), qRgb(255, 0, 0)), 10);
+  EXPECT_LE(ColourDistance(turned.pixel(50, 300), qRgb(255, 255, 255)), 10);
+  EXPECT_LE(ColourDistance(turned.pixel(150, 300), qRgb(0, 255, 0)), 10);
+}
