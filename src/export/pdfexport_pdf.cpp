@@ -17,6 +17,7 @@
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "singleusejobs.h"
 #include "sortedtextmap.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct TImageJob {
   bool IsBack;
   int CardIndex;
   int TotalCards;
-  TBitmapUse Use = TBitmapUse::Shared;  // Once when no other job reads the same file
+  TBitmapUse Use = TBitmapUse::Shared;
 };
 
 // One card on a page: its image, or its cut outline when it has none.
@@ -97,15 +98,7 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
     plan.Pages.push_back(std::move(fronts));
     plan.Pages.push_back(std::move(backs));
   }
-  // A file read by one job only is decoded for it and not kept; one read by several (a
-  // numbered face used twice) is decoded once and shared through the cache.
-  TPathMap<int> readers;
-  for (const TImageJob& job : plan.Jobs) {
-    const int* count = readers.Find(job.Path);
-    readers.Set(job.Path, count ? *count + 1 : 1);
-  }
-  for (TImageJob& job : plan.Jobs)
-    job.Use = *readers.Find(job.Path) == 1 ? TBitmapUse::Once : TBitmapUse::Shared;
+  MarkSingleUseJobs(plan.Jobs);
   return plan;
 }
 

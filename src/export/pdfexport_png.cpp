@@ -11,6 +11,7 @@
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
 #include "quilloryerror.h"
+#include "singleusejobs.h"
 
 namespace {
 struct TPngJob {
@@ -19,6 +20,7 @@ struct TPngJob {
   int CardIndex;
   int TotalCards;
   QString FileName;
+  TBitmapUse Use = TBitmapUse::Shared;
 };
 
 // Cards keep their alpha: outside the card's shape the PNG is transparent.
@@ -63,13 +65,14 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
   if (!folder.exists())
     throw QuilloryError(QStringLiteral("Dossier introuvable : %1").arg(FolderPath));
 
-  const std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack, Options);
+  std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack, Options);
+  MarkSingleUseJobs(jobs);
   const int threads = ExportThreadCount(Options);
   TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
     ThrowIfCancelled(Options);
     const TPngJob& job = jobs[size_t(i)];
     return EncodePng(BuildHiResCardBitmap(Project, job.Path, job.IsBack, job.CardIndex,
-                                          job.TotalCards, 300, false),
+                                          job.TotalCards, 300, false, job.Use),
                      job.Path);
   });
 
