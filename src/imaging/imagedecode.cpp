@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -56,6 +57,22 @@ std::int64_t ScaledJpegBytes(QSize stored, QSize target) {
   return (w * h + std::int64_t(target.width()) * target.height()) * 4;
 }
 
+// The picture as it is meant to be seen, for an EXIF orientation of 1 to 8: the same
+// mirroring and quarter turns, in the same order, as Qt's reader applies.
+QImage TurnedUpright(QImage image, int orientation) {
+  const bool mirror = orientation == 2 || orientation == 3 || orientation == 7;
+  const bool flip = orientation == 3 || orientation == 4 || orientation == 5;
+  const bool quarter = orientation >= 5;
+  if (orientation == 8) {
+    image = image.transformed(QTransform().rotate(270));
+  } else {
+    if (mirror || flip) image = std::move(image).mirrored(mirror, flip);
+    if (quarter) image = image.transformed(QTransform().rotate(90));
+  }
+  if (image.isNull()) throw std::bad_alloc();
+  return image;
+}
+
 }  // namespace
 
 TRaisedAllocationLimit::TRaisedAllocationLimit(std::int64_t bytes)
@@ -92,20 +109,22 @@ namespace {
 // first; the caller then asks Qt's reader, which reads on.
 constexpr qint64 JPEG_HEAD_BYTES = 64 * 1024;
 
-// The size of a JPEG that needs no turning, read from its first bytes without going
-// through Qt's image plugins; invalid when the file is anything else or its head does
-// not settle it.
-QSize PlainJpegSize(const QString& path) {
+// The upright size of a JPEG, read from its first bytes without going through Qt's
+// image plugins; invalid when the file is anything else or its head does not settle it.
+QSize JpegUprightSize(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray head = file.read(JPEG_HEAD_BYTES);
-  if (!LooksLikeJpeg(head) || JpegOrientation(head) != 1) return {};
-  return JpegStoredSize(head);
+  const int orientation = LooksLikeJpeg(head) ? JpegOrientation(head) : 0;
+  if (orientation == 0) return {};
+  const QSize stored = JpegStoredSize(head);
+  // Turned a quarter either way (tags 5 to 8), the picture shows the other way round.
+  return orientation >= 5 ? stored.transposed() : stored;
 }
 }  // namespace
 
 QSize ReadUprightImageSize(const QString& path) {
-  if (const QSize plain = PlainJpegSize(path); plain.isValid()) return plain;
+  if (const QSize jpeg = JpegUprightSize(path); jpeg.isValid()) return jpeg;
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   const QSize stored = reader.size();
@@ -116,9 +135,9 @@ QSize ReadUprightImageSize(const QString& path) {
 }
 
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
-  // A JPEG kept at its own size decodes straight through libjpeg-turbo when it needs no
-  // turning, with the pixels Qt's reader would give.
-  if (const QSize plain = PlainJpegSize(path); plain.isValid() && WorkingSizeFor(plain, maxDim) == plain)
+  // A JPEG kept at its own size decodes straight through libjpeg-turbo, with the pixels
+  // Qt's reader would give.
+  if (const QSize jpeg = JpegUprightSize(path); jpeg.isValid() && WorkingSizeFor(jpeg, maxDim) == jpeg)
     if (TDecodedImage direct = DecodeReducedJpeg(path, 1); !direct.Bitmap.isNull()) return direct;
   QImage image;
   try {
@@ -172,11 +191,12 @@ TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
     const QSize scaled((stored.width() + denominator - 1) / denominator,
                        (stored.height() + denominator - 1) / denominator);
     if (std::int64_t(scaled.width()) * scaled.height() * 4 > MaxDecodeBytes()) return {};
-    // A picture that needs no turning decodes straight through libjpeg-turbo; any other
-    // (turned, CMYK, damaged) goes through Qt's reader, which turns and repairs.
-    if (JpegOrientation(data) == 1) {
+    // Straight through libjpeg-turbo, then turned as the orientation tag says; a file it
+    // cannot take (CMYK, damaged, an EXIF block that does not read) goes through Qt's
+    // reader, which knows those and repairs what it can.
+    if (const int orientation = JpegOrientation(data); orientation > 0) {
       image = DecodeJpegScaled(data, denominator);
-      if (!image.isNull()) return {image, true};
+      if (!image.isNull()) return {TurnedUpright(std::move(image), orientation), true};
     }
     std::optional<TRaisedAllocationLimit> raise;
     QBuffer buffer(&data);

@@ -95,9 +95,11 @@ int JpegOrientation(const QByteArray& data) {
     if (length < 2 || at + length > size) return 0;
     const unsigned char* body = p + at + 2;
     const size_t bodySize = length - 2;
-    if (marker == 0xE1 && bodySize >= 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
-      // Only the first EXIF block counts, as in Qt's reader.
-      if (!seenExif) found = ExifOrientation(body + 6, bodySize - 6);
+    if (marker == 0xE1 && !seenExif) {
+      // Qt's reader joins every APP1 block and reads the orientation from the first only
+      // when that one is EXIF: anything else first (XMP) leaves it to Qt.
+      if (bodySize < 6 || std::memcmp(body, "Exif\0\0", 6) != 0) return 0;
+      found = ExifOrientation(body + 6, bodySize - 6);
       seenExif = true;
       if (found == 0) return 0;
     }

@@ -2,9 +2,11 @@
 // same pixels when decoding, the same bytes when encoding, and the same idea of which
 // pictures need turning.
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "gtest/gtest.h"
 #include "imagingfixtures.h"
+#include "imagedecode.h"
 #include "jpegturbo.h"
 
 namespace {
@@ -148,6 +151,36 @@ TEST(JpegTurbo, TellsWhichPicturesNeedTurning) {
   EXPECT_EQ(JpegOrientation(cut), 0);
   EXPECT_EQ(JpegOrientation(cut.left(exif + 8)), 0);  // the file ends inside the block
   EXPECT_EQ(JpegOrientation(QByteArray("\x89PNG\r\n\x1a\n", 8)), 0);
+  // Qt reads the orientation only from an EXIF block that comes before any other APP1.
+  const QByteArray tagged = JpegWithOrientation(picture, 6);
+  const QByteArray xmp("\xFF\xE1\x00\x0Bhttp://ns", 13);
+  EXPECT_EQ(JpegOrientation(tagged.left(2) + xmp + tagged.mid(2)), 0);
+}
+
+TEST(JpegTurbo, TurnedPhotosComeOutAsQtsReaderTurnsThem) {
+  QTemporaryDir dir;
+  const QImage picture = Busy(320, 240);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const QString path = dir.filePath(QStringLiteral("turned%1.jpg").arg(orientation));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(JpegWithOrientation(picture, orientation));
+    file.close();
+    QImageReader qt(path);
+    qt.setAutoTransform(true);
+    const QSize upright = qt.read().size();
+    EXPECT_EQ(ReadUprightImageSize(path), upright) << orientation;
+    for (const int denominator : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", 1/" << denominator);
+      QImageReader reader(path);
+      reader.setAutoTransform(true);
+      reader.setScaledSize(QSize(320 / denominator, 240 / denominator));  // stored terms
+      const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32);
+      const TDecodedImage ours = DecodeReducedJpeg(path, denominator);
+      ASSERT_EQ(ours.Bitmap.size(), expected.size());
+      EXPECT_TRUE(ours.Bitmap == expected);
+    }
+  }
 }
 
 TEST(JpegTurbo, LeavesCmykAndBrokenFilesToQt) {
