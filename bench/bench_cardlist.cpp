@@ -14,6 +14,7 @@
 
 #include "benchfixtures.h"
 #include "unit1.h"
+#include "systemmemory.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -55,6 +56,7 @@ void Time(const char* what, F&& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedImageMemoryForReuse();  // as the programs do at start-up
   // The window reads and writes its settings: keep them away from the user's own.
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toUtf8());

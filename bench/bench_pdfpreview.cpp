@@ -14,6 +14,7 @@
 
 #include "benchfixtures.h"
 #include "paintbox.h"
+#include "systemmemory.h"
 #include "unitimagecache.h"
 #include "unitpdfpreview.h"
 
@@ -29,6 +30,7 @@ double MsUntilComplete(TFormPdfPreview& preview, QElapsedTimer& clock) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedImageMemoryForReuse();  // as the programs do at start-up
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString folder =

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "resample.h"
+#include "systemmemory.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ unsigned long EncodeCard(TTurbo& tj, const QImage& card, int dctFlag) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedImageMemoryForReuse();  // as the programs do at start-up
   int dctFlag = TJFLAG_ACCURATEDCT;
   if (argc > 1 && std::string(argv[1]) == "--fast-dct") {
     dctFlag = 0;

@@ -5,9 +5,11 @@
 #include "appinfo.h"
 #include "qtfrench.h"
 #include "safeapplication.h"
+#include "systemmemory.h"
 #include "unit1.h"
 
 int main(int argc, char** argv) {
+  KeepFreedImageMemoryForReuse();
   TSafeApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(APP_TITLE));
   // Desktops match the window to its menu entry and icon by this id.

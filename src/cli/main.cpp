@@ -4,6 +4,7 @@
 #include "cli_commands.h"
 #include "cli_common.h"
 #include "quilloryerror.h"
+#include "systemmemory.h"
 
 namespace {
 const char* const HELP =
@@ -43,6 +44,7 @@ void DropQtNotices(QtMsgType type, const QMessageLogContext&, const QString& mes
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedImageMemoryForReuse();
   // Cards are drawn off screen: no display is needed, and none is used.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(DropQtNotices);

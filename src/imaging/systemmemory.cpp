@@ -8,6 +8,9 @@
 #else
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 std::int64_t PhysicalMemoryBytes() {
   constexpr std::int64_t fallback = std::int64_t(4) << 30;
@@ -21,5 +24,12 @@ std::int64_t PhysicalMemoryBytes() {
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0) return std::int64_t(pages) * pageSize;
   return fallback;
+#endif
+}
+
+void KeepFreedImageMemoryForReuse() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif
 }
