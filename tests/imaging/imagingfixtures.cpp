@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -46,7 +47,12 @@ QByteArray JpegWithOrientation(const QImage& image, int orientation) {
   return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
-QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k) {
+namespace {
+// A JPEG straight from libjpeg, for what Qt's writer cannot make: every row is `row`
+// (`components` bytes a pixel in `space`), after `configure` has set the options.
+QByteArray LibjpegFile(int w, int h, int components, J_COLOR_SPACE space,
+                       const std::function<void(jpeg_compress_struct&)>& configure,
+                       const std::function<const JSAMPLE*(int y)>& row) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
@@ -56,13 +62,24 @@ QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k) {
   jpeg_mem_dest(&cinfo, &out, &outSize);
   cinfo.image_width = JDIMENSION(w);
   cinfo.image_height = JDIMENSION(h);
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, JCS_CMYK);
-  cinfo.write_Adobe_marker = TRUE;
-  jpeg_set_quality(&cinfo, 95, TRUE);
+  configure(cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(row(int(cinfo.next_scanline)))};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+  free(out);
+  return bytes;
+}
+}  // namespace
+
+QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k) {
   // Adobe stores ink amounts inverted: 255 means no ink.
   std::vector<JSAMPLE> row(size_t(w) * 4);
   for (int x = 0; x < w; ++x) {
@@ -71,15 +88,23 @@ QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k) {
     row[size_t(x) * 4 + 2] = JSAMPLE(255 - y);
     row[size_t(x) * 4 + 3] = JSAMPLE(255 - k);
   }
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-  free(out);
-  return bytes;
+  const auto configure = [](jpeg_compress_struct& cinfo) {
+    jpeg_set_colorspace(&cinfo, JCS_CMYK);
+    cinfo.write_Adobe_marker = TRUE;
+    jpeg_set_quality(&cinfo, 95, TRUE);
+  };
+  return LibjpegFile(w, h, 4, JCS_CMYK, configure, [&](int) { return row.data(); });
+}
+
+QByteArray JpegWithSampling(const QImage& image, int hSamp, int vSamp) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const auto configure = [&](jpeg_compress_struct& cinfo) {
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    cinfo.comp_info[0].h_samp_factor = hSamp;
+    cinfo.comp_info[0].v_samp_factor = vSamp;
+  };
+  return LibjpegFile(rgb.width(), rgb.height(), 3, JCS_RGB, configure,
+                     [&](int y) { return rgb.constScanLine(y); });
 }
 
 namespace {

@@ -20,6 +20,10 @@ QByteArray JpegWithOrientation(const QImage& image, int orientation);
 // values, Adobe marker).
 QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k);
 
+// A JPEG of `image` whose luminance is sampled hSamp x vSamp times as densely as its
+// colour (1 x 1 gives 4:4:4, 2 x 1 gives 4:2:2), which Qt's writer never makes.
+QByteArray JpegWithSampling(const QImage& image, int hSamp, int vSamp);
+
 // A PNG whose header claims `w` x `h` pixels but that holds a 1 x 1 image.
 QByteArray PngClaimingSize(quint32 w, quint32 h);
 

@@ -7,15 +7,10 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-// libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
 
 #include "gtest/gtest.h"
-#include "imagingfixtures.h"
 #include "imagedecode.h"
+#include "imagingfixtures.h"
 #include "jpegturbo.h"
 
 namespace {
@@ -44,36 +39,6 @@ QByteArray WithQt(const QImage& image, int quality, bool progressive = false) {
   return bytes;
 }
 
-// A JPEG with the chroma sampling Qt's writer never uses: 4:4:4 or 4:2:2.
-QByteArray WithSampling(const QImage& image, int hSamp, int vSamp) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr jerr{};
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&cinfo, &out, &outSize);
-  cinfo.image_width = JDIMENSION(rgb.width());
-  cinfo.image_height = JDIMENSION(rgb.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 85, TRUE);
-  cinfo.comp_info[0].h_samp_factor = hSamp;
-  cinfo.comp_info[0].v_samp_factor = vSamp;
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    auto* row = const_cast<JSAMPLE*>(rgb.constScanLine(int(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-  std::free(out);
-  return bytes;
-}
-
 QImage ReadWithQt(QByteArray bytes, QSize scaled) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -94,8 +59,8 @@ TEST(JpegTurbo, DecodesTheSamePixelsAsQtsReaderAtEveryScale) {
       {"4:2:0", WithQt(picture, 90)},
       {"progressive", WithQt(picture, 75, true)},
       {"greyscale", WithQt(picture.convertToFormat(QImage::Format_Grayscale8), 90)},
-      {"4:4:4", WithSampling(picture, 1, 1)},
-      {"4:2:2", WithSampling(picture, 2, 1)},
+      {"4:4:4", JpegWithSampling(picture, 1, 1)},
+      {"4:2:2", JpegWithSampling(picture, 2, 1)},
   };
   for (const auto& file : files) {
     for (const int denominator : {1, 2, 4, 8}) {
