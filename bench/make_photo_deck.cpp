@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder.path());
   const int count = atoi(argv[2]), w = atoi(argv[3]), h = atoi(argv[4]);
   for (int i = 0; i <= count; ++i) {
-    const QString name = i == count
-                             ? QStringLiteral("back.") + suffix
-                             : QStringLiteral("face_%1.%2").arg(i + 1, 4, 10, QChar('0')).arg(suffix);
+    const QString name =
+        i == count ? QStringLiteral("back.") + suffix
+                   : QStringLiteral("face_%1.%2").arg(i + 1, 4, 10, QChar('0')).arg(suffix);
     const QString path = folder.filePath(name);
     if (QFileInfo::exists(path)) continue;
     QImageWriter writer(path, png ? "png" : "jpeg");

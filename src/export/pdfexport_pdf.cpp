@@ -181,9 +181,11 @@ TEncodedCard EncodeCardForPdf(const TDeckProject& Project, const QString& ImgPat
       HasBleed(Project)
           ? BuildBleedCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true, Use)
           : BuildHiResCardBitmap(Project, ImgPath, IsBack, CardIndex, TotalCards, 300, true, Use);
-  QByteArray jpeg = EncodeJpeg(card, 75);
+  QString error;
+  QByteArray jpeg = EncodeJpeg(card, 75, &error);
   if (jpeg.isEmpty())
-    throw QuilloryError(QStringLiteral("Impossible de compresser l'image %1").arg(ImgPath));
+    throw QuilloryError(
+        QStringLiteral("Impossible de compresser l'image %1 (%2)").arg(ImgPath, error));
   return {std::move(jpeg), card.width(), card.height()};
 }
 

@@ -109,22 +109,57 @@ namespace {
 // first; the caller then asks Qt's reader, which reads on.
 constexpr qint64 JPEG_HEAD_BYTES = 64 * 1024;
 
-// The upright size of a JPEG, read from its first bytes without going through Qt's
-// image plugins; invalid when the file is anything else or its head does not settle it.
-QSize JpegUprightSize(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray head = file.read(JPEG_HEAD_BYTES);
+// The upright size a JPEG's first bytes give, without going through Qt's image plugins;
+// invalid when they are not a JPEG's or do not settle it.
+QSize JpegUprightSizeOf(const QByteArray& head) {
   const int orientation = LooksLikeJpeg(head) ? JpegOrientation(head) : 0;
   if (orientation == 0) return {};
   const QSize stored = JpegStoredSize(head);
   // Turned a quarter either way (tags 5 to 8), the picture shows the other way round.
   return orientation >= 5 ? stored.transposed() : stored;
 }
+
+// A whole JPEG file's bytes decoded at 1/denominator of its stored size, upright: straight
+// through libjpeg-turbo, then turned as the orientation tag says. A file it cannot take
+// (CMYK, damaged, an EXIF block that does not read) goes through Qt's reader, which knows
+// those and repairs what it can.
+TDecodedImage DecodeJpegData(QByteArray data, int denominator) {
+  QImage image;
+  try {
+    const QSize stored = JpegStoredSize(data);
+    if (!stored.isValid()) return {};
+    // The size libjpeg itself gives at that scale, so nothing is resampled.
+    const QSize scaled((stored.width() + denominator - 1) / denominator,
+                       (stored.height() + denominator - 1) / denominator);
+    if (std::int64_t(scaled.width()) * scaled.height() * 4 > MaxDecodeBytes()) return {};
+    if (const int orientation = JpegOrientation(data); orientation > 0) {
+      image = DecodeJpegScaled(data, denominator);
+      if (!image.isNull()) return {TurnedUpright(std::move(image), orientation), true};
+    }
+    std::optional<TRaisedAllocationLimit> raise;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!reader.canRead() || reader.format() != "jpeg") return {};
+    reader.setScaledSize(scaled);  // in stored terms, before the turn
+    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8, raise)) return {};
+    if (!reader.read(&image) || image.isNull()) return {};
+  } catch (...) {
+    return {};
+  }
+  if (image.format() != QImage::Format_ARGB32) {
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) throw std::bad_alloc();
+  }
+  return {image, true};  // a JPEG has no transparency
+}
 }  // namespace
 
 QSize ReadUprightImageSize(const QString& path) {
-  if (const QSize jpeg = JpegUprightSize(path); jpeg.isValid()) return jpeg;
+  if (QFile file(path); file.open(QIODevice::ReadOnly))
+    if (const QSize jpeg = JpegUprightSizeOf(file.read(JPEG_HEAD_BYTES)); jpeg.isValid())
+      return jpeg;
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   const QSize stored = reader.size();
@@ -135,10 +170,17 @@ QSize ReadUprightImageSize(const QString& path) {
 }
 
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
-  // A JPEG kept at its own size decodes straight through libjpeg-turbo, with the pixels
-  // Qt's reader would give.
-  if (const QSize jpeg = JpegUprightSize(path); jpeg.isValid() && WorkingSizeFor(jpeg, maxDim) == jpeg)
-    if (TDecodedImage direct = DecodeReducedJpeg(path, 1); !direct.Bitmap.isNull()) return direct;
+  // A JPEG kept at its own size is read once and decoded straight through libjpeg-turbo,
+  // with the pixels Qt's reader would give.
+  if (QFile file(path); file.open(QIODevice::ReadOnly) && file.size() <= MaxDecodeBytes()) {
+    QByteArray data = file.read(JPEG_HEAD_BYTES);
+    const QSize jpeg = JpegUprightSizeOf(data);
+    if (jpeg.isValid() && WorkingSizeFor(jpeg, maxDim) == jpeg) {
+      data += file.readAll();
+      if (TDecodedImage direct = DecodeJpegData(std::move(data), 1); !direct.Bitmap.isNull())
+        return direct;
+    }
+  }
   QImage image;
   try {
     std::optional<TRaisedAllocationLimit> raise;
@@ -177,42 +219,10 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
 }
 
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
-  QImage image;
-  try {
-    // The file is read once; whichever decoder runs works on the bytes in memory.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDecodeBytes()) return {};
-    QByteArray data = file.readAll();
-    file.close();
-    if (!LooksLikeJpeg(data)) return {};
-    const QSize stored = JpegStoredSize(data);
-    if (!stored.isValid()) return {};
-    // The size libjpeg itself gives at that scale, so nothing is resampled.
-    const QSize scaled((stored.width() + denominator - 1) / denominator,
-                       (stored.height() + denominator - 1) / denominator);
-    if (std::int64_t(scaled.width()) * scaled.height() * 4 > MaxDecodeBytes()) return {};
-    // Straight through libjpeg-turbo, then turned as the orientation tag says; a file it
-    // cannot take (CMYK, damaged, an EXIF block that does not read) goes through Qt's
-    // reader, which knows those and repairs what it can.
-    if (const int orientation = JpegOrientation(data); orientation > 0) {
-      image = DecodeJpegScaled(data, denominator);
-      if (!image.isNull()) return {TurnedUpright(std::move(image), orientation), true};
-    }
-    std::optional<TRaisedAllocationLimit> raise;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (!reader.canRead() || reader.format() != "jpeg") return {};
-    reader.setScaledSize(scaled);  // in stored terms, before the turn
-    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8, raise)) return {};
-    if (!reader.read(&image) || image.isNull()) return {};
-  } catch (...) {
-    return {};
-  }
-  if (image.format() != QImage::Format_ARGB32) {
-    image.convertTo(QImage::Format_ARGB32);
-    if (image.isNull()) throw std::bad_alloc();
-  }
-  return {image, true};  // a JPEG has no transparency
+  // The file is read once; whichever decoder runs works on the bytes in memory.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDecodeBytes()) return {};
+  QByteArray data = file.readAll();
+  if (!LooksLikeJpeg(data)) return {};
+  return DecodeJpegData(std::move(data), denominator);
 }

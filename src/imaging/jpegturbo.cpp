@@ -138,11 +138,16 @@ QImage DecodeJpegScaled(const QByteArray& data, int denominator) {
   return image;
 }
 
-QByteArray EncodeJpeg(const QImage& opaque, int quality) {
-  if (opaque.depth() != 32 || opaque.isNull()) return {};
+QByteArray EncodeJpeg(const QImage& opaque, int quality, QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return QByteArray();
+  };
+  if (opaque.depth() != 32 || opaque.isNull())
+    return fail(QStringLiteral("image sans pixels 32 bits"));
   TTurboHandles& tj = Handles();
   tjhandle encoder = tj.Compressor();
-  if (!encoder) return {};
+  if (!encoder) return fail(QString::fromLocal8Bit(tjGetErrorStr2(nullptr)));
   const int w = opaque.width(), h = opaque.height();
   tj.Encoded.resize(tjBufSize(w, h, TJSAMP_420));
   unsigned char* out = tj.Encoded.data();
@@ -151,14 +156,15 @@ QByteArray EncodeJpeg(const QImage& opaque, int quality) {
   // one, which changes the pixels.
   if (tjCompress2(encoder, opaque.constBits(), w, int(opaque.bytesPerLine()), h, PIXEL_FORMAT, &out,
                   &size, TJSAMP_420, quality, TJFLAG_NOREALLOC | TJFLAG_ACCURATEDCT) != 0)
-    return {};
+    return fail(QString::fromLocal8Bit(tjGetErrorStr2(encoder)));
   QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(size));
   // The JFIF header gives the image's resolution as Qt's writer does (per inch or per
   // centimetre, whichever is nearer a whole number), so a card comes out the same
   // whichever writer made it.
   static const char JFIF[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00";
   if (jpeg.size() > 18 && std::memcmp(jpeg.constData(), JFIF, 11) == 0) {
-    const double perInchX = opaque.dotsPerMeterX() * 0.0254, perInchY = opaque.dotsPerMeterY() * 0.0254;
+    const double perInchX = opaque.dotsPerMeterX() * 0.0254;
+    const double perInchY = opaque.dotsPerMeterY() * 0.0254;
     const double perCmX = opaque.dotsPerMeterX() / 100.0, perCmY = opaque.dotsPerMeterY() / 100.0;
     const auto offWhole = [](double a, double b) {
       return std::abs(a - qRound(a)) + std::abs(b - qRound(b));

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 // Whether the bytes start like a JPEG file.
 bool LooksLikeJpeg(const QByteArray& data);
@@ -25,5 +26,5 @@ QImage DecodeJpegScaled(const QByteArray& data, int denominator);
 
 // An opaque 32-bit image (Format_RGB32 or Format_ARGB32 with every alpha 255) as a
 // baseline JPEG with 4:2:0 chroma subsampling, byte for byte what Qt's JPEG writer
-// gives at that quality. Empty when the encoder fails.
-QByteArray EncodeJpeg(const QImage& opaque, int quality);
+// gives at that quality. Empty when the encoder fails, with its reason in `error`.
+QByteArray EncodeJpeg(const QImage& opaque, int quality, QString* error = nullptr);

@@ -65,6 +65,14 @@ struct PendingDecode {
   bool Opaque = false;
 };
 
+// Reduction 1: the working bitmap; 2, 4 or 8: a JPEG as its decoder gives it at that
+// fraction of its stored size, for renders that need fewer pixels (a 300 DPI card or a
+// thumbnail from a large scan). Null when the file cannot be decoded so.
+TDecodedImage DecodeAt(const QString& file, int reduction) {
+  return reduction > 1 ? DecodeReducedJpeg(file, reduction)
+                       : DecodeWorkingBitmap(file, WORKING_MAX_DIM);
+}
+
 // A reduced decode is its own entry, beside the file's working bitmap.
 QString EntryKey(const QString& file, int reduction) {
   return reduction > 1 ? file + QChar(u'\0') + QString::number(reduction) : file;
@@ -179,8 +187,7 @@ QImage ImageCache::Get(const QString& file, bool* isOpaque, int reduction) {
   } finish{*this, path, mine};
 
   FDecodes.fetch_add(1);
-  TDecodedImage decoded = reduction > 1 ? DecodeReducedJpeg(file, reduction)
-                                        : DecodeWorkingBitmap(file, WORKING_MAX_DIM);
+  const TDecodedImage decoded = DecodeAt(file, reduction);
   mine->Bitmap = decoded.Bitmap;
   mine->Opaque = decoded.Opaque;
   if (isOpaque) *isOpaque = decoded.Opaque;
@@ -239,10 +246,6 @@ QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque) {
   return Cache().Get(ImgPath, isOpaque);
 }
 
-QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque) {
-  return Cache().Get(ImgPath, isOpaque, Denominator);
-}
-
 namespace {
 // The bitmap at `reduction` (1: the working bitmap) from the cache, or decoded without
 // being kept when the cache does not hold it.
@@ -251,8 +254,7 @@ QImage DecodeUncached(const QString& path, int reduction, bool* isOpaque) {
   FileStamp stamp;
   if (path.isEmpty() || !StampOf(path, stamp)) return {};
   Cache().CountDecode();
-  const TDecodedImage decoded = reduction > 1 ? DecodeReducedJpeg(path, reduction)
-                                              : DecodeWorkingBitmap(path, WORKING_MAX_DIM);
+  const TDecodedImage decoded = DecodeAt(path, reduction);
   if (isOpaque) *isOpaque = decoded.Opaque;
   return decoded.Bitmap;
 }

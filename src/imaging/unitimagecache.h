@@ -20,12 +20,6 @@ inline constexpr int WORKING_MAX_DIM = 4000;
 // alpha 255. Two threads asking for the same file at once share one decode.
 QImage GetWorkingBitmap(const QString& ImgPath, bool* isOpaque = nullptr);
 
-// For renders that need fewer pixels than the working bitmap holds (a 300 DPI card from
-// a large scan): the picture as the JPEG decoder gives it at 1/Denominator (2, 4 or 8)
-// of its stored size, upright, cached beside the working bitmaps. Null when the file
-// is not a JPEG or cannot be decoded; the caller then uses the working bitmap.
-QImage GetReducedBitmap(const QString& ImgPath, int Denominator, bool* isOpaque = nullptr);
-
 // The pixels to render `target` pixels from the part of the picture `crop` keeps (the
 // whole picture when the box is not Defined). When the render needs fewer pixels than
 // the working bitmap has, a JPEG is decoded at the smallest DCT scale that still gives

@@ -98,7 +98,9 @@ TEST(JpegTurbo, EncodesTheSameBytesAsQtsWriter) {
       EXPECT_TRUE(ours == WithQt(image, quality));
     }
   }
-  EXPECT_TRUE(EncodeJpeg(QImage(8, 8, QImage::Format_Grayscale8), 75).isEmpty());
+  QString error;
+  EXPECT_TRUE(EncodeJpeg(QImage(8, 8, QImage::Format_Grayscale8), 75, &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(JpegTurbo, TellsWhichPicturesNeedTurning) {
