@@ -2,6 +2,7 @@
 #include "calibrationsheet.h"
 #include "cli_commands.h"
 #include "cli_common.h"
+#include "outputpaths.h"
 
 namespace {
 const QString USAGE = QStringLiteral(
@@ -30,6 +31,7 @@ int RunCalibrateCommand(const QStringList& args) {
     throw TCliUsageError(
         QStringLiteral("mode de retournement inconnu : %1 (long ou short)").arg(flip));
 
+  RefuseOutput(OutputFileProblem(parsed.Positional[0], {}, true));
   WriteCalibrationSheet(parsed.Positional[0], format->WidthMM, format->HeightMM,
                         flip == QLatin1String("short"));
   return 0;

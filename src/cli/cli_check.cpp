@@ -5,7 +5,6 @@
 #include "cli_common.h"
 #include "exportchecks.h"
 #include "exportlimits.h"
-#include "fileio.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "unitimagecache.h"
@@ -15,25 +14,13 @@ QString ForTerminal(QString text) {
   return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// Images the export would fail on: faces missing or unreadable, backs present but unreadable.
-QStringList UnreadableImages(const TDeckProject& p) {
-  QStringList bad;
-  auto check = [&](const QString& path, bool mustExist) {
-    if (!FileExists(path) ? mustExist : GetWorkingBitmap(path).isNull())
-      bad << QStringLiteral("Image introuvable ou illisible : %1").arg(path);
-  };
-  for (const QString& face : p.FrontImages) check(face, true);
-  check(p.BackImagePath, false);
-  for (const auto& entry : p.BackImagesPerCard.Entries()) check(entry.second, false);
-  bad.removeDuplicates();
-  return bad;
-}
 }  // namespace
 
 int RunCheckCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(args, {}, {});
   if (parsed.Positional.size() != 1)
     throw TCliUsageError(QStringLiteral("usage : quillory-cli check PROJET.json"));
+  UseSmallImageCache();
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
 
   if (project.FrontImages.isEmpty()) {
@@ -59,7 +46,9 @@ int RunCheckCommand(const QStringList& args) {
   if (!lowRes.isEmpty()) PrintOut("\n" + ForTerminal(LowResolutionMessage(lowRes)) + "\n");
   const QStringList missing = GetMissingFiles(project);
   if (!missing.isEmpty()) PrintOut("\n" + ForTerminal(MissingFilesMessage(missing)) + "\n");
-  const QStringList unreadable = UnreadableImages(project);
-  if (!unreadable.isEmpty()) PrintOut("\n" + unreadable.join('\n') + "\n");
-  return unreadable.isEmpty() ? 0 : EXIT_FAILED;
+  const TDeckImageProblems problems = CheckDeckImages(project);
+  const QStringList named = problems.Unprintable + problems.Damaged;
+  if (!named.isEmpty()) PrintOut("\n" + named.join('\n') + "\n");
+  // A damaged image still prints; only what would stop the export fails the check.
+  return problems.Unprintable.isEmpty() ? 0 : EXIT_FAILED;
 }

@@ -1,6 +1,9 @@
 #include "cli_common.h"
 
+#include <QDir>
 #include <cstdio>
+
+#include "unitimagecache.h"
 
 void PrintError(const QString& message) {
   std::fprintf(stderr, "quillory-cli: %s\n", message.toUtf8().constData());
@@ -54,4 +57,20 @@ TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
     }
   }
   return out;
+}
+
+void RefuseOutput(const QString& problem) {
+  if (!problem.isEmpty()) throw QuilloryError(problem);
+}
+
+bool MakeOutputFolder(const QString& folder) {
+  if (QDir(folder).exists()) return false;
+  if (!QDir().mkpath(folder))
+    throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
+  return true;
+}
+
+void UseSmallImageCache() {
+  constexpr std::int64_t CLI_CACHE_BUDGET = std::int64_t(128) << 20;
+  SetImageCacheBudget(std::min<std::int64_t>(ImageCacheBudget(), CLI_CACHE_BUDGET));
 }

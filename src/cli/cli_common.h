@@ -34,6 +34,16 @@ TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
 // Loads a project, reporting a failure with the program's load-error prefix.
 TDeckProject LoadProjectForCli(const QString& path);
 
+// Raises the French line of `problem` when there is one (an output refused before
+// anything is written).
+void RefuseOutput(const QString& problem);
+// Creates `folder` when it does not exist; true when this call made it, so that a
+// failed command can take it away again.
+bool MakeOutputFolder(const QString& folder);
+// One-shot commands read each image file in deck order: a large cache would only hold
+// bitmaps that are never asked for again and make memory grow with the deck.
+void UseSmallImageCache();
+
 // Exit status of a failed command.
 inline constexpr int EXIT_FAILED = 1;
 // Exit status of a command line that cannot be understood.

@@ -5,6 +5,7 @@
 
 #include "cli_common.h"
 #include "cutfiles.h"
+#include "outputpaths.h"
 #include "quilloryerror.h"
 
 int RunCutCommand(const QStringList& args) {
@@ -13,8 +14,15 @@ int RunCutCommand(const QStringList& args) {
     throw TCliUsageError(QStringLiteral("usage : quillory-cli cut PROJET.json DOSSIER [--dxf]"));
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   const QString folder = parsed.Positional[1];
-  if (!QDir(folder).exists() && !QDir().mkpath(folder))
-    throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
-  ExportCutFiles(project, folder, parsed.HasOption(QStringLiteral("--dxf")));
+  RefuseOutput(
+      OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]), IsCutFileName));
+  const bool made = MakeOutputFolder(folder);
+  try {
+    ExportCutFiles(project, folder, parsed.HasOption(QStringLiteral("--dxf")));
+  } catch (...) {
+    // A failed command leaves no folder of its own behind.
+    if (made) QDir(folder).removeRecursively();
+    throw;
+  }
   return 0;
 }

@@ -6,12 +6,12 @@
 #include "cli_common.h"
 #include "cli_progress.h"
 #include "exportlimits.h"
+#include "outputpaths.h"
 #include "pdfexport_exports.h"
 #include "quilloryerror.h"
 #include "unitimagecache.h"
 
 namespace {
-constexpr std::int64_t CLI_CACHE_BUDGET = std::int64_t(128) << 20;
 
 TExportOptions OptionsFrom(const TCliArgs& args) {
   TExportOptions options;
@@ -22,9 +22,7 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
       throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 à 256"));
   }
   options.Cancel = InstallCancelHandler();
-  // A one-shot export reads each image file in deck order, so a large cache would only
-  // hold bitmaps that are never asked for again and make memory grow with the deck.
-  SetImageCacheBudget(std::min<std::int64_t>(ImageCacheBudget(), CLI_CACHE_BUDGET));
+  UseSmallImageCache();
   return options;
 }
 }  // namespace
@@ -36,6 +34,8 @@ int RunPdfCommand(const QStringList& args) {
         QStringLiteral("usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N]"));
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  RefuseOutput(OutputFileProblem(parsed.Positional[1],
+                                 DeckInputFiles(project, parsed.Positional[0]), true));
   TCliProgress progress(QStringLiteral("PDF"));
   ExportProjectToPdf(
       project, parsed.Positional[1], [&](int done, int total) { progress.Update(done, total); },
@@ -53,11 +53,17 @@ int RunPngCommand(const QStringList& args) {
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   CheckExportLimits(project, TExportKind::Png);
   const QString folder = parsed.Positional[1];
-  if (!QDir(folder).exists() && !QDir().mkpath(folder))
-    throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
-  TCliProgress progress(QStringLiteral("PNG"));
-  ExportProjectToPngFolder(
-      project, folder, parsed.HasOption(QStringLiteral("--backs")),
-      [&](int done, int total) { progress.Update(done, total); }, options);
+  RefuseOutput(OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]),
+                                   IsPngExportFileName));
+  const bool made = MakeOutputFolder(folder);
+  try {
+    TCliProgress progress(QStringLiteral("PNG"));
+    ExportProjectToPngFolder(
+        project, folder, parsed.HasOption(QStringLiteral("--backs")),
+        [&](int done, int total) { progress.Update(done, total); }, options);
+  } catch (...) {
+    if (made) QDir(folder).removeRecursively();
+    throw;
+  }
   return 0;
 }

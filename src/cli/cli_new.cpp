@@ -7,6 +7,7 @@
 #include "DeckDataModel.h"
 #include "cli_common.h"
 #include "fileio.h"
+#include "outputpaths.h"
 #include "quilloryerror.h"
 
 namespace {
@@ -35,6 +36,7 @@ int RunNewCommand(const QStringList& args) {
     project.FrontImages << ExistingImagePath(face);
   if (parsed.HasOption(QStringLiteral("--back")))
     project.BackImagePath = ExistingImagePath(parsed.Option(QStringLiteral("--back")));
+  RefuseOutput(OutputFileProblem(out, DeckInputFiles(project, QString()), false));
   project.SaveToFile(out);
   return 0;
 }

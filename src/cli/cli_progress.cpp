@@ -3,13 +3,16 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::atomic_bool gCancel{false};
 static_assert(std::atomic_bool::is_always_lock_free);
 
-void OnSignal(int) {
-  gCancel.store(true);
+// The first signal asks the export to stop cleanly; a second ends the program at once,
+// whatever it is waiting for.
+void OnSignal(int signal) {
+  if (gCancel.exchange(true)) std::_Exit(128 + signal);
 }
 }  // namespace
 

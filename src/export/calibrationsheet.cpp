@@ -1,10 +1,10 @@
 #include "calibrationsheet.h"
 
-#include <QSaveFile>
 #include <QStringList>
 #include <cmath>
 
 #include "exportlimits.h"
+#include "fileio.h"
 #include "pdfexport_writer.h"
 #include "quilloryerror.h"
 
@@ -223,11 +223,8 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
                             .arg(MAX_PAPER_SIDE_MM));
   const double w = paperWidthMM, h = paperHeightMM;
 
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw QuilloryError(QStringLiteral("Impossible de créer le fichier « %1 » (%2)")
-                            .arg(fileName, file.errorString()));
-  TPdfWriter writer(file);
+  TAtomicFile file(fileName);
+  TPdfWriter writer(file.Device());
   writer.PageWidthPt = w * MM_TO_PT;
   writer.PageHeightPt = h * MM_TO_PT;
 
@@ -262,7 +259,5 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
   writer.DrawText(back.X(w / 2) - HelveticaTextWidth(note, SUBTITLE_PT) / 2, back.Y(h - 12),
                   SUBTITLE_PT, note, 0.35);
   writer.Finish();
-  if (!file.commit())
-    throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
-                            .arg(fileName, file.errorString()));
+  file.Commit();
 }

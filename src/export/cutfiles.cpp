@@ -4,12 +4,16 @@
 #include "cutfiles.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
-#include <memory>
+#include <filesystem>
 
 #include "ShapeMaskEngine.h"
 #include "exportlimits.h"
+#include "fileio.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
@@ -120,8 +124,8 @@ TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
                                      6));
       break;
     case TCardShape::csOctagon:
-      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22, 45,
-                                     8));
+      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1),
+                                     OCTAGON_START_DEG, 45, 8));
       break;
     case TCardShape::csTriangle:
       b.MoveTo(w * 0.5, 0), b.LineTo(0, h), b.LineTo(w, h);
@@ -151,7 +155,7 @@ TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
 }
 
 std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
-  CheckSheetDeckCanBeMade(p);
+  CheckSheetDeckCanBeMade(p, TExportKind::Cut);
   const TSheetGeometry g = SheetGeometry(p, 1.0);  // millimetres
   // Every card of a shape has the same outline; only its place changes.
   const TCutOutline atOrigin = CardCutOutline(p, 0, 0);
@@ -282,22 +286,28 @@ QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, b
       files.push_back(
           {QDir(Folder).filePath(CutFileName(n, "dxf")), CutSheetDxf(Project, sheets[i])});
   }
-  // Every file is written beside its target first; the targets are replaced only once
-  // all are complete, so a failure leaves the folder as it was.
-  std::vector<std::unique_ptr<QSaveFile>> pending;
-  for (const auto& [path, bytes] : files) {
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size())
-      throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
-                              .arg(path, file->errorString()));
-    pending.push_back(std::move(file));
+  // Every file is written, one at a time, into a folder of its own beside the targets;
+  // the targets are replaced only once all are complete, so a failure leaves the
+  // folder as it was, and a deck of any size never holds many files open at once.
+  for (const auto& [path, bytes] : files)
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+      throw QuilloryError(WriteFailureMessage(path, EISDIR));
+  QTemporaryDir staging(QDir(Folder).filePath(QStringLiteral(".decoupe-XXXXXX")));
+  if (!staging.isValid())
+    throw QuilloryError(QStringLiteral("Impossible de créer le fichier %1")
+                            .arg(QuotedPath(files.empty() ? Folder : files.front().first)));
+  for (size_t i = 0; i < files.size(); ++i) {
+    TAtomicFile file(staging.filePath(QString::number(i)));
+    file.Write(files[i].second);
+    file.Commit();
   }
   QStringList written;
-  for (auto& file : pending) {
-    if (!file->commit())
-      throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
-                              .arg(file->fileName(), file->errorString()));
-    written << file->fileName();
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(staging.filePath(QString::number(i))).constData(),
+                            QFile::encodeName(files[i].first).constData(), error);
+    if (error) throw QuilloryError(WriteFailureMessage(files[i].first, error.value()));
+    written << files[i].first;
   }
   return written;
 }

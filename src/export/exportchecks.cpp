@@ -2,10 +2,15 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "cardbleed.h"
 #include "fileio.h"
+#include "imagehealth.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
 #include "unitimagecache.h"
@@ -75,6 +80,46 @@ QStringList GetMissingFiles(const TDeckProject& Project) {
   for (const auto& entry : Project.BackImagesPerCard.Entries())
     if (!entry.second.isEmpty() && !FileExists(entry.second)) missing << entry.second;
   return missing;
+}
+
+TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
+  // Every file once, in the order its first use gives; a back that is missing is only
+  // a missing file, while a face that is missing cannot be printed.
+  QStringList paths;
+  std::vector<bool> mustExist;
+  const auto add = [&](const QString& path, bool face) {
+    if (path.isEmpty()) return;
+    if (const qsizetype at = paths.indexOf(path); at >= 0) {
+      mustExist[size_t(at)] = mustExist[size_t(at)] || face;
+      return;
+    }
+    paths << path;
+    mustExist.push_back(face);
+  };
+  for (const QString& face : Project.FrontImages) add(face, true);
+  add(Project.BackImagePath, false);
+  for (const auto& entry : Project.BackImagesPerCard.Entries()) add(entry.second, false);
+
+  std::vector<TImageCheck> checks(size_t(paths.size()));
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i = next++; i < paths.size(); i = next++) checks[size_t(i)] = CheckImageFile(paths[i]);
+  };
+  const int threads = std::clamp(QThread::idealThreadCount(), 1, int(paths.size()));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  TDeckImageProblems problems;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const TImageCheck& check = checks[size_t(i)];
+    if (check.Health == TImageHealth::Readable) continue;
+    if (check.Health == TImageHealth::Missing && !mustExist[size_t(i)]) continue;
+    (check.Health == TImageHealth::Damaged ? problems.Damaged : problems.Unprintable)
+        << ImageProblemMessage(paths[i], check);
+  }
+  return problems;
 }
 
 QString LowResolutionMessage(const QStringList& warnings) {

@@ -21,6 +21,17 @@ QStringList GetLowResolutionWarnings(const TDeckProject& Project);
 // Paths that do not exist: faces in deck order, the shared back, the custom backs.
 QStringList GetMissingFiles(const TDeckProject& Project);
 
+// What the images of a deck hold in store for its export, each file checked once (on
+// every core) without decoding it at working size. `Unprintable`: the export would stop
+// on them (a face missing, unreadable or too large; a back present but unreadable);
+// `Damaged`: they would print, but cut short. One line each, faces in deck order, then
+// the shared back and the custom backs.
+struct TDeckImageProblems {
+  QStringList Unprintable;
+  QStringList Damaged;
+};
+TDeckImageProblems CheckDeckImages(const TDeckProject& Project);
+
 // The texts of the warning boxes shown after a project is opened (empty input: "").
 QString LowResolutionMessage(const QStringList& warnings);
 QString MissingFilesMessage(const QStringList& missingPaths);

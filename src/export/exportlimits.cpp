@@ -21,7 +21,33 @@ QString Millimetres(double mm) {
 }
 }  // namespace
 
+namespace {
+// What a hand-edited file can say and the window cannot: sizes that are not sizes,
+// crops that keep nothing. They would print nonsense, so they are refused by name.
+QString GeometryProblem(const TDeckProject& p) {
+  if (!(p.CardWidth > 0 && p.CardHeight > 0))
+    return QStringLiteral("Dimensions de carte invalides : %1 × %2 mm (chaque côté doit être "
+                          "supérieur à 0).")
+        .arg(Millimetres(p.CardWidth), Millimetres(p.CardHeight));
+  if (!(p.MarginX >= 0 && p.MarginY >= 0 && p.Spacing >= 0))
+    return QStringLiteral("Marges ou écart invalides : marges %1 et %2 mm, écart %3 mm (aucun ne "
+                          "peut être négatif).")
+        .arg(Millimetres(p.MarginX), Millimetres(p.MarginY), Millimetres(p.Spacing));
+  const auto boxKeepsNothing = [](const TCropBox& b) {
+    return b.Defined && !(b.Right > b.Left && b.Bottom > b.Top);
+  };
+  for (const auto& [path, box] : p.CropBoxesFront.Entries())
+    if (boxKeepsNothing(box))
+      return QStringLiteral("Zone de recadrage invalide pour %1 (bords inversés).")
+          .arg(QStringLiteral("« ") + path + QStringLiteral(" »"));
+  if (boxKeepsNothing(p.CropBoxBack))
+    return QStringLiteral("Zone de recadrage du dos invalide (bords inversés).");
+  return {};
+}
+}  // namespace
+
 QString ExportLimitProblem(const TDeckProject& p, TExportKind kind) {
+  if (QString geometry = GeometryProblem(p); !geometry.isEmpty()) return geometry;
   // Every card, face or back, is rendered at this size.
   const QSize px = CardPixelSize(p, 300);
   if (px.width() > MAX_CARD_SIDE_PX || px.height() > MAX_CARD_SIDE_PX ||
@@ -47,6 +73,9 @@ QString ExportLimitProblem(const TDeckProject& p, TExportKind kind) {
         .arg(Count(perSheet), Count(MAX_CARDS_PER_SHEET));
   if (perSheet > 0) {
     const std::int64_t pages = 2 * ((std::int64_t(p.FrontImages.size()) + perSheet - 1) / perSheet);
+    if (pages > MAX_PDF_PAGES && kind == TExportKind::Cut)
+      return QStringLiteral("Trop de feuilles à découper : %1 (au plus %2).")
+          .arg(Count(pages / 2), Count(MAX_PDF_PAGES / 2));
     if (pages > MAX_PDF_PAGES)
       return QStringLiteral("Le PDF aurait trop de pages : %1 (au plus %2).")
           .arg(Count(pages), Count(MAX_PDF_PAGES));

@@ -17,7 +17,8 @@ inline constexpr double MAX_PAPER_SIDE_MM = 5080;
 inline constexpr int MAX_CARDS_PER_SHEET = 10000;
 inline constexpr std::int64_t MAX_PDF_PAGES = 100000;
 
-enum class TExportKind { Pdf, Png };
+// Cut files take the PDF's sheets, one file (or two) per sheet.
+enum class TExportKind { Pdf, Png, Cut };
 
 // The first limit the export would exceed, as the French message to show; empty when
 // the project is within every limit. The checks that the exports make themselves (no

@@ -3,6 +3,7 @@
 
 #include "ShapeMaskEngine.h"
 #include "cardbleed.h"
+#include "imagehealth.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
 #include "resample.h"
@@ -98,7 +99,7 @@ TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPa
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
   picture.Working = GetBitmapForRender(ImgPath, size, box, &picture.Opaque, Use);
   if (picture.Working.isNull())
-    throw QuilloryError(QStringLiteral("Image introuvable ou illisible : ") + ImgPath);
+    throw QuilloryError(UnreadableImageMessage(ImgPath));
 
   const QImage& working = picture.Working;
   picture.Crop = CropRectForBox(box, working.size());

@@ -8,8 +8,9 @@
 #include <functional>
 
 #include "DeckDataModel.h"
-#include "unitimagecache.h"
+#include "exportlimits.h"
 #include "pdfexport_writer.h"
+#include "unitimagecache.h"
 
 // (Done, Total): faces placed so far and faces in the deck; called in order, once per
 // face, on the thread that runs the export.
@@ -31,7 +32,7 @@ QString ExportCancelledMessage();
 QString NoFacesMessage();
 // Raises the error of a sheet deck that cannot be made: cards that do not fit on the
 // paper, no face, or a deck beyond the export's limits. The PDF and the cut files share it.
-void CheckSheetDeckCanBeMade(const TDeckProject& Project);
+void CheckSheetDeckCanBeMade(const TDeckProject& Project, TExportKind Kind = TExportKind::Pdf);
 // Raises the cancelled export's error once the options' flag is set.
 void ThrowIfCancelled(const TExportOptions& Options);
 

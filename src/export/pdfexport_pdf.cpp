@@ -3,11 +3,11 @@
 // first uses them. Those images are then rendered and JPEG-encoded on every core, and
 // the file is written from the plan alone, so nothing that changes on disk meanwhile
 // can shift an image onto another card.
-#include <QSaveFile>
 #include <QThread>
 #include <cmath>
 #include <stdexcept>
 
+#include "ShapeMaskEngine.h"
 #include "cardbleed.h"
 #include "exportlimits.h"
 #include "fileio.h"
@@ -156,14 +156,14 @@ QString NoFacesMessage() {
   return QStringLiteral("Aucune carte (recto) n'a été importée.");
 }
 
-void CheckSheetDeckCanBeMade(const TDeckProject& Project) {
+void CheckSheetDeckCanBeMade(const TDeckProject& Project, TExportKind Kind) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(Project, cols, rows, perPage);
   if (perPage == 0)
     throw QuilloryError(QStringLiteral(
         "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
   if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
-  CheckExportLimits(Project, TExportKind::Pdf);
+  CheckExportLimits(Project, Kind);
 }
 
 void ThrowIfCancelled(const TExportOptions& Options) {
@@ -206,11 +206,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
 
   // Streamed into a temporary file beside the target, which replaces the target only
   // once the document is complete.
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw QuilloryError(QStringLiteral("Impossible de créer le fichier « %1 » (%2)")
-                            .arg(FileName, file.errorString()));
-  TPdfWriter writer(file);
+  TAtomicFile file(FileName);
+  TPdfWriter writer(file.Device());
   WritePlan(
       Project, geometry, plan, writer, [&](int i) { return encoded.Take(i); },
       [&](int done, int total) {
@@ -218,9 +215,7 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
         if (ProgressCallback) ProgressCallback(done, total);
       },
       Options);
-  if (!file.commit())
-    throw QuilloryError(QStringLiteral("Impossible d'écrire le fichier « %1 » (%2)")
-                            .arg(FileName, file.errorString()));
+  file.Commit();
 }
 
 void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H) {
@@ -267,7 +262,7 @@ void DrawShapeOutlineOnWriter(TPdfWriter& w, double X, double Y, double W, doubl
       polygon(6, 30, 60);
       break;
     case TCardShape::csOctagon:
-      polygon(8, 22, 45);
+      polygon(8, OCTAGON_START_DEG, 45);
       break;
     case TCardShape::csTriangle:
       add(X + W * 0.5, Y + H), add(X, Y), add(X + W, Y);

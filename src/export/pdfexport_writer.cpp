@@ -1,9 +1,12 @@
 #include "pdfexport_writer.h"
 
+#include <QFileDevice>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
+#include "fileio.h"
 #include "quilloryerror.h"
 
 QByteArray FmtF(double value) {
@@ -79,8 +82,15 @@ TPdfWriter::TPdfWriter(QIODevice& out) : FOut(out) {
 
 void TPdfWriter::WBytes(const QByteArray& bytes) {
   if (bytes.isEmpty()) return;
-  if (FOut.write(bytes) != bytes.size())
-    throw QuilloryError(QStringLiteral("Impossible d'écrire le PDF (%1)").arg(FOut.errorString()));
+  errno = 0;
+  if (FOut.write(bytes) != bytes.size()) {
+    int saved = errno;
+    if (const auto* file = qobject_cast<const QFileDevice*>(&FOut)) {
+      if (file->error() == QFileDevice::ResourceError) saved = ENOSPC;
+      throw QuilloryError(WriteFailureMessage(file->fileName(), saved));
+    }
+    throw QuilloryError(QStringLiteral("Impossible d'écrire le PDF"));
+  }
   FWritten += bytes.size();
 }
 

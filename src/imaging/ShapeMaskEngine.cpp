@@ -52,10 +52,8 @@ void DrawShape(QPainter& p, int widthPx, int heightPx, TCardShape shape, float r
                                          60, 6));
       break;
     case TCardShape::csOctagon:
-      // 22 degrees, not 22.5: the edges lie half a degree off the axes. The PDF's cut
-      // outlines use the same angles, so the two must change together if ever.
-      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 22,
-                                         45, 8));
+      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1),
+                                         OCTAGON_START_DEG, 45, 8));
       break;
     case TCardShape::csTriangle:
       // Apex at the top centre, base along the bottom edge, corners in the bottom corners.

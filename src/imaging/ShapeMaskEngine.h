@@ -14,6 +14,10 @@
 
 using TPointFArray = QPolygonF;
 
+// The octagon's first vertex: half of its 45-degree step, so that its edges lie along
+// the axes and the shape is its own mirror image, as the backs page needs it.
+inline constexpr float OCTAGON_START_DEG = 22.5f;
+
 // PointCount vertices (Cx + R cos a, Cy + R sin a) with a = StartDeg + I * StepDeg
 // degrees, in single precision; y grows downward, so the angles run clockwise.
 TPointFArray BuildRegularPolygon(float Cx, float Cy, float R, float StartDeg, float StepDeg,

@@ -7,13 +7,16 @@
 #include <QImageReader>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
 
+#include "imagefilelayout.h"
 #include "jpegturbo.h"
 #include "resample.h"
 #include "rounding.h"
@@ -22,11 +25,45 @@
 namespace {
 
 // Refuse a decode that would take more than half of the machine's memory: such a
-// header is more likely a broken or hostile file than a picture to print.
+// header is more likely a broken or hostile file than a picture to print. The limit is
+// shared by every thread: decodes that together would pass it wait for one another.
+std::atomic<std::int64_t> gDecodeLimit{0};
 std::int64_t MaxDecodeBytes() {
-  static const std::int64_t limit = PhysicalMemoryBytes() / 2;
-  return limit;
+  static const std::int64_t usual = PhysicalMemoryBytes() / 2;
+  const std::int64_t set = gDecodeLimit.load();
+  return set > 0 ? set : usual;
 }
+
+std::mutex gBudgetMutex;
+std::condition_variable gBudgetFreed;
+std::int64_t gReservedBytes = 0;
+std::int64_t gReservedPeak = 0;
+
+// Holds `bytes` of the shared decode budget for as long as it lives.
+class TDecodeReservation {
+ public:
+  explicit TDecodeReservation(std::int64_t bytes) : FBytes(bytes) {
+    std::unique_lock lock(gBudgetMutex);
+    // A decode that fits alone always gets its turn once the others are done.
+    gBudgetFreed.wait(lock, [&] {
+      return gReservedBytes == 0 || gReservedBytes + FBytes <= MaxDecodeBytes();
+    });
+    gReservedBytes += FBytes;
+    gReservedPeak = std::max(gReservedPeak, gReservedBytes);
+  }
+  ~TDecodeReservation() {
+    {
+      std::lock_guard lock(gBudgetMutex);
+      gReservedBytes -= FBytes;
+    }
+    gBudgetFreed.notify_all();
+  }
+  TDecodeReservation(const TDecodeReservation&) = delete;
+  TDecodeReservation& operator=(const TDecodeReservation&) = delete;
+
+ private:
+  std::int64_t FBytes;
+};
 
 std::mutex gLimitMutex;
 std::multiset<int> gRaisedMb;  // what the reads running above the usual limit need
@@ -38,11 +75,19 @@ void ApplyLimitLocked() {
   QImageReader::setAllocationLimit(needed);
 }
 
+// What a decode holds while it runs: its share of the budget and the reader's limit.
+struct TDecodeAllowance {
+  std::optional<TDecodeReservation> Reservation;
+  std::optional<TRaisedAllocationLimit> Raise;
+};
+
 // A read may allocate `bytes`, unless that is more than this machine should give a
-// single image; the limit is then raised for as long as the returned object lives.
-bool AllowAllocation(std::int64_t bytes, std::optional<TRaisedAllocationLimit>& raise) {
+// single image; it then waits for its share of the budget, and Qt's limit is raised,
+// for as long as `allowance` lives.
+bool AllowAllocation(std::int64_t bytes, TDecodeAllowance& allowance) {
   if (bytes > MaxDecodeBytes()) return false;
-  raise.emplace(bytes);
+  allowance.Reservation.emplace(bytes);
+  allowance.Raise.emplace(bytes);
   return true;
 }
 
@@ -97,6 +142,43 @@ TRaisedAllocationLimit::~TRaisedAllocationLimit() {
   ApplyLimitLocked();
 }
 
+namespace {
+// The orientation tag of a PNG that Qt's reader does not apply itself (1: none).
+int PngOrientationLeftToUs(const QString& path, QImageReader& reader) {
+  if (reader.format() != "png" || reader.transformation() != QImageIOHandler::TransformationNone)
+    return 1;
+  return ReadPngLayout(path).Orientation;
+}
+}  // namespace
+
+void SetImageDecodeLimit(std::int64_t bytes) {
+  gDecodeLimit.store(std::max<std::int64_t>(0, bytes));
+}
+std::int64_t ImageDecodeLimit() {
+  return MaxDecodeBytes();
+}
+std::int64_t ImageDecodeReservedPeak() {
+  std::lock_guard lock(gBudgetMutex);
+  return gReservedPeak;
+}
+void ResetImageDecodeReservedPeak() {
+  std::lock_guard lock(gBudgetMutex);
+  gReservedPeak = gReservedBytes;
+}
+
+QSize ImageTooLargeToDecode(const QString& path) {
+  const QSize size = ReadUprightImageSize(path);
+  if (!size.isValid()) return {};
+  QFile file(path);
+  const bool jpeg = file.open(QIODevice::ReadOnly) && LooksLikeJpeg(file.read(3));
+  // A JPEG decodes at an eighth of its size at the least; anything else in full, with up
+  // to 8 bytes a pixel.
+  const std::int64_t bytes =
+      jpeg ? (std::int64_t(size.width()) + 7) / 8 * ((std::int64_t(size.height()) + 7) / 8) * 4
+           : std::int64_t(size.width()) * size.height() * 8;
+  return bytes > MaxDecodeBytes() ? size : QSize();
+}
+
 QSize WorkingSizeFor(QSize full, int maxDim) {
   const int w = full.width(), h = full.height();
   if (w <= maxDim && h <= maxDim) return full;
@@ -131,19 +213,22 @@ TDecodedImage DecodeJpegData(QByteArray data, int denominator) {
     // The size libjpeg itself gives at that scale, so nothing is resampled.
     const QSize scaled((stored.width() + denominator - 1) / denominator,
                        (stored.height() + denominator - 1) / denominator);
-    if (std::int64_t(scaled.width()) * scaled.height() * 4 > MaxDecodeBytes()) return {};
+    const std::int64_t bytes = std::int64_t(scaled.width()) * scaled.height() * 4;
+    if (bytes > MaxDecodeBytes()) return {};
     if (const int orientation = JpegOrientation(data); orientation > 0) {
+      // Turning takes a second bitmap of the same size.
+      const TDecodeReservation reserved(orientation > 1 ? 2 * bytes : bytes);
       image = DecodeJpegScaled(data, denominator);
       if (!image.isNull()) return {TurnedUpright(std::move(image), orientation), true};
     }
-    std::optional<TRaisedAllocationLimit> raise;
+    TDecodeAllowance allowance;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     if (!reader.canRead() || reader.format() != "jpeg") return {};
     reader.setScaledSize(scaled);  // in stored terms, before the turn
-    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8, raise)) return {};
+    if (!AllowAllocation(std::int64_t(scaled.width()) * scaled.height() * 8, allowance)) return {};
     if (!reader.read(&image) || image.isNull()) return {};
   } catch (...) {
     return {};
@@ -157,6 +242,7 @@ TDecodedImage DecodeJpegData(QByteArray data, int denominator) {
 }  // namespace
 
 QSize ReadUprightImageSize(const QString& path) {
+  if (!IsRegularImageFile(path)) return {};
   if (QFile file(path); file.open(QIODevice::ReadOnly))
     if (const QSize jpeg = JpegUprightSizeOf(file.read(JPEG_HEAD_BYTES)); jpeg.isValid())
       return jpeg;
@@ -165,11 +251,14 @@ QSize ReadUprightImageSize(const QString& path) {
   const QSize stored = reader.size();
   if (!stored.isValid() || stored.isEmpty()) return {};
   // Turned a quarter either way, the picture shows the other way round.
-  return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed()
-                                                                           : stored;
+  return reader.transformation() & QImageIOHandler::TransformationRotate90 ||
+                 PngOrientationLeftToUs(path, reader) >= 5
+             ? stored.transposed()
+             : stored;
 }
 
 TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
+  if (!IsRegularImageFile(path)) return {};
   // A JPEG kept at its own size is read once and decoded straight through libjpeg-turbo,
   // with the pixels Qt's reader would give.
   if (QFile file(path); file.open(QIODevice::ReadOnly) && file.size() <= MaxDecodeBytes()) {
@@ -182,13 +271,17 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
     }
   }
   QImage image;
+  int pngOrientation = 1;
   try {
-    std::optional<TRaisedAllocationLimit> raise;
+    TDecodeAllowance allowance;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // Photos carry an orientation tag; show them upright as any viewer does.
     reader.setAutoTransform(true);
     if (!reader.canRead()) return {};
+    // A PNG cut short is refused here: its decoder would print its own complaints.
+    if (reader.format() == "png" && ReadPngLayout(path).Layout != TFileLayout::Whole) return {};
+    pngOrientation = PngOrientationLeftToUs(path, reader);
     // The header's size is the stored one, before the orientation turns it, and so
     // is the scaled size the reader takes; the ratio does not depend on the turn.
     const QSize stored = reader.size();
@@ -196,13 +289,15 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
       const QSize target = WorkingSizeFor(stored, maxDim);
       if (reader.format() == "jpeg" && target != stored) {
         reader.setScaledSize(target);
-        if (!AllowAllocation(ScaledJpegBytes(stored, target), raise)) return {};
-      } else if (!AllowAllocation(std::int64_t(stored.width()) * stored.height() * 8, raise)) {
+        if (!AllowAllocation(ScaledJpegBytes(stored, target), allowance)) return {};
+      } else if (!AllowAllocation(std::int64_t(stored.width()) * stored.height() * 8,
+                                  allowance)) {
         // 8 bytes a pixel: 16-bit files decode to 64-bit pixels.
         return {};
       }
     }
     if (!reader.read(&image) || image.isNull()) return {};
+    if (pngOrientation > 1) image = TurnedUpright(std::move(image), pngOrientation);
   } catch (...) {
     return {};  // whatever went wrong, the file yields no bitmap
   }
@@ -219,6 +314,7 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
 }
 
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator) {
+  if (!IsRegularImageFile(path)) return {};
   // The file is read once; whichever decoder runs works on the bytes in memory.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDecodeBytes()) return {};

@@ -31,6 +31,17 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim);
 // DCT scaling, upright. Null for other formats and for files that cannot be decoded.
 TDecodedImage DecodeReducedJpeg(const QString& path, int denominator);
 
+// The most memory the decodes running at one time may take together, shared by every
+// thread (0: the usual half of physical memory), and the most they have held so far.
+void SetImageDecodeLimit(std::int64_t bytes);
+std::int64_t ImageDecodeLimit();
+std::int64_t ImageDecodeReservedPeak();
+void ResetImageDecodeReservedPeak();
+
+// The upright size of an image too large to decode within that limit; invalid for any
+// other file.
+QSize ImageTooLargeToDecode(const QString& path);
+
 // Qt's image readers refuse images above one allocation limit for the whole process.
 // While this object lives, the limit lets a read allocate `bytes`; the limit in force
 // is always the largest that the reads running at the time need, so threads that

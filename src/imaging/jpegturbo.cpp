@@ -41,6 +41,8 @@ const unsigned char* Bytes(const QByteArray& data) {
   return reinterpret_cast<const unsigned char*>(data.constData());
 }
 
+}  // namespace
+
 // Reads the orientation entry of an EXIF block (the bytes after "Exif\0\0"): 1 when
 // there is none, 0 when the block is malformed.
 int ExifOrientation(const unsigned char* tiff, size_t size) {
@@ -68,8 +70,6 @@ int ExifOrientation(const unsigned char* tiff, size_t size) {
   }
   return 1;
 }
-
-}  // namespace
 
 bool LooksLikeJpeg(const QByteArray& data) {
   return data.size() >= 3 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8 &&

@@ -8,6 +8,10 @@
 #include <QSize>
 #include <QString>
 
+// The orientation entry of an EXIF block (a TIFF header and its first directory, as
+// JPEG and PNG files hold it): 1 when there is none, 0 when the block is malformed.
+int ExifOrientation(const unsigned char* tiff, size_t size);
+
 // Whether the bytes start like a JPEG file.
 bool LooksLikeJpeg(const QByteArray& data);
 

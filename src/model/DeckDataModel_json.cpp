@@ -2,6 +2,7 @@
 // reading it back with strict member types and the defaults of a reset project.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 
 #include "DeckDataModel.h"
@@ -34,15 +35,11 @@ void Read(const QJsonObject& o, const char* name, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
   if (v.isDouble()) field = v.toDouble();
 }
-// A length with a range: anything else, as any member of the wrong type, is ignored.
+// A length with a range: a number beyond it is brought to the nearest limit (the
+// value was meant to be large or small); a member of the wrong type is ignored.
 void ReadInRange(const QJsonObject& o, const char* name, double low, double high, double& field) {
   const QJsonValue v = o.value(QLatin1String(name));
-  if (v.isDouble() && v.toDouble() >= low && v.toDouble() <= high) field = v.toDouble();
-}
-// A back offset: a number within the allowed range, anything else is a bad member.
-void ReadBackOffset(const QJsonObject& o, const char* name, double& field) {
-  const QJsonValue v = o.value(QLatin1String(name));
-  if (v.isDouble() && std::abs(v.toDouble()) <= BACK_OFFSET_MAX_MM) field = v.toDouble();
+  if (v.isDouble()) field = std::clamp(v.toDouble(), low, high);
 }
 void Read(const QJsonObject& o, const char* name, bool& field) {
   const QJsonValue v = o.value(QLatin1String(name));
@@ -183,8 +180,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   Read(o, "hover_zoom_color", p.HoverZoomColor);
   ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM);
   ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
-  ReadBackOffset(o, "back_offset_x_mm", p.BackOffsetXMM);
-  ReadBackOffset(o, "back_offset_y_mm", p.BackOffsetYMM);
+  ReadInRange(o, "back_offset_x_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetXMM);
+  ReadInRange(o, "back_offset_y_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM);
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;
@@ -198,7 +195,9 @@ void TDeckProject::SaveToFile(const QString& fileName) {
 }
 
 void TDeckProject::LoadFromFile(const QString& fileName) {
-  FromJSONString(DecodeJsonFileText(ReadWholeFile(fileName)));
+  FromJSONString(DecodeJsonFileText(ReadWholeFile(
+      fileName, MAX_READ_FILE_BYTES,
+      QStringLiteral("Fichier projet trop volumineux : %1").arg(QuotedPath(fileName)))));
   ProjectPath = fileName;
   IsDirty = false;
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ShapeMaskEngine.h"
 #include "centring.h"
 #include "paintbox.h"
 #include "resample.h"
@@ -319,7 +320,8 @@ void TFormCropEditor::DrawShapeOutlineOnCanvas(QPainter& canvas, int x0, int y0,
       canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 6, 30));
       break;
     case TCardShape::csOctagon:
-      canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 8, 22));
+      canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 8,
+                                        OCTAGON_START_DEG));
       break;
     case TCardShape::csTriangle:
       canvas.drawPolygon(QPolygon{QPoint(Round(x0 + w * 0.5), y0), QPoint(x0, y1), QPoint(x1, y1)});

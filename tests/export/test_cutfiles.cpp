@@ -44,9 +44,9 @@ QRectF ShapeBoxInCell(TCardShape shape, QRectF cell) {
       return centred(s, s);
     case TCardShape::csHexagon:  // corners up and down, vertical sides
       return centred((s - 2 * px) * std::cos(M_PI / 6), s - 2 * px);
-    case TCardShape::csOctagon:  // corners at 22 + 45k degrees
-      return centred((s - 2 * px) * std::cos(22 * M_PI / 180),
-                     (s - 2 * px) * std::cos(22 * M_PI / 180));
+    case TCardShape::csOctagon:  // corners at 22.5 + 45k degrees
+      return centred((s - 2 * px) * std::cos(22.5 * M_PI / 180),
+                     (s - 2 * px) * std::cos(22.5 * M_PI / 180));
     default:
       return cell;
   }

@@ -72,7 +72,7 @@ Inside ShapeGeometry(TCardShape shape, int w, int h, double radius) {
         return InConvex(v, x, y);
       };
     case TCardShape::csOctagon:
-      return [v = Regular(W / 2, H / 2, m / 2 - 1, 22, 45, 8)](double x, double y) {
+      return [v = Regular(W / 2, H / 2, m / 2 - 1, 22.5, 45, 8)](double x, double y) {
         return InConvex(v, x, y);
       };
     case TCardShape::csTriangle:
@@ -242,6 +242,7 @@ TEST(ShapeMask, SymmetricShapesGiveSymmetricMasks) {
       {"square", TCardShape::csSquare, 0, true},
       {"circle", TCardShape::csCircle, 0, true},
       {"hexagon", TCardShape::csHexagon, 0, true},
+      {"octagon", TCardShape::csOctagon, 0, true},
       {"triangle", TCardShape::csTriangle, 0, false},
       {"tombstone", TCardShape::csTombstone, 0, false},
   };

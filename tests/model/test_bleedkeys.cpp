@@ -1,5 +1,5 @@
-// The two bleed lengths of a project: written only when set, read back exactly, and a
-// value outside its range ignored like any bad member.
+// The two bleed lengths of a project: written only when set, read back exactly; a number
+// outside its range is brought to the nearest limit, a member of another type ignored.
 #include <gtest/gtest.h>
 
 #include "DeckDataModel.h"
@@ -23,15 +23,16 @@ TEST(BleedKeys, WrittenOnlyWhenSetAndReadBack) {
   EXPECT_EQ(read.ToJSONString(), text);
 }
 
-TEST(BleedKeys, ValuesOutsideTheirRangeAreIgnored) {
+TEST(BleedKeys, ValuesOutsideTheirRangeAreClamped) {
   struct Case {
     const char* member;
     double bleed, sourceBleed;
   } cases[] = {
       {"\"bleed_mm\": 5", 5, 0},           {"\"bleed_mm\": 0.5, \"source_bleed_mm\": 10", 0.5, 10},
-      {"\"bleed_mm\": 5.01", 0, 0},        {"\"bleed_mm\": -1", 0, 0},
+      {"\"bleed_mm\": 5.01", 5, 0},        {"\"bleed_mm\": -1", 0, 0},
+      {"\"bleed_mm\": 6", 5, 0},
       {"\"bleed_mm\": \"3\"", 0, 0},       {"\"bleed_mm\": true", 0, 0},
-      {"\"source_bleed_mm\": 10.5", 0, 0}, {"\"source_bleed_mm\": -0.1, \"bleed_mm\": 2", 2, 0},
+      {"\"source_bleed_mm\": 10.5", 0, 10}, {"\"source_bleed_mm\": -0.1, \"bleed_mm\": 2", 2, 0},
   };
   for (const Case& c : cases) {
     TDeckProject p;

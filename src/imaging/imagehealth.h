@@ -1,0 +1,24 @@
+// Whether an image file can be printed, told without decoding it at working size:
+// sizes come from the headers, a JPEG is proved whole by a decode at an eighth of its
+// size, and other formats go through their decoder only when the header cannot tell.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+enum class TImageHealth { Readable, Missing, Unreadable, TooLarge, Damaged };
+
+struct TImageCheck {
+  TImageHealth Health = TImageHealth::Missing;
+  QSize Size;  // upright, from the header; valid unless missing or unreadable
+};
+
+TImageCheck CheckImageFile(const QString& path);
+
+// The one line naming an image that cannot be printed as it is: "Image introuvable ou
+// illisible : …", "Image trop grande : … (W x H pixels)", "Image endommagée (tronquée) :
+// …"; empty for a readable image.
+QString ImageProblemMessage(const QString& path, const TImageCheck& check);
+
+// The line for an image that failed to decode, with the reason the file gives.
+QString UnreadableImageMessage(const QString& path);
