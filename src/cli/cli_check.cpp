@@ -27,6 +27,10 @@ int RunCheckCommand(const QStringList& args) {
     PrintOut(NoFacesMessage() + "\n");
     return EXIT_FAILED;
   }
+  if (const QString problem = GeometryProblem(project); !problem.isEmpty()) {
+    PrintOut(problem + "\n");
+    return EXIT_FAILED;
+  }
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(project, cols, rows, perPage);
   if (perPage == 0) {

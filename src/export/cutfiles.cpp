@@ -297,7 +297,7 @@ QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, b
     throw QuilloryError(QStringLiteral("Impossible de créer le fichier %1")
                             .arg(QuotedPath(files.empty() ? Folder : files.front().first)));
   for (size_t i = 0; i < files.size(); ++i) {
-    TAtomicFile file(staging.filePath(QString::number(i)));
+    TAtomicFile file(staging.filePath(QString::number(i)), files[i].first);
     file.Write(files[i].second);
     file.Commit();
   }

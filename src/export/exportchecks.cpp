@@ -122,6 +122,10 @@ TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
   return problems;
 }
 
+QString DamagedImagesLines(const QStringList& damaged) {
+  return damaged.isEmpty() ? QString() : CRLF + CRLF + damaged.join(CRLF);
+}
+
 QString LowResolutionMessage(const QStringList& warnings) {
   if (warnings.isEmpty()) return QString();
   return QStringLiteral(

@@ -32,6 +32,10 @@ struct TDeckImageProblems {
 };
 TDeckImageProblems CheckDeckImages(const TDeckProject& Project);
 
+// The summary's lines naming damaged images, each after a line break, after a blank
+// line; nothing when there are none.
+QString DamagedImagesLines(const QStringList& damaged);
+
 // The texts of the warning boxes shown after a project is opened (empty input: "").
 QString LowResolutionMessage(const QStringList& warnings);
 QString MissingFilesMessage(const QStringList& missingPaths);

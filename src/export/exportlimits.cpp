@@ -21,9 +21,6 @@ QString Millimetres(double mm) {
 }
 }  // namespace
 
-namespace {
-// What a hand-edited file can say and the window cannot: sizes that are not sizes,
-// crops that keep nothing. They would print nonsense, so they are refused by name.
 QString GeometryProblem(const TDeckProject& p) {
   if (!(p.CardWidth > 0 && p.CardHeight > 0))
     return QStringLiteral("Dimensions de carte invalides : %1 × %2 mm (chaque côté doit être "
@@ -44,7 +41,6 @@ QString GeometryProblem(const TDeckProject& p) {
     return QStringLiteral("Zone de recadrage du dos invalide (bords inversés).");
   return {};
 }
-}  // namespace
 
 QString ExportLimitProblem(const TDeckProject& p, TExportKind kind) {
   if (QString geometry = GeometryProblem(p); !geometry.isEmpty()) return geometry;

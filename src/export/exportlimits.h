@@ -20,6 +20,12 @@ inline constexpr std::int64_t MAX_PDF_PAGES = 100000;
 // Cut files take the PDF's sheets, one file (or two) per sheet.
 enum class TExportKind { Pdf, Png, Cut };
 
+// What a hand-edited file can say and the window cannot: card sides that are not above
+// 0, negative margins or spacing, crops with their edges swapped. They would print
+// nonsense, so they are refused by name, before the layout is even tried; empty when
+// the geometry is sound. ExportLimitProblem starts with it.
+QString GeometryProblem(const TDeckProject& Project);
+
 // The first limit the export would exceed, as the French message to show; empty when
 // the project is within every limit. The checks that the exports make themselves (no
 // face, no card fitting on the sheet) are not repeated here.

@@ -157,6 +157,8 @@ QString NoFacesMessage() {
 }
 
 void CheckSheetDeckCanBeMade(const TDeckProject& Project, TExportKind Kind) {
+  if (const QString problem = GeometryProblem(Project); !problem.isEmpty())
+    throw QuilloryError(problem);
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(Project, cols, rows, perPage);
   if (perPage == 0)

@@ -94,16 +94,17 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes, const QString& to
   return bytes;
 }
 
-TAtomicFile::TAtomicFile(const QString& path) : FPath(path), FFile(path) {
+TAtomicFile::TAtomicFile(const QString& path, const QString& shownAs)
+    : FPath(shownAs.isEmpty() ? path : shownAs), FFile(path) {
   const QFileInfo info(path);
   if (info.isDir())
     throw QuilloryError(
-        QStringLiteral("Impossible d'écrire %1 : c'est un dossier").arg(QuotedPath(path)));
+        QStringLiteral("Impossible d'écrire %1 : c'est un dossier").arg(QuotedPath(FPath)));
   errno = 0;
   if (!FFile.open(QIODevice::WriteOnly)) {
     const int saved = errno;
-    throw QuilloryError(
-        WithReason(QStringLiteral("Impossible de créer le fichier %1").arg(QuotedPath(path)), saved));
+    throw QuilloryError(WithReason(
+        QStringLiteral("Impossible de créer le fichier %1").arg(QuotedPath(FPath)), saved));
   }
 }
 

@@ -25,7 +25,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // raised as QuilloryError with the reason in French ("Disque plein : …").
 class TAtomicFile {
  public:
-  explicit TAtomicFile(const QString& path);
+  // `shownAs`: the name messages give the file, when it is written under another one.
+  explicit TAtomicFile(const QString& path, const QString& shownAs = QString());
   QIODevice& Device() { return FFile; }
   void Write(const QByteArray& bytes);
   void Commit();
@@ -33,7 +34,7 @@ class TAtomicFile {
 
  private:
   [[noreturn]] void Fail(int savedErrno);
-  QString FPath;
+  QString FPath;  // as messages show it
   QSaveFile FFile;
 };
 

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "calibrationsheet.h"
+#include "outputpaths.h"
 #include "quilloryerror.h"
 #include "unit1.h"
 
@@ -13,6 +14,10 @@ void TForm1::MnuCalibrationClick() {
                          QStringLiteral("Document PDF (*.pdf)|*.pdf"), QString(), "pdf"});
   if (target.isEmpty()) return;
   try {
+    if (const QString problem =
+            OutputFileProblem(target, DeckInputFiles(FProject, FProject.ProjectPath), false);
+        !problem.isEmpty())
+      throw QuilloryError(problem);
     WriteCalibrationSheet(target, FProject.PaperWidthMM, FProject.PaperHeightMM,
                           FProject.FlipShortEdge);
   } catch (...) {

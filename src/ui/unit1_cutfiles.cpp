@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "cutfiles.h"
+#include "outputpaths.h"
 #include "quilloryerror.h"
 #include "unit1.h"
 
@@ -22,6 +23,10 @@ void TForm1::MnuExportCutFilesClick() {
   if (dxf == TMsgButton::Cancel) return;
   QStringList written;
   try {
+    if (const QString problem = OutputFolderProblem(
+            folder, DeckInputFiles(FProject, FProject.ProjectPath), IsCutFileName);
+        !problem.isEmpty())
+      throw QuilloryError(problem);
     written = ExportCutFiles(FProject, folder, dxf == TMsgButton::Yes);
   } catch (...) {
     FDialogs.Show(

@@ -10,7 +10,9 @@
 #include "exportchecks.h"
 #include "exportprogress.h"
 #include "fileio.h"
+#include "outputpaths.h"
 #include "pdfexport_layout.h"
+#include "quilloryerror.h"
 #include "unit1.h"
 
 namespace {
@@ -126,7 +128,8 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
                   TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
-  const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) + CRLF + CRLF +
+  const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) +
+                          DamagedImagesLines(CheckDeckImages(proj).Damaged) + CRLF + CRLF +
                           QStringLiteral("Continuer l'export ?");
   if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
@@ -141,9 +144,13 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
 
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
   const TDeckProject copy = proj;
+  const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
       *this, QStringLiteral("Export en cours..."),
-      [copy, fileName](const TExportProgressProc& progress, const TExportOptions& options) {
+      [copy, fileName, inputs](const TExportProgressProc& progress,
+                               const TExportOptions& options) {
+        if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
+          throw QuilloryError(problem);
         ExportProjectToPdf(copy, fileName, progress, options);
       },
       [&](const TExportOutcome& outcome) {
@@ -206,10 +213,14 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
   if (folder.isEmpty()) return;
 
   const TDeckProject copy = proj;
+  const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
       *this, QStringLiteral("Export PNG en cours..."),
-      [copy, folder, includeBack](const TExportProgressProc& progress,
-                                  const TExportOptions& options) {
+      [copy, folder, includeBack, inputs](const TExportProgressProc& progress,
+                                          const TExportOptions& options) {
+        if (const QString problem = OutputFolderProblem(folder, inputs, IsPngExportFileName);
+            !problem.isEmpty())
+          throw QuilloryError(problem);
         ExportProjectToPngFolder(copy, folder, includeBack, progress, options);
       },
       [&](const TExportOutcome& outcome) {

@@ -135,6 +135,26 @@ QByteArray PngClaimingSize(quint32 w, quint32 h) {
   return png;
 }
 
+QByteArray PngWithOrientation(const QImage& image, int orientation) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "png");
+  // A big-endian TIFF header and one IFD holding tag 0x0112, as cameras write it.
+  const char tiff[] = {'M', 'M', 0, 0x2a, 0, 0, 0, 8,                             // header
+                       0, 1,                                                      // one entry
+                       0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, char(orientation), 0, 0,  // SHORT x1
+                       0, 0, 0, 0};                                               // no next IFD
+  const QByteArray body = QByteArray("eXIf") + QByteArray(tiff, sizeof(tiff));
+  QByteArray chunk(4, 0);
+  PutBigEndian(chunk, 0, quint32(sizeof(tiff)));
+  chunk += body;
+  QByteArray crc(4, 0);
+  PutBigEndian(crc, 0, Crc32(body));
+  // After the signature (8) and IHDR (25).
+  return png.left(33) + chunk + crc + png.mid(33);
+}
+
 int ColourDistance(QRgb a, QRgb b) {
   return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
                    std::abs(qAlpha(a) - qAlpha(b))});

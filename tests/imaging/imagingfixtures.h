@@ -24,6 +24,9 @@ QByteArray CmykJpeg(int w, int h, uchar c, uchar m, uchar y, uchar k);
 // colour (1 x 1 gives 4:4:4, 2 x 1 gives 4:2:2), which Qt's writer never makes.
 QByteArray JpegWithSampling(const QImage& image, int hSamp, int vSamp);
 
+// A PNG of `image` carrying an eXIf chunk with orientation tag `orientation` (1 ... 8).
+QByteArray PngWithOrientation(const QImage& image, int orientation);
+
 // A PNG whose header claims `w` x `h` pixels but that holds a 1 x 1 image.
 QByteArray PngClaimingSize(quint32 w, quint32 h);
 

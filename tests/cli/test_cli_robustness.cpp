@@ -1,0 +1,291 @@
+// quillory-cli against faults and hostile input: a full disk, outputs that are inputs or
+// special files, FIFOs where images or projects should be, oversized projects, damaged
+// images, nonsense geometry and a file-descriptor limit. No fault may lose a file,
+// report success or hang.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <csignal>
+
+#include "DeckDataModel.h"
+#include "clirun.h"
+#include "testfiles.h"
+
+namespace {
+// The CLI run with a limit set in the child just before it starts.
+CliRun RunCliLimited(const QStringList& args, int resource, rlim_t limit, int waitMs = 120000) {
+  QProcess p;
+  p.setChildProcessModifier([resource, limit] {
+    // Beyond the size limit a write fails with EFBIG instead of killing the process,
+    // as a full disk fails it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit value{limit, limit};
+    setrlimit(resource, &value);
+  });
+  p.start(QStringLiteral(QUILLORY_CLI), args);
+  if (!p.waitForFinished(waitMs)) {
+    p.kill();
+    p.waitForFinished();
+    return {-1, {}, {}};
+  }
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Image(const QString& name, int w, int h, QColor colour = Qt::darkCyan) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(colour);
+  EXPECT_TRUE(img.save(name));
+  return QDir::current().absoluteFilePath(name);
+}
+
+QString Deck(const QString& name, const QStringList& faces,
+             const std::function<void(TDeckProject&)>& setUp = {}) {
+  TDeckProject p;
+  p.FrontImages = faces;
+  if (setUp) setUp(p);
+  p.SaveToFile(name);
+  return QDir::current().absoluteFilePath(name);
+}
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+// Each command writing into a disk with room for 300 bytes only: the earlier file keeps
+// its content, no temporary file stays, exit 1 and the reason in French.
+TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
+  const QString face = Image("face.png", 200, 280);
+  const QString deck = Deck("deck.json", {face, face});
+  ASSERT_EQ(RunCli({"pdf", "deck.json", "out/old.pdf"}).exitCode, 1);  // no folder yet
+  QDir().mkpath("out");
+  ASSERT_EQ(RunCli({"pdf", "deck.json", "out/old.pdf"}).exitCode, 0);
+  const QByteArray oldPdf = ReadBytes("out/old.pdf");
+  WriteBytes("out/old.json", "{\"front_images\": []}");
+  QDir().mkpath("out/png");
+  WriteBytes("out/png/carte_1.png", "older card");
+  QDir().mkpath("out/cut");
+  WriteBytes("out/cut/decoupe_1.svg", "older cut");
+
+  struct Case {
+    QStringList args;
+    QString target;
+  } cases[] = {
+      {{"pdf", deck, "out/old.pdf"}, "out/old.pdf"},
+      {{"calibrate", "out/old.pdf"}, "out/old.pdf"},
+      {{"new", "out/old.json", face, "--force"}, "out/old.json"},
+      {{"png", deck, "out/png"}, "out/png/carte_1.png"},
+      {{"cut", deck, "out/cut"}, "out/cut/decoupe_1.svg"},
+  };
+  for (const Case& c : cases) {
+    const QString folder = QFileInfo(c.target).path();
+    const QStringList before = FilesIn(folder);
+    const QByteArray old = ReadBytes(c.target);
+    const CliRun run = RunCliLimited(c.args, RLIMIT_FSIZE, 300);
+    const std::string what = c.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("quillory-cli: Disque plein : impossible "
+                                                  "d'écrire « ")))
+        << what << ": " << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(c.target), old) << what;
+    EXPECT_EQ(FilesIn(folder), before) << what;
+  }
+  EXPECT_EQ(ReadBytes("out/old.pdf"), oldPdf);
+
+  // A folder the failed command made itself is taken away again.
+  for (const char* command : {"png", "cut"}) {
+    const CliRun run = RunCliLimited({command, deck, "fresh/folder"}, RLIMIT_FSIZE, 300);
+    EXPECT_EQ(run.exitCode, 1) << command;
+    EXPECT_FALSE(QFileInfo::exists("fresh/folder")) << command;
+  }
+}
+
+// The output must be neither what the deck reads nor a file that is not a regular one.
+TEST(CliRobustness, AnOutputThatIsAnInputOrASpecialFileIsRefused) {
+  const QString face = Image("face.png", 200, 280);
+  const QString deck = Deck("deck.json", {face});
+  const QString project = QStringLiteral("deck.json");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  QDir().mkpath("folder");
+  const QByteArray deckBytes = ReadBytes(project), faceBytes = ReadBytes(face);
+  const QStringList filesBefore = FilesIn(".");
+  struct Case {
+    QStringList args;
+    QString error;
+  } cases[] = {
+      {{"pdf", project, project}, "« deck.json » est lu par le projet"},
+      {{"pdf", project, "./deck.json"}, "« ./deck.json » est lu par le projet"},
+      {{"pdf", project, face}, "est lu par le projet"},
+      {{"calibrate", project}, "« deck.json » existe et n'est pas un PDF"},
+      {{"new", face, face, "--force"}, "est lu par le projet"},
+      {{"pdf", project, "pipe"}, "« pipe » n'est pas un fichier ordinaire"},
+      {{"calibrate", "pipe"}, "« pipe » n'est pas un fichier ordinaire"},
+      {{"pdf", project, "/dev/null"}, "« /dev/null » n'est pas un fichier ordinaire"},
+      {{"pdf", project, "folder"}, "« folder » est un dossier"},
+      {{"png", project, face}, "n'est pas un dossier"},
+      {{"png", project, ""}, "Aucun dossier de destination indiqué."},
+      {{"cut", project, ""}, "Aucun dossier de destination indiqué."},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    const std::string what = c.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_TRUE(run.err.startsWith("quillory-cli: ") && run.err.contains(c.error))
+        << what << ": " << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+  }
+  EXPECT_EQ(ReadBytes(project), deckBytes);
+  EXPECT_EQ(ReadBytes(face), faceBytes);
+  struct stat st {};
+  ASSERT_EQ(stat("pipe", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(FilesIn("."), filesBefore);
+
+  // A face among the files the PNG export would write in that folder is refused too.
+  QDir().mkpath("cards");
+  const QString named = Image("cards/carte_1.png", 200, 280);
+  Deck("named.json", {named});
+  const QByteArray namedBytes = ReadBytes(named);
+  const CliRun run = RunCli({"png", "named.json", "cards"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("serait remplacé par l'export")) << run.err.toStdString();
+  EXPECT_EQ(ReadBytes(named), namedBytes);
+}
+
+// A FIFO never makes a command wait: as a face, as the project, as the checked project;
+// and a project is read only up to its cap.
+TEST(CliRobustness, SpecialAndOversizedInputsEndAtOnce) {
+  const QString face = Image("face.png", 200, 280);
+  ASSERT_EQ(mkfifo("pipe.png", 0600), 0);
+  ASSERT_EQ(mkfifo("pipe.json", 0600), 0);
+  const QString fifoFace = QDir::current().absoluteFilePath("pipe.png");
+  Deck("deck.json", {face, fifoFace});
+  WriteBytes("big.json", QByteArray(65 << 20, ' '));
+  struct Case {
+    QStringList args;
+    QString error;
+  } cases[] = {
+      {{"pdf", "deck.json", "out.pdf"}, "Image introuvable ou illisible : " + fifoFace},
+      {{"png", "deck.json", "cards"}, "Image introuvable ou illisible : " + fifoFace},
+      {{"pdf", "pipe.json", "out.pdf"}, "n'est pas un fichier ordinaire"},
+      {{"check", "pipe.json"}, "n'est pas un fichier ordinaire"},
+      {{"check", "/dev/zero"}, "n'est pas un fichier ordinaire"},
+      {{"check", "big.json"}, "Fichier projet trop volumineux"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCliLimited(c.args, RLIMIT_CPU, 60, 20000);
+    const std::string what = c.args.join(' ').toStdString();
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_TRUE(run.err.contains(c.error)) << what << ": " << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists("out.pdf"));
+  // The check itself names the FIFO face and says the deck cannot be exported.
+  const CliRun check = RunCliLimited({"check", "deck.json"}, RLIMIT_CPU, 60, 20000);
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_TRUE(check.out.contains("Image introuvable ou illisible : " + fifoFace));
+}
+
+// Images that decode to grey or black cards are named by the check, and the export
+// still goes on; a PNG cut short is one French line, without the decoder's own.
+TEST(CliRobustness, DamagedImagesAreNamed) {
+  QImage photo(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x, y, (x * y) & 255));
+  ASSERT_TRUE(photo.save("whole.jpg", "JPEG", 90));
+  const QByteArray jpeg = ReadBytes("whole.jpg");
+  WriteBytes("half.jpg", jpeg.left(jpeg.size() / 2));
+  // The header says 65500 x 65500; the data holds a 16 x 16 picture.
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  ASSERT_TRUE(small.save("small.jpg", "JPEG", 90));
+  QByteArray huge = ReadBytes("small.jpg");
+  const qsizetype sof = huge.indexOf("\xFF\xC0");
+  ASSERT_GT(sof, 0);
+  huge[sof + 5] = char(0xFF), huge[sof + 6] = char(0xDC), huge[sof + 7] = char(0xFF),
+               huge[sof + 8] = char(0xDC);
+  WriteBytes("huge.jpg", huge);
+  ASSERT_TRUE(photo.save("whole.bmp"));
+  QByteArray bmp = ReadBytes("whole.bmp");
+  const quint32 past = quint32(bmp.size() + 100);
+  memcpy(bmp.data() + 10, &past, 4);  // the pixels start past the end
+  WriteBytes("offset.bmp", bmp);
+  ASSERT_TRUE(photo.save("whole.png"));
+  const QByteArray png = ReadBytes("whole.png");
+  WriteBytes("half.png", png.left(png.size() / 2));
+
+  const QDir here = QDir::current();
+  const QStringList damaged = {here.absoluteFilePath("half.jpg"), here.absoluteFilePath("huge.jpg"),
+                               here.absoluteFilePath("offset.bmp")};
+  Deck("damaged.json", QStringList{here.absoluteFilePath("whole.jpg")} + damaged);
+  const CliRun check = RunCli({"check", "damaged.json"});
+  EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+  for (const QString& path : damaged)
+    EXPECT_TRUE(check.out.contains("Image endommagée (tronquée) : " + path + "\n"))
+        << check.out.toStdString();
+  EXPECT_FALSE(check.out.contains(") : " + here.absoluteFilePath("whole.jpg")));
+  const CliRun pdf = RunCli({"pdf", "damaged.json", "damaged.pdf"});
+  EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+
+  Deck("cut.json", {here.absoluteFilePath("half.png")});
+  for (const QStringList& args :
+       {QStringList{"pdf", "cut.json", "cut.pdf"}, QStringList{"check", "cut.json"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1) << args[0].toStdString();
+    EXPECT_FALSE(run.err.contains("libpng")) << run.err.toStdString();
+    EXPECT_TRUE((run.err + run.out).contains("Image introuvable ou illisible : " +
+                                             here.absoluteFilePath("half.png")));
+  }
+  EXPECT_EQ(RunCli({"pdf", "cut.json", "cut.pdf"}).err.count('\n'), 1);
+}
+
+// Sizes a hand-edited file can hold and the window cannot make are refused by name.
+TEST(CliRobustness, NonsenseGeometryIsRefused) {
+  const QString face = Image("face.png", 200, 280);
+  struct Case {
+    const char* name;
+    std::function<void(TDeckProject&)> setUp;
+    QString error;
+  } cases[] = {
+      {"zero width", [](TDeckProject& p) { p.CardWidth = 0; }, "Dimensions de carte invalides"},
+      {"negative", [](TDeckProject& p) { p.CardHeight = -88.9; }, "Dimensions de carte invalides"},
+      {"margin", [](TDeckProject& p) { p.MarginX = -5; }, "Marges ou écart invalides"},
+      {"spacing", [](TDeckProject& p) { p.Spacing = -2; }, "Marges ou écart invalides"},
+      {"crop",
+       [&](TDeckProject& p) { p.CropBoxesFront.SetBox(face, MakeCropBox(0.8, 0.1, 0.2, 0.9)); },
+       "Zone de recadrage invalide pour « " + face + " »"},
+  };
+  for (const Case& c : cases) {
+    Deck("odd.json", {face}, c.setUp);
+    for (const QStringList& args : {QStringList{"pdf", "odd.json", "odd.pdf"},
+                                    QStringList{"cut", "odd.json", "odd"},
+                                    QStringList{"check", "odd.json"}}) {
+      const CliRun run = RunCli(args);
+      EXPECT_EQ(run.exitCode, 1) << c.name << " " << args[0].toStdString();
+      EXPECT_TRUE((run.err + run.out).contains(c.error))
+          << c.name << ": " << (run.err + run.out).toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists("odd.pdf")) << c.name;
+    EXPECT_FALSE(QFileInfo::exists("odd")) << c.name;
+  }
+}
+
+// 600 sheets of cut files, each with its DXF, under a limit of 256 open files.
+TEST(CliRobustness, CutFilesOfManySheetsUnderAFileLimit) {
+  const QString deck = Deck("many.json", {}, [](TDeckProject& p) {
+    for (int i = 0; i < 600; ++i) p.FrontImages << QStringLiteral("/cards/%1.png").arg(i);
+    p.CardWidth = 180, p.CardHeight = 270;  // one card a sheet
+  });
+  const CliRun run = RunCliLimited({"cut", deck, "many", "--dxf"}, RLIMIT_NOFILE, 256);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(FilesIn("many").size(), 1200);
+  EXPECT_TRUE(QFileInfo::exists("many/decoupe_600.dxf"));
+}
