@@ -228,12 +228,14 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
   writer.PageWidthPt = w * MM_TO_PT;
   writer.PageHeightPt = h * MM_TO_PT;
 
-  // Seen from the front through the sheet, a back that moved right (as seen on the
-  // back) has moved left over a long edge and right over a short one; one that moved
-  // down has moved down over a long edge and up over a short one. The offset to enter
-  // undoes the move, hence the signs of the rulers.
-  const int signX = flipShortEdge ? -1 : 1;
-  const int signY = flipShortEdge ? 1 : -1;
+  // The long edge of a sheet wider than tall is its top/bottom edge. Seen from the front
+  // through the sheet, a back that moved right (as seen on the back) has moved left over
+  // a left/right edge and right over a top/bottom one; one that moved down has moved
+  // down over a left/right edge and up over a top/bottom one. The offset to enter undoes
+  // the move, hence the signs of the rulers.
+  const bool mirrorLeftToRight = w > h ? flipShortEdge : !flipShortEdge;
+  const int signX = mirrorLeftToRight ? 1 : -1;
+  const int signY = mirrorLeftToRight ? -1 : 1;
 
   writer.NewPage();
   const TSide front(writer, w, h, false, false);
@@ -247,9 +249,10 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
                                                       : QStringLiteral("bord long")));
   DrawParagraphs(front, w, h, titleY + 12, Instructions(flipShortEdge));
 
-  // The back turns over the chosen edge: long edge mirrors across, short edge up and down.
+  // The back turns over the chosen edge: a left/right edge mirrors across, a top/bottom
+  // edge up and down.
   writer.NewPage();
-  const TSide back(writer, w, h, !flipShortEdge, flipShortEdge);
+  const TSide back(writer, w, h, mirrorLeftToRight, !mirrorLeftToRight);
   for (const QPointF& c : CalibrationCrosshairs(w, h)) back.Crosshair(c);
   DrawVerniers(back, w, h);
   // A note for whoever looks at the back itself, readable on that side, near the

@@ -45,7 +45,9 @@ QImage MirroredRegion(const QImage& image, const QRect& rect) {
 double EffectiveBleedMM(const TDeckProject& p) {
   if (!(p.BleedMM > 0)) return 0;
   const double bleed = std::min(p.BleedMM, BLEED_MAX_MM);
-  const double halfSpacing = p.Spacing > 0 ? p.Spacing / 2 : 0;
+  // One band all round: the smaller of the two gaps bounds it.
+  const double gap = std::min(p.Spacing, p.SpacingY());
+  const double halfSpacing = gap > 0 ? gap / 2 : 0;
   return std::min(bleed, halfSpacing);
 }
 

@@ -154,12 +154,33 @@ TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
   return b.Close();
 }
 
+namespace {
+// An outline turned a quarter clockwise on the sheet (y down) about the origin: (x, y)
+// goes to (-y, x); an ellipse's axes swap and its angles move on by a quarter.
+TCutOutline TurnedQuarter(const TCutOutline& o) {
+  const auto turn = [](QPointF at) { return QPointF(-at.y(), at.x()); };
+  TCutOutline t;
+  t.Start = turn(o.Start);
+  for (const TCutSegment& s : o.Segments) {
+    TCutSegment r = s;
+    r.To = turn(s.To);
+    r.Centre = turn(s.Centre);
+    std::swap(r.Rx, r.Ry);
+    r.StartRad = s.StartRad + M_PI / 2;
+    t.Segments.push_back(r);
+  }
+  return t;
+}
+}  // namespace
+
 std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   CheckSheetDeckCanBeMade(p, TExportKind::Cut);
   const TSheetGeometry g = SheetGeometry(p, 1.0);  // millimetres
-  // Every card of a shape has the same outline; only its place changes.
-  const TCutOutline atOrigin = CardCutOutline(p, 0, 0);
-  const auto moved = [&](double dx, double dy) {
+  // Every card of a shape has the same outline; only its place and turn change. Turned,
+  // the card at the origin spans x from -height to 0.
+  const TCutOutline upright = CardCutOutline(p, 0, 0);
+  const TCutOutline turned = TurnedQuarter(upright);
+  const auto moved = [&](const TCutOutline& atOrigin, double dx, double dy) {
     TCutOutline o = atOrigin;
     o.Start += QPointF(dx, dy);
     for (TCutSegment& s : o.Segments) s.To += QPointF(dx, dy), s.Centre += QPointF(dx, dy);
@@ -167,13 +188,13 @@ std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   };
   std::vector<std::vector<TCutOutline>> sheets;
   const int total = int(p.FrontImages.size());
-  int cols = 0, rows = 0, perPage = 0;
-  CalcLayout(p, cols, rows, perPage);
+  const int perPage = g.PerSheet();
   for (int first = 0; first < total; first += perPage) {
     std::vector<TCutOutline> sheet;
     for (int i = 0; i < std::min(perPage, total - first); ++i) {
-      const TGridCell cell = FrontCell(i, cols);
-      sheet.push_back(moved(g.CellLeft(cell), g.CellTop(cell)));
+      const TPlacedCell cell = g.Front(i);
+      sheet.push_back(cell.Rotation == 90 ? moved(turned, cell.Left + cell.Width, cell.Top)
+                                          : moved(upright, cell.Left, cell.Top));
     }
     sheets.push_back(std::move(sheet));
   }

@@ -185,6 +185,9 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
               .arg(rows)
               .arg(perPage) +
           CRLF;
+  if (const int turned = TurnedCardsPerSheet(p); turned > 0)
+    text += QStringLiteral("Cartes par feuille : %1 (dont %2 tournées)").arg(perPage).arg(turned) +
+            CRLF;
   text += QStringLiteral("%1 feuille(s) papier, soit %2 page(s) (recto + verso)")
               .arg(sheets)
               .arg(2 * sheets) +

@@ -26,7 +26,7 @@ QString GeometryProblem(const TDeckProject& p) {
     return QStringLiteral("Dimensions de carte invalides : %1 × %2 mm (chaque côté doit être "
                           "supérieur à 0).")
         .arg(Millimetres(p.CardWidth), Millimetres(p.CardHeight));
-  if (!(p.MarginX >= 0 && p.MarginY >= 0 && p.Spacing >= 0))
+  if (!(p.MarginX >= 0 && p.MarginY >= 0 && p.Spacing >= 0 && p.SpacingY() >= 0))
     return QStringLiteral("Marges ou écart invalides : marges %1 et %2 mm, écart %3 mm (aucun ne "
                           "peut être négatif).")
         .arg(Millimetres(p.MarginX), Millimetres(p.MarginY), Millimetres(p.Spacing));
@@ -63,7 +63,7 @@ QString ExportLimitProblem(const TDeckProject& p, TExportKind kind) {
              Count(std::int64_t(MAX_PAPER_SIDE_MM)));
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(p, cols, rows, perPage);
-  const std::int64_t perSheet = std::int64_t(cols) * rows;
+  const std::int64_t perSheet = std::max<std::int64_t>(std::int64_t(cols) * rows, perPage);
   if (perSheet > MAX_CARDS_PER_SHEET)
     return QStringLiteral("Trop de cartes par feuille : %1 (au plus %2).")
         .arg(Count(perSheet), Count(MAX_CARDS_PER_SHEET));

@@ -50,10 +50,11 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
-// The card's cut outline, for a back cell without a back image; Turned draws it turned
-// by 180 degrees about the cell's centre, as backs are in short-edge mode.
+// The card's cut outline in the cell (X, Y, W, H), for a card without an image: the
+// upright card's shape turned by Rotation degrees clockwise (0, 90, 180, 270) about the
+// cell's centre; a quarter turn means the cell is the card's height wide.
 void DrawShapeOutlineOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
-                              TCardShape Shape, bool Turned = false);
+                              TCardShape Shape, int Rotation = 0);
 
 // A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75;
 // with bleed, the card with its bleed band (see cardbleed.h).

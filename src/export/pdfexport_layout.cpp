@@ -1,44 +1,186 @@
 #include "pdfexport_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
 namespace {
-// Cards that fit along one side; no tolerance, so 190.0000001 mm never fits in 190.
-int FitCount(double paper, double margin, double card, double spacing) {
+// Cards of `card` with `spacing` between them that fit in `room`; no tolerance, so
+// 190.0000001 mm never fits in 190.
+int FitIn(double room, double card, double spacing) {
   if (card + spacing <= 0) return 0;
-  const double n = std::trunc((paper - 2 * margin + spacing) / (card + spacing));
+  const double n = std::trunc((room + spacing) / (card + spacing));
   return (n > 0 && n < 1e9) ? int(n) : 0;
+}
+int FitCount(double paper, double margin, double card, double spacing) {
+  return FitIn(paper - 2 * margin, card, spacing);
+}
+
+// A block of cards of one orientation: `Cols` x `Rows` cells of W x H.
+struct TBlock {
+  int Cols = 0, Rows = 0;
+  bool Turned = false;
+  long long Count() const { return static_cast<long long>(Cols) * Rows; }
+};
+
+// The cards of one sheet: a main grid, and maybe a strip of the other orientation to
+// its right or below it.
+struct TArrangement {
+  TBlock Main;
+  TBlock Strip;
+  bool StripBelow = false;
+  long long Count() const { return Main.Count() + Strip.Count(); }
+};
+
+double Extent(int count, double card, double spacing) {
+  return count > 0 ? count * card + (count - 1) * spacing : 0;
+}
+
+// The arrangement that holds the most cards, in millimetres. Without turned cards it is
+// the plain grid; with them, the grid of upright or turned cards, each followed by a
+// strip of the other orientation to the right or below; ties keep the earlier one.
+TArrangement ChooseArrangement(const TDeckProject& p) {
+  const double w = p.CardWidth, h = p.CardHeight, sx = p.Spacing, sy = p.SpacingY();
+  const double roomW = p.PaperWidthMM - 2 * p.MarginX, roomH = p.PaperHeightMM - 2 * p.MarginY;
+  const auto grid = [&](bool turned) {
+    const double cw = turned ? h : w, ch = turned ? w : h;
+    return TBlock{FitIn(roomW, cw, sx), FitIn(roomH, ch, sy), turned};
+  };
+  TArrangement best{grid(false), {}, false};
+  if (!p.FillWithTurnedCards) return best;
+  std::array<TArrangement, 5> others;
+  others[0] = {grid(true), {}, false};
+  int n = 1;
+  for (const bool turned : {false, true}) {
+    const TBlock main = grid(turned);
+    if (main.Count() == 0) continue;
+    const double cw = turned ? h : w, ch = turned ? w : h;  // the main grid's cell
+    const double sw = turned ? w : h, sh = turned ? h : w;  // the strip's cell
+    const double leftW = roomW - Extent(main.Cols, cw, sx) - sx;
+    const double leftH = roomH - Extent(main.Rows, ch, sy) - sy;
+    others[size_t(n++)] = {main, {FitIn(leftW, sw, sx), FitIn(roomH, sh, sy), !turned}, false};
+    others[size_t(n++)] = {main, {FitIn(roomW, sw, sx), FitIn(leftH, sh, sy), !turned}, true};
+  }
+  for (int i = 0; i < n; ++i)
+    if (others[size_t(i)].Count() > best.Count()) best = others[size_t(i)];
+  if (best.Strip.Count() == 0) best.Strip = {};
+  return best;
 }
 }  // namespace
 
 void CalcLayout(const TDeckProject& p, int& cols, int& rows, int& perPage) {
-  cols = FitCount(p.PaperWidthMM, p.MarginX, p.CardWidth, p.Spacing);
-  rows = FitCount(p.PaperHeightMM, p.MarginY, p.CardHeight, p.Spacing);
-  perPage = int(std::min<long long>(static_cast<long long>(cols) * rows, INT_MAX));
+  const TArrangement a = ChooseArrangement(p);
+  cols = a.Main.Cols;
+  rows = a.Main.Rows;
+  perPage = int(std::min<long long>(a.Count(), INT_MAX));
 }
 
-TGridCell BackCell(TGridCell front, int cols, int rows, bool flipShortEdge) {
-  return flipShortEdge ? TGridCell{rows - 1 - front.Row, front.Col}
-                       : TGridCell{front.Row, cols - 1 - front.Col};
+int TurnedCardsPerSheet(const TDeckProject& p) {
+  const TArrangement a = ChooseArrangement(p);
+  return int(std::min<long long>(a.Main.Turned ? a.Main.Count() : a.Strip.Count(), INT_MAX));
+}
+
+bool BacksMirrorLeftToRight(const TDeckProject& p) {
+  const bool landscape = p.PaperWidthMM > p.PaperHeightMM;
+  return landscape ? p.FlipShortEdge : !p.FlipShortEdge;
+}
+
+TGridCell BackCell(TGridCell front, int cols, int rows, bool mirrorRows) {
+  return mirrorRows ? TGridCell{rows - 1 - front.Row, front.Col}
+                    : TGridCell{front.Row, cols - 1 - front.Col};
+}
+
+bool TSheetGeometry::HasTurnedCards() const {
+  return std::any_of(Slots.begin(), Slots.end(), [](const TCardSlot& s) { return s.Turned; });
+}
+
+TPlacedCell TSheetGeometry::Front(int i) const {
+  const TCardSlot& slot = Slots.at(size_t(i));
+  TPlacedCell c;
+  c.Width = slot.Turned ? CardH : CardW;
+  c.Height = slot.Turned ? CardW : CardH;
+  c.Left = slot.OriginX + slot.Cell.Col * (c.Width + Spacing);
+  c.Top = slot.OriginY + slot.Cell.Row * (c.Height + SpacingY);
+  c.BottomUp = PageH - slot.OriginY - (slot.Cell.Row + 1) * c.Height - slot.Cell.Row * SpacingY;
+  c.Rotation = slot.Turned ? 90 : 0;
+  return c;
+}
+
+TPlacedCell TSheetGeometry::Back(int i) const {
+  TPlacedCell c;
+  if (!HasTurnedCards()) {
+    // The plain grid, centred along the mirrored axis: the back takes the mirrored cell.
+    const TGridCell cell = BackCell(Slots.at(size_t(i)).Cell, Cols, Rows, !MirrorLeftToRight);
+    c.Left = CellLeft(cell);
+    c.Top = CellTop(cell);
+    c.BottomUp = CellBottomUp(cell);
+    c.Width = CardW;
+    c.Height = CardH;
+    c.Rotation = MirrorLeftToRight ? 0 : 180;
+  } else {
+    c = Front(i);
+    if (MirrorLeftToRight) {
+      c.Left = PageW - c.Left - c.Width;
+    } else {
+      c.Top = PageH - c.Top - c.Height;
+      c.BottomUp = PageH - c.BottomUp - c.Height;
+    }
+    // The card's top, pointing along (sin r, -cos r) on the fronts page, points along its
+    // mirror image on the backs page: left to right gives -r, top to bottom 180 - r.
+    c.Rotation = MirrorLeftToRight ? (360 - c.Rotation) % 360 : (540 - c.Rotation) % 360;
+  }
+  c.Left += BackShiftX;
+  c.Top += BackShiftY;
+  c.BottomUp -= BackShiftY;
+  return c;
 }
 
 TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
   TSheetGeometry g;
-  int perPage = 0;
-  CalcLayout(p, g.Cols, g.Rows, perPage);
+  const TArrangement a = ChooseArrangement(p);
+  g.Cols = a.Main.Cols;
+  g.Rows = a.Main.Rows;
   g.PageW = p.PaperWidthMM * unitsPerMM;
   g.PageH = p.PaperHeightMM * unitsPerMM;
   g.CardW = p.CardWidth * unitsPerMM;
   g.CardH = p.CardHeight * unitsPerMM;
   g.Spacing = p.Spacing * unitsPerMM;
-  const double gridW = g.Cols * g.CardW + (g.Cols - 1) * g.Spacing;
-  const double gridH = g.Rows * g.CardH + (g.Rows - 1) * g.Spacing;
-  // Always centred across; down the sheet, centred only for a short-edge flip.
-  g.X0 = (g.PageW - gridW) * 0.5;
-  g.Y0 = p.FlipShortEdge ? (g.PageH - gridH) * 0.5 : p.MarginY * unitsPerMM;
+  g.SpacingY = p.SpacingY() * unitsPerMM;
+  g.MirrorLeftToRight = BacksMirrorLeftToRight(p);
   g.BackShiftX = p.BackOffsetXMM * unitsPerMM;
   g.BackShiftY = p.BackOffsetYMM * unitsPerMM;
+
+  const auto cellW = [&](const TBlock& b) { return b.Turned ? g.CardH : g.CardW; };
+  const auto cellH = [&](const TBlock& b) { return b.Turned ? g.CardW : g.CardH; };
+  const TBlock& main = a.Main;
+  const TBlock& strip = a.Strip;
+  const double mainW = main.Cols * cellW(main) + (main.Cols - 1) * g.Spacing;
+  const double mainH = main.Rows * cellH(main) + (main.Rows - 1) * g.SpacingY;
+  double allW = mainW, allH = mainH;
+  if (strip.Count() > 0) {
+    const double stripW = strip.Cols * cellW(strip) + (strip.Cols - 1) * g.Spacing;
+    const double stripH = strip.Rows * cellH(strip) + (strip.Rows - 1) * g.SpacingY;
+    allW = a.StripBelow ? std::max(mainW, stripW) : mainW + g.Spacing + stripW;
+    allH = a.StripBelow ? mainH + g.SpacingY + stripH : std::max(mainH, stripH);
+  }
+  // Always centred across; down the sheet, centred when the backs mirror top to bottom,
+  // so that the mirrored backs keep the same margins.
+  g.X0 = (g.PageW - allW) * 0.5;
+  g.Y0 = g.MirrorLeftToRight ? p.MarginY * unitsPerMM : (g.PageH - allH) * 0.5;
+
+  const auto add = [&](const TBlock& b, double x, double y) {
+    for (int i = 0; i < b.Count(); ++i) g.Slots.push_back({x, y, FrontCell(i, b.Cols), b.Turned});
+  };
+  const double stripX = a.StripBelow ? g.X0 : g.X0 + mainW + g.Spacing;
+  const double stripY = a.StripBelow ? g.Y0 + mainH + g.SpacingY : g.Y0;
+  // Upright cards fill first.
+  if (main.Turned) {
+    if (strip.Count() > 0) add(strip, stripX, stripY);
+    add(main, g.X0, g.Y0);
+  } else {
+    add(main, g.X0, g.Y0);
+    if (strip.Count() > 0) add(strip, stripX, stripY);
+  }
   return g;
 }

@@ -31,10 +31,11 @@ struct TImageJob {
 
 // One card on a page: its image, or its cut outline when it has none.
 struct TPlacement {
-  int Job;        // index into the plan's jobs; -1 for the outline
-  double X, Y;    // lower-left corner, in points
-  bool Turned;    // turned by 180 degrees inside its cell
-  int FacesDone;  // on a fronts page, faces placed once this one is; 0 for a back
+  int Job;         // index into the plan's jobs; -1 for the outline
+  double X, Y;     // lower-left corner of its cell, in points
+  double W, H;     // its cell
+  int Rotation;    // degrees clockwise the upright card is turned by on the page
+  int FacesDone;   // on a fronts page, faces placed once this one is; 0 for a back
 };
 
 struct TDeckPlan {
@@ -45,7 +46,7 @@ struct TDeckPlan {
 
 TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExportOptions& options) {
   TDeckPlan plan;
-  const int perPage = g.Cols * g.Rows;
+  const int perPage = g.PerSheet();
   const int total = int(p.FrontImages.size());
 
   // Each file is looked at once; the plan stands whatever happens to it afterwards.
@@ -71,10 +72,6 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
   if (exists(p.BackImagePath)) plan.SharedBackJob = addJob({p.BackImagePath, true, -1, 0});
   TPathMap<int> faceJobs;  // only used with numbering off
   TPathMap<int> backJobs;
-  // Turned over the short edge, a sheet shows each back upside down relative to its
-  // face: drawn turned, the back lines up with its face and reads upright once the
-  // cut card is turned over.
-  const bool turnBacks = p.FlipShortEdge;
   for (int first = 0; first < total; first += perPage) {
     ThrowIfCancelled(options);
     const int count = std::min(perPage, total - first);
@@ -84,16 +81,19 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
       const QString& face = p.FrontImages[cardIdx];
       const TImageJob faceJob{face, false, cardIdx, total};
       const int job = p.ShowCardNumbers ? addJob(faceJob) : sharedJob(faceJobs, faceJob);
-      const TGridCell cell = FrontCell(i, g.Cols);
-      fronts.push_back({job, g.CellLeft(cell), g.CellBottomUp(cell), false, cardIdx + 1});
+      const TPlacedCell cell = g.Front(i);
+      fronts.push_back(
+          {job, cell.Left, cell.BottomUp, cell.Width, cell.Height, cell.Rotation, cardIdx + 1});
     }
     for (int i = 0; i < count; ++i) {
       const QString custom = p.CustomBackPathForCard(p.FrontImages[first + i]);
       int job = plan.SharedBackJob;
       // A custom back that is gone shows the outline, not the shared back.
       if (!custom.isEmpty()) job = exists(custom) ? sharedJob(backJobs, {custom, true, -1, 0}) : -1;
-      const TGridCell cell = BackCell(FrontCell(i, g.Cols), g.Cols, g.Rows, p.FlipShortEdge);
-      backs.push_back({job, g.BackCellLeft(cell), g.BackCellBottomUp(cell), turnBacks, 0});
+      // Each back lands behind its face, turned so that it reads the right way up once
+      // the cut card is turned over.
+      const TPlacedCell cell = g.Back(i);
+      backs.push_back({job, cell.Left, cell.BottomUp, cell.Width, cell.Height, cell.Rotation, 0});
     }
     plan.Pages.push_back(std::move(fronts));
     plan.Pages.push_back(std::move(backs));
@@ -132,15 +132,21 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
     w.NewPage();
     for (const TPlacement& card : page) {
       ThrowIfCancelled(options);
+      // A card turned a quarter carries its band along the other axes of the page.
+      const bool quarter = card.Rotation % 180 != 0;
+      const double rx = quarter ? by : bx, ry = quarter ? bx : by;
       if (card.Job < 0)
-        DrawShapeOutlineOnWriter(w, card.X, card.Y, g.CardW, g.CardH, p.CardShape, card.Turned);
-      else if (card.Turned)
-        w.DrawImageTurned(imageId(card.Job), card.X - bx, card.Y - by, g.CardW + 2 * bx,
-                          g.CardH + 2 * by);
+        DrawShapeOutlineOnWriter(w, card.X, card.Y, card.W, card.H, p.CardShape, card.Rotation);
+      else if (card.Rotation == 180)
+        w.DrawImageTurned(imageId(card.Job), card.X - rx, card.Y - ry, card.W + 2 * rx,
+                          card.H + 2 * ry);
+      else if (quarter)
+        w.DrawImageQuarterTurned(imageId(card.Job), card.X - rx, card.Y - ry, card.W + 2 * rx,
+                                 card.H + 2 * ry, card.Rotation == 90);
       else
-        w.DrawImage(imageId(card.Job), card.X - bx, card.Y - by, g.CardW + 2 * bx,
-                    g.CardH + 2 * by);
-      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, card.X, card.Y, g.CardW, g.CardH);
+        w.DrawImage(imageId(card.Job), card.X - rx, card.Y - ry, card.W + 2 * rx,
+                    card.H + 2 * ry);
+      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, card.X, card.Y, card.W, card.H);
       if (card.FacesDone > 0) facePlaced(card.FacesDone, total);
     }
   }
@@ -230,13 +236,25 @@ void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H
   for (const auto& l : lines) w.DrawLine(l[0], l[1], l[2], l[3], 0.3, 0.4);
 }
 
-void DrawShapeOutlineOnWriter(TPdfWriter& w, double X, double Y, double W, double H,
-                              TCardShape Shape, bool Turned) {
+void DrawShapeOutlineOnWriter(TPdfWriter& w, double CellX, double CellY, double CellW,
+                              double CellH, TCardShape Shape, int Rotation) {
   std::vector<TPointF> pts;
-  const double cx = X + W * 0.5, cy = Y + H * 0.5;
-  // Turned by 180 degrees about the cell's centre.
+  // The shape is drawn for the upright card, centred on the cell's centre, then turned
+  // about that centre (y upward: a clockwise turn on the page is a negative angle).
+  const bool quarter = Rotation % 180 != 0;
+  const double W = quarter ? CellH : CellW, H = quarter ? CellW : CellH;
+  const double cx = CellX + CellW * 0.5, cy = CellY + CellH * 0.5;
+  const double X = quarter ? cx - W * 0.5 : CellX, Y = quarter ? cy - H * 0.5 : CellY;
   auto add = [&](double x, double y) {
-    if (Turned) x = 2 * cx - x, y = 2 * cy - y;
+    if (Rotation == 180) {
+      x = 2 * cx - x, y = 2 * cy - y;
+    } else if (Rotation == 90) {
+      const double dx = x - cx, dy = y - cy;
+      x = cx + dy, y = cy - dx;
+    } else if (Rotation == 270) {
+      const double dx = x - cx, dy = y - cy;
+      x = cx - dy, y = cy + dx;
+    }
     pts.push_back({float(x), float(y)});
   };
   auto polygon = [&](int count, double startDeg, double stepDeg) {

@@ -135,6 +135,20 @@ void TPdfWriter::DrawImageTurned(int imageId, double x, double y, double w, doub
                  " cm /Im" + Int(imageId) + " Do Q\n";
 }
 
+void TPdfWriter::DrawImageQuarterTurned(int imageId, double x, double y, double w, double h,
+                                        bool clockwise) {
+  if (std::find(FCurUsedImages.begin(), FCurUsedImages.end(), imageId) == FCurUsedImages.end())
+    FCurUsedImages.push_back(imageId);
+  // Clockwise: the image's left edge runs along the rectangle's top and its top edge down
+  // the right side, so its bottom-left corner lands on the top-left corner. The other
+  // way: its bottom-left corner lands on the bottom-right corner.
+  const QByteArray matrix = clockwise ? "0 " + FmtF(-h) + " " + FmtF(w) + " 0 " + FmtF(x) + " " +
+                                            FmtF(y + h)
+                                      : "0 " + FmtF(h) + " " + FmtF(-w) + " 0 " + FmtF(x + w) +
+                                            " " + FmtF(y);
+  FCurContent += "q " + matrix + " cm /Im" + Int(imageId) + " Do Q\n";
+}
+
 void TPdfWriter::DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt,
                           double grayLevel) {
   FCurContent += FmtF(grayLevel) + " G " + FmtF(lineWidthPt) + " w " + FmtF(x1) + " " + FmtF(y1) +

@@ -40,6 +40,10 @@ class TPdfWriter {
   void DrawImage(int imageId, double x, double y, double w, double h);
   // The same rectangle, with the image turned by 180 degrees inside it.
   void DrawImageTurned(int imageId, double x, double y, double w, double h);
+  // The image turned a quarter, clockwise on the page or not, to fill the rectangle
+  // (which is then as wide as the image is tall).
+  void DrawImageQuarterTurned(int imageId, double x, double y, double w, double h,
+                              bool clockwise);
   void DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt, double grayLevel);
   void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
                      double b, bool closed);

@@ -108,6 +108,8 @@ void TDeckProject::Reset() {
   SourceBleedMM = 0;
   BackOffsetXMM = 0;
   BackOffsetYMM = 0;
+  SpacingYMM = -1;
+  FillWithTurnedCards = false;
   ProjectPath.clear();
   IsDirty = false;
   LoadedFormatVersion = 1;

@@ -38,6 +38,8 @@ inline constexpr int PROJECT_FORMAT_VERSION = 1;
 // card, in millimetres; a value outside its range in a file is ignored.
 inline constexpr double BLEED_MAX_MM = 5;
 inline constexpr double SOURCE_BLEED_MAX_MM = 10;
+// The largest gap between rows a project may ask for.
+inline constexpr double SPACING_Y_MAX_MM = 50;
 
 QString ShapeToStr(TCardShape shape);
 // Only the keys are recognised (ASCII letter case ignored), never the labels.
@@ -141,11 +143,19 @@ class TDeckProject {
   // back exactly behind the front. Saved only when not 0.
   double BackOffsetXMM;
   double BackOffsetYMM;
+  // The gap between rows, 0 ... SPACING_Y_MAX_MM; below 0 (the default) it is Spacing, which
+  // stays the gap between columns. Written only when set and different from Spacing.
+  double SpacingYMM;
+  // Cards turned a quarter fill the room the grid leaves on the sheet. Written when set.
+  bool FillWithTurnedCards;
   QString ProjectPath;
   bool IsDirty;
   int LoadedFormatVersion;
 
   void Reset();
+
+  // The gap between rows, in millimetres.
+  double SpacingY() const { return SpacingYMM >= 0 ? SpacingYMM : Spacing; }
 
   // The project as JSON text; the same text serves files, snapshots and recovery copies.
   QString ToJSONString() const;

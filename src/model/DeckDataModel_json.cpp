@@ -128,6 +128,8 @@ QString TDeckProject::ToJSONString() const {
   if (BackOffsetYMM != 0) w.MemberDouble("back_offset_y_mm", BackOffsetYMM);
   if (BleedMM != 0) w.MemberDouble("bleed_mm", BleedMM);
   if (SourceBleedMM != 0) w.MemberDouble("source_bleed_mm", SourceBleedMM);
+  if (SpacingYMM >= 0 && SpacingYMM != Spacing) w.MemberDouble("spacing_y_mm", SpacingYMM);
+  if (FillWithTurnedCards) w.MemberBool("fill_with_turned_cards", true);
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -181,6 +183,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM);
   ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
   ReadInRange(o, "back_offset_x_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetXMM);
+  ReadInRange(o, "spacing_y_mm", 0, SPACING_Y_MAX_MM, p.SpacingYMM);
+  Read(o, "fill_with_turned_cards", p.FillWithTurnedCards);
   ReadInRange(o, "back_offset_y_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM);
 
   p.ProjectPath = ProjectPath;

@@ -382,6 +382,7 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
   // The export's grid at this scale; the preview then rounds the card size and the
   // spacing to whole pixels and steps by them, so rounding adds up across a row.
   const TSheetGeometry geometry = SheetGeometry(FProject, scale);
+  sheet.Geometry = geometry;
   sheet.Cols = geometry.Cols;
   sheet.Rows = geometry.Rows;
   sheet.X0 = RoundPx(geometry.X0);
@@ -389,6 +390,7 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
   sheet.CwPx = RoundPx(FProject.CardWidth * scale);
   sheet.ChPx = RoundPx(FProject.CardHeight * scale);
   sheet.SpPx = RoundPx(FProject.Spacing * scale);
+  sheet.SpYPx = RoundPx(FProject.SpacingY() * scale);
   sheet.BackDx = RoundPx(geometry.BackShiftX);
   sheet.BackDy = RoundPx(geometry.BackShiftY);
   // The export's 4 mm crop mark, never shorter than 2 pixels.
@@ -396,14 +398,29 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
   return sheet;
 }
 
-QRect TFormPdfPreview::CellRect(const TPreviewSheet& sheet, int idx) const {
-  TGridCell cell = FrontCell(idx, sheet.Cols);
-  if (FShowBack) cell = BackCell(cell, sheet.Cols, sheet.Rows, FProject.FlipShortEdge);
+TPreviewCell TFormPdfPreview::Cell(const TPreviewSheet& sheet, int idx) const {
+  const TSheetGeometry& g = sheet.Geometry;
+  if (idx < 0 || idx >= g.PerSheet()) return {};
+  TCardSlot slot = g.Slots[size_t(idx)];
+  const bool mirrored = FShowBack && g.HasTurnedCards();
+  int rotation = FShowBack ? g.Back(idx).Rotation : g.Front(idx).Rotation;
+  // The plain grid's back takes the mirrored cell of the grid; with turned cards the
+  // back takes the mirror image of its face's cell on the paper.
+  if (FShowBack && !mirrored) slot.Cell = BackCell(slot.Cell, g.Cols, g.Rows, !g.MirrorLeftToRight);
+  // The preview rounds the card size and the gaps to whole pixels and steps by them
+  // from each block's corner, so rounding adds up across a row.
+  const int w = slot.Turned ? sheet.ChPx : sheet.CwPx, h = slot.Turned ? sheet.CwPx : sheet.ChPx;
+  int left = RoundPx(slot.OriginX) + slot.Cell.Col * (w + sheet.SpPx);
+  int top = RoundPx(slot.OriginY) + slot.Cell.Row * (h + sheet.SpYPx);
+  if (mirrored) {
+    if (g.MirrorLeftToRight)
+      left = sheet.Paper.width() - left - w;
+    else
+      top = sheet.Paper.height() - top - h;
+  }
   // Everything on a backs page moves by the back's offset: images, outlines, marks.
   const int dx = FShowBack ? sheet.BackDx : 0, dy = FShowBack ? sheet.BackDy : 0;
-  return QRect(sheet.Paper.x() + sheet.X0 + cell.Col * (sheet.CwPx + sheet.SpPx) + dx,
-               sheet.Paper.y() + sheet.Y0 + cell.Row * (sheet.ChPx + sheet.SpPx) + dy,
-               sheet.CwPx, sheet.ChPx);
+  return {QRect(sheet.Paper.x() + left + dx, sheet.Paper.y() + top + dy, w, h), rotation};
 }
 
 void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
@@ -413,32 +430,38 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
   if (!sheet.Visible) return;
   canvas.fillRect(sheet.Paper, Qt::black);
   canvas.fillRect(sheet.Paper.adjusted(1, 1, -1, -1), Qt::white);
-  if (sheet.Cols * sheet.Rows <= 0) return;
+  if (sheet.Geometry.PerSheet() <= 0) return;
 
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);
   const std::vector<QImage>& bitmaps = FShowBack ? FVersoBitmaps : FFrontBitmaps;
-  // Turned over the short edge, the export prints every back upside down so that it
-  // lines up with its face; the preview shows the same.
-  const bool turned = FShowBack && FProject.FlipShortEdge;
   const int count = std::min({FPageCount, int(bitmaps.size()), int(FCellWaiting.size())});
   const int len = sheet.MarkLen;
   // With bleed each card carries its band, this many pixels of its 96 dpi render.
   const int band = HasBleed(FProject) ? BleedPixels(FProject, PREVIEW_DPI) : 0;
   for (int idx = 0; idx < count; ++idx) {
-    const QRect cell = CellRect(sheet, idx);
+    const TPreviewCell placed = Cell(sheet, idx);
+    const QRect cell = placed.Rect;
     const QImage& bitmap = bitmaps[size_t(idx)];
+    // The export turns backs (and turned cards) in their cells; the preview shows the same.
+    const bool quarter = placed.Rotation % 180 != 0;
     // The card part of the render lands on the cell; its band reaches past it.
     QRect image = cell;
     if (band > 0 && bitmap.width() > 2 * band && bitmap.height() > 2 * band) {
-      const int bx = RoundPx(band * double(cell.width()) / (bitmap.width() - 2 * band));
-      const int by = RoundPx(band * double(cell.height()) / (bitmap.height() - 2 * band));
+      const int cardW = quarter ? cell.height() : cell.width();
+      const int cardH = quarter ? cell.width() : cell.height();
+      int bx = RoundPx(band * double(cardW) / (bitmap.width() - 2 * band));
+      int by = RoundPx(band * double(cardH) / (bitmap.height() - 2 * band));
+      if (quarter) std::swap(bx, by);
       image.adjust(-bx, -by, bx, by);
     }
-    if (!bitmap.isNull() && turned) {
+    if (!bitmap.isNull() && placed.Rotation != 0) {
+      // The upright picture drawn about the cell's centre, turned.
       canvas.save();
-      canvas.translate(image.x() + image.width(), image.y() + image.height());
-      canvas.rotate(180);
-      canvas.drawImage(QRect(0, 0, image.width(), image.height()), bitmap);
+      canvas.translate(image.x() + image.width() / 2.0, image.y() + image.height() / 2.0);
+      canvas.rotate(placed.Rotation);
+      const int w = quarter ? image.height() : image.width();
+      const int h = quarter ? image.width() : image.height();
+      canvas.drawImage(QRectF(-w / 2.0, -h / 2.0, w, h), bitmap);
       canvas.restore();
     } else if (!bitmap.isNull()) {
       canvas.drawImage(image, bitmap);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DeckDataModel.h"
+#include "pdfexport_layout.h"
 #include "unitpdfpreview_render.h"
 
 class QCheckBox;
@@ -40,10 +41,17 @@ struct TPreviewSheet {
   bool Visible = false;  // false: the area is too small, only grey is drawn
   double Scale = 0;      // pixels per millimetre
   QRect Paper;
+  TSheetGeometry Geometry;  // the export's layout, in pixels at this scale
   int Cols = 0, Rows = 0;
   int X0 = 0, Y0 = 0;  // the grid's top-left corner from the paper's
-  int CwPx = 0, ChPx = 0, SpPx = 0, MarkLen = 0;
+  int CwPx = 0, ChPx = 0, SpPx = 0, SpYPx = 0, MarkLen = 0;
   int BackDx = 0, BackDy = 0;  // the back's offset, moving everything on a backs page
+};
+
+// A card's cell in the preview and the turn (degrees clockwise) its upright picture takes.
+struct TPreviewCell {
+  QRect Rect;
+  int Rotation = 0;
 };
 
 class TFormPdfPreview : public QDialog {
@@ -98,7 +106,8 @@ class TFormPdfPreview : public QDialog {
   // The sheet as it is drawn in an area of that size, and the rectangle of the
   // idx-th card of the current sheet on the side shown (backs mirrored).
   TPreviewSheet SheetInArea(QSize area) const;
-  QRect CellRect(const TPreviewSheet& sheet, int idx) const;
+  QRect CellRect(const TPreviewSheet& sheet, int idx) const { return Cell(sheet, idx).Rect; }
+  TPreviewCell Cell(const TPreviewSheet& sheet, int idx) const;
 
   // Every card of the side shown has come back from its render (or failed).
   bool IsSheetComplete() const;

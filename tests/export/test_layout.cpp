@@ -81,16 +81,18 @@ TEST(SheetLayout, BacksAreMirroredWithinTheFullGrid) {
 // a positive Y), and leave the fronts' cells alone.
 TEST(SheetLayout, TheBackOffsetInAnyUnitAndEitherDirection) {
   TDeckProject p;
+  const TSheetGeometry still = SheetGeometry(p, 4);
   p.BackOffsetXMM = 1.5;
   p.BackOffsetYMM = -0.8;
   const double pxPerMM = 4;
   const TSheetGeometry px = SheetGeometry(p, pxPerMM), pt = SheetGeometry(p, MM_TO_PT);
-  for (const TGridCell cell : {TGridCell{0, 0}, TGridCell{2, 1}}) {
-    EXPECT_NEAR(px.BackCellLeft(cell) - px.CellLeft(cell), 1.5 * pxPerMM, 1e-9);
-    EXPECT_NEAR(px.BackCellTop(cell) - px.CellTop(cell), -0.8 * pxPerMM, 1e-9);  // moved up
+  for (const int card : {0, 5}) {
+    EXPECT_NEAR(px.Back(card).Left - still.Back(card).Left, 1.5 * pxPerMM, 1e-9);
+    EXPECT_NEAR(px.Back(card).Top - still.Back(card).Top, -0.8 * pxPerMM, 1e-9);  // moved up
+    EXPECT_EQ(px.Front(card).Left, still.Front(card).Left);
     // The same corner in both forms: top down plus the card's height is bottom up.
-    EXPECT_NEAR(pt.PageH - pt.BackCellBottomUp(cell) - pt.CardH,
-                px.BackCellTop(cell) / pxPerMM * MM_TO_PT, 1e-9);
-    EXPECT_NEAR(pt.BackCellLeft(cell), px.BackCellLeft(cell) / pxPerMM * MM_TO_PT, 1e-9);
+    EXPECT_NEAR(pt.PageH - pt.Back(card).BottomUp - pt.CardH,
+                px.Back(card).Top / pxPerMM * MM_TO_PT, 1e-9);
+    EXPECT_NEAR(pt.Back(card).Left, px.Back(card).Left / pxPerMM * MM_TO_PT, 1e-9);
   }
 }

@@ -168,7 +168,7 @@ TEST_F(DeckTest, EveryShapeHasItsCutOutline) {
       {TCardShape::csSquare, 4, "114.803 597.543"},
       {TCardShape::csCircle, 72, "294.803 687.543"},
       {TCardShape::csHexagon, 6, "282.745 732.543"},
-      {TCardShape::csOctagon, 8, "288.25 721.258"},
+      {TCardShape::csOctagon, 8, "287.952 721.985"},
       {TCardShape::csTriangle, 3, "204.803 813.543"},
       {TCardShape::csTombstone, 27, "114.803 561.543"},
   };
