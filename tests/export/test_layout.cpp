@@ -96,3 +96,89 @@ TEST(SheetLayout, TheBackOffsetInAnyUnitAndEitherDirection) {
     EXPECT_NEAR(pt.Back(card).Left, px.Back(card).Left / pxPerMM * MM_TO_PT, 1e-9);
   }
 }
+
+// Papers, orientations, gaps and turned cards: how many cards a sheet holds, and where
+// its first and last cards go (millimetres from the sheet's top-left corner).
+TEST(SheetLayout, PapersGapsAndTurnedCards) {
+  struct Case {
+    const char* what;
+    double paperW, paperH, cardW, cardH, spacing, spacingY;
+    bool fill;
+    int perSheet, turned;
+    double firstLeft, firstTop;
+    int firstRotation;
+    double lastLeft, lastTop;
+    int lastRotation;
+  } cases[] = {
+      {"poker, A4 portrait", 210, 297, 63.5, 88.9, 2, -1, false, 6, 0, 40.5, 10, 0, 106, 191.8, 0},
+      {"poker, A4 landscape", 297, 210, 63.5, 88.9, 2, -1, false, 8, 0, 18.5, 15.1, 0, 215, 106,
+       0},
+      {"poker, A4 portrait, all turned", 210, 297, 63.5, 88.9, 2, -1, true, 8, 8, 15.1, 10, 90,
+       106, 206.5, 90},
+      {"poker, letter, turned strip below", 215.9, 279.4, 63.5, 88.9, 2, -1, true, 8, 2, 10.7, 10,
+       0, 101.6, 191.8, 90},
+      {"mini, A4", 210, 297, 44, 68, 2, -1, false, 12, 0, 14, 10, 0, 152, 150, 0},
+      // The turned grid and a column of upright cards to its right hold 15; the upright
+      // grid and a row of turned cards below it, 14.
+      {"mini, A4, turned fill", 210, 297, 44, 68, 2, -1, true, 15, 12, 153, 10, 0, 83, 240, 90},
+      {"row gap 4 mm", 210, 297, 63.5, 88.9, 2, 4, false, 6, 0, 40.5, 10, 0, 106, 195.8, 0},
+      {"row gap too wide for a third row", 210, 297, 63.5, 88.9, 2, 12, false, 4, 0, 40.5, 10, 0,
+       106, 110.9, 0},
+      {"SRA3 custom", 320, 450, 63.5, 88.9, 2, -1, false, 16, 0, 30, 10, 0, 226.5, 282.7, 0},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p;
+    p.PaperWidthMM = c.paperW, p.PaperHeightMM = c.paperH;
+    p.CardWidth = c.cardW, p.CardHeight = c.cardH;
+    p.Spacing = c.spacing, p.SpacingYMM = c.spacingY;
+    p.FillWithTurnedCards = c.fill;
+    const Grid grid = Layout(p);
+    const TSheetGeometry g = SheetGeometry(p, 1.0);
+    EXPECT_EQ(grid.perPage, c.perSheet) << c.what;
+    ASSERT_EQ(g.PerSheet(), c.perSheet) << c.what;
+    EXPECT_EQ(TurnedCardsPerSheet(p), c.turned) << c.what;
+    const TPlacedCell first = g.Front(0), last = g.Front(c.perSheet - 1);
+    EXPECT_NEAR(first.Left, c.firstLeft, 1e-9) << c.what;
+    EXPECT_NEAR(first.Top, c.firstTop, 1e-9) << c.what;
+    EXPECT_EQ(first.Rotation, c.firstRotation) << c.what;
+    EXPECT_NEAR(last.Left, c.lastLeft, 1e-9) << c.what;
+    EXPECT_NEAR(last.Top, c.lastTop, 1e-9) << c.what;
+    EXPECT_EQ(last.Rotation, c.lastRotation) << c.what;
+    // Every card within the margins and no two cards overlapping.
+    for (int i = 0; i < g.PerSheet(); ++i) {
+      const TPlacedCell a = g.Front(i);
+      EXPECT_GE(a.Left, p.MarginX - 1e-9) << c.what << " " << i;
+      EXPECT_LE(a.Left + a.Width, c.paperW - p.MarginX + 1e-9) << c.what << " " << i;
+      EXPECT_LE(a.Top + a.Height, c.paperH - p.MarginY + 1e-9) << c.what << " " << i;
+      for (int j = 0; j < i; ++j) {
+        const TPlacedCell b = g.Front(j);
+        const bool apart = a.Left >= b.Left + b.Width || b.Left >= a.Left + a.Width ||
+                           a.Top >= b.Top + b.Height || b.Top >= a.Top + a.Height;
+        EXPECT_TRUE(apart) << c.what << " " << i << " " << j;
+      }
+    }
+  }
+}
+
+// On landscape paper the long edge is the top/bottom one: long-edge duplex mirrors the
+// backs top to bottom and turns them, short-edge mirrors them left to right.
+TEST(SheetLayout, TheFlipNamesAnEdgeOfTheSheet) {
+  struct Case {
+    double paperW, paperH;
+    bool shortEdge, leftToRight;
+  } cases[] = {{210, 297, false, true}, {210, 297, true, false}, {297, 210, false, false},
+               {297, 210, true, true},  {250, 250, false, true}, {250, 250, true, false}};
+  for (const Case& c : cases) {
+    TDeckProject p;
+    p.PaperWidthMM = c.paperW, p.PaperHeightMM = c.paperH, p.FlipShortEdge = c.shortEdge;
+    EXPECT_EQ(BacksMirrorLeftToRight(p), c.leftToRight) << c.paperW << " " << c.shortEdge;
+    const TSheetGeometry g = SheetGeometry(p, 1.0);
+    EXPECT_EQ(g.Back(0).Rotation, c.leftToRight ? 0 : 180);
+    // The grid is centred along the mirrored axis, so the mirrored cell is a grid cell.
+    const TPlacedCell front = g.Front(0), back = g.Back(0);
+    if (c.leftToRight)
+      EXPECT_NEAR(back.Left, c.paperW - front.Left - front.Width, 1e-9);
+    else
+      EXPECT_NEAR(back.Top, c.paperH - front.Top - front.Height, 1e-9);
+  }
+}

@@ -4,7 +4,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "ShapeMaskEngine.h"
@@ -532,5 +533,89 @@ TEST_F(DeckTest, TheBackOffsetMovesEverythingOnTheBacksPagesAndNothingElse) {
       }
       EXPECT_GT(points, 3 + 16 + 6);  // two images, the marks of three cards, an outline
     }
+  }
+}
+
+namespace {
+// Every image drawn on a page: its box in points and the direction its top points to.
+struct TDrawn {
+  double Left, Bottom, Right, Top;
+  double UpX, UpY;
+};
+
+std::vector<TDrawn> DrawnImages(const QByteArray& content) {
+  std::vector<TDrawn> drawn;
+  static const QRegularExpression re(
+      R"(q (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) cm /Im\d+ Do Q)");
+  for (auto it = re.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
+    const auto m = it.next();
+    double v[6];
+    for (int i = 0; i < 6; ++i) v[i] = m.captured(i + 1).toDouble();
+    // The image's unit square goes to e,f + u (a,b) + v (c,d); its top is the v side.
+    const double xs[] = {v[4], v[4] + v[0], v[4] + v[2], v[4] + v[0] + v[2]};
+    const double ys[] = {v[5], v[5] + v[1], v[5] + v[3], v[5] + v[1] + v[3]};
+    drawn.push_back({*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                     *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4), v[2], v[3]});
+  }
+  return drawn;
+}
+}  // namespace
+
+// Turn the backs page over the flip's edge, as the printer does: every back must then
+// cover its face exactly and point the same way up, for portrait and landscape paper,
+// both flips, the plain grid and turned cards, with and without bleed.
+TEST_F(DeckTest, EveryBackLandsBehindItsFace) {
+  const QString face = Solid("face.png", Qt::red, 120, 170);
+  FProject.BackImagePath = Solid("back.png", Qt::blue, 120, 170);
+  struct Case {
+    double paperW, paperH, cardW, cardH;
+    bool shortEdge, fill;
+    double bleed;
+  } cases[] = {
+      {210, 297, 63.5, 88.9, false, false, 0}, {210, 297, 63.5, 88.9, true, false, 0},
+      {297, 210, 63.5, 88.9, false, false, 0}, {297, 210, 63.5, 88.9, true, false, 0},
+      {210, 297, 44, 68, false, true, 0},      {210, 297, 44, 68, true, true, 0},
+      {297, 210, 44, 68, false, true, 0},      {297, 210, 44, 68, true, true, 1},
+      {215.9, 279.4, 63.5, 88.9, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p = FProject;
+    p.PaperWidthMM = c.paperW, p.PaperHeightMM = c.paperH;
+    p.CardWidth = c.cardW, p.CardHeight = c.cardH;
+    p.FlipShortEdge = c.shortEdge, p.FillWithTurnedCards = c.fill;
+    p.BleedMM = c.bleed, p.Spacing = 4;
+    p.FrontImages.clear();
+    for (int i = 0; i < 17; ++i) p.FrontImages << face;
+    const QByteArray pdf = Export(p, PathOf("backs.pdf"));
+    const std::string what = QStringLiteral("%1x%2 %3 %4 %5")
+                                 .arg(c.paperW)
+                                 .arg(c.paperH)
+                                 .arg(c.shortEdge ? "short" : "long")
+                                 .arg(c.fill ? "fill" : "grid")
+                                 .arg(c.bleed)
+                                 .toStdString();
+    const double W = c.paperW * MM_TO_PT, H = c.paperH * MM_TO_PT;
+    const bool leftToRight = BacksMirrorLeftToRight(p);
+    int turned = 0;
+    for (int page = 1; page < Occurrences(pdf, "/Type /Page "); page += 2) {
+      const std::vector<TDrawn> fronts = DrawnImages(PageContent(pdf, page));
+      const std::vector<TDrawn> backs = DrawnImages(PageContent(pdf, page + 1));
+      ASSERT_EQ(fronts.size(), backs.size()) << what;
+      for (size_t i = 0; i < fronts.size(); ++i) {
+        TDrawn b = backs[i];
+        if (leftToRight)
+          b = {W - b.Right, b.Bottom, W - b.Left, b.Top, -b.UpX, b.UpY};
+        else
+          b = {b.Left, H - b.Top, b.Right, H - b.Bottom, b.UpX, -b.UpY};
+        const TDrawn& f = fronts[i];
+        EXPECT_NEAR(b.Left, f.Left, 0.01) << what << " page " << page << " card " << i;
+        EXPECT_NEAR(b.Right, f.Right, 0.01) << what << " page " << page << " card " << i;
+        EXPECT_NEAR(b.Bottom, f.Bottom, 0.01) << what << " page " << page << " card " << i;
+        EXPECT_NEAR(b.Top, f.Top, 0.01) << what << " page " << page << " card " << i;
+        EXPECT_GT(b.UpX * f.UpX + b.UpY * f.UpY, 0) << what << " page " << page << " card " << i;
+        turned += f.UpY == 0;
+      }
+    }
+    EXPECT_EQ(turned > 0, c.fill) << what;
   }
 }
