@@ -6,23 +6,43 @@
 
 namespace {
 const QString USAGE = QStringLiteral(
-    "usage : quillory-cli calibrate SORTIE.pdf [--paper a4|a3|letter|legal] [--flip long|short]");
+    "usage : quillory-cli calibrate SORTIE.pdf [--paper a4|a3|letter|legal|LxH] [--landscape] "
+    "[--flip long|short]");
+
+// "330x480" or "330.5x480" (millimetres): the paper's width and height; false otherwise.
+bool ParsePaperSize(const QString& text, double& width, double& height) {
+  const QStringList parts = text.split(QLatin1Char('x'));
+  if (parts.size() != 2) return false;
+  bool okW = false, okH = false;
+  width = parts[0].trimmed().toDouble(&okW);
+  height = parts[1].trimmed().toDouble(&okH);
+  return okW && okH && width > 0 && height > 0;
+}
 }  // namespace
 
 int RunCalibrateCommand(const QStringList& args) {
   const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--paper"), QStringLiteral("--flip")}, {});
+      ParseCliArgs(args, {QStringLiteral("--paper"), QStringLiteral("--flip")},
+                   {QStringLiteral("--landscape")});
   if (parsed.Positional.size() != 1) throw TCliUsageError(USAGE);
 
   const QString paper = parsed.HasOption(QStringLiteral("--paper"))
                             ? parsed.Option(QStringLiteral("--paper")).toLower()
                             : QStringLiteral("a4");
+  double width = 0, height = 0;
   const TPaperFormat* format = nullptr;
   for (const TPaperFormat& f : PAPER_FORMATS)
     if (paper == QLatin1String(f.Key)) format = &f;
-  if (!format)
+  if (format) {
+    width = format->WidthMM, height = format->HeightMM;
+  } else if (!ParsePaperSize(paper, width, height)) {
     throw TCliUsageError(
-        QStringLiteral("format de papier inconnu : %1 (a4, a3, letter ou legal)").arg(paper));
+        QStringLiteral("format de papier inconnu : %1 (a4, a3, letter, legal ou LxH en mm, "
+                       "par exemple 330x480)")
+            .arg(paper));
+  }
+  // Landscape: the longer side across.
+  if (parsed.HasOption(QStringLiteral("--landscape")) && width < height) std::swap(width, height);
 
   const QString flip = parsed.HasOption(QStringLiteral("--flip"))
                            ? parsed.Option(QStringLiteral("--flip")).toLower()
@@ -32,7 +52,7 @@ int RunCalibrateCommand(const QStringList& args) {
         QStringLiteral("mode de retournement inconnu : %1 (long ou short)").arg(flip));
 
   RefuseOutput(OutputFileProblem(parsed.Positional[0], {}, true));
-  WriteCalibrationSheet(parsed.Positional[0], format->WidthMM, format->HeightMM,
+  WriteCalibrationSheet(parsed.Positional[0], width, height,
                         flip == QLatin1String("short"));
   return 0;
 }

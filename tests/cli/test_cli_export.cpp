@@ -166,6 +166,9 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
       {{"calibrate", "legal.pdf", "--paper", "LEGAL", "--flip", "short"},
        "[0 0 612 1008]",
        "Papier US Legal \\(215,9 \xD7 355,6 mm\\), retournement par le bord court"},
+      {{"calibrate", "sra3.pdf", "--paper", "320x450", "--landscape"},
+       "[0 0 1275.591 907.087]",
+       "Papier 450 \xD7 320 mm, retournement par le bord long"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args);
@@ -183,7 +186,9 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
   } bad[] = {
       {{"calibrate"}, 2, "quillory-cli: usage : quillory-cli calibrate SORTIE.pdf"},
       {{"calibrate", "out.pdf", "--paper", "a5"}, 2,
-       "quillory-cli: format de papier inconnu : a5 (a4, a3, letter ou legal)\n"},
+       "quillory-cli: format de papier inconnu : a5 (a4, a3, letter, legal ou LxH en mm, par "
+       "exemple 330x480)\n"},
+      {{"calibrate", "out.pdf", "--paper", "330x"}, 2, "quillory-cli: format de papier inconnu"},
       {{"calibrate", "out.pdf", "--flip", "top"}, 2,
        "quillory-cli: mode de retournement inconnu : top (long ou short)\n"},
       {{"calibrate", "no/such/folder/out.pdf"}, 1,
