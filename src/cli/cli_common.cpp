@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "printerprofiles.h"
 #include "unitimagecache.h"
 
 void PrintError(const QString& message) {
@@ -73,4 +74,13 @@ bool MakeOutputFolder(const QString& folder) {
 void UseSmallImageCache() {
   constexpr std::int64_t CLI_CACHE_BUDGET = std::int64_t(128) << 20;
   SetImageCacheBudget(std::min<std::int64_t>(ImageCacheBudget(), CLI_CACHE_BUDGET));
+}
+
+void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project) {
+  if (!args.HasOption(QStringLiteral("--printer"))) return;
+  const QString name = args.Option(QStringLiteral("--printer"));
+  const std::vector<TPrinterProfile> profiles = LoadPrinterProfiles();
+  const TPrinterProfile* profile = FindPrinterProfile(profiles, name);
+  if (!profile) throw QuilloryError(QStringLiteral("Profil d'imprimante inconnu : %1").arg(name));
+  ApplyPrinterProfile(project, *profile);
 }

@@ -34,6 +34,10 @@ TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
 // Loads a project, reporting a failure with the program's load-error prefix.
 TDeckProject LoadProjectForCli(const QString& path);
 
+// Copies the corrections of the printer profile `--printer NAME` names (when given) into
+// the project; an unknown name is an error.
+void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
+
 // Raises the French line of `problem` when there is one (an output refused before
 // anything is written).
 void RefuseOutput(const QString& problem);

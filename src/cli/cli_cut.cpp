@@ -9,10 +9,14 @@
 #include "quilloryerror.h"
 
 int RunCutCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(args, {}, {QStringLiteral("--dxf")});
+  const TCliArgs parsed =
+      ParseCliArgs(args, {QStringLiteral("--printer")}, {QStringLiteral("--dxf")});
   if (parsed.Positional.size() != 2)
-    throw TCliUsageError(QStringLiteral("usage : quillory-cli cut PROJET.json DOSSIER [--dxf]"));
-  const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+    throw TCliUsageError(
+        QStringLiteral("usage : quillory-cli cut PROJET.json DOSSIER [--dxf] [--printer NOM]"));
+  TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  // The cut lines are at true size whatever the printer: the profile is checked only.
+  ApplyPrinterOption(parsed, project);
   const QString folder = parsed.Positional[1];
   RefuseOutput(
       OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]), IsCutFileName));

@@ -28,12 +28,14 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
 }  // namespace
 
 int RunPdfCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(args, {QStringLiteral("--jobs")}, {});
+  const TCliArgs parsed =
+      ParseCliArgs(args, {QStringLiteral("--jobs"), QStringLiteral("--printer")}, {});
   if (parsed.Positional.size() != 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N]"));
+    throw TCliUsageError(QStringLiteral(
+        "usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]"));
   const TExportOptions options = OptionsFrom(parsed);
-  const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  ApplyPrinterOption(parsed, project);
   RefuseOutput(OutputFileProblem(parsed.Positional[1],
                                  DeckInputFiles(project, parsed.Positional[0]), true));
   TCliProgress progress(QStringLiteral("PDF"));

@@ -101,6 +101,32 @@ void DrawRulers(const TSide& front, double pageW, double pageH, int signX, int s
   front.Text(RULER_BASE_MM - 6, midY - RULER_SPAN_MM - 3, 8, QStringLiteral("Y (mm)"));
 }
 
+// The lengths of the scale rulers on a page: 150 mm across and 200 mm down, shorter on
+// small papers (whole centimetres, clear of the corner crosshairs).
+double ScaleRulerX(double pageW) {
+  return std::min(150.0, std::floor((pageW - 50) / 10) * 10);
+}
+double ScaleRulerY(double pageH) {
+  return std::min(200.0, std::floor((pageH - 50) / 10) * 10);
+}
+
+// Two plain rulers to measure the print scale with an ordinary ruler: one along the
+// bottom of the front, one down its right side, their length printed beside them.
+void DrawScaleRulers(const TSide& front, double pageW, double pageH) {
+  const double lx = ScaleRulerX(pageW), ly = ScaleRulerY(pageH);
+  const double x0 = (pageW - lx) / 2, y = pageH - 24;
+  const double y0 = (pageH - ly) / 2, x = pageW - 20;
+  front.Line(x0, y, x0 + lx, y, TICK_PT);
+  for (int k = 0; k <= int(lx); k += 10)
+    front.Line(x0 + k, y, x0 + k, y + (k % 50 == 0 ? TICK_ZERO_MM : TICK_FIVE_MM), TICK_PT);
+  front.Text(x0 + lx + 2, y + 1.2, 8, QStringLiteral("%1 mm").arg(lx));
+  front.Line(x, y0, x, y0 + ly, TICK_PT);
+  for (int k = 0; k <= int(ly); k += 10)
+    front.Line(x, y0 + k, x - (k % 50 == 0 ? TICK_ZERO_MM : TICK_FIVE_MM), y0 + k, TICK_PT);
+  const QString label = QStringLiteral("%1 mm").arg(ly);
+  front.Text(x - TextWidthMM(label, 8) / 2, y0 + ly + 4, 8, label);
+}
+
 // The back's verniers, against the front's rulers: divisions both ways from a long zero
 // mark, so a shift either way is read on the side it went to.
 void DrawVerniers(const TSide& back, double pageW, double pageH) {
@@ -137,7 +163,7 @@ QString KeepTogether(QString text) {
       .replace(QStringLiteral(" ;"), nbsp + QStringLiteral(";"));
 }
 
-QStringList Instructions(bool flipShortEdge) {
+QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
   const QString edge = flipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long");
   QStringList paragraphs = {
       QStringLiteral("1. Imprimez cette page en recto verso, retournement par le %1, sur le "
@@ -168,6 +194,15 @@ QStringList Instructions(bool flipShortEdge) {
       QStringLiteral("Un décalage X positif déplace tous les versos vers la droite, un décalage "
                      "Y positif vers le bas, vus côté verso. La correction ne vaut que pour "
                      "cette imprimante, ce papier et ce mode de retournement."),
+      QStringLiteral("7. Échelle : mesurez avec une règle la ligne graduée du bas (%1 mm) et "
+                     "celle de droite (%2 mm). Dans l'aperçu, saisissez dans « Échelle X (%) » "
+                     "la longueur mesurée en bas ÷ %1 × 100, et dans « Échelle Y (%) » la "
+                     "longueur mesurée à droite ÷ %2 × 100 : une ligne de %1 mm imprimée à "
+                     "%3 mm donne %4.")
+          .arg(rulerX)
+          .arg(rulerY)
+          .arg(QString::number(rulerX * 0.996, 'f', 1).replace('.', ','))
+          .arg(QStringLiteral("99,60")),
   };
   for (QString& p : paragraphs) p = KeepTogether(p);
   return paragraphs;
@@ -247,7 +282,8 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
              QStringLiteral("Papier %1, retournement par le %2")
                  .arg(PaperLabel(w, h), flipShortEdge ? QStringLiteral("bord court")
                                                       : QStringLiteral("bord long")));
-  DrawParagraphs(front, w, h, titleY + 12, Instructions(flipShortEdge));
+  DrawScaleRulers(front, w, h);
+  DrawParagraphs(front, w, h, titleY + 12, Instructions(flipShortEdge, ScaleRulerX(w), ScaleRulerY(h)));
 
   // The back turns over the chosen edge: a left/right edge mirrors across, a top/bottom
   // edge up and down.

@@ -122,6 +122,33 @@ TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
   return problems;
 }
 
+QString PrintModeCaption(TPrintMode mode) {
+  switch (mode) {
+    case TPrintMode::Manual:
+      return QStringLiteral("Recto verso manuel");
+    case TPrintMode::Fold:
+      return QStringLiteral("Pliage");
+    case TPrintMode::Single:
+      return QStringLiteral("Recto seul");
+    default:
+      return QStringLiteral("Recto verso (imprimante)");
+  }
+}
+
+QString ManualDuplexInstructions(const TDeckProject& p, int sheets) {
+  const QString edge = p.FlipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long");
+  return QStringLiteral(
+             "Impression recto verso manuelle :\r\n"
+             "1. Imprimez d'abord les pages 1 à %1 (les rectos).\r\n"
+             "2. Retournez la pile imprimée par le %2, sans changer l'ordre des feuilles, et "
+             "remettez-la dans le bac.\r\n"
+             "3. Imprimez ensuite les pages %3 à %4 (les versos).")
+      .arg(sheets)
+      .arg(edge)
+      .arg(sheets + 1)
+      .arg(2 * sheets);
+}
+
 QString DamagedImagesLines(const QStringList& damaged) {
   return damaged.isEmpty() ? QString() : CRLF + CRLF + damaged.join(CRLF);
 }
@@ -188,10 +215,19 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   if (const int turned = TurnedCardsPerSheet(p); turned > 0)
     text += QStringLiteral("Cartes par feuille : %1 (dont %2 tournées)").arg(perPage).arg(turned) +
             CRLF;
-  text += QStringLiteral("%1 feuille(s) papier, soit %2 page(s) (recto + verso)")
-              .arg(sheets)
-              .arg(2 * sheets) +
-          CRLF;
+  if (p.PrintMode == TPrintMode::Single)
+    text += QStringLiteral("%1 feuille(s) papier, soit %1 page(s) (recto seul)").arg(sheets) + CRLF;
+  else if (p.PrintMode == TPrintMode::Fold)
+    text += QStringLiteral("%1 feuille(s) papier, soit %1 page(s) (recto et verso pliés)")
+                .arg(sheets) +
+            CRLF;
+  else
+    text += QStringLiteral("%1 feuille(s) papier, soit %2 page(s) (recto + verso)")
+                .arg(sheets)
+                .arg(2 * sheets) +
+            CRLF;
+  if (p.PrintMode != TPrintMode::Duplex)
+    text += QStringLiteral("Mode d'impression : ") + PrintModeCaption(p.PrintMode) + CRLF;
   text +=
       QStringLiteral("Format papier : %1 x %2 mm")
           .arg(locale.toString(p.PaperWidthMM, 'f', 1), locale.toString(p.PaperHeightMM, 'f', 1)) +

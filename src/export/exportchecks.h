@@ -32,6 +32,12 @@ struct TDeckImageProblems {
 };
 TDeckImageProblems CheckDeckImages(const TDeckProject& Project);
 
+// The print preview's and the summary's name of a print mode.
+QString PrintModeCaption(TPrintMode mode);
+// What to do with a manual-duplex PDF of `sheets` sheets: which pages to print first and
+// how to turn the stack over.
+QString ManualDuplexInstructions(const TDeckProject& Project, int sheets);
+
 // The summary's lines naming damaged images, each after a line break, after a blank
 // line; nothing when there are none.
 QString DamagedImagesLines(const QStringList& damaged);

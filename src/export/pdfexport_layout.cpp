@@ -40,9 +40,8 @@ double Extent(int count, double card, double spacing) {
 // The arrangement that holds the most cards, in millimetres. Without turned cards it is
 // the plain grid; with them, the grid of upright or turned cards, each followed by a
 // strip of the other orientation to the right or below; ties keep the earlier one.
-TArrangement ChooseArrangement(const TDeckProject& p) {
+TArrangement ArrangementIn(const TDeckProject& p, double roomW, double roomH) {
   const double w = p.CardWidth, h = p.CardHeight, sx = p.Spacing, sy = p.SpacingY();
-  const double roomW = p.PaperWidthMM - 2 * p.MarginX, roomH = p.PaperHeightMM - 2 * p.MarginY;
   const auto grid = [&](bool turned) {
     const double cw = turned ? h : w, ch = turned ? w : h;
     return TBlock{FitIn(roomW, cw, sx), FitIn(roomH, ch, sy), turned};
@@ -67,6 +66,39 @@ TArrangement ChooseArrangement(const TDeckProject& p) {
   if (best.Strip.Count() == 0) best.Strip = {};
   return best;
 }
+
+// A fold sheet: the fronts fill one half of the paper, up to the fold line through its
+// centre, the backs the other half. The line runs across the paper's longer side unless
+// running across the shorter one fits more cards.
+struct TFold {
+  bool Horizontal = true;  // the line runs across the sheet, halves above and below
+  double Gap = 0;          // between the two halves, the line in its middle
+  TArrangement Cards;      // of the fronts half
+};
+
+TFold ChooseFold(const TDeckProject& p) {
+  const double bleed = std::clamp(p.BleedMM, 0.0, BLEED_MAX_MM);
+  const auto fold = [&](bool horizontal) {
+    TFold f;
+    f.Horizontal = horizontal;
+    f.Gap = std::max(horizontal ? p.SpacingY() : p.Spacing, 2 * bleed);
+    const double roomW = horizontal ? p.PaperWidthMM - 2 * p.MarginX
+                                    : p.PaperWidthMM / 2 - p.MarginX - f.Gap / 2;
+    const double roomH = horizontal ? p.PaperHeightMM / 2 - p.MarginY - f.Gap / 2
+                                    : p.PaperHeightMM - 2 * p.MarginY;
+    f.Cards = ArrangementIn(p, roomW, roomH);
+    return f;
+  };
+  const bool acrossLongSide = p.PaperHeightMM >= p.PaperWidthMM;
+  const TFold preferred = fold(acrossLongSide), other = fold(!acrossLongSide);
+  return other.Cards.Count() > preferred.Cards.Count() ? other : preferred;
+}
+
+// The cards of one sheet's fronts, as the print mode lays them out.
+TArrangement ChooseArrangement(const TDeckProject& p) {
+  if (p.PrintMode == TPrintMode::Fold) return ChooseFold(p).Cards;
+  return ArrangementIn(p, p.PaperWidthMM - 2 * p.MarginX, p.PaperHeightMM - 2 * p.MarginY);
+}
 }  // namespace
 
 void CalcLayout(const TDeckProject& p, int& cols, int& rows, int& perPage) {
@@ -82,6 +114,8 @@ int TurnedCardsPerSheet(const TDeckProject& p) {
 }
 
 bool BacksMirrorLeftToRight(const TDeckProject& p) {
+  // A fold across a vertical line mirrors the backs half left to right.
+  if (p.PrintMode == TPrintMode::Fold) return !ChooseFold(p).Horizontal;
   const bool landscape = p.PaperWidthMM > p.PaperHeightMM;
   return landscape ? p.FlipShortEdge : !p.FlipShortEdge;
 }
@@ -109,7 +143,7 @@ TPlacedCell TSheetGeometry::Front(int i) const {
 
 TPlacedCell TSheetGeometry::Back(int i) const {
   TPlacedCell c;
-  if (!HasTurnedCards()) {
+  if (!HasTurnedCards() && !Fold) {
     // The plain grid, centred along the mirrored axis: the back takes the mirrored cell.
     const TGridCell cell = BackCell(Slots.at(size_t(i)).Cell, Cols, Rows, !MirrorLeftToRight);
     c.Left = CellLeft(cell);
@@ -168,6 +202,21 @@ TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
   // so that the mirrored backs keep the same margins.
   g.X0 = (g.PageW - allW) * 0.5;
   g.Y0 = g.MirrorLeftToRight ? p.MarginY * unitsPerMM : (g.PageH - allH) * 0.5;
+  if (p.PrintMode == TPrintMode::Fold) {
+    // The fronts end half the gap before the fold line; the backs, their mirror image,
+    // start half the gap after it. Backs and fronts share the page: no offset applies.
+    const TFold fold = ChooseFold(p);
+    g.Fold = true;
+    g.FoldHorizontal = fold.Horizontal;
+    const double halfGap = fold.Gap * unitsPerMM / 2;
+    if (fold.Horizontal)
+      g.Y0 = g.PageH / 2 - halfGap - allH;
+    else
+      g.X0 = g.PageW / 2 - halfGap - allW;
+    g.BackShiftX = g.BackShiftY = 0;
+  }
+  g.CardsW = allW;
+  g.CardsH = allH;
 
   const auto add = [&](const TBlock& b, double x, double y) {
     for (int i = 0; i < b.Count(); ++i) g.Slots.push_back({x, y, FrontCell(i, b.Cols), b.Turned});

@@ -18,7 +18,8 @@ int TurnedCardsPerSheet(const TDeckProject& project);
 // The flip names an edge of the sheet: the long edge of a sheet wider than tall is its
 // top/bottom edge. Turned over a left/right edge, the backs page is the fronts page
 // mirrored left to right with backs upright; over a top/bottom edge, mirrored top to
-// bottom with backs turned 180 degrees. Square paper counts as portrait.
+// bottom with backs turned 180 degrees. Square paper counts as portrait. A fold sheet
+// mirrors its backs across the fold line instead, whatever the flip.
 bool BacksMirrorLeftToRight(const TDeckProject& project);
 
 struct TGridCell {
@@ -64,6 +65,12 @@ struct TSheetGeometry {
   double X0 = 0;  // the cards' left edge from the sheet's left edge
   double Y0 = 0;  // the cards' top edge from the sheet's top edge
   bool MirrorLeftToRight = true;
+  // The extent of a sheet's fronts from (X0, Y0).
+  double CardsW = 0, CardsH = 0;
+  // A fold sheet: the backs are on the fronts' page, mirrored across the fold line through
+  // the page's centre, which runs across the page (horizontal) or down it.
+  bool Fold = false;
+  bool FoldHorizontal = true;
   // The project's back offset: how far everything on a backs page moves, as seen on the
   // printed backs side (x to the right, y down).
   double BackShiftX = 0, BackShiftY = 0;

@@ -44,6 +44,16 @@ struct TDeckPlan {
   std::vector<std::vector<TPlacement>> Pages;
 };
 
+// What a card on a page shows before the plan gives it an image: a face, the shared
+// back, a custom back, or the outline of a back that is missing.
+struct TDraw {
+  enum { Face, SharedBack, CustomBack, Outline } What;
+  int CardIdx;     // the face's card
+  QString Path;    // the custom back
+  TPlacedCell Cell;
+  int FacesDone;
+};
+
 TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExportOptions& options) {
   TDeckPlan plan;
   const int perPage = g.PerSheet();
@@ -57,49 +67,104 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
     seen.Set(path, found);
     return found;
   };
+  const bool sharedBack = exists(p.BackImagePath);
+
+  // The fronts and the backs of every sheet, in the sheet's order.
+  std::vector<std::vector<TDraw>> fronts, backs;
+  for (int first = 0; first < total; first += perPage) {
+    ThrowIfCancelled(options);
+    const int count = std::min(perPage, total - first);
+    std::vector<TDraw> f, b;
+    for (int i = 0; i < count; ++i)
+      f.push_back({TDraw::Face, first + i, {}, g.Front(i), first + i + 1});
+    for (int i = 0; i < count; ++i) {
+      const QString custom = p.CustomBackPathForCard(p.FrontImages[first + i]);
+      // Each back lands behind its face, turned so that it reads the right way up once
+      // the cut card is turned over. A custom back that is gone shows the outline, not
+      // the shared back.
+      TDraw back{sharedBack ? TDraw::SharedBack : TDraw::Outline, -1, {}, g.Back(i), 0};
+      if (!custom.isEmpty()) back = {exists(custom) ? TDraw::CustomBack : TDraw::Outline, -1,
+                                     custom, g.Back(i), 0};
+      b.push_back(back);
+    }
+    fronts.push_back(std::move(f));
+    backs.push_back(std::move(b));
+  }
+
+  // The pages in the order the print mode prints them.
+  std::vector<std::vector<TDraw>> pages;
+  const size_t sheets = fronts.size();
+  switch (p.PrintMode) {
+    case TPrintMode::Single:
+      pages = fronts;
+      break;
+    case TPrintMode::Manual:
+      pages = fronts;
+      pages.insert(pages.end(), backs.begin(), backs.end());
+      break;
+    case TPrintMode::Fold:
+      for (size_t s = 0; s < sheets; ++s) {
+        pages.push_back(fronts[s]);
+        pages.back().insert(pages.back().end(), backs[s].begin(), backs[s].end());
+      }
+      break;
+    default:
+      for (size_t s = 0; s < sheets; ++s) pages.push_back(fronts[s]), pages.push_back(backs[s]);
+  }
+
+  // Images are listed in the order the file first draws them, each file once where it
+  // can be (a numbered face is its own image).
   const auto addJob = [&](const TImageJob& job) {
     plan.Jobs.push_back(job);
     return int(plan.Jobs.size()) - 1;
   };
-  // One job per distinct path, the first time it is drawn.
   const auto sharedJob = [&](TPathMap<int>& jobs, const TImageJob& job) {
     if (const int* known = jobs.Find(job.Path)) return *known;
     const int added = addJob(job);
     jobs.Set(job.Path, added);
     return added;
   };
-
-  if (exists(p.BackImagePath)) plan.SharedBackJob = addJob({p.BackImagePath, true, -1, 0});
+  const bool anyBack = p.PrintMode != TPrintMode::Single;
+  if (sharedBack && anyBack) plan.SharedBackJob = addJob({p.BackImagePath, true, -1, 0});
   TPathMap<int> faceJobs;  // only used with numbering off
   TPathMap<int> backJobs;
-  for (int first = 0; first < total; first += perPage) {
-    ThrowIfCancelled(options);
-    const int count = std::min(perPage, total - first);
-    std::vector<TPlacement> fronts, backs;
-    for (int i = 0; i < count; ++i) {
-      const int cardIdx = first + i;
-      const QString& face = p.FrontImages[cardIdx];
-      const TImageJob faceJob{face, false, cardIdx, total};
-      const int job = p.ShowCardNumbers ? addJob(faceJob) : sharedJob(faceJobs, faceJob);
-      const TPlacedCell cell = g.Front(i);
-      fronts.push_back(
-          {job, cell.Left, cell.BottomUp, cell.Width, cell.Height, cell.Rotation, cardIdx + 1});
+  for (const std::vector<TDraw>& page : pages) {
+    std::vector<TPlacement> placed;
+    for (const TDraw& d : page) {
+      int job = -1;
+      if (d.What == TDraw::Face) {
+        const TImageJob faceJob{p.FrontImages[d.CardIdx], false, d.CardIdx, total};
+        job = p.ShowCardNumbers ? addJob(faceJob) : sharedJob(faceJobs, faceJob);
+      } else if (d.What == TDraw::SharedBack) {
+        job = plan.SharedBackJob;
+      } else if (d.What == TDraw::CustomBack) {
+        job = sharedJob(backJobs, {d.Path, true, -1, 0});
+      }
+      placed.push_back({job, d.Cell.Left, d.Cell.BottomUp, d.Cell.Width, d.Cell.Height,
+                        d.Cell.Rotation, d.FacesDone});
     }
-    for (int i = 0; i < count; ++i) {
-      const QString custom = p.CustomBackPathForCard(p.FrontImages[first + i]);
-      int job = plan.SharedBackJob;
-      // A custom back that is gone shows the outline, not the shared back.
-      if (!custom.isEmpty()) job = exists(custom) ? sharedJob(backJobs, {custom, true, -1, 0}) : -1;
-      // Each back lands behind its face, turned so that it reads the right way up once
-      // the cut card is turned over.
-      const TPlacedCell cell = g.Back(i);
-      backs.push_back({job, cell.Left, cell.BottomUp, cell.Width, cell.Height, cell.Rotation, 0});
-    }
-    plan.Pages.push_back(std::move(fronts));
-    plan.Pages.push_back(std::move(backs));
+    plan.Pages.push_back(std::move(placed));
   }
   MarkSingleUseJobs(plan.Jobs);
   return plan;
+}
+
+// The fold line of a fold sheet: thin grey dashes through the page's centre, in the
+// margins only, never over a card.
+void DrawFoldLine(TPdfWriter& w, const TSheetGeometry& g) {
+  constexpr double WIDTH = 0.3, GREY = 0.6, DASH = 3, CLEARANCE = 2 * MM_TO_PT;
+  if (g.FoldHorizontal) {
+    const double y = g.PageH / 2;
+    const double stop = g.X0 - CLEARANCE, resume = g.X0 + g.CardsW + CLEARANCE;
+    if (stop > 0) w.DrawDashedLine(0, y, stop, y, WIDTH, GREY, DASH);
+    if (resume < g.PageW) w.DrawDashedLine(resume, y, g.PageW, y, WIDTH, GREY, DASH);
+  } else {
+    const double x = g.PageW / 2;
+    // The cards' extent, bottom up.
+    const double low = g.PageH - g.Y0 - g.CardsH - CLEARANCE, high = g.PageH - g.Y0 + CLEARANCE;
+    if (low > 0) w.DrawDashedLine(x, 0, x, low, WIDTH, GREY, DASH);
+    if (high < g.PageH) w.DrawDashedLine(x, high, x, g.PageH, WIDTH, GREY, DASH);
+  }
 }
 
 // Writes the document the plan describes. `take` gives the encoded image of a job;
@@ -109,6 +174,9 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
                const std::function<void(int, int)>& facePlaced, const TExportOptions& options) {
   w.PageWidthPt = g.PageW;
   w.PageHeightPt = g.PageH;
+  // A printer that prints 99.5 % of the size gets pages drawn at 100 / 99.5.
+  w.PageScaleX = 100 / p.PrintScaleXPct;
+  w.PageScaleY = 100 / p.PrintScaleYPct;
   const int total = int(p.FrontImages.size());
   std::vector<int> ids(plan.Jobs.size(), -1);
   int next = 0;
@@ -130,6 +198,7 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
   for (const std::vector<TPlacement>& page : plan.Pages) {
     ThrowIfCancelled(options);
     w.NewPage();
+    if (g.Fold) DrawFoldLine(w, g);
     for (const TPlacement& card : page) {
       ThrowIfCancelled(options);
       // A card turned a quarter carries its band along the other axes of the page.

@@ -155,6 +155,13 @@ void TPdfWriter::DrawLine(double x1, double y1, double x2, double y2, double lin
                  " m " + FmtF(x2) + " " + FmtF(y2) + " l S\n";
 }
 
+void TPdfWriter::DrawDashedLine(double x1, double y1, double x2, double y2, double lineWidthPt,
+                                double grayLevel, double dashPt) {
+  FCurContent += "[" + FmtF(dashPt) + "] 0 d ";
+  DrawLine(x1, y1, x2, y2, lineWidthPt, grayLevel);
+  FCurContent += "[] 0 d\n";
+}
+
 void TPdfWriter::StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r,
                                double g, double b, bool closed) {
   if (pts.empty()) return;
@@ -190,6 +197,13 @@ void TPdfWriter::DrawText(double x, double y, double sizePt, const QString& text
 
 void TPdfWriter::FinalizeCurrentPage() {
   if (FCurPageObjNum == 0) return;
+  if (PageScaleX != 1 || PageScaleY != 1) {
+    // Six decimals: a correction of a few tenths of a percent must not be rounded away.
+    const auto fine = [](double v) { return QByteArray::number(v, 'f', 6); };
+    const double tx = PageWidthPt * (1 - PageScaleX) / 2, ty = PageHeightPt * (1 - PageScaleY) / 2;
+    FCurContent = "q " + fine(PageScaleX) + " 0 0 " + fine(PageScaleY) + " " + fine(tx) + " " +
+                  fine(ty) + " cm\n" + FCurContent + "Q\n";
+  }
   const int c = AllocObjNum();
   RecordOffset(c);
   WBytes(Int(c) + " 0 obj\n<< /Length " + Int(FCurContent.size()) + " >>\nstream\n");

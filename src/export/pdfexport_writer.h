@@ -33,6 +33,10 @@ class TPdfWriter {
   // Page size in points, taken by each page when it is finalized. A4 portrait at first.
   double PageWidthPt = 595.2755905511812;
   double PageHeightPt = 841.8897637795277;
+  // Everything on a page scaled about the page's centre, by these factors across and
+  // down, when the page is finalized (1: the content as drawn).
+  double PageScaleX = 1;
+  double PageScaleY = 1;
 
   // Writes a complete baseline three-component JPEG as an image object; returns its number.
   int AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHeight);
@@ -45,6 +49,9 @@ class TPdfWriter {
   void DrawImageQuarterTurned(int imageId, double x, double y, double w, double h,
                               bool clockwise);
   void DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt, double grayLevel);
+  // The same line in dashes and gaps of `dashPt`.
+  void DrawDashedLine(double x1, double y1, double x2, double y2, double lineWidthPt,
+                      double grayLevel, double dashPt);
   void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
                      double b, bool closed);
   // One line of text in the base font Helvetica (WinAnsi: French accents; characters it

@@ -110,6 +110,9 @@ void TDeckProject::Reset() {
   BackOffsetYMM = 0;
   SpacingYMM = -1;
   FillWithTurnedCards = false;
+  PrintMode = TPrintMode::Duplex;
+  PrintScaleXPct = 100;
+  PrintScaleYPct = 100;
   ProjectPath.clear();
   IsDirty = false;
   LoadedFormatVersion = 1;
@@ -141,4 +144,23 @@ void MakeProjectBackup(const QString& fileName) {
 void SaveProjectWithBackup(TDeckProject& project, const QString& fileName) {
   MakeProjectBackup(fileName);
   project.SaveToFile(fileName);
+}
+
+QString PrintModeToStr(TPrintMode mode) {
+  switch (mode) {
+    case TPrintMode::Single:
+      return QStringLiteral("single");
+    case TPrintMode::Manual:
+      return QStringLiteral("manual");
+    case TPrintMode::Fold:
+      return QStringLiteral("fold");
+    default:
+      return QStringLiteral("duplex");
+  }
+}
+
+TPrintMode StrToPrintMode(const QString& text) {
+  for (const TPrintMode mode : {TPrintMode::Single, TPrintMode::Manual, TPrintMode::Fold})
+    if (text == PrintModeToStr(mode)) return mode;
+  return TPrintMode::Duplex;
 }

@@ -38,6 +38,19 @@ inline constexpr int PROJECT_FORMAT_VERSION = 1;
 // card, in millimetres; a value outside its range in a file is ignored.
 inline constexpr double BLEED_MAX_MM = 5;
 inline constexpr double SOURCE_BLEED_MAX_MM = 10;
+// How the sheets are printed: duplex (a fronts page, then its backs page), single (fronts
+// pages only), manual (every fronts page, then every backs page, for printers without
+// a duplexer) or fold (each page holds a sheet's fronts and, mirrored across the fold
+// line, their backs).
+enum class TPrintMode { Duplex, Single, Manual, Fold };
+QString PrintModeToStr(TPrintMode mode);
+// An unknown text gives Duplex.
+TPrintMode StrToPrintMode(const QString& text);
+
+// The print scale a project may ask for, in percent of true size.
+inline constexpr double PRINT_SCALE_MIN_PCT = 95;
+inline constexpr double PRINT_SCALE_MAX_PCT = 105;
+
 // The largest gap between rows a project may ask for.
 inline constexpr double SPACING_Y_MAX_MM = 50;
 
@@ -148,6 +161,11 @@ class TDeckProject {
   double SpacingYMM;
   // Cards turned a quarter fill the room the grid leaves on the sheet. Written when set.
   bool FillWithTurnedCards;
+  TPrintMode PrintMode;  // written only when not Duplex
+  // What a printer makes of 100 mm, in percent along each axis (95 ... 105, written only
+  // when not 100): every page is scaled by 100 / value about its centre to make up for it.
+  double PrintScaleXPct;
+  double PrintScaleYPct;
   QString ProjectPath;
   bool IsDirty;
   int LoadedFormatVersion;

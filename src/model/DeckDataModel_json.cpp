@@ -130,6 +130,9 @@ QString TDeckProject::ToJSONString() const {
   if (SourceBleedMM != 0) w.MemberDouble("source_bleed_mm", SourceBleedMM);
   if (SpacingYMM >= 0 && SpacingYMM != Spacing) w.MemberDouble("spacing_y_mm", SpacingYMM);
   if (FillWithTurnedCards) w.MemberBool("fill_with_turned_cards", true);
+  if (PrintMode != TPrintMode::Duplex) w.MemberString("print_mode", PrintModeToStr(PrintMode));
+  if (PrintScaleXPct != 100) w.MemberDouble("print_scale_x_pct", PrintScaleXPct);
+  if (PrintScaleYPct != 100) w.MemberDouble("print_scale_y_pct", PrintScaleYPct);
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -185,6 +188,10 @@ void TDeckProject::FromJSONString(const QString& json) {
   ReadInRange(o, "back_offset_x_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetXMM);
   ReadInRange(o, "spacing_y_mm", 0, SPACING_Y_MAX_MM, p.SpacingYMM);
   Read(o, "fill_with_turned_cards", p.FillWithTurnedCards);
+  if (const QJsonValue mode = o.value(QLatin1String("print_mode")); mode.isString())
+    p.PrintMode = StrToPrintMode(mode.toString());
+  ReadInRange(o, "print_scale_x_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleXPct);
+  ReadInRange(o, "print_scale_y_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleYPct);
   ReadInRange(o, "back_offset_y_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM);
 
   p.ProjectPath = ProjectPath;

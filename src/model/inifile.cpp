@@ -38,6 +38,10 @@ void TIniFile::SetValue(const char* section, const QString& key, const QString& 
   F->Ini.SetValue(section, key.toUtf8().constData(), oneLine ? value.toUtf8().constData() : "");
 }
 
+void TIniFile::RemoveSection(const char* section) {
+  F->Ini.Delete(section, nullptr);
+}
+
 void TIniFile::Save(const QString& path) const {
   std::string text;
   if (F->Ini.Save(text) < 0)

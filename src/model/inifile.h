@@ -18,6 +18,7 @@ class TIniFile {
   QStringList Keys(const char* section) const;
   // A value with a line break cannot be one INI line: it is written empty.
   void SetValue(const char* section, const QString& key, const QString& value);
+  void RemoveSection(const char* section);
   void Save(const QString& path) const;
 
  private:

@@ -1,0 +1,36 @@
+// A printer's corrections, measured once per printer and tray and kept under a name in
+// the settings file: the back's offset and the print scale, copied into a project when
+// the user picks the profile.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "DeckDataModel.h"
+
+struct TPrinterProfile {
+  QString Name;
+  double BackOffsetXMM = 0;
+  double BackOffsetYMM = 0;
+  double ScaleXPct = 100;
+  double ScaleYPct = 100;
+  bool operator==(const TPrinterProfile&) const = default;
+};
+
+// A name a profile may have: not empty, on one line, without ';' (the file's separator),
+// no spaces at either end.
+bool IsValidPrinterProfileName(const QString& name);
+
+// The profiles of the settings file, in the file's order. An entry that does not read
+// (bad values, values out of range, a name already seen) is skipped.
+std::vector<TPrinterProfile> LoadPrinterProfiles();
+// Replaces the file's profiles by `profiles`, atomically, keeping everything else.
+// Raises QuilloryError when the file cannot be written.
+void SavePrinterProfiles(const std::vector<TPrinterProfile>& profiles);
+
+// The profile of that name, or nullptr.
+const TPrinterProfile* FindPrinterProfile(const std::vector<TPrinterProfile>& profiles,
+                                          const QString& name);
+// The project's four corrections as a profile, and a profile's copied into a project.
+TPrinterProfile PrinterProfileFromProject(const QString& name, const TDeckProject& project);
+void ApplyPrinterProfile(TDeckProject& project, const TPrinterProfile& profile);
