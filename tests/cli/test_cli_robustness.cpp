@@ -15,6 +15,7 @@
 
 #include "DeckDataModel.h"
 #include "clirun.h"
+#include "printerprofiles.h"
 #include "testfiles.h"
 
 namespace {
@@ -288,4 +289,25 @@ TEST(CliRobustness, CutFilesOfManySheetsUnderAFileLimit) {
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(FilesIn("many").size(), 1200);
   EXPECT_TRUE(QFileInfo::exists("many/decoupe_600.dxf"));
+}
+
+// A saved printer profile's corrections go into the PDF; an unknown name is one line.
+TEST(CliPrinterProfiles, PdfAndCutTakeAProfileByName) {
+  const QString face = Image("face.png", 200, 280);
+  Deck("deck.json", {face});
+  SavePrinterProfiles({{"Laser", 1.5, 0, 99.5, 100}});
+  ASSERT_EQ(RunCli({"pdf", "deck.json", "plain.pdf"}).exitCode, 0);
+  const CliRun run = RunCli({"pdf", "deck.json", "laser.pdf", "--printer", "Laser"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QByteArray plain = ReadBytes("plain.pdf"), laser = ReadBytes("laser.pdf");
+  EXPECT_FALSE(plain.contains(" 0 0 1.000000 "));
+  EXPECT_TRUE(laser.contains("stream\nq 1.005025 0 0 1.000000 ")) << laser.left(900).toStdString();
+  EXPECT_EQ(RunCli({"cut", "deck.json", "cuts", "--printer", "Laser"}).exitCode, 0);
+  for (const QStringList& args : {QStringList{"pdf", "deck.json", "x.pdf", "--printer", "Jet"},
+                                  QStringList{"cut", "deck.json", "x", "--printer", "Jet"}}) {
+    const CliRun unknown = RunCli(args);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "quillory-cli: Profil d'imprimante inconnu : Jet\n");
+  }
+  EXPECT_FALSE(QFileInfo::exists("x.pdf"));
 }

@@ -619,3 +619,122 @@ TEST_F(DeckTest, EveryBackLandsBehindItsFace) {
     EXPECT_EQ(turned > 0, c.fill) << what;
   }
 }
+
+// Single-sided prints fronts only; manual duplex prints every fronts page, then every
+// backs page in the same sheet order, each back behind its face once the stack is turned.
+TEST_F(DeckTest, SingleAndManualPrintModesOrderThePages) {
+  for (int i = 0; i < 10; ++i) FProject.FrontImages << Solid(QString("f%1.png").arg(i), Qt::red);
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.ShowCardNumbers = true;  // every face its own image
+
+  FProject.PrintMode = TPrintMode::Single;
+  QByteArray pdf = Export(FProject, PathOf("single.pdf"));
+  EXPECT_EQ(PageCount(pdf), 2);
+  EXPECT_EQ(ImageCount(pdf), 10);  // no back at all
+  EXPECT_EQ(DrawnImages(PageContent(pdf, 1)).size() + DrawnImages(PageContent(pdf, 2)).size(), 10u);
+
+  for (const bool landscape : {false, true}) {
+    TDeckProject p = FProject;
+    p.PrintMode = TPrintMode::Manual;
+    if (landscape) std::swap(p.PaperWidthMM, p.PaperHeightMM);
+    pdf = Export(p, PathOf("manual.pdf"));
+    const int sheets = landscape ? 2 : 2;  // 6 then 4 cards, 8 then 2 on landscape
+    ASSERT_EQ(PageCount(pdf), 2 * sheets);
+    const double W = p.PaperWidthMM * MM_TO_PT, H = p.PaperHeightMM * MM_TO_PT;
+    const bool leftToRight = BacksMirrorLeftToRight(p);
+    for (int s = 1; s <= sheets; ++s) {
+      const std::vector<TDrawn> fronts = DrawnImages(PageContent(pdf, s));
+      const std::vector<TDrawn> backs = DrawnImages(PageContent(pdf, sheets + s));
+      ASSERT_EQ(fronts.size(), backs.size());
+      EXPECT_FALSE(PageContent(pdf, s).contains("/Im3 Do")) << "a fronts page shows no back";
+      for (size_t i = 0; i < fronts.size(); ++i) {
+        TDrawn b = backs[i];
+        b = leftToRight ? TDrawn{W - b.Right, b.Bottom, W - b.Left, b.Top, -b.UpX, b.UpY}
+                        : TDrawn{b.Left, H - b.Top, b.Right, H - b.Bottom, b.UpX, -b.UpY};
+        EXPECT_NEAR(b.Left, fronts[i].Left, 0.01) << landscape << " " << s << " " << i;
+        EXPECT_NEAR(b.Top, fronts[i].Top, 0.01) << landscape << " " << s << " " << i;
+        EXPECT_GT(b.UpX * fronts[i].UpX + b.UpY * fronts[i].UpY, 0);
+      }
+    }
+  }
+}
+
+// A fold sheet holds each front and, mirrored across the fold line through the page's
+// centre, its back; nothing crosses the line, and the line is drawn only in the margins.
+TEST_F(DeckTest, FoldSheetsMirrorEveryBackAcrossTheFoldLine) {
+  const QString face = Solid("face.png", Qt::red, 120, 170);
+  FProject.BackImagePath = Solid("back.png", Qt::blue, 120, 170);
+  struct Case {
+    double paperW, paperH, cardW, cardH, bleed;
+    bool horizontalFold;
+  } cases[] = {
+      {210, 297, 63.5, 88.9, 0, false},  // three cards a half beside the line, two above it
+      {210, 297, 44, 68, 1, false},      // mini cards: 6 beside the line, 4 above it
+      {297, 420, 63.5, 88.9, 1, true},   // A3: 8 cards either way, the line across the long side
+      {297, 210, 63.5, 88.9, 1, false},  // landscape: the line runs down the page
+  };
+  for (const Case& c : cases) {
+    TDeckProject p = FProject;
+    p.PaperWidthMM = c.paperW, p.PaperHeightMM = c.paperH;
+    p.CardWidth = c.cardW, p.CardHeight = c.cardH, p.BleedMM = c.bleed, p.Spacing = 3;
+    p.PrintMode = TPrintMode::Fold;
+    p.FrontImages.clear();
+    for (int i = 0; i < 9; ++i) p.FrontImages << face;
+    const QByteArray pdf = Export(p, PathOf("fold.pdf"));
+    const double W = c.paperW * MM_TO_PT, H = c.paperH * MM_TO_PT;
+    EXPECT_EQ(BacksMirrorLeftToRight(p), !c.horizontalFold) << c.paperW << " " << c.cardW;
+    for (int page = 1; page <= PageCount(pdf); ++page) {
+      const QByteArray content = PageContent(pdf, page);
+      const std::vector<TDrawn> drawn = DrawnImages(content);
+      ASSERT_EQ(drawn.size() % 2, 0u);
+      const size_t half = drawn.size() / 2;
+      for (size_t i = 0; i < half; ++i) {
+        const TDrawn& f = drawn[i];
+        TDrawn b = drawn[half + i];
+        if (c.horizontalFold) {
+          EXPECT_GE(f.Bottom, H / 2) << "the front stays in its half";
+          EXPECT_LE(b.Top, H / 2) << "the back stays in its half";
+          b = {b.Left, H - b.Top, b.Right, H - b.Bottom, b.UpX, -b.UpY};
+        } else {
+          EXPECT_LE(f.Right, W / 2) << "the front stays in its half";
+          EXPECT_GE(b.Left, W / 2) << "the back stays in its half";
+          b = {W - b.Right, b.Bottom, W - b.Left, b.Top, -b.UpX, b.UpY};
+        }
+        EXPECT_NEAR(b.Left, f.Left, 0.01) << c.paperW << " page " << page << " card " << i;
+        EXPECT_NEAR(b.Bottom, f.Bottom, 0.01) << c.paperW << " page " << page << " card " << i;
+        EXPECT_NEAR(b.Right, f.Right, 0.01);
+        EXPECT_NEAR(b.Top, f.Top, 0.01);
+        EXPECT_GT(b.UpX * f.UpX + b.UpY * f.UpY, 0) << c.paperW << " card " << i;
+      }
+      // The dashed line, in grey, only where no card is.
+      EXPECT_GE(Occurrences(content, "] 0 d 0.6 G"), 1) << c.paperW;
+    }
+  }
+}
+
+// A printer that prints 99.5 % of the size: every page is drawn 1 / 0.995 larger about
+// its centre, so a card corner at distance d from the centre lands at d / 0.995.
+TEST_F(DeckTest, ThePrintScaleEnlargesEveryPageAboutItsCentre) {
+  FProject.FrontImages << Solid("face.png", Qt::red);
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  const QByteArray plain = Export(FProject, PathOf("plain.pdf"));
+  FProject.PrintScaleXPct = 99.5;
+  FProject.PrintScaleYPct = 100.4;
+  const QByteArray scaled = Export(FProject, PathOf("scaled.pdf"));
+  const double W = 210 * MM_TO_PT, H = 297 * MM_TO_PT;
+  for (int page = 1; page <= 2; ++page) {
+    const QByteArray content = PageContent(scaled, page);
+    const QRegularExpression wrap(R"(^q (\S+) 0 0 (\S+) (\S+) (\S+) cm\n)");
+    const auto m = wrap.match(QString::fromLatin1(content));
+    ASSERT_TRUE(m.hasMatch()) << content.left(80).toStdString();
+    ASSERT_TRUE(content.endsWith("Q\n"));
+    const double sx = m.captured(1).toDouble(), sy = m.captured(2).toDouble();
+    const double tx = m.captured(3).toDouble(), ty = m.captured(4).toDouble();
+    const TDrawn card = DrawnImages(PageContent(plain, page)).at(0);
+    const TDrawn inner = DrawnImages(content).at(0);
+    EXPECT_NEAR(inner.Left, card.Left, 1e-9);  // drawn as before, inside the scaling
+    const double x = sx * card.Left + tx, y = sy * card.Bottom + ty;
+    EXPECT_NEAR(x - W / 2, (card.Left - W / 2) / 0.995, 1e-3);
+    EXPECT_NEAR(y - H / 2, (card.Bottom - H / 2) / 1.004, 1e-3);
+  }
+}
