@@ -57,8 +57,10 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   UpdateWindowTitle();
   RefreshRecentMenu();
   RefreshUndoRedoEnabled();
+  ResetUndoBase();
 
   if (CheckForAutosaveRecovery()) {
+    ResetUndoBase();
     RefreshAllUIFromProject();
     CheckForMissingFiles();
     CheckForLowResolutionImages();

@@ -301,7 +301,18 @@ class TForm1 : public QMainWindow {
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
   QStringList FUndoStack;  // oldest first, at most MAX_UNDO
   QStringList FRedoStack;
-  void PushUndoSnapshot();
+  // The project text as the newest step left it: what the next recorded step undoes to.
+  QString FUndoBase;
+  // The number box whose run of steps (arrow keys, wheel) still adds to the newest step.
+  const QObject* FUndoRun = nullptr;
+  // Called after an action changed the project: one undo step, none when nothing
+  // changed. Steps from the same `run` box follow one another into a single step.
+  void RecordUndoStep(const QObject* run = nullptr);
+  // The box's run is over (editing finished, focus left): its next step is a new one.
+  void EndUndoRun(const QObject* run = nullptr);
+  // The project now shown is the base of the next step (after a load, new or recovery).
+  void ResetUndoBase();
+  void StepUndoHistory(QStringList& from, QStringList& to);
   void MnuUndoClick();
   void MnuRedoClick();
   void RefreshUndoRedoEnabled();

@@ -353,6 +353,10 @@ void TForm1::BuildSettingsColumn() {
   // harmlessly.)
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
+  // A typed value ends with Enter or when the box loses the focus: the next change of
+  // that box is another undo step; arrow-key and wheel steps until then are one.
+  for (QDoubleSpinBox* box : {SpnWidth, SpnHeight, SpnRadius, SpnNumPosX, SpnNumFontSize})
+    connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] { EndUndoRun(box); });
 }
 
 void TForm1::BuildPreviewColumn() {

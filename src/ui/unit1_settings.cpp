@@ -122,6 +122,7 @@ void TForm1::CmbTemplateChange() {
   FProject.CardHeight = tpl->HeightMM;
   FProject.CornerRadius = tpl->CornerRadiusMM;
   FProject.IsDirty = true;
+  RecordUndoStep();
   SyncSettingsUI();
   UpdatePreview();
 }
@@ -150,6 +151,7 @@ void TForm1::CmbShapeChange() {
   if (idx < 0 || idx >= CARD_SHAPE_COUNT) return;
   FProject.CardShape = TCardShape(idx);
   FProject.IsDirty = true;
+  RecordUndoStep();
   ApplyShapeUIState(FProject.CardShape);
   UpdatePreview();
 }
@@ -158,6 +160,7 @@ void TForm1::SpnWidthChange() {
   if (FUpdatingUI) return;
   FProject.CardWidth = SpnWidth->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnWidth);
   UpdatePreview();
 }
 
@@ -165,6 +168,7 @@ void TForm1::SpnHeightChange() {
   if (FUpdatingUI) return;
   FProject.CardHeight = SpnHeight->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnHeight);
   UpdatePreview();
 }
 
@@ -172,6 +176,7 @@ void TForm1::SpnRadiusChange() {
   if (FUpdatingUI) return;
   FProject.CornerRadius = SpnRadius->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnRadius);
   UpdatePreview();
 }
 
@@ -179,6 +184,7 @@ void TForm1::CkNumbersChange() {
   if (FUpdatingUI) return;
   FProject.ShowCardNumbers = CkNumbers->isChecked();
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshNumberingControlsEnabled();
   UpdatePreview();
 }
@@ -187,6 +193,7 @@ void TForm1::SpnNumPosXChange() {
   if (FUpdatingUI) return;
   FProject.NumberPosX = SpnNumPosX->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnNumPosX);
   UpdatePreview();
 }
 
@@ -194,6 +201,7 @@ void TForm1::SpnNumFontSizeChange() {
   if (FUpdatingUI) return;
   FProject.NumberFontSize = SpnNumFontSize->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnNumFontSize);
   UpdatePreview();
 }
 
@@ -202,6 +210,7 @@ void TForm1::CmbNumStyleChange() {
   FProject.NumberStyle =
       CmbNumStyle->currentIndex() == 1 ? QStringLiteral("x") : QStringLiteral("x/total");
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -209,6 +218,7 @@ void TForm1::CkNumBgChange() {
   if (FUpdatingUI) return;
   FProject.ShowNumberBg = CkNumBg->isChecked();
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshNumberingControlsEnabled();
   UpdatePreview();
 }
@@ -221,6 +231,7 @@ static bool PickProjectColour(TForm1& form, QString& colour) {
   if (!chosen) return false;
   colour = TColorToHexStr(*chosen);
   form.FProject.IsDirty = true;
+  form.RecordUndoStep();
   return true;
 }
 
@@ -235,12 +246,14 @@ void TForm1::BtnNumBgColorClick() {
 void TForm1::BtnNumTextColorResetClick() {
   FProject.NumberTextColor = NUMBER_TEXT_COLOR_DEFAULT;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
 void TForm1::BtnNumBgColorResetClick() {
   FProject.NumberBgColor = NUMBER_BG_COLOR_DEFAULT;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -253,6 +266,7 @@ void TForm1::BtnZoomColorClick() {
 void TForm1::BtnZoomColorResetClick() {
   FProject.HoverZoomColor = HOVER_ZOOM_COLOR_DEFAULT;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdateWindowTitle();
 }
 
@@ -263,6 +277,7 @@ void TForm1::CmbPaperFormatChange() {
   FProject.PaperWidthMM = paper.WidthMM;
   FProject.PaperHeightMM = paper.HeightMM;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -270,6 +285,7 @@ void TForm1::CmbFlipModeChange() {
   if (FUpdatingUI) return;
   FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 

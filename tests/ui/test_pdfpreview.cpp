@@ -410,8 +410,10 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
 
   form.FProject = Deck(7);
+  form.ResetUndoBase();  // as if opened
   form.RefreshAllUIFromProject();
   ASSERT_TRUE(form.BtnPdfPreview->isEnabled());
+  const TDeckProject before = form.FProject;
   TModalScript script([&](QWidget* dialog) {
     auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
     if (!preview || !preview->IsSheetComplete()) return false;
@@ -430,7 +432,12 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   // The settings column shows the new values; filling it changed nothing else.
   EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
-  EXPECT_FALSE(form.MnuUndo->isEnabled()) << "no undo entry for the preview's settings";
+  // What was changed in the preview is one undo step.
+  ASSERT_EQ(form.FUndoStack.size(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.FProject.PaperWidthMM, before.PaperWidthMM);
+  EXPECT_EQ(form.FProject.FlipShortEdge, before.FlipShortEdge);
+  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
 }
 
 TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
