@@ -108,6 +108,9 @@ void TDeckProject::Reset() {
   SourceBleedMM = 0;
   BackOffsetXMM = 0;
   BackOffsetYMM = 0;
+  ImageFit = TImageFit::Stretch;
+  DeckNumbers.clear();
+  DeckTotal = 0;
   ProjectPath.clear();
   IsDirty = false;
   LoadedFormatVersion = 1;

@@ -131,6 +131,7 @@ QString TDeckProject::ToJSONString() const {
   if (BackOffsetYMM != 0) w.MemberDouble("back_offset_y_mm", BackOffsetYMM);
   if (BleedMM != 0) w.MemberDouble("bleed_mm", BleedMM);
   if (SourceBleedMM != 0) w.MemberDouble("source_bleed_mm", SourceBleedMM);
+  if (ImageFit == TImageFit::Fill) w.MemberString("image_fit", QStringLiteral("fill"));
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -185,6 +186,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
   ReadBackOffset(o, "back_offset_x_mm", p.BackOffsetXMM);
   ReadBackOffset(o, "back_offset_y_mm", p.BackOffsetYMM);
+  // Anything but "fill" (an older file has no key) stretches, as before.
+  if (o.value("image_fit").toString() == QStringLiteral("fill")) p.ImageFit = TImageFit::Fill;
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

@@ -64,6 +64,7 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
     RefreshAllUIFromProject();
     CheckForMissingFiles();
     CheckForLowResolutionImages();
+    CheckForDistortedImages();
   }
 
   FAutosaveTimer = new QTimer(this);

@@ -96,6 +96,8 @@ class TForm1 : public QMainWindow {
   QDoubleSpinBox* SpnRadius = nullptr;
   QLabel* LblShape = nullptr;
   QComboBox* CmbShape = nullptr;
+  QLabel* LblImageFit = nullptr;
+  QComboBox* CmbImageFit = nullptr;  // stretch / fill, in TImageFit's order
   QCheckBox* CkNumbers = nullptr;
   QLabel* LblNumPosX = nullptr;
   QDoubleSpinBox* SpnNumPosX = nullptr;
@@ -254,6 +256,7 @@ class TForm1 : public QMainWindow {
   int PaperFormatIndexFromProject() const;
   void CmbTemplateChange();
   void CmbShapeChange();
+  void CmbImageFitChange();
   void SpnWidthChange();
   void SpnHeightChange();
   void SpnRadiusChange();
@@ -331,6 +334,8 @@ class TForm1 : public QMainWindow {
   // --- After-open checks (unit1_checks.cpp) ----------------------------------
   bool CheckForMissingFiles();
   bool CheckForLowResolutionImages();
+  // Images a stretching deck prints out of proportion.
+  bool CheckForDistortedImages();
 
   // --- Export commands (unit1_export.cpp) ------------------------------------
   // The progress window and its label and bar while an export runs; null otherwise.

@@ -279,7 +279,13 @@ void TForm1::BuildSettingsColumn() {
   place(SpnRadius, 10);
   LblShape = label(QStringLiteral("Forme"));
   CmbShape = DropDown();
-  place(CmbShape, 14);
+  place(CmbShape, 10);
+  LblImageFit = label(QStringLiteral("Ajustement de l'image"));
+  CmbImageFit = DropDown({QStringLiteral("Étirer"), QStringLiteral("Remplir (rogner)")});
+  CmbImageFit->setToolTip(
+      QStringLiteral("Une image aux proportions différentes de la carte est étirée, ou rognée "
+                     "au centre pour remplir la carte sans déformation."));
+  place(CmbImageFit, 14);
   CkNumbers = new QCheckBox(QStringLiteral("Numéroter les cartes"));
   place(CkNumbers, 8);
   LblNumPosX = label(QStringLiteral("Position horizontale (%)"));
@@ -331,6 +337,7 @@ void TForm1::BuildSettingsColumn() {
 
   connect(CmbTemplate, &QComboBox::currentIndexChanged, this, [this] { CmbTemplateChange(); });
   connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
+  connect(CmbImageFit, &QComboBox::currentIndexChanged, this, [this] { CmbImageFitChange(); });
   connect(SpnWidth, &QDoubleSpinBox::valueChanged, this, [this] { SpnWidthChange(); });
   connect(SpnHeight, &QDoubleSpinBox::valueChanged, this, [this] { SpnHeightChange(); });
   connect(SpnRadius, &QDoubleSpinBox::valueChanged, this, [this] { SpnRadiusChange(); });

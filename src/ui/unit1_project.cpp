@@ -117,6 +117,7 @@ void TForm1::OpenProjectFile(const QString& fileName) {
   WarnIfNewerProjectFormat();
   CheckForMissingFiles();
   CheckForLowResolutionImages();
+  CheckForDistortedImages();
   FSettings.LastProjectDir = FolderOfFile(fileName);
   FSettings.AddRecentProject(fileName);
   FSettings.TrySave();  // the project is open; only the remembered folder could be lost

@@ -59,6 +59,7 @@ void TForm1::SyncSettingsUI() {
   SpnHeight->setValue(FProject.CardHeight);
   SpnRadius->setValue(FProject.CornerRadius);
   CmbShape->setCurrentIndex(int(FProject.CardShape));
+  CmbImageFit->setCurrentIndex(FProject.ImageFit == TImageFit::Fill ? 1 : 0);
   ApplyShapeUIState(FProject.CardShape);
   CkNumbers->setChecked(FProject.ShowCardNumbers);
   SpnNumPosX->setValue(FProject.NumberPosX);
@@ -84,6 +85,7 @@ void TForm1::RefreshControlsEnabled() {
   const bool filterActive = !EdtSearch->text().trimmed().isEmpty();
   CmbTemplate->setEnabled(hasCards);
   CmbShape->setEnabled(hasCards);
+  CmbImageFit->setEnabled(hasCards);
   SpnWidth->setEnabled(hasCards);
   SpnHeight->setEnabled(hasCards && FShapeAllowsHeight);
   SpnRadius->setEnabled(hasCards && FShapeAllowsRadius);
@@ -153,6 +155,14 @@ void TForm1::CmbShapeChange() {
   FProject.IsDirty = true;
   RecordUndoStep();
   ApplyShapeUIState(FProject.CardShape);
+  UpdatePreview();
+}
+
+void TForm1::CmbImageFitChange() {
+  if (FUpdatingUI) return;
+  FProject.ImageFit = CmbImageFit->currentIndex() == 1 ? TImageFit::Fill : TImageFit::Stretch;
+  FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 

@@ -17,6 +17,7 @@
 #include <numbers>
 
 #include "centring.h"
+#include "imagefit.h"
 #include "paintbox.h"
 #include "resample.h"
 #include "rounding.h"
@@ -64,7 +65,11 @@ TFormCropEditor::TFormCropEditor(QWidget* owner, TDeckProject& project, const QS
   // The box is read from where applying to this image alone writes it.
   const TCropBox stored =
       IsSharedBackPath() ? FProject.CropBoxBack : FProject.CropBoxesFront.GetBox(FImagePath);
-  const TCropBox box = stored.Defined ? stored : TCropBox{0.05, 0.05, 0.95, 0.95, true};
+  TCropBox box = stored.Defined ? stored : TCropBox{0.05, 0.05, 0.95, 0.95, true};
+  // A deck that fills its cards prints the box cut to the card's proportions: the frame
+  // shows that part from the start.
+  if (FProject.ImageFit == TImageFit::Fill)
+    box = FillCropBox(box, QSize(FDispW, FDispH), CardAspect(FProject));
   FMarginLeft = Round(FDispW * box.Left);
   FMarginTop = Round(FDispH * box.Top);
   FMarginRight = Round(FDispW * box.Right);
@@ -214,30 +219,37 @@ bool TFormCropEditor::IsSharedBackPath() const {
   return FIsBack && FImagePath == FProject.BackImagePath;
 }
 
+double TFormCropEditor::FrameAspect() const {
+  if (FProject.ImageFit == TImageFit::Fill) return CardAspect(FProject);
+  return IsEquilateral(FProject.CardShape) ? 1.0 : 0.0;
+}
+
 void TFormCropEditor::MoveLine(TCropHitLine line, int pos) {
-  const bool square = IsEquilateral(FProject.CardShape);
+  const double aspect = FrameAspect();
   int& l = FMarginLeft;
   int& t = FMarginTop;
   int& r = FMarginRight;
   int& b = FMarginBottom;
-  // A square card keeps a square box: a horizontal line drags the right line along, a
-  // vertical one the bottom line, each only as far as the image edge allows.
+  // A frame with fixed proportions keeps them: a horizontal line drags the right line
+  // along, a vertical one the bottom line, each only as far as the image edge allows.
+  const auto followWidth = [&] { r = std::min(FDispW, l + Round((b - t) * aspect)); };
+  const auto followHeight = [&] { b = std::min(FDispH, t + Round((r - l) / aspect)); };
   switch (line) {
     case TCropHitLine::chTop:
       t = std::min(std::max(pos, 0), b - MIN_BOX_SIZE);
-      if (square) r = std::min(FDispW, l + (b - t));
+      if (aspect > 0) followWidth();
       break;
     case TCropHitLine::chBottom:
       b = std::min(std::max(pos, t + MIN_BOX_SIZE), FDispH);
-      if (square) r = std::min(FDispW, l + (b - t));
+      if (aspect > 0) followWidth();
       break;
     case TCropHitLine::chLeft:
       l = std::min(std::max(pos, 0), r - MIN_BOX_SIZE);
-      if (square) b = std::min(FDispH, t + (r - l));
+      if (aspect > 0) followHeight();
       break;
     case TCropHitLine::chRight:
       r = std::min(std::max(pos, l + MIN_BOX_SIZE), FDispW);
-      if (square) b = std::min(FDispH, t + (r - l));
+      if (aspect > 0) followHeight();
       break;
     case TCropHitLine::chNone:
       return;
@@ -378,11 +390,20 @@ void TFormCropEditor::PbCanvasMouseUp(QMouseEvent*) {
 }
 
 void TFormCropEditor::ResetClick() {
-  // The whole image, not the 5 % start box; a square card gets no adjustment here.
+  // The whole image, not the 5 % start box; a square card gets no adjustment here. A
+  // deck that fills its cards gets the largest centred frame of the card's proportions.
   FMarginLeft = 0;
   FMarginTop = 0;
   FMarginRight = FDispW;
   FMarginBottom = FDispH;
+  if (FProject.ImageFit == TImageFit::Fill) {
+    const TCropBox fitted =
+        FillCropBox(DefaultCropBox(), QSize(FDispW, FDispH), CardAspect(FProject));
+    FMarginLeft = Round(FDispW * fitted.Left);
+    FMarginTop = Round(FDispH * fitted.Top);
+    FMarginRight = Round(FDispW * fitted.Right);
+    FMarginBottom = Round(FDispH * fitted.Bottom);
+  }
   PbCanvas->update();
 }
 

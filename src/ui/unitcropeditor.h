@@ -69,10 +69,13 @@ class TFormCropEditor : public QDialog {
   void LoadDisplayBitmap();
   void BuildUI();
   void BuildKeyboard();
+  // The width over the height the frame keeps while dragged: the card's when the deck
+  // fills its cards, 1 for a square shape, 0 when free.
+  double FrameAspect() const;
   void DrawShapeOutlineOnCanvas(QPainter& canvas, int x0, int y0, int x1, int y1) const;
   // Moves a line to `pos` (x for left and right, y for top and bottom) under the rules
-  // of a drag: inside the image, 20 pixels from the opposite line, square when the
-  // card shape is.
+  // of a drag: inside the image, 20 pixels from the opposite line, in FrameAspect's
+  // proportions when it has some.
   void MoveLine(TCropHitLine line, int pos);
   void NudgeKeyLine(int dx, int dy);
 

@@ -198,6 +198,23 @@ TEST_F(CropEditorTest, DraggingALineFollowsTheShapeTheImageEdgesAndTheMinimumSiz
   }
 }
 
+// A deck that fills its cards prints the frame's part at the card's proportions, so the
+// frame opens, drags and resets at those proportions (here 1:2, on a square image).
+TEST_F(CropEditorTest, FillingDecksKeepTheFrameAtTheCardsProportions) {
+  FProj.ImageFit = TImageFit::Fill;
+  FProj.CardWidth = 40;
+  FProj.CardHeight = 80;
+  auto editor = OpenSquareFace();
+  // The 5 % start box, cut centred to 1:2.
+  EXPECT_EQ(Margins(*editor), (TBox{137, 25, 362, 475}));
+  Drag(*editor, {250, 475}, {250, 375});
+  EXPECT_EQ(Margins(*editor), (TBox{137, 25, 312, 375}));
+  Drag(*editor, {137, 200}, {238, 200});
+  EXPECT_EQ(Margins(*editor), (TBox{238, 25, 312, 173}));
+  editor->BtnReset->click();
+  EXPECT_EQ(Margins(*editor), (TBox{125, 0, 375, 500}));
+}
+
 TEST_F(CropEditorTest, PressGrabsALineWithinEightPixelsHorizontalLinesFirst) {
   const struct {
     QPoint press;
