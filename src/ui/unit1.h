@@ -208,6 +208,8 @@ class TForm1 : public QMainWindow {
   void UpdatePreview();
   int CurrentFrontIndex() const;
   void PbPreviewPaint(QPainter& canvas);
+  // Where the face (or the back) is drawn in the preview pane, zoom and pan included.
+  QRect PreviewCardRect(bool back) const;
   void PbPreviewMouseWheel(int wheelDelta);
   void PbPreviewMouseDown(Qt::MouseButton button, QPoint pos);
   void PbPreviewMouseMove(QPoint pos);
