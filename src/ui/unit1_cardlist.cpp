@@ -471,9 +471,10 @@ void TForm1::LstImagesDragDrop(QObject* source, QPoint pos) {
   const int fromIdx = LstImages->currentRow();
   const int count = int(FProject.FrontImages.size());
   if (fromIdx < 0 || fromIdx >= count) return;
-  // Dropped on empty space: the card goes to the end.
-  const QListWidgetItem* target = LstImages->itemAt(pos);
-  const int toIdx = target ? LstImages->row(target) : count - 1;
+  // Onto a card: it takes that card's place; into a gap: it goes there; below the cards:
+  // to the end.
+  const TCardListWidget::TDropPlace place = LstImages->DropPlaceAt(pos);
+  const int toIdx = place.OnItem ? place.Row : place.Row > fromIdx ? place.Row - 1 : place.Row;
   if (toIdx == fromIdx || toIdx < 0 || toIdx >= count) return;
   FProject.FrontImages.move(fromIdx, toIdx);
   FProject.IsDirty = true;
