@@ -41,6 +41,10 @@ class TFormCropEditor : public QDialog {
   QImage FDispBitmap;  // the image at display size, every pixel opaque
   int FDispW = 0;
   int FDispH = 0;
+  // The largest display size the screen leaves room for, and the room's width.
+  int FMaxDispW = MAX_DISPLAY_W;
+  int FMaxDispH = MAX_DISPLAY_H;
+  int FRoomWidth = 4096;
   // The box edges in display pixels from the image's top-left corner.
   int FMarginLeft = 0;
   int FMarginTop = 0;

@@ -46,6 +46,8 @@ struct TPreviewSheet {
   int BackDx = 0, BackDy = 0;  // the back's offset, moving everything on a backs page
 };
 
+class QScrollArea;
+
 class TFormPdfPreview : public QDialog {
  public:
   // `project` is the main window's own, not a copy; every edit goes straight into it.
@@ -88,6 +90,10 @@ class TFormPdfPreview : public QDialog {
   QLabel* LblBleedNote = nullptr;  // says when the spacing cuts the bleed short
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
+  // Everything above, in a scroll area: on a screen too small for the bars they scroll
+  // instead of being cut, and the sheet area takes what height is left.
+  QScrollArea* SbContent = nullptr;
+  QWidget* PnlBottom = nullptr;
 
   void RebuildPageCards();
   void UpdatePageLabel();

@@ -410,19 +410,26 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
   ASSERT_TRUE(form.FHoverPopup->isVisible());
   EXPECT_EQ(form.FHoverListIndex, 1);
   EXPECT_FALSE(form.FHoverIsBack);
+  // The card at its preview size (320 x 448) in a 6-pixel frame, smaller only when the
+  // screen has no room beside the list for that.
   const QRect popup = form.FHoverPopup->geometry();
-  EXPECT_EQ(popup.size(), QSize(332, 460));
-  // Right of the list column, level with the mouse.
-  EXPECT_GT(popup.left(), form.PnlListCol->mapToGlobal(QPoint(form.PnlListCol->width(), 0)).x());
+  const QSize card = form.FHoverBitmap.size();
+  EXPECT_EQ(popup.size(), card + QSize(12, 12));
+  EXPECT_LE(card.width(), 320);
+  EXPECT_NEAR(double(card.height()) / card.width(), 448.0 / 320, 0.01);
+  // Beside the list column (right of it when the screen has room there), level with the mouse.
+  const QRect column(form.PnlListCol->mapToGlobal(QPoint()), form.PnlListCol->size());
+  EXPECT_TRUE(popup.left() > column.right() || popup.right() < column.left());
   EXPECT_FALSE(popup.contains(QCursor::pos()));
   EXPECT_LE(std::abs(popup.center().y() - QCursor::pos().y()), 2);
 
   const QImage shot = Grab(form.FHoverPopup);
-  for (QPoint frame : {QPoint(2, 2), QPoint(329, 230), QPoint(166, 457)})
+  for (QPoint frame : {QPoint(2, 2), QPoint(popup.width() - 3, popup.height() / 2),
+                       QPoint(popup.width() / 2, popup.height() - 3)})
     EXPECT_EQ(shot.pixelColor(frame), QColor(0xf0, 0xb0, 0x00)) << frame.x() << "," << frame.y();
-  EXPECT_EQ(shot.pixelColor(166, 230), GREEN);
+  EXPECT_EQ(shot.pixelColor(popup.width() / 2, popup.height() / 2), GREEN);
   // Drawn as opaque pixels: the card's cut corner keeps its colour, not the frame's.
-  EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
+  if (card.width() == 320) EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
   // The zoom over the window, as the user sees them together.
   QPixmap together = form.grab();
   QPainter(&together).drawPixmap(popup.topLeft() - form.geometry().topLeft(),
@@ -439,7 +446,7 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
   MouseOverItem(form, 0);
   form.HoverTimerTick();
   EXPECT_EQ(form.FHoverListIndex, 0);
-  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), RED);
+  EXPECT_EQ(form.FHoverBitmap.pixelColor(form.FHoverBitmap.rect().center()), RED);
 
   // Empty space in the list hides it.
   MouseAt(form.LstImages->viewport(),
