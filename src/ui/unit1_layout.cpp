@@ -386,6 +386,7 @@ void TForm1::BuildPreviewColumn() {
   layout->addWidget(LblPreviewHint);
 
   PbPreview = new TPaintBox;
+  PbPreview->setAccessibleName(QStringLiteral("Aperçu de la carte"));
   PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
   PbPreview->OnWheel = [this](QWheelEvent* e) {
     PbPreviewMouseWheel(e->angleDelta().y());

@@ -96,6 +96,7 @@ class TResizeWatch : public QObject {
 void TFormPdfPreview::BuildUI() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
   SbContent = new QScrollArea(this);
   SbContent->setFrameShape(QFrame::NoFrame);
   SbContent->setWidgetResizable(true);
@@ -170,7 +171,8 @@ void TFormPdfPreview::BuildUI() {
   bold.setBold(true);
   BtnExport->setFont(bold);
   BtnClose = button("Fermer", bottom, {0, 18, 104, 32});
-  column->addWidget(bottom);
+  // Outside the scrolled part: "Exporter..." and "Fermer" are always in view.
+  outer->addWidget(bottom);
   PlaceBottomButtons();
 
   // Home duplex printers rarely put the back exactly behind the front: the shift read
@@ -199,13 +201,11 @@ void TFormPdfPreview::BuildUI() {
                             0.5, FProject.SourceBleedMM);
   LblBleedNote = Label(QString(), duplex, x, 28);
   UpdateBleedNote();
-  // Above the bottom bar, which stays docked to the window's bottom edge.
-  column->insertWidget(column->indexOf(bottom), duplex);
+  // Just above the bottom bar, which stays docked to the window's bottom edge.
+  column->addWidget(duplex);
   // Never narrower than what the bars need; the sheet area keeps a useful height.
-  content->setMinimumSize(
-      std::max({CmbFlipMode->geometry().right() + 31, x + 20,
-                CkCropMarks->geometry().right() + 2 * 112 + 20}),
-      46 + 160 + DUPLEX_ROW_H + 68);
+  content->setMinimumSize(std::max(CmbFlipMode->geometry().right() + 31, x + 20),
+                          46 + 160 + DUPLEX_ROW_H);
   SbContent->setWidget(content);
   new TResizeWatch(bottom, [this] { PlaceBottomButtons(); });
 
