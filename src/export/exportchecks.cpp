@@ -11,6 +11,7 @@
 #include "cardbleed.h"
 #include "fileio.h"
 #include "imagehealth.h"
+#include "imagefit.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
 #include "unitimagecache.h"
@@ -246,6 +247,8 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
                           : QStringLiteral("Repères de coupe : désactivés");
   text += BleedSummaryLines(p);
+  if (const QString distorted = DistortedImagesText(GetDistortedImages(p)); !distorted.isEmpty())
+    text += CRLF + CRLF + distorted;
   if (!warnings.isEmpty())
     text += CRLF + CRLF +
             QStringLiteral(

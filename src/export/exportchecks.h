@@ -47,7 +47,8 @@ QString LowResolutionMessage(const QStringList& warnings);
 QString MissingFilesMessage(const QStringList& missingPaths);
 
 // The PDF command's summary of the deck and its layout, line by line (no line break
-// at the end), followed by the low-resolution lines when there are some.
+// at the end), followed by the images a stretched deck distorts and the low-resolution
+// lines, when there are some.
 QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& warnings);
 // The summary's bleed lines, each after a line break: nothing when the project prints
 // no bleed; says when the spacing cuts the bleed short.

@@ -21,7 +21,8 @@ QRgb HexColorToBGRA(const QString& Hex);
 // The crop box that applies to a card's image: a face's or custom back's own box; for
 // the shared back (ImgPath equal to BackImagePath, exactly) its own box in
 // CropBoxesFront if it has one, else CropBoxBack. Without a box, an image that carries
-// bleed of its own (SourceBleedMM) is cropped to the card inside it.
+// bleed of its own (SourceBleedMM) is cropped to the card inside it. A deck that fills
+// its cards cuts that box down, centred, to the card's proportions.
 TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack);
 
 // The pixels of a bitmap of `size` that the box keeps: the whole bitmap when the box is
@@ -35,7 +36,7 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW);
 
 // A card's picture before its shape and its number: the crop of the image's working
 // bitmap stretched to the card's pixels at DPI (a crop whose proportions differ from the
-// card's is distorted to fill it), with what it was taken from. Throws QuilloryError
+// card's is distorted to fill it unless the deck fills its cards), with what it was taken from. Throws QuilloryError
 // "Image introuvable ou illisible : " + path when the image is missing, empty or cannot
 // be decoded.
 struct TCardPicture {

@@ -4,6 +4,7 @@
 #include "ShapeMaskEngine.h"
 #include "cardbleed.h"
 #include "imagehealth.h"
+#include "imagefit.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
 #include "resample.h"
@@ -62,12 +63,16 @@ QRgb HexColorToBGRA(const QString& Hex) {
 }
 
 TCropBox CropBoxForCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack) {
-  const TCropBox box =
+  TCropBox box =
       IsBack && ImgPath == Project.BackImagePath && !Project.CropBoxesFront.Has(ImgPath)
           ? Project.CropBoxBack
           : Project.CropBoxesFront.GetBox(ImgPath);
   // Images that carry their own bleed keep the card inside it unless cropped otherwise.
-  if (!box.Defined && Project.SourceBleedMM > 0) return SourceBleedCropBox(Project);
+  if (!box.Defined && Project.SourceBleedMM > 0) box = SourceBleedCropBox(Project);
+  // Filling the card: the crop is first cut to the card's proportions. The header gives
+  // the image's size without decoding it.
+  if (Project.ImageFit == TImageFit::Fill)
+    box = FillCropBox(box, GetWorkingSize(ImgPath), CardAspect(Project));
   return box;
 }
 

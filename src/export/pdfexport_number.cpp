@@ -95,9 +95,12 @@ QFont CardNumberFont(int FontSizePx) {
 TCardNumberLayout CardNumberLayout(int W, int H, const TDeckProject& Project, int CardIndex,
                                    int TotalCards) {
   TCardNumberLayout l{};
+  // A selection printed on its own prints the numbers its cards have in the deck.
+  const int number = Project.DeckNumbers.value(CardIndex, CardIndex + 1);
+  const int total = Project.DeckTotal > 0 ? Project.DeckTotal : TotalCards;
   l.Text = Project.NumberStyle == QStringLiteral("x")
-               ? QString::number(CardIndex + 1)
-               : QStringLiteral("%1/%2").arg(CardIndex + 1).arg(TotalCards);
+               ? QString::number(number)
+               : QStringLiteral("%1/%2").arg(number).arg(total);
   // NumberFontSize units per 154 pixels of card height.
   l.FontSizePx = RoundAtLeast(H * (Project.NumberFontSize / 154), 12);
   const QFontMetrics metrics(CardNumberFont(l.FontSizePx));

@@ -113,6 +113,9 @@ void TDeckProject::Reset() {
   PrintMode = TPrintMode::Duplex;
   PrintScaleXPct = 100;
   PrintScaleYPct = 100;
+  ImageFit = TImageFit::Stretch;
+  DeckNumbers.clear();
+  DeckTotal = 0;
   ProjectPath.clear();
   IsDirty = false;
   LoadedFormatVersion = 1;

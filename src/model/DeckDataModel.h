@@ -28,6 +28,11 @@ inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeKeys = {
 inline constexpr std::array<const char*, CARD_SHAPE_COUNT> CardShapeLabels = {
     "Rectangle", "Carré", "Cercle", "Hexagone", "Octogone", "Triangle", "Tombstone (Arche)"};
 
+// How a crop whose proportions differ from the card's is brought to the card: stretched
+// to it (the crop's proportions are lost), or cut down, centred, to the card's
+// proportions first (nothing is distorted; the edges of the crop are lost).
+enum class TImageFit { Stretch, Fill };
+
 // The widest back offset a project may hold, in millimetres either way.
 inline constexpr double BACK_OFFSET_MAX_MM = 10;
 
@@ -166,6 +171,12 @@ class TDeckProject {
   // when not 100): every page is scaled by 100 / value about its centre to make up for it.
   double PrintScaleXPct;
   double PrintScaleYPct;
+  TImageFit ImageFit;  // saved only when not Stretch
+  // The numbers cards print when they are not their places in this list (a selection
+  // printed on its own keeps its numbers in the whole deck): the n-th card prints
+  // DeckNumbers[n] of DeckTotal. Never saved; empty and 0 for a whole deck.
+  QList<int> DeckNumbers;
+  int DeckTotal = 0;
   QString ProjectPath;
   bool IsDirty;
   int LoadedFormatVersion;

@@ -133,6 +133,7 @@ QString TDeckProject::ToJSONString() const {
   if (PrintMode != TPrintMode::Duplex) w.MemberString("print_mode", PrintModeToStr(PrintMode));
   if (PrintScaleXPct != 100) w.MemberDouble("print_scale_x_pct", PrintScaleXPct);
   if (PrintScaleYPct != 100) w.MemberDouble("print_scale_y_pct", PrintScaleYPct);
+  if (ImageFit == TImageFit::Fill) w.MemberString("image_fit", QStringLiteral("fill"));
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -193,6 +194,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   ReadInRange(o, "print_scale_x_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleXPct);
   ReadInRange(o, "print_scale_y_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleYPct);
   ReadInRange(o, "back_offset_y_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM);
+  // Anything but "fill" (an older file has no key) stretches, as before.
+  if (o.value("image_fit").toString() == QStringLiteral("fill")) p.ImageFit = TImageFit::Fill;
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

@@ -1,6 +1,7 @@
 #include "cardlistwidget.h"
 
 #include <QMimeData>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QUrl>
@@ -44,8 +45,10 @@ void TCardListWidget::dragMoveEvent(QDragMoveEvent* e) {
     if (OnDragOver && OnDragOver(e)) {
       e->setDropAction(Qt::MoveAction);
       e->accept();
+      ShowDropPlace(DropPlaceAt(e->position().toPoint()));
     } else {
       e->ignore();
+      ShowDropPlace(std::nullopt);
     }
   } else if (!DroppedLocalFiles(e->mimeData()).isEmpty()) {
     e->acceptProposedAction();
@@ -54,7 +57,13 @@ void TCardListWidget::dragMoveEvent(QDragMoveEvent* e) {
   }
 }
 
+void TCardListWidget::dragLeaveEvent(QDragLeaveEvent* e) {
+  ShowDropPlace(std::nullopt);
+  QListWidget::dragLeaveEvent(e);
+}
+
 void TCardListWidget::dropEvent(QDropEvent* e) {
+  ShowDropPlace(std::nullopt);
   // The model is never changed by the drop itself: the window moves the card in the
   // project and rebuilds the list.
   if (e->source() == this) {
@@ -106,4 +115,63 @@ QRect TCardListWidget::IconRect(const QListWidgetItem* item) const {
   if (wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
   option.decorationSize = option.icon.actualSize(iconSize());
   return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+}
+
+TCardListWidget::TDropPlace TCardListWidget::DropPlaceAt(QPoint pos) const {
+  if (const QListWidgetItem* item = itemAt(pos)) return {row(item), true};
+  // The item nearest the point: the items run left to right, then down.
+  int nearest = -1;
+  qint64 best = 0;
+  int lowest = -1;
+  for (int i = 0; i < count(); ++i) {
+    const QRect r = visualItemRect(item(i));
+    lowest = std::max(lowest, r.bottom());
+    const qint64 dx = std::max({r.left() - pos.x(), 0, pos.x() - r.right()});
+    const qint64 dy = std::max({r.top() - pos.y(), 0, pos.y() - r.bottom()});
+    const qint64 distance = dx * dx + dy * dy;
+    if (nearest < 0 || distance < best) {
+      nearest = i;
+      best = distance;
+    }
+  }
+  // Below every item, or no items at all: the end.
+  if (nearest < 0 || pos.y() > lowest) return {count(), false};
+  // Above or below the nearest item, the gap is between it and its neighbour on that
+  // side; level with it, the side of its middle decides.
+  const QRect r = visualItemRect(item(nearest));
+  const bool before = pos.y() < r.top() || (pos.y() <= r.bottom() && pos.x() < r.center().x());
+  return {before ? nearest : nearest + 1, false};
+}
+
+QRect TCardListWidget::DropIndicatorRect(const TDropPlace& place) const {
+  if (place.Row < 0 || count() == 0) return {};
+  if (place.OnItem) return visualItemRect(item(place.Row));
+  // A bar just before the item the card goes before, or just after the last one.
+  const bool after = place.Row >= count();
+  const QRect r = visualItemRect(item(after ? count() - 1 : place.Row));
+  const int x = after ? r.right() + 3 : r.left() - 4;
+  return {x, r.top(), 3, r.height()};
+}
+
+void TCardListWidget::ShowDropPlace(std::optional<TDropPlace> place) {
+  const bool same = place.has_value() == FDropPlace.has_value() &&
+                    (!place || (place->Row == FDropPlace->Row && place->OnItem == FDropPlace->OnItem));
+  if (same) return;
+  FDropPlace = place;
+  viewport()->update();
+}
+
+void TCardListWidget::paintEvent(QPaintEvent* e) {
+  QListWidget::paintEvent(e);
+  if (!FDropPlace) return;
+  const QRect mark = DropIndicatorRect(*FDropPlace);
+  if (mark.isEmpty()) return;
+  QPainter painter(viewport());
+  const QColor accent = palette().color(QPalette::Highlight);
+  if (FDropPlace->OnItem) {
+    painter.setPen(QPen(accent, 2));
+    painter.drawRect(mark.adjusted(1, 1, -1, -1));
+  } else {
+    painter.fillRect(mark, accent);
+  }
 }

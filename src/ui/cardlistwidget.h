@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <functional>
+#include <optional>
 
 class TCardListWidget : public QListWidget {
  public:
@@ -14,6 +15,17 @@ class TCardListWidget : public QListWidget {
 
   // Where the item's icon is drawn, in viewport coordinates; empty without an item.
   QRect IconRect(const QListWidgetItem* item) const;
+
+  // Where a card dropped at a point of the viewport goes: onto an item (it takes that
+  // item's place), or before the item of row `Row` (count(): after the last one) when it
+  // falls in a gap between items, nearest first, or beside them.
+  struct TDropPlace {
+    int Row = -1;
+    bool OnItem = false;
+  };
+  TDropPlace DropPlaceAt(QPoint pos) const;
+  // What marks that place while a card is dragged: the item's outline, or a bar in the gap.
+  QRect DropIndicatorRect(const TDropPlace& place) const;
 
   // Whether a drag over the list may drop there (only the list's own items).
   std::function<bool(QDragMoveEvent*)> OnDragOver;
@@ -34,9 +46,16 @@ class TCardListWidget : public QListWidget {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  // The drop place shown while one of the list's own cards is dragged over it.
+  std::optional<TDropPlace> FDropPlace;
+  void ShowDropPlace(std::optional<TDropPlace> place);
 };
 
 // The local files of a drag, in drop order.

@@ -19,6 +19,7 @@
 #include "appinfo.h"
 #include "cardlistwidget.h"
 #include "quilloryerror.h"
+#include "screenfit.h"
 #include "unitcropeditor.h"
 #include "updatecheck.h"
 
@@ -57,11 +58,14 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   UpdateWindowTitle();
   RefreshRecentMenu();
   RefreshUndoRedoEnabled();
+  ResetUndoBase();
 
   if (CheckForAutosaveRecovery()) {
+    ResetUndoBase();
     RefreshAllUIFromProject();
     CheckForMissingFiles();
     CheckForLowResolutionImages();
+    CheckForDistortedImages();
   }
 
   FAutosaveTimer = new QTimer(this);
@@ -87,10 +91,12 @@ void TForm1::PlaceWindowFromSettings() {
     move(screen.x() + (screen.width() - width()) / 2,
          screen.y() + (screen.height() - height()) / 2);
   } else {
-    // A placement from a larger screen is kept as it is; only negative corners move.
     resize(FSettings.WinWidth, FSettings.WinHeight);
     move(std::max(FSettings.WinLeft, 0), std::max(FSettings.WinTop, 0));
   }
+  // Within the screen it opens on, however large the scale, the fonts or the placement
+  // saved on a larger screen: the preview pane and the settings column give way.
+  KeepWindowOnScreen(*this, AvailableScreenArea(this));
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -96,6 +96,8 @@ class TForm1 : public QMainWindow {
   QDoubleSpinBox* SpnRadius = nullptr;
   QLabel* LblShape = nullptr;
   QComboBox* CmbShape = nullptr;
+  QLabel* LblImageFit = nullptr;
+  QComboBox* CmbImageFit = nullptr;  // stretch / fill, in TImageFit's order
   QCheckBox* CkNumbers = nullptr;
   QLabel* LblNumPosX = nullptr;
   QDoubleSpinBox* SpnNumPosX = nullptr;
@@ -206,6 +208,8 @@ class TForm1 : public QMainWindow {
   void UpdatePreview();
   int CurrentFrontIndex() const;
   void PbPreviewPaint(QPainter& canvas);
+  // Where the face (or the back) is drawn in the preview pane, zoom and pan included.
+  QRect PreviewCardRect(bool back) const;
   void PbPreviewMouseWheel(int wheelDelta);
   void PbPreviewMouseDown(Qt::MouseButton button, QPoint pos);
   void PbPreviewMouseMove(QPoint pos);
@@ -254,6 +258,7 @@ class TForm1 : public QMainWindow {
   int PaperFormatIndexFromProject() const;
   void CmbTemplateChange();
   void CmbShapeChange();
+  void CmbImageFitChange();
   void SpnWidthChange();
   void SpnHeightChange();
   void SpnRadiusChange();
@@ -301,7 +306,18 @@ class TForm1 : public QMainWindow {
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
   QStringList FUndoStack;  // oldest first, at most MAX_UNDO
   QStringList FRedoStack;
-  void PushUndoSnapshot();
+  // The project text as the newest step left it: what the next recorded step undoes to.
+  QString FUndoBase;
+  // The number box whose run of steps (arrow keys, wheel) still adds to the newest step.
+  const QObject* FUndoRun = nullptr;
+  // Called after an action changed the project: one undo step, none when nothing
+  // changed. Steps from the same `run` box follow one another into a single step.
+  void RecordUndoStep(const QObject* run = nullptr);
+  // The box's run is over (editing finished, focus left): its next step is a new one.
+  void EndUndoRun(const QObject* run = nullptr);
+  // The project now shown is the base of the next step (after a load, new or recovery).
+  void ResetUndoBase();
+  void StepUndoHistory(QStringList& from, QStringList& to);
   void MnuUndoClick();
   void MnuRedoClick();
   void RefreshUndoRedoEnabled();
@@ -320,6 +336,8 @@ class TForm1 : public QMainWindow {
   // --- After-open checks (unit1_checks.cpp) ----------------------------------
   bool CheckForMissingFiles();
   bool CheckForLowResolutionImages();
+  // Images a stretching deck prints out of proportion.
+  bool CheckForDistortedImages();
 
   // --- Export commands (unit1_export.cpp) ------------------------------------
   // The progress window and its label and bar while an export runs; null otherwise.

@@ -1,6 +1,6 @@
 // Backs and per-card actions: the shared back block, the card list's context menu
 // (face half and back half of a pair thumbnail), the custom backs, and the
-// double-clicks that open the crop editor with an undo step around them.
+// double-clicks that open the crop editor.
 #include <QAction>
 #include <QListWidgetItem>
 #include <QMenu>
@@ -47,6 +47,7 @@ void TForm1::ImportBackClick() {
   // A new back, even the same file again, starts uncropped.
   FProject.CropBoxBack = DefaultCropBox();
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshBackThumb();
   RefreshImageList();
   RememberImportDir(*this, file);
@@ -57,6 +58,7 @@ void TForm1::RemoveBackClick() {
   FProject.BackImagePath.clear();
   FProject.CropBoxBack = DefaultCropBox();
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshBackThumb();
   RefreshImageList();
 }
@@ -83,8 +85,8 @@ void TForm1::PbBackThumbPaint(QPainter& canvas) {
 void TForm1::PbBackThumbDblClick() {
   if (FProject.BackImagePath.isEmpty() || !RunCropEditor) return;
   HideHoverZoom();
-  // No undo step here: the shared back's crop, like the back itself, is not recorded.
   if (RunCropEditor(FProject.BackImagePath, true, {})) {
+    RecordUndoStep();
     RefreshBackThumb();
     // The preview shows the shared back of most cards: it follows at once.
     UpdatePreview();
@@ -149,7 +151,6 @@ void TForm1::MnuModifyFaceClick() {
   if (idx < 0 || idx >= FProject.FrontImages.size()) return;
   const QString file = ChooseImage(*this, QStringLiteral("Remplacer l'image de cette carte"));
   if (file.isEmpty()) return;
-  PushUndoSnapshot();
   const QString oldPath = FProject.FrontImages[idx];
   FProject.FrontImages[idx] = file;
   // The crop box and the custom back belong to the image: while another card still
@@ -163,6 +164,7 @@ void TForm1::MnuModifyFaceClick() {
     }
   }
   FProject.IsDirty = true;
+  RecordUndoStep();
   RememberImportDir(*this, file);
   RefreshImageList();
 }
@@ -179,10 +181,10 @@ void TForm1::MnuAssignCustomBackClick() {
   const QString file =
       ChooseImage(*this, QStringLiteral("Choisir le dos personnalisé de cette carte"));
   if (file.isEmpty()) return;
-  PushUndoSnapshot();
   // Keyed by the face image: every card showing it gets this back.
   FProject.BackImagesPerCard.SetValue(face, file);
   FProject.IsDirty = true;
+  RecordUndoStep();
   RememberImportDir(*this, file);
   RefreshImageList();
 }
@@ -190,10 +192,10 @@ void TForm1::MnuAssignCustomBackClick() {
 void TForm1::MnuClearCustomBackClick() {
   const QString face = CurrentFace(*this);
   if (face.isEmpty() || !FProject.BackImagesPerCard.Has(face)) return;
-  PushUndoSnapshot();
   // The back image's crop box stays: the image may come back, or serve another card.
   FProject.BackImagesPerCard.Remove(face);
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshImageList();
 }
 
@@ -238,15 +240,10 @@ void TForm1::ImagesDblClick(QPoint clickPos) {
   }
   if (!RunCropEditor) return;
 
-  // The state before the edit; taken back when the editor applies nothing, so a
-  // cancelled editor leaves no empty undo step (the redo list stays emptied).
-  PushUndoSnapshot();
   if (RunCropEditor(imagePath, clickedBack, selected)) {
+    RecordUndoStep();
     RefreshImageList();
     // The back of this card may be the shared one, whose thumbnail shows the crop badge.
     RefreshBackThumb();
-  } else {
-    if (!FUndoStack.isEmpty()) FUndoStack.removeLast();
-    RefreshUndoRedoEnabled();
   }
 }

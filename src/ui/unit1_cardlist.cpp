@@ -331,8 +331,6 @@ void TForm1::ImportClick() {
   call.Multiple = true;
   const QStringList files = FDialogs.OpenFiles(call);
   if (files.isEmpty()) return;
-  // Recorded at once: undoing restores the same list even if nothing is added.
-  PushUndoSnapshot();
 
   const int duplicates = CountAlreadyInDeck(FProject.FrontImages, files);
   bool importDuplicates = true;
@@ -358,6 +356,7 @@ void TForm1::ImportClick() {
   const int oldCount = int(FProject.FrontImages.size());
   AppendPaths(FProject.FrontImages, files, importDuplicates);
   FProject.IsDirty = true;
+  RecordUndoStep();
   AppendNewItems(*this, oldCount);
   SaveLastImportDir(FSettings, files.first());
 }
@@ -380,10 +379,10 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
                       {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 
-  PushUndoSnapshot();
   const int oldCount = int(FProject.FrontImages.size());
   AppendPaths(FProject.FrontImages, images, importDuplicates);
   FProject.IsDirty = true;
+  RecordUndoStep();
   AppendNewItems(*this, oldCount);
   SaveLastImportDir(FSettings, images.first());
 }
@@ -391,7 +390,6 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
 void TForm1::RemoveClick() {
   const QList<QListWidgetItem*> selected = LstImages->selectedItems();
   if (selected.isEmpty()) return;
-  PushUndoSnapshot();
 
   // The cards are found through their item data, so this works under a filter too.
   std::set<int, std::greater<>> doomed;
@@ -405,16 +403,17 @@ void TForm1::RemoveClick() {
     if (!FProject.FrontImages.contains(path)) FProject.CropBoxesFront.Remove(path);
   }
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshImageList();
 }
 
 void TForm1::DuplicateClick() {
   const int idx = CurrentFrontIndex();
   if (idx < 0 || idx >= FProject.FrontImages.size()) return;
-  PushUndoSnapshot();
   // Crop box and custom back are keyed by path, so the copy shares them.
   FProject.FrontImages.insert(idx + 1, FProject.FrontImages[idx]);
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshImageList();
   for (int row = 0; row < LstImages->count(); ++row) {
     if (LstImages->item(row)->data(Qt::UserRole).toInt() == idx + 2) {
@@ -433,9 +432,9 @@ void MoveCurrentCard(TForm1& form, int step) {
   const int other = idx + step;
   const int count = int(form.FProject.FrontImages.size());
   if (idx < 0 || idx >= count || other < 0 || other >= count) return;
-  form.PushUndoSnapshot();
   form.FProject.FrontImages.swapItemsAt(idx, other);
   form.FProject.IsDirty = true;
+  form.RecordUndoStep();
   form.SwapImageThumbnails(idx, other);
   form.AfterImageListChanged();
   form.LstImages->setCurrentRow(other);
@@ -472,13 +471,14 @@ void TForm1::LstImagesDragDrop(QObject* source, QPoint pos) {
   const int fromIdx = LstImages->currentRow();
   const int count = int(FProject.FrontImages.size());
   if (fromIdx < 0 || fromIdx >= count) return;
-  // Dropped on empty space: the card goes to the end.
-  const QListWidgetItem* target = LstImages->itemAt(pos);
-  const int toIdx = target ? LstImages->row(target) : count - 1;
+  // Onto a card: it takes that card's place; into a gap: it goes there; below the cards:
+  // to the end.
+  const TCardListWidget::TDropPlace place = LstImages->DropPlaceAt(pos);
+  const int toIdx = place.OnItem ? place.Row : place.Row > fromIdx ? place.Row - 1 : place.Row;
   if (toIdx == fromIdx || toIdx < 0 || toIdx >= count) return;
-  PushUndoSnapshot();
   FProject.FrontImages.move(fromIdx, toIdx);
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshImageList();
   LstImages->setCurrentRow(toIdx);
 }

@@ -1,6 +1,7 @@
 // The reports shown after a project is opened or recovered: image files that are
-// gone, and images too coarse for a sharp print. They inform; they block nothing.
+// gone, images too coarse for a sharp print, and images a stretched deck distorts. They inform; they block nothing.
 #include "exportchecks.h"
+#include "imagefit.h"
 #include "unit1.h"
 
 bool TForm1::CheckForMissingFiles() {
@@ -15,5 +16,15 @@ bool TForm1::CheckForLowResolutionImages() {
   if (text.isEmpty()) return false;
   FDialogs.Show(QStringLiteral("Résolution insuffisante"), text, TMsgIcon::Warning,
                 {TMsgButton::Ok});
+  return true;
+}
+
+bool TForm1::CheckForDistortedImages() {
+  const QString list = DistortedImagesText(GetDistortedImages(FProject));
+  if (list.isEmpty()) return false;
+  FDialogs.Show(QStringLiteral("Images déformées"),
+                list + QStringLiteral("\r\n\r\nPour les garder sans déformation, choisissez "
+                                      "« Remplir (rogner) » dans « Ajustement de l'image ».")
+                , TMsgIcon::Warning, {TMsgButton::Ok});
   return true;
 }

@@ -3,10 +3,12 @@
 // thread behind a progress window and report how it ended.
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "cardlistwidget.h"
 #include "exportchecks.h"
 #include "exportprogress.h"
 #include "fileio.h"
@@ -58,10 +60,22 @@ void TForm1::MnuExportSelectionPngClick() {
 std::unique_ptr<TDeckProject> TForm1::BuildSelectionExportProject(
     const QStringList& SelectedPaths) const {
   // Through the file's text form, so that every setting, crop box and custom back comes
-  // along; numbering then runs over the selected cards only.
+  // along. A reprinted card keeps the number it has in the deck.
   auto selection = std::make_unique<TDeckProject>();
   selection->FromJSONString(FProject.ToJSONString());
   selection->FrontImages = SelectedPaths;
+  selection->DeckTotal = int(FProject.FrontImages.size());
+  for (int row = 0; row < LstImages->count(); ++row) {
+    const QListWidgetItem* item = LstImages->item(row);
+    const int number = item->data(Qt::UserRole).toInt();
+    if (item->isSelected() && number > 0 && number <= selection->DeckTotal)
+      selection->DeckNumbers << number;
+  }
+  // Paths handed in some other way than the list's selection are numbered in their order.
+  if (selection->DeckNumbers.size() != SelectedPaths.size()) {
+    selection->DeckNumbers.clear();
+    selection->DeckTotal = 0;
+  }
   return selection;
 }
 

@@ -279,7 +279,13 @@ void TForm1::BuildSettingsColumn() {
   place(SpnRadius, 10);
   LblShape = label(QStringLiteral("Forme"));
   CmbShape = DropDown();
-  place(CmbShape, 14);
+  place(CmbShape, 10);
+  LblImageFit = label(QStringLiteral("Ajustement de l'image"));
+  CmbImageFit = DropDown({QStringLiteral("Étirer"), QStringLiteral("Remplir (rogner)")});
+  CmbImageFit->setToolTip(
+      QStringLiteral("Une image aux proportions différentes de la carte est étirée, ou rognée "
+                     "au centre pour remplir la carte sans déformation."));
+  place(CmbImageFit, 14);
   CkNumbers = new QCheckBox(QStringLiteral("Numéroter les cartes"));
   place(CkNumbers, 8);
   LblNumPosX = label(QStringLiteral("Position horizontale (%)"));
@@ -331,6 +337,7 @@ void TForm1::BuildSettingsColumn() {
 
   connect(CmbTemplate, &QComboBox::currentIndexChanged, this, [this] { CmbTemplateChange(); });
   connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
+  connect(CmbImageFit, &QComboBox::currentIndexChanged, this, [this] { CmbImageFitChange(); });
   connect(SpnWidth, &QDoubleSpinBox::valueChanged, this, [this] { SpnWidthChange(); });
   connect(SpnHeight, &QDoubleSpinBox::valueChanged, this, [this] { SpnHeightChange(); });
   connect(SpnRadius, &QDoubleSpinBox::valueChanged, this, [this] { SpnRadiusChange(); });
@@ -353,6 +360,10 @@ void TForm1::BuildSettingsColumn() {
   // harmlessly.)
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
+  // A typed value ends with Enter or when the box loses the focus: the next change of
+  // that box is another undo step; arrow-key and wheel steps until then are one.
+  for (QDoubleSpinBox* box : {SpnWidth, SpnHeight, SpnRadius, SpnNumPosX, SpnNumFontSize})
+    connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] { EndUndoRun(box); });
 }
 
 void TForm1::BuildPreviewColumn() {
@@ -375,6 +386,7 @@ void TForm1::BuildPreviewColumn() {
   layout->addWidget(LblPreviewHint);
 
   PbPreview = new TPaintBox;
+  PbPreview->setAccessibleName(QStringLiteral("Aperçu de la carte"));
   PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
   PbPreview->OnWheel = [this](QWheelEvent* e) {
     PbPreviewMouseWheel(e->angleDelta().y());

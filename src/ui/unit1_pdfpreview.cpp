@@ -18,6 +18,8 @@ void TForm1::OpenPdfPreviewClick() {
     FDialogs.Show(QStringLiteral("Erreur"), message, TMsgIcon::Error, {TMsgButton::Ok});
   };
   preview.exec();
+  // Whatever was changed in the preview is one step.
+  RecordUndoStep();
 
   // The preview wrote margins, paper and flip mode straight into the project: the card
   // preview and the title show it, and the settings column's own lists follow without

@@ -1,8 +1,11 @@
 // The card preview (face left, back right, with wheel zoom and drag pan) and the hover
-// zoom window that shows a large face, or the shared back, under the mouse.
+// zoom window that shows, beside the list, the half of the card under the mouse (or the
+// shared back).
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +24,10 @@ namespace {
 // Every preview and hover bitmap is this wide; its height follows the card's proportions.
 constexpr int PREVIEW_WIDTH = 320;
 constexpr int GAP_BETWEEN = 24;
+// Room kept free around a card that has to shrink to fit its half.
+constexpr int FIT_MARGIN = 8;
+// Between the card list and the hover zoom beside it.
+constexpr int HOVER_GAP = 12;
 constexpr int HOVER_FRAME = 6;
 constexpr int HOVER_INTERVAL_MS = 120;
 constexpr double ZOOM_STEP = 1.15;
@@ -116,11 +123,7 @@ void TForm1::PbPreviewPaint(QPainter& canvas) {
   }
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);
   const int halfW = (boxW - GAP_BETWEEN) / 2;
-
-  const QSize face = ZoomedSize(FPreviewBitmap, FPreviewZoom);
-  const int y = (boxH - face.height()) / 2 + FPreviewPanY;
-  canvas.drawImage(QRect(QPoint((halfW - face.width()) / 2 + FPreviewPanX, y), face),
-                   FPreviewBitmap);
+  canvas.drawImage(PreviewCardRect(false), FPreviewBitmap);
 
   // The separator stays put while the pan moves both sides.
   canvas.setPen(SEPARATOR_SILVER);
@@ -130,10 +133,27 @@ void TForm1::PbPreviewPaint(QPainter& canvas) {
     WriteText(canvas, halfW + 34, 10, QStringLiteral("Aucun dos pour cette carte"));
     return;
   }
-  const QSize back = ZoomedSize(FBackPreviewBitmap, FPreviewZoom);
-  const int backX = halfW + GAP_BETWEEN + (halfW - back.width()) / 2 + FPreviewPanX;
-  const int backY = (boxH - back.height()) / 2 + FPreviewPanY;
-  canvas.drawImage(QRect(QPoint(backX, backY), back), FBackPreviewBitmap);
+  canvas.drawImage(PreviewCardRect(true), FBackPreviewBitmap);
+}
+
+QRect TForm1::PreviewCardRect(bool back) const {
+  const QImage& bitmap = back ? FBackPreviewBitmap : FPreviewBitmap;
+  if (bitmap.isNull()) return {};
+  const int boxW = PbPreview->width(), boxH = PbPreview->height();
+  const int halfW = (boxW - GAP_BETWEEN) / 2;
+  // At zoom 1 both cards fit their halves, whatever the pane's size and the card's
+  // proportions: a card larger than its half is drawn smaller, never over the other.
+  double fit = 1.0;
+  for (const QImage* card : {&FPreviewBitmap, &FBackPreviewBitmap}) {
+    if (card->isNull()) continue;
+    fit = std::min({fit, double(halfW - 2 * FIT_MARGIN) / card->width(),
+                    double(boxH - 2 * FIT_MARGIN) / card->height()});
+  }
+  const QSize size = ZoomedSize(bitmap, std::max(fit, 0.01) * FPreviewZoom);
+  const int left = back ? halfW + GAP_BETWEEN : 0;
+  return {QPoint(left + (halfW - size.width()) / 2 + FPreviewPanX,
+                 (boxH - size.height()) / 2 + FPreviewPanY),
+          size};
 }
 
 void TForm1::PbPreviewMouseWheel(int wheelDelta) {
@@ -205,12 +225,35 @@ void TForm1::ShowHoverZoom(QImage bitmap) {
     FHoverPopup->hide();
     return;
   }
+  // Beside the card list column, level with the mouse: never under the pointer, so the
+  // clicks, double-clicks and menus of the list always reach it. On the right of the
+  // column when the screen has room there, else on its left; shrunk to the screen.
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect avail = screen->availableGeometry();
+  const QRect column(PnlListCol->mapToGlobal(QPoint(0, 0)), PnlListCol->size());
+  const int roomRight = avail.right() - column.right() - HOVER_GAP;
+  const int roomLeft = column.left() - HOVER_GAP - avail.left();
+  const bool right = roomRight >= FHoverBitmap.width() + 2 * HOVER_FRAME || roomRight >= roomLeft;
+  const int room = std::max(right ? roomRight : roomLeft, 2 * HOVER_FRAME + 40);
+  const double shrink =
+      std::min({1.0, double(avail.height() - 2 * HOVER_FRAME) / FHoverBitmap.height(),
+                double(room - 2 * HOVER_FRAME) / FHoverBitmap.width()});
+  if (shrink < 1.0)
+    FHoverBitmap = SmoothResample(FHoverBitmap.convertToFormat(QImage::Format_ARGB32),
+                                  ZoomedSize(FHoverBitmap, std::max(shrink, 0.05)), false);
   const int popupW = FHoverBitmap.width() + 2 * HOVER_FRAME;
   const int popupH = FHoverBitmap.height() + 2 * HOVER_FRAME;
-  // Centred on the main window's outer frame, never near the mouse.
-  const QRect frame = frameGeometry();
-  FHoverPopup->setGeometry((frame.width() - popupW) / 2 + frame.left(),
-                           (frame.height() - popupH) / 2 + frame.top(), popupW, popupH);
+  int x = right ? column.right() + 1 + HOVER_GAP : column.left() - HOVER_GAP - popupW;
+  x = std::clamp(x, avail.left(), std::max(avail.left(), avail.right() + 1 - popupW));
+  const int y = std::clamp(MouseScreenPos().y() - popupH / 2, avail.top(),
+                           std::max(avail.top(), avail.bottom() + 1 - popupH));
+  FHoverPopup->setGeometry(x, y, popupW, popupH);
+  // Should the screen leave no room beside the list, the zoom still never sits under
+  // the pointer.
+  if (FHoverPopup->frameGeometry().contains(MouseScreenPos())) {
+    FHoverPopup->hide();
+    return;
+  }
   FHoverPopupBox->update();
   FHoverPopup->show();
 }
@@ -229,35 +272,44 @@ void TForm1::HoverTimerTick() {
   const QPoint mouse = MouseScreenPos();
   int newIdx = -1;
   bool newIsBack = false;
+  bool overSharedBack = false;
 
   // A hidden control has no place on the screen, so the mouse cannot be over it.
   const QWidget* listArea = LstImages->viewport();
   const QPoint inList = listArea->mapFromGlobal(mouse);
   if (LstImages->isVisible() && listArea->rect().contains(inList)) {
-    // Anywhere on the item counts, the back half of its thumbnail too.
+    // The half of the pair thumbnail under the mouse: the face, or the card's back.
     if (const QListWidgetItem* item = LstImages->itemAt(inList)) {
       const int data = item->data(Qt::UserRole).toInt();
-      if (data != 0) newIdx = data - 1;
+      if (data != 0) {
+        newIdx = data - 1;
+        newIsBack = IsBackHalfClickedAt(item, inList);
+      }
     }
   } else if (PbBackThumb->isVisible() &&
              PbBackThumb->rect().contains(PbBackThumb->mapFromGlobal(mouse)) &&
              !FProject.BackImagePath.isEmpty()) {
+    overSharedBack = true;
     newIsBack = true;
   }
 
   // Rebuilt only when what is under the mouse changes.
-  if (newIsBack) {
-    if (FHoverIsBack) return;
+  if (overSharedBack) {
+    if (FHoverIsBack && FHoverListIndex < 0) return;
     FHoverIsBack = true;
     FHoverListIndex = -1;
     ShowHoverZoom(BuildCardPreview(FProject.BackImagePath, -1, true));
   } else if (newIdx >= 0) {
-    if (!FHoverIsBack && FHoverListIndex == newIdx) return;
-    FHoverIsBack = false;
+    if (FHoverIsBack == newIsBack && FHoverListIndex == newIdx) return;
+    FHoverIsBack = newIsBack;
     FHoverListIndex = newIdx;
-    ShowHoverZoom(newIdx < FProject.FrontImages.size()
-                      ? BuildCardPreview(FProject.FrontImages[newIdx], newIdx, false)
-                      : QImage());
+    QImage bitmap;
+    if (newIdx < FProject.FrontImages.size()) {
+      const QString face = FProject.FrontImages[newIdx];
+      bitmap = newIsBack ? BuildCardPreview(FProject.EffectiveBackPathForCard(face), -1, true)
+                         : BuildCardPreview(face, newIdx, false);
+    }
+    ShowHoverZoom(bitmap);
   } else if (FHoverIsBack || FHoverListIndex >= 0) {
     HideHoverZoom();
   }

@@ -81,6 +81,7 @@ void TForm1::SaveProjectAsClick() {
 void TForm1::NewProjectClick() {
   if (!ConfirmDiscardChanges()) return;
   FProject.Reset();
+  ResetUndoBase();
   RefreshAllUIFromProject();
 }
 
@@ -116,10 +117,12 @@ void TForm1::OpenProjectFile(const QString& fileName) {
   WarnIfNewerProjectFormat();
   CheckForMissingFiles();
   CheckForLowResolutionImages();
+  CheckForDistortedImages();
   FSettings.LastProjectDir = FolderOfFile(fileName);
   FSettings.AddRecentProject(fileName);
   FSettings.TrySave();  // the project is open; only the remembered folder could be lost
   RefreshRecentMenu();
+  ResetUndoBase();
   RefreshAllUIFromProject();
 }
 

@@ -59,6 +59,7 @@ void TForm1::SyncSettingsUI() {
   SpnHeight->setValue(FProject.CardHeight);
   SpnRadius->setValue(FProject.CornerRadius);
   CmbShape->setCurrentIndex(int(FProject.CardShape));
+  CmbImageFit->setCurrentIndex(FProject.ImageFit == TImageFit::Fill ? 1 : 0);
   ApplyShapeUIState(FProject.CardShape);
   CkNumbers->setChecked(FProject.ShowCardNumbers);
   SpnNumPosX->setValue(FProject.NumberPosX);
@@ -84,6 +85,7 @@ void TForm1::RefreshControlsEnabled() {
   const bool filterActive = !EdtSearch->text().trimmed().isEmpty();
   CmbTemplate->setEnabled(hasCards);
   CmbShape->setEnabled(hasCards);
+  CmbImageFit->setEnabled(hasCards);
   SpnWidth->setEnabled(hasCards);
   SpnHeight->setEnabled(hasCards && FShapeAllowsHeight);
   SpnRadius->setEnabled(hasCards && FShapeAllowsRadius);
@@ -122,6 +124,7 @@ void TForm1::CmbTemplateChange() {
   FProject.CardHeight = tpl->HeightMM;
   FProject.CornerRadius = tpl->CornerRadiusMM;
   FProject.IsDirty = true;
+  RecordUndoStep();
   SyncSettingsUI();
   UpdatePreview();
 }
@@ -150,7 +153,16 @@ void TForm1::CmbShapeChange() {
   if (idx < 0 || idx >= CARD_SHAPE_COUNT) return;
   FProject.CardShape = TCardShape(idx);
   FProject.IsDirty = true;
+  RecordUndoStep();
   ApplyShapeUIState(FProject.CardShape);
+  UpdatePreview();
+}
+
+void TForm1::CmbImageFitChange() {
+  if (FUpdatingUI) return;
+  FProject.ImageFit = CmbImageFit->currentIndex() == 1 ? TImageFit::Fill : TImageFit::Stretch;
+  FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -158,6 +170,7 @@ void TForm1::SpnWidthChange() {
   if (FUpdatingUI) return;
   FProject.CardWidth = SpnWidth->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnWidth);
   UpdatePreview();
 }
 
@@ -165,6 +178,7 @@ void TForm1::SpnHeightChange() {
   if (FUpdatingUI) return;
   FProject.CardHeight = SpnHeight->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnHeight);
   UpdatePreview();
 }
 
@@ -172,6 +186,7 @@ void TForm1::SpnRadiusChange() {
   if (FUpdatingUI) return;
   FProject.CornerRadius = SpnRadius->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnRadius);
   UpdatePreview();
 }
 
@@ -179,6 +194,7 @@ void TForm1::CkNumbersChange() {
   if (FUpdatingUI) return;
   FProject.ShowCardNumbers = CkNumbers->isChecked();
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshNumberingControlsEnabled();
   UpdatePreview();
 }
@@ -187,6 +203,7 @@ void TForm1::SpnNumPosXChange() {
   if (FUpdatingUI) return;
   FProject.NumberPosX = SpnNumPosX->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnNumPosX);
   UpdatePreview();
 }
 
@@ -194,6 +211,7 @@ void TForm1::SpnNumFontSizeChange() {
   if (FUpdatingUI) return;
   FProject.NumberFontSize = SpnNumFontSize->value();
   FProject.IsDirty = true;
+  RecordUndoStep(SpnNumFontSize);
   UpdatePreview();
 }
 
@@ -202,6 +220,7 @@ void TForm1::CmbNumStyleChange() {
   FProject.NumberStyle =
       CmbNumStyle->currentIndex() == 1 ? QStringLiteral("x") : QStringLiteral("x/total");
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -209,6 +228,7 @@ void TForm1::CkNumBgChange() {
   if (FUpdatingUI) return;
   FProject.ShowNumberBg = CkNumBg->isChecked();
   FProject.IsDirty = true;
+  RecordUndoStep();
   RefreshNumberingControlsEnabled();
   UpdatePreview();
 }
@@ -221,6 +241,7 @@ static bool PickProjectColour(TForm1& form, QString& colour) {
   if (!chosen) return false;
   colour = TColorToHexStr(*chosen);
   form.FProject.IsDirty = true;
+  form.RecordUndoStep();
   return true;
 }
 
@@ -235,12 +256,14 @@ void TForm1::BtnNumBgColorClick() {
 void TForm1::BtnNumTextColorResetClick() {
   FProject.NumberTextColor = NUMBER_TEXT_COLOR_DEFAULT;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
 void TForm1::BtnNumBgColorResetClick() {
   FProject.NumberBgColor = NUMBER_BG_COLOR_DEFAULT;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -253,6 +276,7 @@ void TForm1::BtnZoomColorClick() {
 void TForm1::BtnZoomColorResetClick() {
   FProject.HoverZoomColor = HOVER_ZOOM_COLOR_DEFAULT;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdateWindowTitle();
 }
 
@@ -263,6 +287,7 @@ void TForm1::CmbPaperFormatChange() {
   FProject.PaperWidthMM = paper.WidthMM;
   FProject.PaperHeightMM = paper.HeightMM;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 
@@ -270,6 +295,7 @@ void TForm1::CmbFlipModeChange() {
   if (FUpdatingUI) return;
   FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
   FProject.IsDirty = true;
+  RecordUndoStep();
   UpdatePreview();
 }
 

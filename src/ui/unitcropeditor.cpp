@@ -18,9 +18,11 @@
 
 #include "ShapeMaskEngine.h"
 #include "centring.h"
+#include "imagefit.h"
 #include "paintbox.h"
 #include "resample.h"
 #include "rounding.h"
+#include "screenfit.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -30,6 +32,8 @@ const QColor OUTLINE_COLOUR(56, 189, 248);
 constexpr int HINT_HEIGHT = 32;
 constexpr int BUTTON_PANEL_HEIGHT = 58;
 constexpr int MIN_CLIENT_WIDTH = 780;
+// A second row of buttons, when one row would be wider than the screen.
+constexpr int BUTTON_ROW_STEP = 44;
 
 int Round(double value) {
   return RoundClamped(value, -(1 << 30), 1 << 30);
@@ -60,12 +64,22 @@ TFormCropEditor::TFormCropEditor(QWidget* owner, TDeckProject& project, const QS
                          : QStringLiteral("Recadrage / Marges - Carte (")) +
                  QFileInfo(imagePath).fileName() + ')');
 
+  // The image area gives way on a small screen (large scale factor or fonts), so that
+  // the window and its buttons stay within it.
+  const QSize room = RoomForClient(AvailableScreenArea(owner));
+  FRoomWidth = room.width();
+  FMaxDispW = std::clamp(room.width() - 60, 150, int(MAX_DISPLAY_W));
+  FMaxDispH = std::clamp(room.height() - 140 - BUTTON_ROW_STEP, 100, int(MAX_DISPLAY_H));
   LoadDisplayBitmap();
 
   // The box is read from where applying to this image alone writes it.
   const TCropBox stored =
       IsSharedBackPath() ? FProject.CropBoxBack : FProject.CropBoxesFront.GetBox(FImagePath);
-  const TCropBox box = stored.Defined ? stored : TCropBox{0.05, 0.05, 0.95, 0.95, true};
+  TCropBox box = stored.Defined ? stored : TCropBox{0.05, 0.05, 0.95, 0.95, true};
+  // A deck that fills its cards prints the box cut to the card's proportions: the frame
+  // shows that part from the start.
+  if (FProject.ImageFit == TImageFit::Fill)
+    box = FillCropBox(box, QSize(FDispW, FDispH), CardAspect(FProject));
   FMarginLeft = Round(FDispW * box.Left);
   FMarginTop = Round(FDispH * box.Top);
   FMarginRight = Round(FDispW * box.Right);
@@ -84,7 +98,7 @@ void TFormCropEditor::LoadDisplayBitmap() {
   bool opaque = false;
   auto fitDisplay = [this](QSize size) {
     const double ratio =
-        std::min(double(MAX_DISPLAY_W) / size.width(), double(MAX_DISPLAY_H) / size.height());
+        std::min(double(FMaxDispW) / size.width(), double(FMaxDispH) / size.height());
     FDispW = RoundAtLeast(size.width() * ratio, 50);
     FDispH = RoundAtLeast(size.height() * ratio, 50);
   };
@@ -109,8 +123,7 @@ void TFormCropEditor::LoadDisplayBitmap() {
 }
 
 void TFormCropEditor::BuildUI() {
-  int clientW = std::max(FDispW + 60, MIN_CLIENT_WIDTH);
-  const int clientH = FDispH + 140;
+  int clientW = std::max(FDispW + 60, std::min(MIN_CLIENT_WIDTH, FRoomWidth));
 
   LblHint = new QLabel(
       QStringLiteral("Faites glisser les lignes rouges pour ajuster le cadre de découpe."), this);
@@ -142,23 +155,31 @@ void TFormCropEditor::BuildUI() {
                      220, &TFormCropEditor::ApplyAllClick});
   buttons.push_back({&BtnCancel, QStringLiteral("Annuler"), 100, &TFormCropEditor::CancelClick});
 
-  int x = 12;
+  // One row of buttons, or more when the screen is too narrow for one.
+  const int rowWidth = std::max(FRoomWidth, 300);
+  int x = 12, rows = 1, widest = 0;
   for (size_t i = 0; i < buttons.size(); ++i) {
     const ButtonEntry& entry = buttons[i];
+    if (x > 12 && x + entry.width + 12 > rowWidth) {
+      x = 12;
+      ++rows;
+    }
     auto* button = new QPushButton(entry.caption, PnlButtons);
-    button->setGeometry(x, 12, entry.width, 34);
+    button->setGeometry(x, 12 + (rows - 1) * BUTTON_ROW_STEP, entry.width, 34);
     // Enter always means "apply to this image", whichever button has the focus.
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, entry.click);
     *entry.field = button;
-    x += entry.width + (i + 1 == buttons.size() ? 12 : 10);
+    x += entry.width + 10;
+    widest = std::max(widest, x + 2);
   }
   BtnApplySingle->setDefault(true);
-  clientW = std::max(clientW, x);
+  clientW = std::max(clientW, widest);
+  const int panelH = BUTTON_PANEL_HEIGHT + (rows - 1) * BUTTON_ROW_STEP;
+  const int clientH = FDispH + 140 + (rows - 1) * BUTTON_ROW_STEP;
 
-  setFixedSize(clientW, clientH);
   LblHint->setGeometry(0, 0, clientW, HINT_HEIGHT);
-  PnlButtons->setGeometry(0, clientH - BUTTON_PANEL_HEIGHT, clientW, BUTTON_PANEL_HEIGHT);
+  PnlButtons->setGeometry(0, clientH - panelH, clientW, panelH);
 
   PbCanvas = new TPaintBox(this);
   PbCanvas->setAccessibleName(QStringLiteral("Image à recadrer"));
@@ -170,6 +191,7 @@ void TFormCropEditor::BuildUI() {
   PbCanvas->OnMouseMove = [this](QMouseEvent* e) { PbCanvasMouseMove(e); };
   PbCanvas->OnMouseUp = [this](QMouseEvent* e) { PbCanvasMouseUp(e); };
   PbCanvas->setFocus();
+  FitFixedDialog(*this, QSize(clientW, clientH), parentWidget());
 }
 
 // The arrow keys move the line last grabbed with the mouse, whatever has the focus (a
@@ -215,30 +237,37 @@ bool TFormCropEditor::IsSharedBackPath() const {
   return FIsBack && FImagePath == FProject.BackImagePath;
 }
 
+double TFormCropEditor::FrameAspect() const {
+  if (FProject.ImageFit == TImageFit::Fill) return CardAspect(FProject);
+  return IsEquilateral(FProject.CardShape) ? 1.0 : 0.0;
+}
+
 void TFormCropEditor::MoveLine(TCropHitLine line, int pos) {
-  const bool square = IsEquilateral(FProject.CardShape);
+  const double aspect = FrameAspect();
   int& l = FMarginLeft;
   int& t = FMarginTop;
   int& r = FMarginRight;
   int& b = FMarginBottom;
-  // A square card keeps a square box: a horizontal line drags the right line along, a
-  // vertical one the bottom line, each only as far as the image edge allows.
+  // A frame with fixed proportions keeps them: a horizontal line drags the right line
+  // along, a vertical one the bottom line, each only as far as the image edge allows.
+  const auto followWidth = [&] { r = std::min(FDispW, l + Round((b - t) * aspect)); };
+  const auto followHeight = [&] { b = std::min(FDispH, t + Round((r - l) / aspect)); };
   switch (line) {
     case TCropHitLine::chTop:
       t = std::min(std::max(pos, 0), b - MIN_BOX_SIZE);
-      if (square) r = std::min(FDispW, l + (b - t));
+      if (aspect > 0) followWidth();
       break;
     case TCropHitLine::chBottom:
       b = std::min(std::max(pos, t + MIN_BOX_SIZE), FDispH);
-      if (square) r = std::min(FDispW, l + (b - t));
+      if (aspect > 0) followWidth();
       break;
     case TCropHitLine::chLeft:
       l = std::min(std::max(pos, 0), r - MIN_BOX_SIZE);
-      if (square) b = std::min(FDispH, t + (r - l));
+      if (aspect > 0) followHeight();
       break;
     case TCropHitLine::chRight:
       r = std::min(std::max(pos, l + MIN_BOX_SIZE), FDispW);
-      if (square) b = std::min(FDispH, t + (r - l));
+      if (aspect > 0) followHeight();
       break;
     case TCropHitLine::chNone:
       return;
@@ -380,11 +409,20 @@ void TFormCropEditor::PbCanvasMouseUp(QMouseEvent*) {
 }
 
 void TFormCropEditor::ResetClick() {
-  // The whole image, not the 5 % start box; a square card gets no adjustment here.
+  // The whole image, not the 5 % start box; a square card gets no adjustment here. A
+  // deck that fills its cards gets the largest centred frame of the card's proportions.
   FMarginLeft = 0;
   FMarginTop = 0;
   FMarginRight = FDispW;
   FMarginBottom = FDispH;
+  if (FProject.ImageFit == TImageFit::Fill) {
+    const TCropBox fitted =
+        FillCropBox(DefaultCropBox(), QSize(FDispW, FDispH), CardAspect(FProject));
+    FMarginLeft = Round(FDispW * fitted.Left);
+    FMarginTop = Round(FDispH * fitted.Top);
+    FMarginRight = Round(FDispW * fitted.Right);
+    FMarginBottom = Round(FDispH * fitted.Bottom);
+  }
   PbCanvas->update();
 }
 

@@ -41,6 +41,10 @@ class TFormCropEditor : public QDialog {
   QImage FDispBitmap;  // the image at display size, every pixel opaque
   int FDispW = 0;
   int FDispH = 0;
+  // The largest display size the screen leaves room for, and the room's width.
+  int FMaxDispW = MAX_DISPLAY_W;
+  int FMaxDispH = MAX_DISPLAY_H;
+  int FRoomWidth = 4096;
   // The box edges in display pixels from the image's top-left corner.
   int FMarginLeft = 0;
   int FMarginTop = 0;
@@ -69,10 +73,13 @@ class TFormCropEditor : public QDialog {
   void LoadDisplayBitmap();
   void BuildUI();
   void BuildKeyboard();
+  // The width over the height the frame keeps while dragged: the card's when the deck
+  // fills its cards, 1 for a square shape, 0 when free.
+  double FrameAspect() const;
   void DrawShapeOutlineOnCanvas(QPainter& canvas, int x0, int y0, int x1, int y1) const;
   // Moves a line to `pos` (x for left and right, y for top and bottom) under the rules
-  // of a drag: inside the image, 20 pixels from the opposite line, square when the
-  // card shape is.
+  // of a drag: inside the image, 20 pixels from the opposite line, in FrameAspect's
+  // proportions when it has some.
   void MoveLine(TCropHitLine line, int pos);
   void NudgeKeyLine(int dx, int dy);
 

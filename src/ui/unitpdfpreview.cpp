@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "paperformats.h"
 #include "pdfexport_layout.h"
 #include "rounding.h"
+#include "screenfit.h"
 
 namespace {
 constexpr int CLIENT_W = 920;
@@ -61,6 +63,8 @@ TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
   // Wide enough for the whole top bar, whose lists are as wide as their captions.
   resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H + DUPLEX_ROW_H);
   setMinimumSize(560, 420);
+  // Never past the screen's edges: the sheet area shrinks, the bars follow the edges.
+  KeepWindowOnScreen(*this, AvailableScreenArea(owner));
   RebuildPageCards();
   CentreOnScreen(*this, owner);
 }
@@ -71,8 +75,34 @@ TFormPdfPreview::~TFormPdfPreview() {
   FBackRenderer.CancelAll();
 }
 
+namespace {
+// Calls back when the watched widget changes size.
+class TResizeWatch : public QObject {
+ public:
+  TResizeWatch(QWidget* watched, std::function<void()> onResize)
+      : QObject(watched), FOnResize(std::move(onResize)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) FOnResize();
+    return false;
+  }
+
+ private:
+  std::function<void()> FOnResize;
+};
+}  // namespace
+
 void TFormPdfPreview::BuildUI() {
-  auto* column = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  SbContent = new QScrollArea(this);
+  SbContent->setFrameShape(QFrame::NoFrame);
+  SbContent->setWidgetResizable(true);
+  outer->addWidget(SbContent);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
@@ -119,6 +149,7 @@ void TFormPdfPreview::BuildUI() {
   column->addWidget(PbCanvas, 1);
 
   auto* bottom = new QWidget(this);
+  PnlBottom = bottom;
   bottom->setFixedHeight(68);
   int x = 10;
   const auto numberField = [&](const QString& caption, double hi, double value, int step) {
@@ -140,7 +171,8 @@ void TFormPdfPreview::BuildUI() {
   bold.setBold(true);
   BtnExport->setFont(bold);
   BtnClose = button("Fermer", bottom, {0, 18, 104, 32});
-  column->addWidget(bottom);
+  // Outside the scrolled part: "Exporter..." and "Fermer" are always in view.
+  outer->addWidget(bottom);
   PlaceBottomButtons();
 
   // Home duplex printers rarely put the back exactly behind the front: the shift read
@@ -169,8 +201,13 @@ void TFormPdfPreview::BuildUI() {
                             0.5, FProject.SourceBleedMM);
   LblBleedNote = Label(QString(), duplex, x, 28);
   UpdateBleedNote();
-  // Above the bottom bar, which stays docked to the window's bottom edge.
-  column->insertWidget(column->indexOf(bottom), duplex);
+  // Just above the bottom bar, which stays docked to the window's bottom edge.
+  column->addWidget(duplex);
+  // Never narrower than what the bars need; the sheet area keeps a useful height.
+  content->setMinimumSize(std::max(CmbFlipMode->geometry().right() + 31, x + 20),
+                          46 + 160 + DUPLEX_ROW_H);
+  SbContent->setWidget(content);
+  new TResizeWatch(bottom, [this] { PlaceBottomButtons(); });
 
   // The controls show the project before anything listens, so opening the window
   // changes nothing in it.
@@ -196,8 +233,8 @@ void TFormPdfPreview::BuildUI() {
 
 void TFormPdfPreview::PlaceBottomButtons() {
   // Both follow the right edge when the window is resized.
-  BtnExport->move(width() - 224, 18);
-  BtnClose->move(width() - 112, 18);
+  BtnExport->move(PnlBottom->width() - 224, 18);
+  BtnClose->move(PnlBottom->width() - 112, 18);
 }
 
 void TFormPdfPreview::resizeEvent(QResizeEvent* event) {

@@ -53,6 +53,7 @@ struct TPreviewCell {
   QRect Rect;
   int Rotation = 0;
 };
+class QScrollArea;
 
 class TFormPdfPreview : public QDialog {
  public:
@@ -96,6 +97,10 @@ class TFormPdfPreview : public QDialog {
   QLabel* LblBleedNote = nullptr;  // says when the spacing cuts the bleed short
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
+  // Everything above, in a scroll area: on a screen too small for the bars they scroll
+  // instead of being cut, and the sheet area takes what height is left.
+  QScrollArea* SbContent = nullptr;
+  QWidget* PnlBottom = nullptr;
 
   void RebuildPageCards();
   void UpdatePageLabel();

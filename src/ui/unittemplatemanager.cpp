@@ -20,6 +20,7 @@
 #include "centring.h"
 #include "dialogs.h"
 #include "paintbox.h"
+#include "screenfit.h"
 #include "wheelguard.h"
 
 namespace {
@@ -58,8 +59,10 @@ TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
                                            const QString& templatesFolder)
     : QDialog(owner), FDialogs(dialogs), FFolder(templatesFolder) {
   setWindowTitle(QStringLiteral("Gestion des gabarits"));
-  setFixedSize(CLIENT_W, CLIENT_H);
+  resize(CLIENT_W, CLIENT_H);
   BuildUI();
+  // On a small screen (large scale factor or fonts) the form scrolls inside the screen.
+  FitFixedDialog(*this, QSize(CLIENT_W, CLIENT_H), owner);
   RefreshTemplateList();
   ClearFormClick();
   // Ready to name the new template; the list taking the focus would mark its first item.

@@ -52,6 +52,23 @@ TEST_F(CardTest, NumberTextFollowsTheStyle) {
   }
 }
 
+// A card printed apart from its deck (a reprint of a selection) prints its number in
+// the deck, exactly as the whole deck prints it.
+TEST_F(CardTest, ACardPrintedApartKeepsItsNumberInTheDeck) {
+  FProject.ShowCardNumbers = true;
+  const QString face = Source("face.png", Flat(150, 210, qRgb(200, 60, 60)));
+  TDeckProject selection = FProject;
+  selection.FrontImages = {face, face};
+  selection.DeckNumbers = {4, 9};
+  selection.DeckTotal = 24;
+  EXPECT_EQ(CardNumberLayout(750, 1050, selection, 1, 2).Text, "9/24");
+  selection.NumberStyle = "x";
+  EXPECT_EQ(CardNumberLayout(750, 1050, selection, 0, 2).Text, "4");
+  selection.NumberStyle = "x/total";
+  EXPECT_EQ(BuildHiResCardBitmap(selection, face, false, 0, 2, 150, true),
+            BuildHiResCardBitmap(FProject, face, false, 3, 24, 150, true));
+}
+
 TEST_F(CardTest, NumberPlaceRunsFromLeftToRightMargin) {
   const auto at = [&](double pos) {
     FProject.NumberPosX = pos;

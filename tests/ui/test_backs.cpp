@@ -453,7 +453,7 @@ TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
   EXPECT_TRUE(form.FProject.CropBoxesFront.Has(b));
 }
 
-TEST_F(BacksTest, EditorAppliedNothingLeavesUndoAsBeforeButNoRedo) {
+TEST_F(BacksTest, EditorAppliedNothingLeavesBothHistoriesAsTheyWere) {
   const QString a = Image("a.png", RED);
   TForm1& form = Shown({a});
   form.LstImages->setCurrentRow(0);
@@ -462,22 +462,19 @@ TEST_F(BacksTest, EditorAppliedNothingLeavesUndoAsBeforeButNoRedo) {
   form.MnuUndoClick();
   ASSERT_EQ(form.FUndoStack.size(), 1);
   ASSERT_EQ(form.FRedoStack.size(), 1);
-  const QStringList undoBefore = form.FUndoStack;
+  const QStringList undoBefore = form.FUndoStack, redoBefore = form.FRedoStack;
   const QString projectBefore = form.FProject.ToJSONString();
 
   int runs = 0;
   form.RunCropEditor = [&](const QString&, bool, const QStringList&) {
     ++runs;
-    // While the editor is open, the state before it is on the undo stack.
-    EXPECT_EQ(form.FUndoStack.size(), 2);
     return false;
   };
   DoubleClick(form, At(form, 0, THalf::Face));
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(form.FUndoStack, undoBefore);
-  EXPECT_TRUE(form.FRedoStack.isEmpty());
-  EXPECT_TRUE(form.MnuUndo->isEnabled());
-  EXPECT_FALSE(form.MnuRedo->isEnabled());
+  EXPECT_EQ(form.FRedoStack, redoBefore);
+  EXPECT_TRUE(form.MnuRedo->isEnabled());
   EXPECT_EQ(form.FProject.ToJSONString(), projectBefore);
 }
 
@@ -509,7 +506,7 @@ TEST_F(BacksTest, SharedBackImportAlwaysStartsUncroppedAndRemoveResetsIt) {
     EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox()) << round;
     EXPECT_TRUE(form.FProject.IsDirty);
     EXPECT_TRUE(form.windowTitle().endsWith(" *"));
-    EXPECT_TRUE(form.FUndoStack.isEmpty());
+    EXPECT_TRUE(form.MnuUndo->isEnabled());
   }
   EXPECT_EQ(FFileDialogs.back().Title, "Sélectionner l'image du dos unique");
   EXPECT_EQ(FFileDialogs.back().InitialDir, FolderOfFile(back));
@@ -567,5 +564,8 @@ TEST_F(BacksTest, SharedBackThumbnailFollowsItsCropAndTheOpenedProject) {
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
   SaveScreenshot(*form.PnlBack, "shared_back_block_cropped");
-  EXPECT_TRUE(form.FUndoStack.isEmpty());
+  // The crop of the shared back is one undo step, like any other.
+  ASSERT_EQ(form.FUndoStack.size(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox());
 }

@@ -513,17 +513,23 @@ TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
 }
 
 TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
-  const QStringList files = Images({"a.png", "b.png", "c.png"});
+  const QStringList files = Images({"a.png", "b.png", "c.png", "d.png"});
+  enum TWhere { Onto, GapBefore, Below };
   const struct {
     int from;
-    int onto;  // -1: empty space below the items
+    TWhere where;
+    int row;  // the item dropped onto, or whose gap before it takes the drop
     const char* filter;
     QStringList deck;
   } cases[] = {
-      {0, -1, "", {"b.png", "c.png", "a.png"}},
-      {2, 0, "", {"c.png", "a.png", "b.png"}},
-      {1, 1, "", {"a.png", "b.png", "c.png"}},
-      {0, -1, "png", {"a.png", "b.png", "c.png"}},
+      {0, Below, 0, "", {"b.png", "c.png", "d.png", "a.png"}},
+      {3, Onto, 0, "", {"d.png", "a.png", "b.png", "c.png"}},
+      {1, Onto, 1, "", {"a.png", "b.png", "c.png", "d.png"}},
+      // In the gap between two cards: between them, whichever way it moves.
+      {0, GapBefore, 2, "", {"b.png", "a.png", "c.png", "d.png"}},
+      {3, GapBefore, 1, "", {"a.png", "d.png", "b.png", "c.png"}},
+      {1, GapBefore, 2, "", {"a.png", "b.png", "c.png", "d.png"}},
+      {0, Below, 0, "png", {"a.png", "b.png", "c.png", "d.png"}},
   };
   for (const auto& c : cases) {
     RecreateForm();
@@ -531,21 +537,51 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
     ShowCards(form, files);
     form.EdtSearch->setText(c.filter);
     form.LstImages->setCurrentRow(c.from);
-    const QPoint at = c.onto < 0
-                          ? form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3)
-                          : form.LstImages->visualItemRect(form.LstImages->item(c.onto)).center();
-    ASSERT_EQ(c.onto < 0, form.LstImages->itemAt(at) == nullptr);
-    form.LstImagesDragDrop(form.LstImages, at);
-    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck) << c.from << " onto " << c.onto;
-    if (QString(c.filter).isEmpty() && c.from != c.onto) {
-      EXPECT_EQ(form.LstImages->currentRow(), c.onto < 0 ? 2 : c.onto);
+    QListWidget* list = form.LstImages;
+    QPoint at = list->viewport()->rect().bottomRight() - QPoint(3, 3);
+    if (c.where == Onto) at = list->visualItemRect(list->item(c.row)).center();
+    if (c.where == GapBefore) {
+      // Midway between the two items, which may sit side by side or one above the other.
+      const QRect prev = list->visualItemRect(list->item(c.row - 1));
+      const QRect next = list->visualItemRect(list->item(c.row));
+      at = prev.top() == next.top() ? QPoint((prev.right() + next.left()) / 2, next.center().y())
+                                    : QPoint(next.center().x(), (prev.bottom() + next.top()) / 2);
     }
+    ASSERT_EQ(c.where != Onto, list->itemAt(at) == nullptr) << c.from << " to " << c.row;
+    form.LstImagesDragDrop(form.LstImages, at);
+    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck) << c.from << " to " << c.row;
+    if (QString(c.filter).isEmpty() && FileNames(files) != c.deck)
+      EXPECT_EQ(FileNames(form.FProject.FrontImages)[form.LstImages->currentRow()],
+                FileNames(files)[c.from]);
   }
   // A drag from elsewhere never reorders.
   TForm1& form = Form();
   form.LstImages->setCurrentRow(0);
   form.LstImagesDragDrop(&form, QPoint(10, 10));
   EXPECT_EQ(form.FProject.FrontImages, files);
+}
+
+// The mark shown while a card is dragged: a bar in the gap, or the outline of the card it
+// would replace. (Painted during a real drag, driven under Xvfb.)
+TEST_F(CardListTest, DropPlaceIsMarkedWhileDragging) {
+  TForm1& form = ShownForm();
+  ShowCards(form, Images({"a.png", "b.png", "c.png"}));
+  TCardListWidget* list = form.LstImages;
+  const QRect first = list->visualItemRect(list->item(0)), second = list->visualItemRect(list->item(1));
+  const QPoint gap = first.top() == second.top()
+                         ? QPoint((first.right() + second.left()) / 2, second.center().y())
+                         : QPoint(second.center().x(), (first.bottom() + second.top()) / 2);
+  const TCardListWidget::TDropPlace place = list->DropPlaceAt(gap);
+  EXPECT_EQ(place.Row, 1);
+  EXPECT_FALSE(place.OnItem);
+  const QRect bar = list->DropIndicatorRect(place);
+  EXPECT_FALSE(bar.intersects(first));
+  EXPECT_FALSE(bar.intersects(second));
+
+  // Onto a card: its outline.
+  const TCardListWidget::TDropPlace onto = list->DropPlaceAt(second.center());
+  EXPECT_TRUE(onto.OnItem);
+  EXPECT_EQ(list->DropIndicatorRect(onto), second);
 }
 
 TEST_F(CardListTest, ProgressWindowFromSixteenCardsAndNoNestedRebuild) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "formfixture.h"
+#include "screenfit.h"
 #include "modalscript.h"
 #include "paintbox.h"
 #include "testfiles.h"
@@ -198,6 +199,23 @@ TEST_F(CropEditorTest, DraggingALineFollowsTheShapeTheImageEdgesAndTheMinimumSiz
   }
 }
 
+// A deck that fills its cards prints the frame's part at the card's proportions, so the
+// frame opens, drags and resets at those proportions (here 1:2, on a square image).
+TEST_F(CropEditorTest, FillingDecksKeepTheFrameAtTheCardsProportions) {
+  FProj.ImageFit = TImageFit::Fill;
+  FProj.CardWidth = 40;
+  FProj.CardHeight = 80;
+  auto editor = OpenSquareFace();
+  // The 5 % start box, cut centred to 1:2.
+  EXPECT_EQ(Margins(*editor), (TBox{137, 25, 362, 475}));
+  Drag(*editor, {250, 475}, {250, 375});
+  EXPECT_EQ(Margins(*editor), (TBox{137, 25, 312, 375}));
+  Drag(*editor, {137, 200}, {238, 200});
+  EXPECT_EQ(Margins(*editor), (TBox{238, 25, 312, 173}));
+  editor->BtnReset->click();
+  EXPECT_EQ(Margins(*editor), (TBox{125, 0, 375, 500}));
+}
+
 TEST_F(CropEditorTest, PressGrabsALineWithinEightPixelsHorizontalLinesFirst) {
   const struct {
     QPoint press;
@@ -257,9 +275,19 @@ TEST_F(CropEditorTest, SelectionButtonOnlyForAFaceWithSeveralSelectedCards) {
   auto editor = Open(a, false, {a, b, c});
   ASSERT_NE(editor->BtnApplySelection, nullptr);
   EXPECT_EQ(editor->BtnApplySelection->text(), "Appliquer à la sélection (3)");
-  EXPECT_EQ(editor->width(), 944);
-  EXPECT_EQ(editor->BtnCancel->geometry(), QRect(12 + 140 + 210 + 240 + 230, 12, 100, 34));
-  EXPECT_EQ(editor->PbCanvas->x(), (944 - 500) / 2);
+  // Five buttons need 944 pixels in one row; a narrower screen gets a second row, and
+  // the window stays within the screen with every button inside it.
+  const int room = RoomForClient(QGuiApplication::primaryScreen()->availableGeometry()).width();
+  if (room >= 944) {
+    EXPECT_EQ(editor->width(), 944);
+    EXPECT_EQ(editor->BtnCancel->geometry(), QRect(12 + 140 + 210 + 240 + 230, 12, 100, 34));
+  } else {
+    EXPECT_LE(editor->width(), room);
+    EXPECT_EQ(editor->BtnCancel->y(), 12 + 44);
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+      EXPECT_LE(b->mapTo(editor.get(), QPoint(b->width(), b->height())).x(), editor->width());
+  }
+  EXPECT_EQ(editor->PbCanvas->x(), (editor->width() - 500) / 2);
 
   editor->BtnReset->click();
   editor->BtnApplySelection->click();

@@ -310,7 +310,7 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
   }
 }
 
-TEST_F(ExportTest, SelectionExportNumbersTheSelectedCardsFromOne) {
+TEST_F(ExportTest, SelectionExportKeepsTheDeckNumbersOfItsCards) {
   QStringList faces;
   for (int i = 0; i < 40; ++i)
     faces << Image(QStringLiteral("c%1.png").arg(i), QColor::fromHsv(i * 9, 200, 220));
@@ -339,10 +339,12 @@ TEST_F(ExportTest, SelectionExportNumbersTheSelectedCardsFromOne) {
   EXPECT_TRUE(FBoxes[0].Text.startsWith("3 carte(s) au total\r\n"));
   EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
 
-  // The deck of the three cards alone, with their crop box and custom back: numbered
-  // 1/3 to 3/3, where the whole deck would number them 6/40, 18/40 and 31/40.
+  // The deck of the three cards alone, with their crop box and custom back, numbered as
+  // in the whole deck: 6/40, 18/40 and 31/40.
   TDeckProject three = form.FProject;
   three.FrontImages = {faces[5], faces[17], faces[30]};
+  three.DeckNumbers = {6, 18, 31};
+  three.DeckTotal = 40;
   const QString reference = PathOf("three.pdf");
   ExportProjectToPdf(three, reference);
   EXPECT_EQ(ReadBytes(out), ReadBytes(reference));

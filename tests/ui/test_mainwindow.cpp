@@ -15,6 +15,7 @@
 
 #include "cardlistwidget.h"
 #include "formfixture.h"
+#include "screenfit.h"
 #include "modalscript.h"
 #include "testfiles.h"
 
@@ -83,8 +84,10 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
 }
 
-TEST_F(FormTest, PlacementFollowsTheSettings) {
+TEST_F(FormTest, PlacementFollowsTheSettingsWithinTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize room = RoomForClient(area);
   struct Case {
     std::function<void()> settings;
     QSize size;
@@ -94,18 +97,28 @@ TEST_F(FormTest, PlacementFollowsTheSettings) {
       {[] { WriteWindowSettings(50, 60, 399, 500); }, {1000, 650}, std::nullopt},
       {[] { WriteWindowSettings(50, 60, 700, 299); }, {1000, 650}, std::nullopt},
       {[] { WriteWindowSettings(50, 60, 400, 300); }, {400, 300}, QPoint(50, 60)},
-      {[] { WriteWindowSettings(-8, -8, 900, 700); }, {900, 700}, QPoint(0, 0)},
-      {[] { WriteWindowSettings(5000, 4000, 900, 700); }, {900, 700}, QPoint(5000, 4000)},
+      {[] { WriteWindowSettings(-8, -8, 500, 400); }, {500, 400}, QPoint(0, 0)},
   };
   for (const Case& c : cases) {
     c.settings();
     RecreateForm();
     const QRect g = Form().geometry();
-    EXPECT_EQ(g.size(), c.size);
+    const QSize size = c.size.boundedTo(room);
+    EXPECT_EQ(g.size(), size);
     if (c.topLeft)
       EXPECT_EQ(g.topLeft(), *c.topLeft);
-    else
+    else if (size == c.size)
       EXPECT_EQ(g.center(), screen.center());
+    QFile::remove(SettingsFileName());
+  }
+  // Too large for this screen, or saved on a larger one: the window fits the screen.
+  for (const QRect saved : {QRect(5000, 4000, 900, 700), QRect(-48, 2, 1500, 974)}) {
+    WriteWindowSettings(saved.x(), saved.y(), saved.width(), saved.height());
+    RecreateForm();
+    const QRect g = Form().geometry();
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    EXPECT_LE(g.width(), room.width());
+    EXPECT_LE(g.height(), room.height());
     QFile::remove(SettingsFileName());
   }
 }
@@ -165,7 +178,7 @@ TEST_F(FormTest, ThePlacementSavedAtClosingIsTheOneTheNextStartRestores) {
   QRect placed;
   {
     TForm1& form = Form();
-    form.setGeometry(30, 40, 820, 610);
+    form.setGeometry(30, 40, 620, 450);  // well inside the offscreen screen
     form.show();
     placed = form.geometry();
     EXPECT_TRUE(form.close());

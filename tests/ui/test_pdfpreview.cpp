@@ -3,6 +3,8 @@
 // window's side (opening, refreshing, errors).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "formfixture.h"
+#include "screenfit.h"
 #include "modalscript.h"
 #include "paintbox.h"
 #include "pdfexport.h"
@@ -410,8 +413,10 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
 
   form.FProject = Deck(7);
+  form.ResetUndoBase();  // as if opened
   form.RefreshAllUIFromProject();
   ASSERT_TRUE(form.BtnPdfPreview->isEnabled());
+  const TDeckProject before = form.FProject;
   TModalScript script([&](QWidget* dialog) {
     auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
     if (!preview || !preview->IsSheetComplete()) return false;
@@ -430,7 +435,12 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   // The settings column shows the new values; filling it changed nothing else.
   EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
-  EXPECT_FALSE(form.MnuUndo->isEnabled()) << "no undo entry for the preview's settings";
+  // What was changed in the preview is one undo step.
+  ASSERT_EQ(form.FUndoStack.size(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.FProject.PaperWidthMM, before.PaperWidthMM);
+  EXPECT_EQ(form.FProject.FlipShortEdge, before.FlipShortEdge);
+  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
 }
 
 TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
@@ -526,28 +536,43 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   TDeckProject project = Deck(1);
   auto preview = Open(project);
   EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");
-  EXPECT_GE(preview->width(), 920);
-  // The specified 620, plus the duplex row with the back's offset.
-  EXPECT_EQ(preview->height(), 620 + 52);
-  EXPECT_EQ(preview->PbCanvas->height(), 620 - 46 - 68);
-  // Both offset boxes show their captions whole, side by side inside the window.
+  const QSize room = RoomForClient(QGuiApplication::primaryScreen()->availableGeometry());
+  // As wide as its bars need, unless the screen is narrower; never larger than the screen.
+  EXPECT_EQ(preview->width(), std::min(room.width(), preview->SbContent->widget()->minimumWidth()));
+  EXPECT_GE(preview->SbContent->widget()->minimumWidth(), 920);
+  EXPECT_LE(preview->height(), room.height());
+  EXPECT_EQ(preview->minimumSize(), QSize(560, 420));
+  // Both offset boxes show their captions whole, side by side.
   EXPECT_GE(preview->SpnBackOffsetX->width(), 100);
   EXPECT_LT(preview->SpnBackOffsetX->geometry().right(), preview->SpnBackOffsetY->x());
-  EXPECT_EQ(preview->minimumSize(), QSize(560, 420));
   // Nothing of the top bar is cut: each list shows its longest caption and the last
-  // one ends inside the window.
+  // one ends inside the content, which scrolls when the window is narrower.
   for (QComboBox* list : {preview->CmbPaperFormat, preview->CmbFlipMode})
     EXPECT_GE(list->width(), list->sizeHint().width());
-  EXPECT_LT(preview->CmbFlipMode->geometry().right(), preview->width());
+  EXPECT_LT(preview->CmbFlipMode->geometry().right(), preview->SbContent->widget()->width());
   EXPECT_LT(preview->CmbPaperFormat->geometry().right() + 8, preview->CmbFlipMode->x());
   QStringList papers;
   for (int i = 0; i < preview->CmbPaperFormat->count(); ++i)
     papers << preview->CmbPaperFormat->itemText(i);
   EXPECT_EQ(papers, QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)",
                                  "US Letter (215,9 x 279,4 mm)", "US Legal (215,9 x 355,6 mm)"}));
+  // Large enough for every bar: no scrolling, the sheet area takes the height left and
+  // the buttons follow the right edge.
+  preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   preview->resize(1100, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 52 - 68);
   EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1100 - 224, 700 - 68 + 18));
   EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1100 - 112, 700 - 68 + 18));
+  // Narrower than its bars: they scroll, and the last list can be scrolled into view.
+  preview->resize(600, 500);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = preview->SbContent->horizontalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum());
+  const QPoint flipEnd = preview->CmbFlipMode->mapTo(
+      preview.get(), QPoint(preview->CmbFlipMode->width() - 1, 0));
+  EXPECT_LT(flipEnd.x(), 600);
 }
 
 }  // namespace

@@ -253,6 +253,50 @@ TEST_F(FormTest, PreviewPaintsPlaceholdersWhereTheyBelong) {
   EXPECT_TRUE(IsWhite(shot.pixel(halfW + 34, 12)));
 }
 
+// At zoom 1 the face and the back each fit their half, with the gap between them, at
+// any pane size and card proportion; a card that fits stays at its own size.
+TEST_F(FormTest, FaceAndBackFitTheirHalvesAtAnySize) {
+  TForm1& form = Form();
+  const struct {
+    QSize window;
+    double w, h;
+  } cases[] = {{{1000, 650}, 70, 120}, {{1000, 650}, 120, 70}, {{760, 420}, 63.5, 88.9},
+               {{1400, 800}, 63.5, 88.9}, {{1000, 650}, 300, 20}};
+  bool added = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << " card "
+                                    << c.w << "x" << c.h);
+    form.FProject.CardWidth = c.w;
+    form.FProject.CardHeight = c.h;
+    if (!added) {
+      AddCard(form, Image("a.png", RED));
+      form.FProject.BackImagePath = Image("back.png", BLUE);
+      added = true;
+    }
+    form.resize(c.window);
+    form.show();
+    ProcessEvents();
+    SelectCard(form, 0);
+    TPaintBox* pb = form.PbPreview;
+    const int halfW = (pb->width() - 24) / 2;
+    const QRect face = form.PreviewCardRect(false), back = form.PreviewCardRect(true);
+    EXPECT_TRUE(QRect(0, 0, halfW, pb->height()).contains(face)) << testing::PrintToString(face);
+    EXPECT_TRUE(QRect(halfW + 24, 0, halfW, pb->height()).contains(back))
+        << testing::PrintToString(back);
+    EXPECT_EQ(face.size(), back.size());
+    const QSize full = form.FPreviewBitmap.size();
+    // Shrunk only when it must be, and then as large as its half allows.
+    if (full.width() + 16 <= halfW && full.height() + 16 <= pb->height())
+      EXPECT_EQ(face.size(), full);
+    else
+      EXPECT_TRUE(face.width() >= halfW - 18 || face.height() >= pb->height() - 18);
+    const QImage shot = Grab(pb);
+    ExpectCardAt(shot, face, RED);
+    ExpectCardAt(shot, back, BLUE);
+  }
+  SaveScreenshot(form, "preview_fits");
+}
+
 TEST_F(FormTest, ZoomStepsStopAtTheirLimits) {
   struct Case {
     int steps, delta;
@@ -358,7 +402,7 @@ TEST_F(HoverTest, WindowNeverTakesFocusAndPollsEvery120ms) {
   EXPECT_TRUE(form.FHoverTimer->isActive());
 }
 
-TEST_F(HoverTest, ShowsTheFaceUnderTheMouseCentredOnTheWindow) {
+TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
   TForm1& form = Shown();
   form.FProject.HoverZoomColor = "#F0B000";
   MouseOverItem(form, 1);
@@ -366,17 +410,26 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseCentredOnTheWindow) {
   ASSERT_TRUE(form.FHoverPopup->isVisible());
   EXPECT_EQ(form.FHoverListIndex, 1);
   EXPECT_FALSE(form.FHoverIsBack);
+  // The card at its preview size (320 x 448) in a 6-pixel frame, smaller only when the
+  // screen has no room beside the list for that.
   const QRect popup = form.FHoverPopup->geometry();
-  EXPECT_EQ(popup.size(), QSize(332, 460));
-  const QPoint offCentre = popup.center() - form.frameGeometry().center();
-  EXPECT_LE(offCentre.manhattanLength(), 2);
+  const QSize card = form.FHoverBitmap.size();
+  EXPECT_EQ(popup.size(), card + QSize(12, 12));
+  EXPECT_LE(card.width(), 320);
+  EXPECT_NEAR(double(card.height()) / card.width(), 448.0 / 320, 0.01);
+  // Beside the list column (right of it when the screen has room there), level with the mouse.
+  const QRect column(form.PnlListCol->mapToGlobal(QPoint()), form.PnlListCol->size());
+  EXPECT_TRUE(popup.left() > column.right() || popup.right() < column.left());
+  EXPECT_FALSE(popup.contains(QCursor::pos()));
+  EXPECT_LE(std::abs(popup.center().y() - QCursor::pos().y()), 2);
 
   const QImage shot = Grab(form.FHoverPopup);
-  for (QPoint frame : {QPoint(2, 2), QPoint(329, 230), QPoint(166, 457)})
+  for (QPoint frame : {QPoint(2, 2), QPoint(popup.width() - 3, popup.height() / 2),
+                       QPoint(popup.width() / 2, popup.height() - 3)})
     EXPECT_EQ(shot.pixelColor(frame), QColor(0xf0, 0xb0, 0x00)) << frame.x() << "," << frame.y();
-  EXPECT_EQ(shot.pixelColor(166, 230), GREEN);
+  EXPECT_EQ(shot.pixelColor(popup.width() / 2, popup.height() / 2), GREEN);
   // Drawn as opaque pixels: the card's cut corner keeps its colour, not the frame's.
-  EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
+  if (card.width() == 320) EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
   // The zoom over the window, as the user sees them together.
   QPixmap together = form.grab();
   QPainter(&together).drawPixmap(popup.topLeft() - form.geometry().topLeft(),
@@ -393,7 +446,7 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseCentredOnTheWindow) {
   MouseOverItem(form, 0);
   form.HoverTimerTick();
   EXPECT_EQ(form.FHoverListIndex, 0);
-  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), RED);
+  EXPECT_EQ(form.FHoverBitmap.pixelColor(form.FHoverBitmap.rect().center()), RED);
 
   // Empty space in the list hides it.
   MouseAt(form.LstImages->viewport(),
@@ -402,6 +455,42 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseCentredOnTheWindow) {
   EXPECT_FALSE(form.FHoverPopup->isVisible());
   EXPECT_EQ(form.FHoverListIndex, -1);
   EXPECT_TRUE(form.FHoverBitmap.isNull());
+}
+
+// Real pair thumbnails: resting on the back half shows that card's back, and wherever
+// the window stands, the zoom is never under the pointer and stays on the screen.
+TEST_F(HoverTest, ShowsTheHalfUnderTheMouseNeverUnderThePointer) {
+  TForm1& form = Form();
+  const QString a = Image("a.png", RED, 70, 120), b = Image("b.png", GREEN, 70, 120);
+  form.FProject.CardWidth = 70;
+  form.FProject.CardHeight = 120;
+  form.FProject.BackImagePath = Image("back.png", BLUE, 70, 120);
+  FOpenFilesAnswers = {{a, b}};
+  form.ImportClick();
+  const QRect avail = form.screen()->availableGeometry();
+  for (const QPoint corner : {QPoint(0, 0), avail.bottomRight() - QPoint(700, 500)}) {
+    form.setGeometry(QRect(avail.topLeft() + corner, QSize(700, 500)));
+    form.show();
+    ProcessEvents();
+    const QRect icon = form.LstImages->IconRect(form.LstImages->item(1));
+    for (const bool back : {false, true}) {
+      SCOPED_TRACE(testing::Message() << corner.x() << "," << corner.y() << " back " << back);
+      MouseAt(form.LstImages->viewport(),
+              QPoint(icon.left() + icon.width() * (back ? 3 : 1) / 4, icon.center().y()));
+      form.HoverTimerTick();
+      ASSERT_TRUE(form.FHoverPopup->isVisible());
+      EXPECT_EQ(form.FHoverIsBack, back);
+      EXPECT_EQ(form.FHoverBitmap.pixelColor(form.FHoverBitmap.rect().center()),
+                back ? BLUE : GREEN);
+      const QRect popup = form.FHoverPopup->frameGeometry();
+      EXPECT_FALSE(popup.contains(QCursor::pos()));
+      EXPECT_FALSE(popup.intersects(
+          QRect(form.LstImages->viewport()->mapToGlobal(QPoint(0, 0)),
+                form.LstImages->viewport()->size())));
+      EXPECT_TRUE(avail.contains(popup));
+    }
+    form.HideHoverZoom();
+  }
 }
 
 TEST_F(HoverTest, SharedBackShowsOverItsThumbnailOnlyWhenSet) {

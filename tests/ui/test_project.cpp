@@ -1,6 +1,11 @@
 // Project commands, undo and redo, the recovery copy and the reports after opening,
 // driven through the real window with scripted dialogs.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDoubleSpinBox>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -186,8 +191,8 @@ TEST_F(ProjectTest, RecentProjects) {
 TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   TForm1& form = Form();
   for (int i = 1; i <= 31; ++i) {
-    form.PushUndoSnapshot();
     form.FProject.FrontImages << QString("/cards/%1.png").arg(i);
+    form.RecordUndoStep();
   }
   EXPECT_EQ(form.FUndoStack.size(), 30);
   for (int i = 0; i < 30; ++i) QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
@@ -198,7 +203,8 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(form.FProject.FrontImages.size(), 2);
   // A new recorded change empties the redo history.
-  form.PushUndoSnapshot();
+  form.FProject.FrontImages << QString("/cards/new.png");
+  form.RecordUndoStep();
   EXPECT_TRUE(form.FRedoStack.isEmpty());
   EXPECT_FALSE(form.MnuRedo->isEnabled());
 }
@@ -210,11 +216,12 @@ TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacksIntoTheOpenProject) 
   form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.1, 0.9, 0.9));
   form.FProject.BackImagesPerCard.SetValue(a, back);
   const TDeckProject withCards = form.FProject;
-  form.PushUndoSnapshot();
+  form.RecordUndoStep();
   form.FProject.FrontImages.clear();
   form.FProject.CropBoxesFront.Clear();
   form.FProject.BackImagesPerCard.Clear();
   form.FProject.IsDirty = true;
+  form.RecordUndoStep();
 
   // After "Nouveau projet" the history still applies, to the new untitled project.
   FAnswers = {TMsgButton::No};
@@ -352,6 +359,7 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
   const QString back = Image("back.png", Qt::blue, 400, 560);
   form.FProject.CropBoxesFront.SetBox(b, MakeCropBox(0.1, 0.1, 0.9, 0.9));
   form.FProject.BackImagesPerCard.SetValue(b, back);
+  form.ResetUndoBase();  // as if the project had been opened so
   auto current = [&](int row) { form.LstImages->setCurrentRow(row); };
   struct Step {
     const char* what;
@@ -412,4 +420,105 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
   // Undoing the removal brought back the crop box and the custom back with the cards.
   EXPECT_EQ(form.FProject.CropBoxesFront.GetBox(b), MakeCropBox(0.1, 0.1, 0.9, 0.9));
   EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(b), back);
+}
+
+// Ten mixed actions, each one undo step: every undo gives back exactly the project
+// text from before its action, and redo walks forward again to the end.
+TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
+  TForm1& form = Form();
+  form.show();
+  const QString a = Image("a.png", Qt::red, 400, 560), b = Image("b.png", Qt::green, 400, 560);
+  const QString back = Image("back.png", Qt::blue, 400, 560);
+  const QString custom = Image("custom.png", Qt::yellow, 400, 560);
+  form.FTemplates.Add({"Tarot", TCardShape::csRectangle, 70, 120, 4});
+  form.PopulateTemplateComboQuietly();
+  form.RunCropEditor = [&](const QString&, bool, const QStringList&) {
+    form.FProject.CropBoxBack = MakeCropBox(0.2, 0.2, 0.8, 0.8);
+    form.FProject.IsDirty = true;
+    return true;
+  };
+  // Typed into the box and confirmed with Enter, as a person does.
+  auto type = [&](QDoubleSpinBox* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"import",
+       [&] {
+         FOpenFilesAnswers = {{a, b}};
+         form.ImportClick();
+       }},
+      {"width typed", [&] { type(form.SpnWidth, "65"); }},
+      {"numbering ticked", [&] { form.CkNumbers->click(); }},
+      {"three arrow steps on the height",
+       [&] {
+         form.SpnHeight->setFocus();
+         for (int i = 0; i < 3; ++i) QTest::keyClick(form.SpnHeight, Qt::Key_Up);
+       }},
+      {"shared back",
+       [&] {
+         FOpenFilesAnswers = {{back}};
+         form.BtnImportBack->click();
+       }},
+      {"custom back",
+       [&] {
+         form.LstImages->setCurrentRow(0);
+         form.FContextIsBackClick = true;
+         FOpenFilesAnswers = {{custom}};
+         form.MnuAssignCustomBack->trigger();
+       }},
+      {"paper", [&] { form.CmbPaperFormat->setCurrentIndex(2); }},
+      {"template", [&] { form.CmbTemplate->setCurrentIndex(form.CmbTemplate->findText("Tarot")); }},
+      {"shared back cropped", [&] { form.PbBackThumbDblClick(); }},
+      {"card removed",
+       [&] {
+         form.LstImages->setCurrentRow(1);
+         form.RemoveClick();
+       }},
+  };
+  std::vector<QString> before;
+  for (const Step& s : steps) {
+    before.push_back(form.FProject.ToJSONString());
+    s.act();
+    ASSERT_NE(form.FProject.ToJSONString(), before.back()) << s.what;
+    EXPECT_EQ(form.FUndoStack.size(), qsizetype(before.size())) << s.what;
+  }
+  const QString end = form.FProject.ToJSONString();
+
+  for (int i = int(before.size()) - 1; i >= 0; --i) {
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.FProject.ToJSONString(), before[size_t(i)]) << "undo of " << steps[i].what;
+  }
+  EXPECT_FALSE(form.MnuUndo->isEnabled());
+  // The controls show the state restored.
+  EXPECT_EQ(form.SpnWidth->value(), TDeckProject().CardWidth);
+  EXPECT_FALSE(form.CkNumbers->isChecked());
+
+  for (size_t i = 0; i < before.size(); ++i)
+    QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(form.FProject.ToJSONString(), end);
+}
+
+TEST_F(ProjectTest, UndoKeepsTheSelectionAndTheListScrolled) {
+  TForm1& form = Form();
+  form.resize(1000, 650);
+  form.show();
+  QStringList faces;
+  for (int i = 0; i < 30; ++i) faces << Image(QString("c%1.png").arg(i), Qt::red, 40, 56);
+  FOpenFilesAnswers = {faces};
+  form.ImportClick();
+  form.LstImages->setCurrentRow(20);
+  form.LstImages->scrollToItem(form.LstImages->item(20));
+  const int scroll = form.LstImages->verticalScrollBar()->value();
+  ASSERT_GT(scroll, 0);
+  form.CkNumbers->click();
+  form.MnuUndoClick();
+  EXPECT_EQ(form.LstImages->currentRow(), 20);
+  EXPECT_TRUE(form.LstImages->item(20)->isSelected());
+  EXPECT_EQ(form.LstImages->verticalScrollBar()->value(), scroll);
 }

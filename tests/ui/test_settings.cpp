@@ -51,6 +51,8 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
        [](auto& p) { return p.CornerRadius == 4.5; }},
       {"shape", [](TForm1& f) { f.CmbShape->setCurrentIndex(3); },
        [](auto& p) { return p.CardShape == TCardShape::csHexagon; }},
+      {"image fit", [](TForm1& f) { f.CmbImageFit->setCurrentIndex(1); },
+       [](auto& p) { return p.ImageFit == TImageFit::Fill; }},
       {"numbers", [](TForm1& f) { f.CkNumbers->setChecked(true); },
        [](auto& p) { return p.ShowCardNumbers; }},
       {"number position", [](TForm1& f) { f.SpnNumPosX->setValue(30); },

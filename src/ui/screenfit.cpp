@@ -1,0 +1,70 @@
+#include "screenfit.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+// What a window manager adds around a client area (title bar, borders) when the frame
+// is not known yet: a generous guess, so the frame never ends past the edge.
+constexpr int FRAME_W = 16;
+constexpr int FRAME_H = 48;
+}  // namespace
+
+QRect AvailableScreenArea(const QWidget* owner) {
+  const QScreen* screen =
+      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize RoomForClient(const QRect& area) {
+  return {std::max(200, area.width() - FRAME_W), std::max(150, area.height() - FRAME_H)};
+}
+
+void KeepWindowOnScreen(QWidget& window, const QRect& area) {
+  const QSize room = RoomForClient(area);
+  const QSize minimum = window.minimumSize();
+  if (minimum.width() > room.width() || minimum.height() > room.height())
+    window.setMinimumSize(minimum.boundedTo(room));
+  window.resize(window.size().boundedTo(room));
+  // The frame's top-left corner, with the guessed frame around the client area.
+  const int x = std::clamp(window.x(), area.left(),
+                           std::max(area.left(), area.right() + 1 - window.width() - FRAME_W));
+  const int y = std::clamp(window.y(), area.top(),
+                           std::max(area.top(), area.bottom() + 1 - window.height() - FRAME_H));
+  window.move(x, y);
+}
+
+void FitFixedDialog(QDialog& dialog, QSize client, const QWidget* owner) {
+  const QSize room = RoomForClient(AvailableScreenArea(owner));
+  if (client.width() <= room.width() && client.height() <= room.height()) {
+    dialog.setFixedSize(client);
+    return;
+  }
+  // The controls keep their places on a page of the full size, which scrolls.
+  auto* page = new QWidget;
+  page->setFixedSize(client);
+  for (QObject* child : dialog.children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget || widget->isWindow()) continue;
+    const QRect place = widget->geometry();
+    const bool hidden = widget->isHidden();
+    widget->setParent(page);
+    widget->setGeometry(place);
+    widget->setVisible(!hidden);
+  }
+  auto* scroll = new QScrollArea(&dialog);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(page);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  const int bar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  dialog.setFixedSize(std::min(client.width() + bar, room.width()),
+                      std::min(client.height() + bar, room.height()));
+}

@@ -1,0 +1,25 @@
+// Windows that open within the screen: at a large scale factor or with large fonts a
+// window laid out for a 1000-pixel screen would reach past its edges, and buttons past
+// the edge cannot be clicked.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QDialog;
+class QWidget;
+
+// The screen area windows may use (without panels), on the owner's screen or the primary.
+QRect AvailableScreenArea(const QWidget* owner);
+
+// The largest client size whose window, frame included, fits the area.
+QSize RoomForClient(const QRect& area);
+
+// Keeps a window's frame inside the area: shrinks it to the room (lowering its minimum
+// size when that is larger) and moves it in. Its position is otherwise kept.
+void KeepWindowOnScreen(QWidget& window, const QRect& area);
+
+// A dialog laid out at fixed positions for `client`: given that size when it fits the
+// screen; otherwise its controls move into a scroll area and the dialog takes the room
+// there is, so every control can still be reached.
+void FitFixedDialog(QDialog& dialog, QSize client, const QWidget* owner);

@@ -1,0 +1,199 @@
+"""A new user's first hour on a small screen (1400 x 900, at the scale the test is given):
+the windows fit the screen with their buttons reachable, the preview shows a tall card's
+face and back side by side, the hover zoom never covers the half the pointer rests on,
+and a card dropped in the gap between two cards lands between them."""
+
+import json
+import os
+import time
+
+from PIL import Image, ImageGrab
+
+from quillorygui import (check, extents, find, key, nodes, run, showing, wait_for, window,
+                         xdotool)
+
+# The accessibility tree gives places in the program's own (scaled) pixels; the mouse
+# and the pictures work in the screen's.
+SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+
+
+def place(node):
+    return tuple(int(round(v * SCALE)) for v in extents(node))
+
+
+def screenshot(args, node, name):
+    x, y, w, h = place(node)
+    grab((x, y, x + w, y + h)).save(os.path.join(args.shots, name + ".png"))
+
+RED, GREEN, BLUE, BACK = (220, 60, 60), (60, 160, 60), (60, 60, 220), (240, 150, 20)
+
+
+def screen_size():
+    out = os.popen("xdotool getdisplaygeometry").read().split()
+    return int(out[0]), int(out[1])
+
+
+def inside_screen(node, what):
+    x, y, w, h = place(node)
+    sw, sh = screen_size()
+    check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
+          "%s at %d,%d %dx%d reaches past the %dx%d screen" % (what, x, y, w, h, sw, sh))
+
+
+def card_captions(main):
+    return [item.name for item in nodes(main, "list item")
+            if item.name[:1].isdigit() and ". " in item.name]
+
+
+def halves(item):
+    """Points on the face and on the back of a card's pair thumbnail, at the top of the
+    item, face on the left, whatever the scale."""
+    x, y, w, h = place(item)
+    return (x + w // 2 - w * 22 // 100, y + h * 3 // 10), (x + w // 2 + w * 22 // 100, y + h * 3 // 10)
+
+
+def grab(box):
+    return ImageGrab.grab(bbox=box, xdisplay=os.environ["DISPLAY"]).convert("RGB")
+
+
+def near(colour, expected, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def count(picture, colour):
+    return sum(1 for px in picture.getdata() if near(px, colour))
+
+
+def test(args, session):
+    scale = os.environ.get("QT_SCALE_FACTOR", "1")
+    tag = "scale" + scale.replace(".", "_")
+    folder = session.folder("deck")
+    faces = []
+    for name, colour in (("a.png", RED), ("b.png", GREEN), ("c.png", BLUE)):
+        path = os.path.join(folder, name)
+        Image.new("RGB", (700, 1200), colour).save(path)
+        faces.append(path)
+    back = os.path.join(folder, "back.png")
+    Image.new("RGB", (700, 1200), BACK).save(back)
+    deck = os.path.join(folder, "deck.json")
+    session.cli("new", deck, *faces)
+    with open(deck, encoding="utf-8") as f:
+        project = json.load(f)
+    # A tall 70 x 120 mm card with a shared back.
+    project.update(card_width=70.0, card_height=120.0, back_image_path=back)
+    with open(deck, "w", encoding="utf-8") as f:
+        json.dump(project, f)
+
+    app, main = session.start_with(deck)
+    wait_for("the three cards", lambda: card_captions(main) == ["1. a.png", "2. b.png", "3. c.png"])
+    inside_screen(main, "the main window")
+    for caption in ("Exporter en PDF", "Importer des images...", "Aperçu avant export..."):
+        button = find(main, "push button", caption)
+        check(showing(button), caption + " is not shown")
+        inside_screen(button, caption)
+
+    # The preview pane: the face on the left half, the back on the right, apart.
+    face_point, back_point = halves(find(main, "list item", "1. a.png"))
+    xdotool("mousemove", "--sync", *face_point)
+    xdotool("click", 1)
+    xdotool("mousemove", "--sync", 2, 2)
+    time.sleep(0.6)
+    pane = find(main, "canvas", "Aperçu de la carte", timeout=5) if nodes(
+        main, "canvas", "Aperçu de la carte") else find(main, None, "Aperçu de la carte")
+    screenshot(args, main, "small-screen-preview-" + tag)
+    px, py, pw, ph = place(pane)
+    left, right = grab((px, py, px + pw // 2, py + ph)), grab((px + pw // 2, py, px + pw, py + ph))
+    check(count(left, RED) > 500 and count(left, BACK) == 0,
+          "the face is not alone in its half (pane at %d,%d %dx%d)" % (px, py, pw, ph))
+    check(count(right, BACK) > 500 and count(right, RED) == 0, "the back is not alone in its half")
+
+    # Resting on a back half: the zoom shows beside the list, and a right-click there
+    # opens the back's menu (its first line asks for a custom back).
+    face_point, back_point = halves(find(main, "list item", "2. b.png"))
+    xdotool("mousemove", "--sync", *back_point)
+    time.sleep(0.8)
+    full = grab((0, 0) + screen_size())
+    full.save(os.path.join(args.shots, "small-screen-hover-back-" + tag + ".png"))
+    check(near(full.getpixel(back_point), BACK),
+          "something covers the back half under the pointer: %s" % (full.getpixel(back_point),))
+    xdotool("click", 3)
+    time.sleep(0.6)
+    key("Down")
+    key("Return")
+    dialog = window(app, "Choisir le dos personnalisé de cette carte")
+    key("Escape")
+    wait_for("the file dialog closed", lambda: not [w for w in app if w is not None and (
+        w.name or "").startswith("Choisir le dos")])
+
+    # A double-click on the back half opens the crop editor on that back, within the screen.
+    xdotool("mousemove", "--sync", *back_point)
+    time.sleep(0.6)
+    xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    editor = window(app, "Recadrage / Marges - Dos (back.png)")
+    time.sleep(0.5)
+    inside_screen(editor, "the crop editor")
+    for caption in ("Appliquer à ce dos", "Annuler"):
+        inside_screen(find(editor, "push button", caption), "the crop editor's " + caption)
+    screenshot(args, editor, "small-screen-crop-editor-" + tag)
+    key("Escape")
+
+    # The print preview and the template manager fit the screen too.
+    xdotool("mousemove", "--sync", *(c // 2 for c in screen_size()))
+    button = find(main, "push button", "Aperçu avant export...")
+    x, y, w, h = place(button)
+    xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
+    xdotool("click", 1)
+    preview = window(app, "Aperçu avant export PDF")
+    time.sleep(1.0)
+    sw, sh = screen_size()
+    grab((0, 0, sw, sh)).save(os.path.join(args.shots, "small-screen-print-preview-full-" + tag + ".png"))
+    inside_screen(preview, "the print preview")
+    close = find(preview, "push button", "Fermer")
+    inside_screen(close, "the print preview's Fermer")
+    screenshot(args, preview, "small-screen-print-preview-" + tag)
+    x, y, w, h = place(close)
+    xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
+    xdotool("click", 1)
+    wait_for("the print preview closed", lambda: not [w for w in app if w is not None and (
+        w.name or "").startswith("Aperçu avant export PDF")])
+
+    key("alt+g")  # nothing, unless the menu has an accelerator
+    menu = find(main, "menu item", "Gabarits") if nodes(main, "menu item", "Gabarits") else find(
+        main, None, "Gabarits")
+    x, y, w, h = place(menu)
+    xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
+    xdotool("click", 1)
+    manager = window(app, "Gestion des gabarits")
+    time.sleep(0.5)
+    inside_screen(manager, "the template manager")
+    screenshot(args, manager, "small-screen-template-manager-" + tag)
+    key("Escape")
+    wait_for("the template manager closed", lambda: not [w for w in app if w is not None and (
+        w.name or "").startswith("Gestion des gabarits")])
+
+    # A card dropped in the gap between two cards lands between them; the place is marked.
+    one = find(main, "list item", "1. a.png")
+    two, three = find(main, "list item", "2. b.png"), find(main, "list item", "3. c.png")
+    (x0, y0), _ = halves(one)
+    x2, y2, w2, h2 = place(two)
+    x3, y3, w3, h3 = place(three)
+    if abs(y2 - y3) < 3:  # side by side
+        gap = ((x2 + w2 + x3) // 2, y3 + h3 // 2)
+    else:
+        gap = (x3 + w3 // 2, (y2 + h2 + y3) // 2)
+    xdotool("mousemove", "--sync", x0, y0)
+    xdotool("mousedown", 1)
+    for i in range(1, 13):
+        xdotool("mousemove", "--sync", x0 + (gap[0] - x0) * i // 12, y0 + (gap[1] - y0) * i // 12)
+        time.sleep(0.05)
+    time.sleep(0.4)
+    sw, sh = screen_size()
+    grab((0, 0, sw, sh)).save(
+        os.path.join(args.shots, "small-screen-drop-indicator-" + tag + ".png"))
+    xdotool("mouseup", 1)
+    wait_for("the card between the two others (now %s)" % card_captions(main),
+             lambda: card_captions(main) == ["1. b.png", "2. a.png", "3. c.png"])
+    screenshot(args, main, "small-screen-after-drop-" + tag)
+
+
+run(test)
