@@ -119,7 +119,9 @@ void DrawScaleRulers(const TSide& front, double pageW, double pageH) {
   front.Line(x0, y, x0 + lx, y, TICK_PT);
   for (int k = 0; k <= int(lx); k += 10)
     front.Line(x0 + k, y, x0 + k, y + (k % 50 == 0 ? TICK_ZERO_MM : TICK_FIVE_MM), TICK_PT);
-  front.Text(x0 + lx + 2, y + 1.2, 8, QStringLiteral("%1 mm").arg(lx));
+  // Below the ruler's middle, clear of the corner crosshairs.
+  const QString across = QStringLiteral("%1 mm").arg(lx);
+  front.Text(pageW / 2 - TextWidthMM(across, 8) / 2, y + TICK_ZERO_MM + 3.5, 8, across);
   front.Line(x, y0, x, y0 + ly, TICK_PT);
   for (int k = 0; k <= int(ly); k += 10)
     front.Line(x, y0 + k, x - (k % 50 == 0 ? TICK_ZERO_MM : TICK_FIVE_MM), y0 + k, TICK_PT);

@@ -6,14 +6,22 @@ namespace {
 bool Near(double value, double target) { return std::fabs(value - target) <= 0.5; }
 }  // namespace
 
-int PaperFormatIndexFromProject(const TDeckProject& project) {
-  const double w = project.PaperWidthMM, h = project.PaperHeightMM;
+namespace {
+int FormatIndexOf(double w, double h) {
   // A3 is matched in single precision, the other two in double: the same answer for
   // every size a user can type, kept as the program has always matched them.
+  if (std::fabs(float(w) - 210.0f) <= 0.5f && std::fabs(float(h) - 297.0f) <= 0.5f) return 0;
   if (std::fabs(float(w) - 297.0f) <= 0.5f && std::fabs(float(h) - 420.0f) <= 0.5f) return 1;
   if (Near(w, 215.9) && Near(h, 279.4)) return 2;
   if (Near(w, 215.9) && Near(h, 355.6)) return 3;
-  return 0;
+  return -1;
+}
+}  // namespace
+
+int PaperFormatIndexFromProject(const TDeckProject& project) {
+  const double w = project.PaperWidthMM, h = project.PaperHeightMM;
+  const int upright = FormatIndexOf(w, h);
+  return upright >= 0 ? upright : FormatIndexOf(h, w);
 }
 
 const TPaperFormat& PaperFormatAt(int index) {

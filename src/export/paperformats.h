@@ -23,8 +23,8 @@ inline constexpr std::array<TPaperFormat, 4> PAPER_FORMATS = {{
     {"legal", "US Legal", "US Legal (215,9 x 355,6 mm)", 215.9, 355.6},
 }};
 
-// The list index for the project's paper size, within half a millimetre on each side.
-// Any other size, landscape sizes included, shows as A4 (index 0).
+// The list index for the project's paper size, within half a millimetre on each side,
+// upright or turned sideways (landscape); -1 for any other size.
 int PaperFormatIndexFromProject(const TDeckProject& project);
 // The format of a list index; no selection (-1) or an unknown index is A4.
 const TPaperFormat& PaperFormatAt(int index);

@@ -4,8 +4,12 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
+
+#include "papersizedialog.h"
 
 namespace {
 QMessageBox::StandardButton ToQt(TMsgButton b) {
@@ -87,6 +91,13 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     const QColor chosen = QColorDialog::getColor(initial, FOwner);
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
+  };
+  AskPaperSize = [this](QSizeF initial) { return AskCustomPaperSize(FOwner, initial); };
+  AskText = [this](const QString& title, const QString& label) -> std::optional<QString> {
+    bool ok = false;
+    const QString text = QInputDialog::getText(FOwner, title, label, QLineEdit::Normal, {}, &ok);
+    if (!ok) return std::nullopt;
+    return text;
   };
   OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,6 +45,11 @@ class TDialogs {
   std::function<QString(const QString& title)> SelectFolder;
   // The chosen colour; nothing when cancelled.
   std::function<std::optional<QColor>(QColor initial)> PickColor;
+  // "Format personnalisé": a paper's width and height in millimetres (50 to 1500, one
+  // decimal), starting from `initial`; nothing when cancelled.
+  std::function<std::optional<QSizeF>(QSizeF initial)> AskPaperSize;
+  // One line of text typed by the user (a profile's name); nothing when cancelled.
+  std::function<std::optional<QString>(const QString& title, const QString& label)> AskText;
   // Hands a folder or web address to the desktop (the file manager, the browser).
   // A failure is not reported.
   std::function<void(const QUrl&)> OpenUrl;

@@ -114,7 +114,9 @@ class TForm1 : public QMainWindow {
   QPushButton* BtnZoomColor = nullptr;
   QPushButton* BtnZoomColorReset = nullptr;
   QComboBox* CmbPaperFormat = nullptr;
+  QCheckBox* CkLandscape = nullptr;
   QComboBox* CmbFlipMode = nullptr;
+  QCheckBox* CkFillTurned = nullptr;
 
   QMenu* MnuFichier = nullptr;
   QAction* MnuNew = nullptr;
@@ -274,7 +276,11 @@ class TForm1 : public QMainWindow {
   void BtnZoomColorClick();
   void BtnZoomColorResetClick();
   void CmbPaperFormatChange();
+  void CkLandscapeChange();
   void CmbFlipModeChange();
+  void CkFillTurnedChange();
+  // The paper list, its "Paysage" box and the fill box show the project's values.
+  void ShowPaperSettings();
 
   // --- Print preview (unit1_pdfpreview.cpp) ----------------------------------
   void OpenPdfPreviewClick();

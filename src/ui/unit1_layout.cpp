@@ -19,6 +19,7 @@
 #include "cardlistwidget.h"
 #include "hintlabel.h"
 #include "paperformats.h"
+#include "paperlist.h"
 #include "paintbox.h"
 #include "unit1.h"
 #include "wheelguard.h"
@@ -322,14 +323,17 @@ void TForm1::BuildSettingsColumn() {
 
   label(QStringLiteral("Format papier (export PDF)"), 18);
   CmbPaperFormat = DropDown();
-  for (const TPaperFormat& paper : PAPER_FORMATS)
-    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
-  place(CmbPaperFormat, 14);
+  FillPaperList(CmbPaperFormat);
+  place(CmbPaperFormat, 4);
+  CkLandscape = new QCheckBox(QStringLiteral("Paysage"));
+  place(CkLandscape, 10);
   label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
   CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),
                           QStringLiteral("Par le bord court (calendrier)")});
   CmbFlipMode->setCurrentIndex(0);
   place(CmbFlipMode, 10);
+  CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"));
+  place(CkFillTurned, 10);
 
   PnlSettings->setMinimumHeight(y);
   SbSettings->setWidget(PnlSettings);
@@ -353,13 +357,13 @@ void TForm1::BuildSettingsColumn() {
   connect(BtnNumBgColorReset, &QPushButton::clicked, this, [this] { BtnNumBgColorResetClick(); });
   connect(BtnZoomColor, &QPushButton::clicked, this, [this] { BtnZoomColorClick(); });
   connect(BtnZoomColorReset, &QPushButton::clicked, this, [this] { BtnZoomColorResetClick(); });
-  connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this,
-          [this] { CmbPaperFormatChange(); });
-  // Choosing the item already shown still applies it: a 420 x 297 sheet shows as A4,
-  // and choosing A4 must make it 210 x 297. (A change of item runs the handler twice,
-  // harmlessly.)
+  // Only a choice of the user's: the custom item opens a window, and choosing the item
+  // already shown still applies it (209.8 x 297 shows as A4, and choosing A4 makes it
+  // 210 x 297; a custom size can be changed again).
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
+  connect(CkLandscape, &QCheckBox::toggled, this, [this] { CkLandscapeChange(); });
+  connect(CkFillTurned, &QCheckBox::toggled, this, [this] { CkFillTurnedChange(); });
   // A typed value ends with Enter or when the box loses the focus: the next change of
   // that box is another undo step; arrow-key and wheel steps until then are one.
   for (QDoubleSpinBox* box : {SpnWidth, SpnHeight, SpnRadius, SpnNumPosX, SpnNumFontSize})

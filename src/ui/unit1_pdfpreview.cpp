@@ -14,6 +14,7 @@ void TForm1::OpenPdfPreviewClick() {
   }
   HideHoverZoom();
   TFormPdfPreview preview(this, FProject);
+  preview.Dialogs = &FDialogs;
   preview.OnRenderError = [this](const QString& message) {
     FDialogs.Show(QStringLiteral("Erreur"), message, TMsgIcon::Error, {TMsgButton::Ok});
   };
@@ -27,7 +28,7 @@ void TForm1::OpenPdfPreviewClick() {
   UpdatePreview();
   const bool wasUpdating = FUpdatingUI;
   FUpdatingUI = true;
-  CmbPaperFormat->setCurrentIndex(PaperFormatIndexFromProject());
+  ShowPaperSettings();
   CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
   FUpdatingUI = wasUpdating;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "paperformats.h"
+#include "paperlist.h"
 #include "pdfexport.h"
 #include "unit1.h"
 #include "unittemplatemanager.h"
@@ -67,8 +68,14 @@ void TForm1::SyncSettingsUI() {
   CmbNumStyle->setCurrentIndex(FProject.NumberStyle == QStringLiteral("x") ? 1 : 0);
   CkNumBg->setChecked(FProject.ShowNumberBg);
   RefreshNumberingControlsEnabled();
-  CmbPaperFormat->setCurrentIndex(PaperFormatIndexFromProject());
+  ShowPaperSettings();
   CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
+}
+
+void TForm1::ShowPaperSettings() {
+  ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
+  const QSignalBlocker quiet(CkFillTurned);
+  CkFillTurned->setChecked(FProject.FillWithTurnedCards);
 }
 
 void TForm1::ApplyShapeUIState(TCardShape shape) {
@@ -282,10 +289,32 @@ void TForm1::BtnZoomColorResetClick() {
 
 void TForm1::CmbPaperFormatChange() {
   if (FUpdatingUI) return;
-  // No selection, or anything unknown, is A4.
-  const TPaperFormat& paper = PaperFormatAt(CmbPaperFormat->currentIndex());
-  FProject.PaperWidthMM = paper.WidthMM;
-  FProject.PaperHeightMM = paper.HeightMM;
+  const std::optional<QSizeF> paper = PaperForListChoice(
+      CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject, FDialogs);
+  if (paper) {
+    FProject.PaperWidthMM = paper->width();
+    FProject.PaperHeightMM = paper->height();
+    FProject.IsDirty = true;
+    RecordUndoStep();
+    UpdatePreview();
+  }
+  // A cancelled custom size goes back to the paper in use; a custom one shows its size.
+  ShowPaperSettings();
+}
+
+void TForm1::CkLandscapeChange() {
+  if (FUpdatingUI) return;
+  if (TurnPaper(FProject, CkLandscape->isChecked())) {
+    FProject.IsDirty = true;
+    RecordUndoStep();
+    UpdatePreview();
+  }
+  ShowPaperSettings();
+}
+
+void TForm1::CkFillTurnedChange() {
+  if (FUpdatingUI) return;
+  FProject.FillWithTurnedCards = CkFillTurned->isChecked();
   FProject.IsDirty = true;
   RecordUndoStep();
   UpdatePreview();

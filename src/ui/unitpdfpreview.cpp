@@ -21,7 +21,9 @@
 #include "centring.h"
 #include "fileio.h"
 #include "paintbox.h"
+#include "exportchecks.h"
 #include "paperformats.h"
+#include "paperlist.h"
 #include "pdfexport_layout.h"
 #include "rounding.h"
 #include "screenfit.h"
@@ -61,7 +63,7 @@ TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
   setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
   BuildUI();
   // Wide enough for the whole top bar, whose lists are as wide as their captions.
-  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H + DUPLEX_ROW_H);
+  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H + 2 * DUPLEX_ROW_H);
   setMinimumSize(560, 420);
   // Never past the screen's edges: the sheet area shrinks, the bars follow the edges.
   KeepWindowOnScreen(*this, AvailableScreenArea(owner));
@@ -130,14 +132,18 @@ void TFormPdfPreview::BuildUI() {
   // moves right as needed.
   CmbPaperFormat = new QComboBox(top);
   Label(QStringLiteral("Papier"), top, 412, 16)->setBuddy(CmbPaperFormat);
-  for (const TPaperFormat& paper : PAPER_FORMATS)
-    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
+  FillPaperList(CmbPaperFormat);
+  // Wide enough for a custom size's caption too.
+  CmbPaperFormat->setMinimumContentsLength(26);
   CmbPaperFormat->setGeometry(460, 8, std::max(140, CmbPaperFormat->sizeHint().width()), 30);
+  CkLandscape = new QCheckBox(QStringLiteral("Paysage"), top);
+  CkLandscape->setGeometry(CmbPaperFormat->geometry().right() + 10, 14,
+                           CkLandscape->sizeHint().width(), CkLandscape->sizeHint().height());
   CmbFlipMode = new QComboBox(top);
   CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),
                          QStringLiteral("Bord court (calendrier)")});
   QLabel* flipLabel =
-      Label(QStringLiteral("Retournement"), top, CmbPaperFormat->geometry().right() + 17, 16);
+      Label(QStringLiteral("Retournement"), top, CkLandscape->geometry().right() + 17, 16);
   flipLabel->setBuddy(CmbFlipMode);
   CmbFlipMode->setGeometry(std::max(700, flipLabel->geometry().right() + 9), 8,
                            std::max(190, CmbFlipMode->sizeHint().width()), 30);
@@ -162,7 +168,9 @@ void TFormPdfPreview::BuildUI() {
   };
   SpnMarginX = numberField(QStringLiteral("Marge X (mm)"), 40, FProject.MarginX, 112);
   SpnMarginY = numberField(QStringLiteral("Marge Y (mm)"), 40, FProject.MarginY, 112);
-  SpnSpacing = numberField(QStringLiteral("Écart (mm)"), 20, FProject.Spacing, 120);
+  SpnSpacing = numberField(QStringLiteral("Écart horizontal (mm)"), 20, FProject.Spacing, 150);
+  SpnSpacingY =
+      numberField(QStringLiteral("Écart vertical (mm)"), SPACING_Y_MAX_MM, FProject.SpacingY(), 150);
   CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), bottom);
   CkCropMarks->setGeometry(x, 24, 160, CkCropMarks->sizeHint().height());
   CkCropMarks->setChecked(FProject.ShowCropMarks);
@@ -201,26 +209,75 @@ void TFormPdfPreview::BuildUI() {
                             0.5, FProject.SourceBleedMM);
   LblBleedNote = Label(QString(), duplex, x, 28);
   UpdateBleedNote();
+  const int duplexW = x + 220;
   // Just above the bottom bar, which stays docked to the window's bottom edge.
   column->addWidget(duplex);
+
+  // How the sheets are printed: turned cards, the print mode, and the printer's own
+  // corrections, kept as named profiles.
+  auto* printing = new QWidget(this);
+  printing->setFixedHeight(DUPLEX_ROW_H);
+  x = 10;
+  CmbPrintMode = new QComboBox(printing);
+  CmbPrintMode->addItems({PrintModeCaption(TPrintMode::Duplex), PrintModeCaption(TPrintMode::Manual),
+                          PrintModeCaption(TPrintMode::Fold), PrintModeCaption(TPrintMode::Single)});
+  Label(QStringLiteral("Mode d'impression"), printing, x, 6)->setBuddy(CmbPrintMode);
+  CmbPrintMode->setGeometry(x, 22, std::max(170, CmbPrintMode->sizeHint().width()), 28);
+  x = CmbPrintMode->geometry().right() + 14;
+  const auto scaleField = [&](const QString& caption, double value) {
+    QLabel* label = Label(caption, printing, x, 6);
+    QDoubleSpinBox* spin =
+        NumberBox(printing, PRINT_SCALE_MAX_PCT, value, PRINT_SCALE_MIN_PCT, 0.05);
+    spin->setDecimals(2);
+    spin->setValue(value);
+    const int w = std::max(100, label->width());
+    spin->setGeometry(x, 24, w, spin->sizeHint().height());
+    label->setBuddy(spin);
+    x += w + 12;
+    return spin;
+  };
+  SpnScaleX = scaleField(QStringLiteral("Échelle X (%)"), FProject.PrintScaleXPct);
+  SpnScaleY = scaleField(QStringLiteral("Échelle Y (%)"), FProject.PrintScaleYPct);
+  CmbPrinterProfile = new QComboBox(printing);
+  Label(QStringLiteral("Profil d'imprimante"), printing, x, 6)->setBuddy(CmbPrinterProfile);
+  CmbPrinterProfile->setGeometry(x, 22, 170, 28);
+  x += 170 + 8;
+  BtnSaveProfile = button("Enregistrer le profil...", printing, {x, 22, 170, 28});
+  x += 170 + 14;
+  CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"), printing);
+  CkFillTurned->setGeometry(x, 26, CkFillTurned->sizeHint().width(), CkFillTurned->sizeHint().height());
+  x = CkFillTurned->geometry().right() + 20;
+  column->addWidget(printing);
+  FillPrinterProfiles();
   // Never narrower than what the bars need; the sheet area keeps a useful height.
-  content->setMinimumSize(std::max(CmbFlipMode->geometry().right() + 31, x + 20),
-                          46 + 160 + DUPLEX_ROW_H);
+  content->setMinimumSize(std::max({CmbFlipMode->geometry().right() + 31, duplexW, x}),
+                          46 + 160 + 2 * DUPLEX_ROW_H);
   SbContent->setWidget(content);
   new TResizeWatch(bottom, [this] { PlaceBottomButtons(); });
 
   // The controls show the project before anything listens, so opening the window
   // changes nothing in it.
-  CmbPaperFormat->setCurrentIndex(PaperFormatIndexFromProject(FProject));
+  ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
   CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
+  CkFillTurned->setChecked(FProject.FillWithTurnedCards);
+  CmbPrintMode->setCurrentIndex(PrintModeListIndex(FProject.PrintMode));
 
   connect(BtnRecto, &QPushButton::clicked, this, [this] { RectoClick(); });
   connect(BtnVerso, &QPushButton::clicked, this, [this] { VersoClick(); });
   connect(BtnPrevPage, &QPushButton::clicked, this, [this] { PrevPageClick(); });
   connect(BtnNextPage, &QPushButton::clicked, this, [this] { NextPageClick(); });
-  connect(CmbPaperFormat, &QComboBox::currentIndexChanged, this, [this] { PaperFormatChange(); });
+  // Only a choice of the user's: the custom item opens a window, and choosing the item
+  // already shown still applies it (a custom size can be changed again).
+  connect(CmbPaperFormat, &QComboBox::activated, this, [this] { PaperFormatChange(); });
+  connect(CkLandscape, &QCheckBox::toggled, this, [this] { LandscapeChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { FlipModeChange(); });
-  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing})
+  connect(CkFillTurned, &QCheckBox::toggled, this, [this] { FillTurnedChange(); });
+  connect(CmbPrintMode, &QComboBox::currentIndexChanged, this, [this] { PrintModeChange(); });
+  for (QDoubleSpinBox* spin : {SpnScaleX, SpnScaleY})
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { ScaleChange(); });
+  connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
+  connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
+  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing, SpnSpacingY})
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { MarginChange(); });
   connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
   for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY})
@@ -261,12 +318,13 @@ void TFormPdfPreview::RebuildPageCards() {
     FCurPage = std::clamp(FCurPage, 0, totalPages - 1);
     FSheetStart = int(qint64(FCurPage) * perPage);
     FPageCount = std::min(perPage, totalCards - FSheetStart);
-    if (FShowBack) {
+    if (ShowsBacks()) {
       for (int i = 0; i < FPageCount; ++i) {
         const QString path = FProject.EffectiveBackPathForCard(FProject.FrontImages[FSheetStart + i]);
         if (!path.isEmpty() && FileExists(path)) GetOrBuildBackBitmap(path);
       }
-    } else if (!FindCachedPage(FCurPage)) {
+    }
+    if (ShowsFronts() && !FindCachedPage(FCurPage)) {
       auto item = std::make_unique<TPageCacheItem>();
       item->PageIdx = FCurPage;
       item->Bitmaps.assign(size_t(FPageCount), QImage());
@@ -306,22 +364,24 @@ void TFormPdfPreview::TakeBitmapsFromCaches() {
   FFrontBitmaps.assign(n, QImage());
   FVersoBitmaps.assign(n, QImage());
   FCellWaiting.assign(n, false);
-  if (!FShowBack) {
-    const TPageCacheItem* item = FindCachedPage(FCurPage);
-    if (!item) return;
-    for (size_t i = 0; i < n && i < item->Bitmaps.size(); ++i) {
-      FFrontBitmaps[i] = item->Bitmaps[i];
-      FCellWaiting[i] = item->Waiting[i];
-    }
-    return;
+  FBackWaiting.assign(n, false);
+  if (ShowsFronts()) {
+    if (const TPageCacheItem* item = FindCachedPage(FCurPage))
+      for (size_t i = 0; i < n && i < item->Bitmaps.size(); ++i) {
+        FFrontBitmaps[i] = item->Bitmaps[i];
+        FCellWaiting[i] = item->Waiting[i];
+      }
   }
+  if (!ShowsBacks()) return;
+  // The side shown is the backs, unless a fold sheet shows both.
+  std::vector<bool>& waiting = ShowsFronts() ? FBackWaiting : FCellWaiting;
   for (size_t i = 0; i < n; ++i) {
     const QString path =
         FProject.EffectiveBackPathForCard(FProject.FrontImages.value(FSheetStart + int(i)));
     const auto found = FBackBitmapCache.constFind(path);
     if (path.isEmpty() || found == FBackBitmapCache.constEnd()) continue;
     FVersoBitmaps[i] = found->Bitmap;
-    FCellWaiting[i] = found->Waiting;
+    waiting[i] = found->Waiting;
   }
 }
 
@@ -336,7 +396,7 @@ void TFormPdfPreview::FrontArrived(int pageIdx, int slot, const QImage& bitmap,
   item.Bitmaps[size_t(slot)] = bitmap;
   --item.WaitingCount;
   if (bitmap.isNull()) item.Failed = true;
-  if (!FShowBack && pageIdx == FCurPage && size_t(slot) < FFrontBitmaps.size()) {
+  if (ShowsFronts() && pageIdx == FCurPage && size_t(slot) < FFrontBitmaps.size()) {
     FFrontBitmaps[size_t(slot)] = bitmap;
     FCellWaiting[size_t(slot)] = false;
     PbCanvas->update();
@@ -355,7 +415,7 @@ void TFormPdfPreview::BackArrived(const QString& path, const QImage& bitmap,
   // A back that fails keeps its outline until the window closes; it is not tried again.
   found->Bitmap = bitmap;
   found->Waiting = false;
-  if (FShowBack) {
+  if (ShowsBacks()) {
     TakeBitmapsFromCaches();
     PbCanvas->update();
   }
@@ -435,15 +495,15 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
   return sheet;
 }
 
-TPreviewCell TFormPdfPreview::Cell(const TPreviewSheet& sheet, int idx) const {
+TPreviewCell TFormPdfPreview::Cell(const TPreviewSheet& sheet, int idx, bool back) const {
   const TSheetGeometry& g = sheet.Geometry;
   if (idx < 0 || idx >= g.PerSheet()) return {};
   TCardSlot slot = g.Slots[size_t(idx)];
-  const bool mirrored = FShowBack && g.HasTurnedCards();
-  int rotation = FShowBack ? g.Back(idx).Rotation : g.Front(idx).Rotation;
-  // The plain grid's back takes the mirrored cell of the grid; with turned cards the
-  // back takes the mirror image of its face's cell on the paper.
-  if (FShowBack && !mirrored) slot.Cell = BackCell(slot.Cell, g.Cols, g.Rows, !g.MirrorLeftToRight);
+  const bool mirrored = back && (g.HasTurnedCards() || g.Fold);
+  int rotation = back ? g.Back(idx).Rotation : g.Front(idx).Rotation;
+  // The plain grid's back takes the mirrored cell of the grid; with turned cards, and on
+  // a fold sheet, the back takes the mirror image of its face's cell on the paper.
+  if (back && !mirrored) slot.Cell = BackCell(slot.Cell, g.Cols, g.Rows, !g.MirrorLeftToRight);
   // The preview rounds the card size and the gaps to whole pixels and steps by them
   // from each block's corner, so rounding adds up across a row.
   const int w = slot.Turned ? sheet.ChPx : sheet.CwPx, h = slot.Turned ? sheet.CwPx : sheet.ChPx;
@@ -456,7 +516,7 @@ TPreviewCell TFormPdfPreview::Cell(const TPreviewSheet& sheet, int idx) const {
       top = sheet.Paper.height() - top - h;
   }
   // Everything on a backs page moves by the back's offset: images, outlines, marks.
-  const int dx = FShowBack ? sheet.BackDx : 0, dy = FShowBack ? sheet.BackDy : 0;
+  const int dx = back ? sheet.BackDx : 0, dy = back ? sheet.BackDy : 0;
   return {QRect(sheet.Paper.x() + left + dx, sheet.Paper.y() + top + dy, w, h), rotation};
 }
 
@@ -470,13 +530,39 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
   if (sheet.Geometry.PerSheet() <= 0) return;
 
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-  const std::vector<QImage>& bitmaps = FShowBack ? FVersoBitmaps : FFrontBitmaps;
-  const int count = std::min({FPageCount, int(bitmaps.size()), int(FCellWaiting.size())});
+  if (sheet.Geometry.Fold) PaintFoldLine(canvas, sheet);
+  // A fold sheet shows its fronts and, across the fold line, their backs.
+  if (ShowsFronts()) PaintSide(canvas, sheet, false);
+  if (ShowsBacks()) PaintSide(canvas, sheet, true);
+}
+
+void TFormPdfPreview::PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const {
+  const TSheetGeometry& g = sheet.Geometry;
+  QPen dashes(QColor(150, 150, 150));
+  dashes.setStyle(Qt::DashLine);
+  canvas.setPen(dashes);
+  const QRect& paper = sheet.Paper;
+  // In the margins only, as the PDF draws it.
+  if (g.FoldHorizontal) {
+    const int y = paper.y() + paper.height() / 2;
+    canvas.drawLine(paper.x(), y, paper.x() + RoundPx(g.X0) - 4, y);
+    canvas.drawLine(paper.x() + RoundPx(g.X0 + g.CardsW) + 4, y, paper.right(), y);
+  } else {
+    const int x = paper.x() + paper.width() / 2;
+    canvas.drawLine(x, paper.y(), x, paper.y() + RoundPx(g.Y0) - 4);
+    canvas.drawLine(x, paper.y() + RoundPx(g.Y0 + g.CardsH) + 4, x, paper.bottom());
+  }
+}
+
+void TFormPdfPreview::PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bool back) const {
+  const std::vector<QImage>& bitmaps = back ? FVersoBitmaps : FFrontBitmaps;
+  const std::vector<bool>& waiting = back && ShowsFronts() ? FBackWaiting : FCellWaiting;
+  const int count = std::min({FPageCount, int(bitmaps.size()), int(waiting.size())});
   const int len = sheet.MarkLen;
   // With bleed each card carries its band, this many pixels of its 96 dpi render.
   const int band = HasBleed(FProject) ? BleedPixels(FProject, PREVIEW_DPI) : 0;
   for (int idx = 0; idx < count; ++idx) {
-    const TPreviewCell placed = Cell(sheet, idx);
+    const TPreviewCell placed = Cell(sheet, idx, back);
     const QRect cell = placed.Rect;
     const QImage& bitmap = bitmaps[size_t(idx)];
     // The export turns backs (and turned cards) in their cells; the preview shows the same.
@@ -502,7 +588,7 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
       canvas.restore();
     } else if (!bitmap.isNull()) {
       canvas.drawImage(image, bitmap);
-    } else if (FCellWaiting[size_t(idx)]) {
+    } else if (waiting[size_t(idx)]) {
       canvas.fillRect(cell, WAITING_GREY);
     } else {
       // No back, or a face that could not be read: the outline only.
@@ -551,6 +637,8 @@ void TFormPdfPreview::MarginChange() {
   FProject.MarginX = SpnMarginX->value();
   FProject.MarginY = SpnMarginY->value();
   FProject.Spacing = SpnSpacing->value();
+  // The same gap both ways is no gap of its own: it then follows the columns'.
+  FProject.SpacingYMM = SpnSpacingY->value() == FProject.Spacing ? -1 : SpnSpacingY->value();
   FProject.IsDirty = true;
   FSnapshot.reset();
   // The number of cards per sheet, and so every sheet's cards, may have changed; the
@@ -595,6 +683,7 @@ void TFormPdfPreview::BackOffsetChange() {
   FProject.BackOffsetXMM = SpnBackOffsetX->value();
   FProject.BackOffsetYMM = SpnBackOffsetY->value();
   FProject.IsDirty = true;
+  FillPrinterProfiles();
   PbCanvas->update();
 }
 
@@ -605,10 +694,28 @@ void TFormPdfPreview::CropMarksChange() {
 }
 
 void TFormPdfPreview::PaperFormatChange() {
-  const TPaperFormat& paper = PaperFormatAt(CmbPaperFormat->currentIndex());
-  FProject.PaperWidthMM = paper.WidthMM;
-  FProject.PaperHeightMM = paper.HeightMM;
-  FProject.IsDirty = true;
+  const std::optional<QSizeF> paper =
+      Dialogs ? PaperForListChoice(CmbPaperFormat->currentIndex(), CkLandscape->isChecked(),
+                                   FProject, *Dialogs)
+              : std::nullopt;
+  if (paper) {
+    FProject.PaperWidthMM = paper->width();
+    FProject.PaperHeightMM = paper->height();
+    FProject.IsDirty = true;
+    SheetLayoutChanged();
+  }
+  ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
+}
+
+void TFormPdfPreview::LandscapeChange() {
+  if (TurnPaper(FProject, CkLandscape->isChecked())) {
+    FProject.IsDirty = true;
+    SheetLayoutChanged();
+  }
+  ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
+}
+
+void TFormPdfPreview::SheetLayoutChanged() {
   FSnapshot.reset();
   ClearPageCache();
   RebuildPageCards();

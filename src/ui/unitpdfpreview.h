@@ -54,6 +54,10 @@ struct TPreviewCell {
   int Rotation = 0;
 };
 class QScrollArea;
+class TDialogs;
+
+// The print mode's place in the preview's list: duplex, manual, fold, single.
+int PrintModeListIndex(TPrintMode mode);
 
 class TFormPdfPreview : public QDialog {
  public:
@@ -66,6 +70,9 @@ class TFormPdfPreview : public QDialog {
   // Told once per image path that cannot be rendered, with the French message. The
   // preview itself shows nothing: the cell stays an empty outline.
   std::function<void(const QString& message)> OnRenderError;
+  // The owner's dialogs: the custom paper size, a printer profile's name and the question
+  // before one is replaced. Without them those choices do nothing.
+  TDialogs* Dialogs = nullptr;
 
   // --- State -------------------------------------------------------------------
   TDeckProject& FProject;
@@ -74,6 +81,7 @@ class TFormPdfPreview : public QDialog {
   std::vector<QImage> FFrontBitmaps;  // the current sheet's faces (null: not there)
   std::vector<QImage> FVersoBitmaps;  // the current sheet's backs (null: outline)
   std::vector<bool> FCellWaiting;     // the current side's cards still being rendered
+  std::vector<bool> FBackWaiting;     // on a fold sheet, its backs still being rendered
   int FPageCount = 0;                 // cards on the current sheet
   std::vector<std::unique_ptr<TPageCacheItem>> FPageCache;
 
@@ -85,10 +93,19 @@ class TFormPdfPreview : public QDialog {
   QPushButton* BtnNextPage = nullptr;
   QLabel* LblPage = nullptr;
   QComboBox* CmbPaperFormat = nullptr;
+  QCheckBox* CkLandscape = nullptr;
   QComboBox* CmbFlipMode = nullptr;
   QDoubleSpinBox* SpnMarginX = nullptr;
   QDoubleSpinBox* SpnMarginY = nullptr;
-  QDoubleSpinBox* SpnSpacing = nullptr;
+  QDoubleSpinBox* SpnSpacing = nullptr;   // between columns
+  QDoubleSpinBox* SpnSpacingY = nullptr;  // between rows
+  // The printing row: turned cards, the print mode, the printer's scale and profiles.
+  QCheckBox* CkFillTurned = nullptr;
+  QComboBox* CmbPrintMode = nullptr;
+  QDoubleSpinBox* SpnScaleX = nullptr;
+  QDoubleSpinBox* SpnScaleY = nullptr;
+  QComboBox* CmbPrinterProfile = nullptr;
+  QPushButton* BtnSaveProfile = nullptr;
   QCheckBox* CkCropMarks = nullptr;
   QDoubleSpinBox* SpnBackOffsetX = nullptr;
   QDoubleSpinBox* SpnBackOffsetY = nullptr;
@@ -111,8 +128,10 @@ class TFormPdfPreview : public QDialog {
   // The sheet as it is drawn in an area of that size, and the rectangle of the
   // idx-th card of the current sheet on the side shown (backs mirrored).
   TPreviewSheet SheetInArea(QSize area) const;
-  QRect CellRect(const TPreviewSheet& sheet, int idx) const { return Cell(sheet, idx).Rect; }
-  TPreviewCell Cell(const TPreviewSheet& sheet, int idx) const;
+  QRect CellRect(const TPreviewSheet& sheet, int idx) const {
+    return Cell(sheet, idx, FShowBack).Rect;
+  }
+  TPreviewCell Cell(const TPreviewSheet& sheet, int idx, bool back) const;
 
   // Every card of the side shown has come back from its render (or failed).
   bool IsSheetComplete() const;
@@ -130,8 +149,29 @@ class TFormPdfPreview : public QDialog {
   void BackOffsetChange();
   void BleedChange();
   void PaperFormatChange();
+  void LandscapeChange();
   void FlipModeChange();
+  void FillTurnedChange();
+  void PrintModeChange();
+  void ScaleChange();
+  void PrinterProfileChange();
+  void SaveProfileClick();
   void ExportClick();
+
+  // A fold sheet shows its fronts and backs on one page; single-sided shows no backs.
+  bool ShowsFronts() const;
+  bool ShowsBacks() const;
+
+ private:
+  // The sheets' layout changed: every card is placed and rendered anew.
+  void SheetLayoutChanged();
+  void PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bool back) const;
+  void PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const;
+  // The profile list: "Aucun", then the saved profiles; the one matching the project's
+  // four values is shown.
+  void FillPrinterProfiles();
+
+ public:
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -40,7 +40,7 @@ TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
       {{"cut", "missing.json", "out"}, 1, "quillory-cli: Erreur lors du chargement du projet : "},
       {{"cut", "empty.json"},
        2,
-       "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf]\n"},
+       "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf] [--printer NOM]\n"},
       {{"cut", "empty.json", "out", "--svg"}, 2, "quillory-cli: option inconnue : --svg\n"},
   };
   for (const Case& c : cases) {
