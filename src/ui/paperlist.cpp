@@ -35,10 +35,10 @@ void ShowPaperInList(QComboBox* list, QCheckBox* landscape, const TDeckProject& 
 }
 
 std::optional<QSizeF> PaperForListChoice(int index, bool landscape, const TDeckProject& p,
-                                         const TDialogs& dialogs) {
+                                         const TDialogs* dialogs) {
   if (index == CUSTOM_INDEX) {
-    if (!dialogs.AskPaperSize) return std::nullopt;
-    return dialogs.AskPaperSize(QSizeF(p.PaperWidthMM, p.PaperHeightMM));
+    if (!dialogs || !dialogs->AskPaperSize) return std::nullopt;
+    return dialogs->AskPaperSize(QSizeF(p.PaperWidthMM, p.PaperHeightMM));
   }
   // No selection, or anything unknown, is A4.
   const TPaperFormat& paper = PaperFormatAt(index);

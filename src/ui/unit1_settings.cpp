@@ -290,7 +290,7 @@ void TForm1::BtnZoomColorResetClick() {
 void TForm1::CmbPaperFormatChange() {
   if (FUpdatingUI) return;
   const std::optional<QSizeF> paper = PaperForListChoice(
-      CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject, FDialogs);
+      CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject, &FDialogs);
   if (paper) {
     FProject.PaperWidthMM = paper->width();
     FProject.PaperHeightMM = paper->height();

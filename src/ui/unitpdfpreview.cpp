@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -240,10 +241,11 @@ void TFormPdfPreview::BuildUI() {
   SpnScaleY = scaleField(QStringLiteral("Échelle Y (%)"), FProject.PrintScaleYPct);
   CmbPrinterProfile = new QComboBox(printing);
   Label(QStringLiteral("Profil d'imprimante"), printing, x, 6)->setBuddy(CmbPrinterProfile);
-  CmbPrinterProfile->setGeometry(x, 22, 170, 28);
-  x += 170 + 8;
-  BtnSaveProfile = button("Enregistrer le profil...", printing, {x, 22, 170, 28});
-  x += 170 + 14;
+  CmbPrinterProfile->setGeometry(x, 22, 150, 28);
+  x += 150 + 8;
+  BtnSaveProfile = button("Enregistrer le profil...", printing, {x, 22, 0, 28});
+  BtnSaveProfile->resize(BtnSaveProfile->sizeHint().width(), 28);
+  x += BtnSaveProfile->width() + 14;
   CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"), printing);
   CkFillTurned->setGeometry(x, 26, CkFillTurned->sizeHint().width(), CkFillTurned->sizeHint().height());
   x = CkFillTurned->geometry().right() + 20;
@@ -277,8 +279,9 @@ void TFormPdfPreview::BuildUI() {
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { ScaleChange(); });
   connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
   connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
-  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing, SpnSpacingY})
+  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing})
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { MarginChange(); });
+  connect(SpnSpacingY, &QDoubleSpinBox::valueChanged, this, [this] { SpacingYChange(); });
   connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
   for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY})
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BackOffsetChange(); });
@@ -637,8 +640,21 @@ void TFormPdfPreview::MarginChange() {
   FProject.MarginX = SpnMarginX->value();
   FProject.MarginY = SpnMarginY->value();
   FProject.Spacing = SpnSpacing->value();
+  // A row gap of no value of its own follows the columns' gap.
+  if (FProject.SpacingYMM < 0) {
+    const QSignalBlocker quiet(SpnSpacingY);
+    SpnSpacingY->setValue(FProject.Spacing);
+  }
+  SheetSpacingChanged();
+}
+
+void TFormPdfPreview::SpacingYChange() {
   // The same gap both ways is no gap of its own: it then follows the columns'.
   FProject.SpacingYMM = SpnSpacingY->value() == FProject.Spacing ? -1 : SpnSpacingY->value();
+  SheetSpacingChanged();
+}
+
+void TFormPdfPreview::SheetSpacingChanged() {
   FProject.IsDirty = true;
   FSnapshot.reset();
   // The number of cards per sheet, and so every sheet's cards, may have changed; the
@@ -694,10 +710,8 @@ void TFormPdfPreview::CropMarksChange() {
 }
 
 void TFormPdfPreview::PaperFormatChange() {
-  const std::optional<QSizeF> paper =
-      Dialogs ? PaperForListChoice(CmbPaperFormat->currentIndex(), CkLandscape->isChecked(),
-                                   FProject, *Dialogs)
-              : std::nullopt;
+  const std::optional<QSizeF> paper = PaperForListChoice(
+      CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject, Dialogs);
   if (paper) {
     FProject.PaperWidthMM = paper->width();
     FProject.PaperHeightMM = paper->height();

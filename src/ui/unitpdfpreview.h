@@ -145,6 +145,7 @@ class TFormPdfPreview : public QDialog {
   void PrevPageClick();
   void NextPageClick();
   void MarginChange();
+  void SpacingYChange();
   void CropMarksChange();
   void BackOffsetChange();
   void BleedChange();
@@ -165,6 +166,8 @@ class TFormPdfPreview : public QDialog {
  private:
   // The sheets' layout changed: every card is placed and rendered anew.
   void SheetLayoutChanged();
+  // A margin or gap changed: the sheets are laid out anew, the bleed's limit with them.
+  void SheetSpacingChanged();
   void PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bool back) const;
   void PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const;
   // The profile list: "Aucun", then the saved profiles; the one matching the project's

@@ -18,7 +18,9 @@
 #include "screenfit.h"
 #include "modalscript.h"
 #include "paintbox.h"
+#include "dialogs.h"
 #include "pdfexport.h"
+#include "printerprofiles.h"
 #include "unitpdfpreview.h"
 
 namespace {
@@ -232,14 +234,16 @@ TEST_F(PdfPreviewTest, PaperListShowsTheProjectAndWritesTheChosenSize) {
     double w, h;
     int index;
   };
-  // Landscape A3 and custom sizes show as A4 and are drawn as they are.
-  for (const Case& c : {Case{420, 297, 0}, Case{297.4, 419.6, 1}, Case{215.9, 279.4, 2},
-                        Case{216.3, 355.2, 3}, Case{100, 100, 0}}) {
+  // Landscape A3 shows as A3 (with "Paysage" ticked), a custom size as the custom item,
+  // and both are drawn as they are.
+  for (const Case& c : {Case{420, 297, 1}, Case{297.4, 419.6, 1}, Case{215.9, 279.4, 2},
+                        Case{216.3, 355.2, 3}, Case{100, 100, 4}}) {
     TDeckProject project = Deck(2);
     project.PaperWidthMM = c.w;
     project.PaperHeightMM = c.h;
     auto preview = Open(project);
     EXPECT_EQ(preview->CmbPaperFormat->currentIndex(), c.index) << c.w << " x " << c.h;
+    EXPECT_EQ(preview->CkLandscape->isChecked(), c.w > c.h) << c.w << " x " << c.h;
     const QRect paper = preview->SheetInArea(preview->PbCanvas->size()).Paper;
     EXPECT_EQ(paper.width() > paper.height(), c.w > c.h) << c.w << " x " << c.h;
     EXPECT_EQ(project.PaperWidthMM, c.w) << "opening changes nothing";
@@ -250,6 +254,7 @@ TEST_F(PdfPreviewTest, PaperListShowsTheProjectAndWritesTheChosenSize) {
   auto preview = Open(project);
   const int renders = preview->RendersStarted();
   preview->CmbPaperFormat->setCurrentIndex(3);
+  emit preview->CmbPaperFormat->activated(3);
   WaitForSheet(*preview);
   EXPECT_EQ(project.PaperWidthMM, 215.9);
   EXPECT_EQ(project.PaperHeightMM, 355.6);
@@ -421,6 +426,7 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
     auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
     if (!preview || !preview->IsSheetComplete()) return false;
     preview->CmbPaperFormat->setCurrentIndex(3);
+    emit preview->CmbPaperFormat->activated(3);
     preview->CmbFlipMode->setCurrentIndex(1);
     Click(preview->BtnClose);
     return true;
@@ -554,16 +560,17 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   QStringList papers;
   for (int i = 0; i < preview->CmbPaperFormat->count(); ++i)
     papers << preview->CmbPaperFormat->itemText(i);
-  EXPECT_EQ(papers, QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)",
-                                 "US Letter (215,9 x 279,4 mm)", "US Legal (215,9 x 355,6 mm)"}));
+  EXPECT_EQ(papers,
+            QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)", "US Letter (215,9 x 279,4 mm)",
+                         "US Legal (215,9 x 355,6 mm)", "Personnalisé..."}));
   // Large enough for every bar: no scrolling, the sheet area takes the height left and
   // the buttons follow the right edge.
   preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  preview->resize(1100, 700);
+  preview->resize(1200, 700);
   QCoreApplication::processEvents();
-  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 52 - 68);
-  EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1100 - 224, 700 - 68 + 18));
-  EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1100 - 112, 700 - 68 + 18));
+  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 2 * 52 - 68);
+  EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1200 - 224, 700 - 68 + 18));
+  EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1200 - 112, 700 - 68 + 18));
   // Narrower than its bars: they scroll, and the last list can be scrolled into view.
   preview->resize(600, 500);
   QCoreApplication::processEvents();
@@ -576,3 +583,72 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
 }
 
 }  // namespace
+
+// The printing row: print mode, scale, turned cards and printer profiles, each written
+// into the project; profiles saved (asking before one is replaced), listed and applied.
+TEST_F(PdfPreviewTest, PrintModesScaleTurnedCardsAndPrinterProfiles) {
+  TDeckProject project = Deck(9);
+  project.CardWidth = 44, project.CardHeight = 68;
+  auto preview = Open(project);
+  TDialogs dialogs(nullptr);
+  QStringList asked;
+  std::optional<QString> name = QStringLiteral("Laser bac 2");
+  dialogs.AskText = [&](const QString&, const QString&) { return name; };
+  dialogs.AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(QSizeF(330, 480)); };
+  TMsgButton answer = TMsgButton::No;
+  dialogs.MessageBox = [&](const TMessageBoxCall& call) {
+    asked << call.Text;
+    return answer;
+  };
+  preview->Dialogs = &dialogs;
+  WaitForSheet(*preview);
+
+  preview->CkFillTurned->setChecked(true);
+  WaitForSheet(*preview);
+  EXPECT_TRUE(project.FillWithTurnedCards);
+  EXPECT_EQ(preview->FPageCount, 9) << "15 mini cards a sheet with turned ones";
+  const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+  EXPECT_EQ(preview->Cell(sheet, 3, false).Rotation, 90);
+
+  preview->CmbPrintMode->setCurrentIndex(2);  // fold
+  WaitForSheet(*preview);
+  EXPECT_EQ(project.PrintMode, TPrintMode::Fold);
+  EXPECT_FALSE(preview->BtnVerso->isEnabled()) << "a fold page shows both sides";
+  EXPECT_TRUE(preview->ShowsFronts() && preview->ShowsBacks());
+  preview->CmbPrintMode->setCurrentIndex(3);  // single
+  EXPECT_EQ(project.PrintMode, TPrintMode::Single);
+  EXPECT_FALSE(preview->ShowsBacks());
+  preview->CmbPrintMode->setCurrentIndex(0);
+  EXPECT_EQ(project.PrintMode, TPrintMode::Duplex);
+
+  preview->SpnScaleX->setValue(99.6);
+  preview->SpnBackOffsetX->setValue(0.4);
+  EXPECT_EQ(project.PrintScaleXPct, 99.6);
+  Click(preview->BtnSaveProfile);
+  ASSERT_EQ(LoadPrinterProfiles().size(), 1u);
+  EXPECT_EQ(LoadPrinterProfiles()[0], (TPrinterProfile{"Laser bac 2", 0.4, 0, 99.6, 100}));
+  EXPECT_EQ(preview->CmbPrinterProfile->currentText(), "Laser bac 2");
+
+  // Saving over that name asks first; "Non" keeps the profile as it was.
+  preview->SpnScaleY->setValue(100.3);
+  EXPECT_EQ(preview->CmbPrinterProfile->currentText(), "Aucun");
+  Click(preview->BtnSaveProfile);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains("existe déjà"));
+  EXPECT_EQ(LoadPrinterProfiles()[0].ScaleYPct, 100);
+
+  // Choosing the profile copies its four values into the project and the boxes.
+  preview->CmbPrinterProfile->setCurrentIndex(1);
+  emit preview->CmbPrinterProfile->activated(1);
+  EXPECT_EQ(project.PrintScaleYPct, 100);
+  EXPECT_EQ(preview->SpnScaleY->value(), 100);
+
+  // A custom paper through its own window; "Paysage" turns it.
+  preview->CmbPaperFormat->setCurrentIndex(4);
+  emit preview->CmbPaperFormat->activated(4);
+  EXPECT_EQ(QSizeF(project.PaperWidthMM, project.PaperHeightMM), QSizeF(330, 480));
+  EXPECT_EQ(preview->CmbPaperFormat->currentText(), QString::fromUtf8("Personnalisé (330 x 480 mm)"));
+  preview->CkLandscape->setChecked(true);
+  EXPECT_EQ(QSizeF(project.PaperWidthMM, project.PaperHeightMM), QSizeF(480, 330));
+  EXPECT_TRUE(project.IsDirty);
+}

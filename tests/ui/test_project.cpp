@@ -472,7 +472,11 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
          FOpenFilesAnswers = {{custom}};
          form.MnuAssignCustomBack->trigger();
        }},
-      {"paper", [&] { form.CmbPaperFormat->setCurrentIndex(2); }},
+      {"paper",
+       [&] {
+         form.CmbPaperFormat->setCurrentIndex(2);
+         emit form.CmbPaperFormat->activated(2);
+       }},
       {"template", [&] { form.CmbTemplate->setCurrentIndex(form.CmbTemplate->findText("Tarot")); }},
       {"shared back cropped", [&] { form.PbBackThumbDblClick(); }},
       {"card removed",

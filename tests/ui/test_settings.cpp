@@ -30,6 +30,12 @@ struct TEnabledCase {
   bool enabled;
 };
 
+// The user picks an item of the paper list (the list acts on a choice, not on a change).
+void ChoosePaper(TForm1& form, int index) {
+  form.CmbPaperFormat->setCurrentIndex(index);
+  emit form.CmbPaperFormat->activated(index);
+}
+
 void ExpectEnabled(std::initializer_list<TEnabledCase> cases, const char* when) {
   for (const TEnabledCase& c : cases)
     EXPECT_EQ(c.control->isEnabled(), c.enabled) << c.name << ", " << when;
@@ -63,12 +69,18 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
        [](auto& p) { return p.NumberStyle == "x"; }},
       {"number background", [](TForm1& f) { f.CkNumBg->setChecked(true); },
        [](auto& p) { return p.ShowNumberBg; }},
-      {"A3", [](TForm1& f) { f.CmbPaperFormat->setCurrentIndex(1); },
+      {"A3", [](TForm1& f) { ChoosePaper(f, 1); },
        [](auto& p) { return p.PaperWidthMM == 297 && p.PaperHeightMM == 420; }},
-      {"Letter", [](TForm1& f) { f.CmbPaperFormat->setCurrentIndex(2); },
+      {"Letter", [](TForm1& f) { ChoosePaper(f, 2); },
        [](auto& p) { return p.PaperWidthMM == 215.9 && p.PaperHeightMM == 279.4; }},
-      {"Legal", [](TForm1& f) { f.CmbPaperFormat->setCurrentIndex(3); },
+      {"Legal", [](TForm1& f) { ChoosePaper(f, 3); },
        [](auto& p) { return p.PaperWidthMM == 215.9 && p.PaperHeightMM == 355.6; }},
+      {"landscape", [](TForm1& f) { f.CkLandscape->setChecked(true); },
+       [](auto& p) { return p.PaperWidthMM == 355.6 && p.PaperHeightMM == 215.9; }},
+      {"custom", [](TForm1& f) { ChoosePaper(f, 4); },
+       [](auto& p) { return p.PaperWidthMM == 330 && p.PaperHeightMM == 480; }},
+      {"turned cards", [](TForm1& f) { f.CkFillTurned->setChecked(true); },
+       [](auto& p) { return p.FillWithTurnedCards; }},
       {"short edge", [](TForm1& f) { f.CmbFlipMode->setCurrentIndex(1); },
        [](auto& p) { return p.FlipShortEdge; }},
       {"number text reset", [](TForm1& f) { f.BtnNumTextColorReset->click(); },
@@ -77,6 +89,7 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
        [](auto& p) { return p.NumberBgColor == "#000000"; }},
   };
   TForm1& form = Form();
+  form.FDialogs.AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(QSizeF(330, 480)); };
   AddCurrentCard(form, Image("a.png", Qt::red));
   for (const Case& c : cases) {
     form.FProject.NumberTextColor = "#123456";
@@ -292,14 +305,21 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
   }
 }
 
-TEST_F(FormTest, PaperListShowsTheNearestKnownFormat) {
+TEST_F(FormTest, PaperListShowsTheNearestKnownFormatEitherWayRound) {
   struct Case {
     double width, height;
-    int index;
+    int index;  // -1: no known format
+    bool landscape;
+    const char* shown;
   } cases[] = {
-      {210, 297, 0},     {210, 297.3, 0},   {297, 420, 1},     {297.4, 419.6, 1}, {297.5, 420.5, 1},
-      {420, 297, 0},  // landscape A3 is not A3
-      {215.9, 279.4, 2}, {216.3, 279.0, 2}, {215.9, 355.6, 3}, {215.9, 356.2, 0}, {100, 150, 0},
+      {210, 297, 0, false, "A4 (210 x 297 mm)"},
+      {210, 297.3, 0, false, "A4 (210 x 297 mm)"},
+      {297.4, 419.6, 1, false, "A3 (297 x 420 mm)"},
+      {420, 297, 1, true, "A3 (297 x 420 mm)"},  // A3 turned sideways
+      {297, 210, 0, true, "A4 (210 x 297 mm)"},
+      {216.3, 279.0, 2, false, "US Letter (215,9 x 279,4 mm)"},
+      {215.9, 356.2, -1, false, "Personnalisé (215,9 x 356,2 mm)"},
+      {480, 330, -1, true, "Personnalisé (480 x 330 mm)"},
   };
   TForm1& form = Form();
   for (const Case& c : cases) {
@@ -307,20 +327,30 @@ TEST_F(FormTest, PaperListShowsTheNearestKnownFormat) {
     form.FProject.PaperHeightMM = c.height;
     EXPECT_EQ(form.PaperFormatIndexFromProject(), c.index) << c.width << " x " << c.height;
     form.SyncSettingsUI();
-    EXPECT_EQ(form.CmbPaperFormat->currentIndex(), c.index) << c.width << " x " << c.height;
+    EXPECT_EQ(form.CmbPaperFormat->currentText(), QString::fromUtf8(c.shown)) << c.width;
+    EXPECT_EQ(form.CkLandscape->isChecked(), c.landscape) << c.width << " x " << c.height;
     EXPECT_EQ(form.FProject.PaperWidthMM, c.width) << "showing a format does not choose it";
   }
 
-  // Choosing A4 writes exactly A4, whatever size showed as A4 before.
-  form.FProject.PaperWidthMM = 420;
-  form.FProject.PaperHeightMM = 297;
+  // Choosing A4 writes exactly A4, whatever size showed as A4 before, and keeps the
+  // sheet the way round it was.
+  form.FProject.PaperWidthMM = 209.8;
+  form.FProject.PaperHeightMM = 297.2;
   form.SyncSettingsUI();
-  emit form.CmbPaperFormat->activated(0);  // the user picks the A4 already shown
+  ChoosePaper(form, 0);  // the user picks the A4 already shown
   EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);
   EXPECT_EQ(form.FProject.PaperHeightMM, 297.0);
   EXPECT_TRUE(form.FProject.IsDirty);
-  form.CmbPaperFormat->setCurrentIndex(-1);  // nothing selected is A4 too
-  EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);
+  form.CkLandscape->setChecked(true);
+  ChoosePaper(form, 1);
+  EXPECT_EQ(form.FProject.PaperWidthMM, 420.0);
+  EXPECT_EQ(form.FProject.PaperHeightMM, 297.0);
+
+  // A cancelled custom size changes nothing and shows the paper in use again.
+  form.FDialogs.AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(); };
+  ChoosePaper(form, 4);
+  EXPECT_EQ(form.FProject.PaperWidthMM, 420.0);
+  EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 1);
 }
 
 TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
