@@ -42,7 +42,8 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
                         const TExportOptions& Options = {});
 
 // Writes carte_<n>.png for every face and, with IncludeBack, dos.png and
-// dos_<name>.png for the backs, each file atomically. FolderPath must exist.
+// dos_<name>.png for the backs, as 300 DPI PNG files, each file atomically.
+// FolderPath must exist.
 void ExportProjectToPngFolder(const TDeckProject& Project, const QString& FolderPath,
                               bool IncludeBack, const TExportProgressProc& ProgressCallback = {},
                               const TExportOptions& Options = {});

@@ -1,15 +1,14 @@
 // The PNG folder export: one file per face, and optionally the backs, rendered and
 // encoded on every core and written one by one, each atomically.
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 
 #include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
+#include "pngwriter.h"
 #include "quilloryerror.h"
 #include "singleusejobs.h"
 
@@ -22,17 +21,6 @@ struct TPngJob {
   QString FileName;
   TBitmapUse Use = TBitmapUse::Shared;
 };
-
-// Cards keep their alpha: outside the card's shape the PNG is transparent.
-QByteArray EncodePng(const QImage& card, const QString& path) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(card))
-    throw QuilloryError(
-        QStringLiteral("Impossible d'encoder l'image %1 (%2)").arg(path, writer.errorString()));
-  return buffer.data();
-}
 
 std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack,
                                   const TExportOptions& options) {
@@ -68,12 +56,12 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
   std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack, Options);
   MarkSingleUseJobs(jobs);
   const int threads = ExportThreadCount(Options);
+  // Cards keep their alpha: outside the card's shape the PNG is transparent.
   TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
     ThrowIfCancelled(Options);
     const TPngJob& job = jobs[size_t(i)];
     return EncodePng(BuildHiResCardBitmap(Project, job.Path, job.IsBack, job.CardIndex,
-                                          job.TotalCards, 300, false, job.Use),
-                     job.Path);
+                                          job.TotalCards, 300, false, job.Use));
   });
 
   const int total = int(Project.FrontImages.size());

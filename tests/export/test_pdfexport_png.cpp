@@ -1,8 +1,10 @@
-// The PNG folder export: file names, backs, transparency and progress.
+// The PNG folder export: file names, backs, the pixels and DPI of the files, progress.
 #include <QDir>
 #include <QImage>
+#include <functional>
 
 #include "deckfixture.h"
+#include "pdfexport.h"
 #include "pdfexport_exports.h"
 #include "quilloryerror.h"
 #include "testfiles.h"
@@ -11,7 +13,90 @@ namespace {
 QStringList Files(const QString& folder) {
   return QDir(folder).entryList({"*"}, QDir::Files | QDir::Hidden, QDir::Name);
 }
+
+// A photo-like picture: gradients under fine noise, so the rows take every filter.
+QImage Photo(int w, int h, int seed) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  quint32 r = quint32(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      r = r * 1664525u + 1013904223u;
+      const int n = int(r >> 28);
+      img.setPixel(x, y, qRgb((x * 255 / w + n) & 255, (y * 255 / h + seed * 40) & 255,
+                              ((x + y) * 2 + n) & 255));
+    }
+  return img;
+}
+
+// The decoded pixels as RGBA bytes and the DPI, as Pillow reads the file.
+QByteArray PillowRgba(const QString& path, QByteArray* header) {
+  QByteArray out;
+  const char* script =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]); im.load()\n"
+      "head = '%s %dx%d %d\\n' % (im.mode, im.size[0], im.size[1], round(im.info['dpi'][0]))\n"
+      "sys.stdout.buffer.write(head.encode() + im.tobytes())\n";
+  if (RunTool("/usr/bin/python3", {"-c", script, path}, &out) != 0) return {};
+  const qsizetype eol = out.indexOf('\n');
+  *header = out.left(eol);
+  return out.mid(eol + 1);
+}
 }  // namespace
+
+TEST_F(DeckTest, PngFilesHoldTheCardBitmapsTaggedAt300Dpi) {
+  FProject.CardWidth = 30;
+  FProject.CardHeight = 40;  // 354 x 472 pixels
+  const QString faceA = PathOf("a.png"), faceB = PathOf("b.jpg"), back = PathOf("back.png");
+  ASSERT_TRUE(Photo(400, 500, 1).save(faceA));
+  ASSERT_TRUE(Photo(300, 420, 2).save(faceB, "jpg", 90));
+  ASSERT_TRUE(Photo(354, 472, 3).save(back));
+  FProject.FrontImages = {faceA, faceB, faceA};
+  FProject.BackImagePath = back;
+  struct Case {
+    const char* name;
+    std::function<void(TDeckProject&)> change;
+    bool opaque;
+  } cases[] = {
+      {"rounded corners", [](TDeckProject&) {}, false},
+      {"square corners", [](TDeckProject& p) { p.CornerRadius = 0; }, true},
+      {"numbered", [](TDeckProject& p) { p.ShowCardNumbers = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDeckProject project = FProject;
+    c.change(project);
+    const QDir out(PathOf(c.name));
+    out.mkpath(".");
+    ExportProjectToPngFolder(project, out.path(), true, {}, {2, nullptr});
+    ASSERT_EQ(Files(out.path()),
+              (QStringList{"carte_1.png", "carte_2.png", "carte_3.png", "dos.png"}));
+    for (int i = 0; i < 4; ++i) {
+      const bool isBack = i == 3;
+      const QString file = out.filePath(isBack ? "dos.png" : QString("carte_%1.png").arg(i + 1));
+      SCOPED_TRACE(file.toStdString());
+      const QImage card =
+          BuildHiResCardBitmap(project, isBack ? back : project.FrontImages[i], isBack,
+                               isBack ? -1 : i, isBack ? 0 : 3, 300, false);
+      ASSERT_EQ(card.size(), QSize(354, 472));
+      EXPECT_EQ(qAlpha(card.pixel(0, 0)) == 255, c.opaque);
+
+      const QImage read(file);
+      EXPECT_TRUE(read.convertToFormat(QImage::Format_ARGB32) == card);
+      EXPECT_EQ(read.dotsPerMeterX(), 11811);
+      EXPECT_EQ(read.dotsPerMeterY(), 11811);
+
+      QByteArray header;
+      const QByteArray rgba = PillowRgba(file, &header);
+      EXPECT_EQ(header, "RGBA 354x472 300");
+      const QImage expected = card.convertToFormat(QImage::Format_RGBA8888);
+      EXPECT_TRUE(rgba == QByteArray::fromRawData(
+                              reinterpret_cast<const char*>(expected.constBits()),
+                              expected.sizeInBytes()));
+      EXPECT_EQ(RunTool("pngcheck", {"-q", file}), 0);
+    }
+  }
+}
 
 TEST_F(DeckTest, PngFileNamesArePaddedToTheDeckSize) {
   // Small cards keep the test quick; names do not depend on the card size.
