@@ -1,7 +1,10 @@
 // The PNG folder export: one file per face, and optionally the backs, rendered and
-// encoded on every core and written one by one, each atomically.
+// encoded on every core, written beside the folder's older set and swapped in once all
+// are complete.
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "exportlimits.h"
 #include "fileio.h"
@@ -11,6 +14,7 @@
 #include "pngwriter.h"
 #include "quilloryerror.h"
 #include "singleusejobs.h"
+#include "stagedfolder.h"
 
 namespace {
 struct TPngJob {
@@ -21,6 +25,14 @@ struct TPngJob {
   QString FileName;
   TBitmapUse Use = TBitmapUse::Shared;
 };
+
+// The names this export writes, of any deck: an older deck's files are replaced or
+// removed, and nothing else in the folder is touched.
+const QRegularExpression& OurFileNames() {
+  static const QRegularExpression names(
+      QRegularExpression::anchoredPattern(QStringLiteral("carte_[0-9]+\\.png|dos(_.+)?\\.png")));
+  return names;
+}
 
 std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack,
                                   const TExportOptions& options) {
@@ -55,6 +67,7 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
   std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack, Options);
   MarkSingleUseJobs(jobs);
+  TStagedFolder staged(FolderPath);
   const int threads = ExportThreadCount(Options);
   // Cards keep their alpha: outside the card's shape the PNG is transparent.
   TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
@@ -65,9 +78,16 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
   });
 
   const int total = int(Project.FrontImages.size());
+  QStringList names;
+  QSet<QString> seen;
   for (int i = 0; i < int(jobs.size()); ++i) {
     ThrowIfCancelled(Options);
-    WriteFileAtomically(folder.filePath(jobs[size_t(i)].FileName), encoded.Take(i));
+    const QString& name = jobs[size_t(i)].FileName;
+    WriteFileAtomically(staged.StagedPath(name), encoded.Take(i));
+    // Two custom backs of the same file name write one file, the later one last.
+    if (!seen.contains(name)) seen.insert(name), names << name;
     if (i < total && ProgressCallback) ProgressCallback(i + 1, total);
   }
+  ThrowIfCancelled(Options);
+  staged.Commit(names, OurFileNames());
 }

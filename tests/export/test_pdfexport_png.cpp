@@ -1,7 +1,11 @@
-// The PNG folder export: file names, backs, the pixels and DPI of the files, progress.
+// The PNG folder export: file names, backs, the pixels and DPI of the files, progress,
+// and a folder that never holds two decks at once.
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <atomic>
 #include <functional>
+#include <map>
 
 #include "deckfixture.h"
 #include "pdfexport.h"
@@ -12,6 +16,17 @@
 namespace {
 QStringList Files(const QString& folder) {
   return QDir(folder).entryList({"*"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Everything in the folder, hidden folders included, with each file's bytes.
+std::map<QString, QByteArray> Contents(const QString& folder) {
+  std::map<QString, QByteArray> contents;
+  for (const QString& name :
+       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString path = QDir(folder).filePath(name);
+    contents[name] = QFileInfo(path).isDir() ? "(folder)" : ReadBytes(path);
+  }
+  return contents;
 }
 
 // A photo-like picture: gradients under fine noise, so the rows take every filter.
@@ -190,5 +205,62 @@ TEST_F(DeckTest, PngErrors) {
   } catch (const QuilloryError& e) {
     EXPECT_EQ(e.Message(), "Image introuvable ou illisible : " + PathOf("missing.png"));
   }
-  EXPECT_EQ(Files(PathOf("out")), QStringList{"carte_1.png"});  // what was written stays
+  EXPECT_TRUE(Contents(PathOf("out")).empty());  // nothing half-done, nothing left behind
+}
+
+// A new export replaces the older deck in the folder as a whole, or not at all.
+TEST_F(DeckTest, APngFolderNeverHoldsTwoDecks) {
+  FProject.CardWidth = 10;
+  FProject.CardHeight = 14;
+  const QString out = PathOf("out");
+  QDir().mkpath(out);
+  // The older deck: twelve cards (carte_01 ... carte_12), its backs, and files of the
+  // user's that only look alike.
+  for (int i = 0; i < 12; ++i) FProject.FrontImages << Solid(QString("old%1.png").arg(i), Qt::red);
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.BackImagesPerCard.SetValue(FProject.FrontImages[0], Solid("verso.png", Qt::green));
+  ExportProjectToPngFolder(FProject, out, true);
+  for (const char* mine : {"notes.txt", "carte_x.png", "Carte_1.png", "carte_1.jpg", "dos"})
+    WriteBytes(QDir(out).filePath(mine), "the user's");
+  const std::map<QString, QByteArray> older = Contents(out);
+  ASSERT_EQ(older.size(), 12u + 2 + 5);
+
+  TDeckProject smaller;
+  smaller.CardWidth = 10;
+  smaller.CardHeight = 14;
+  for (int i = 0; i < 3; ++i) smaller.FrontImages << Solid(QString("new%1.png").arg(i), Qt::yellow);
+  WriteBytes(PathOf("broken.png"), "not an image");
+
+  std::atomic_bool cancel{false};
+  struct Failure {
+    const char* name;
+    std::function<void(TDeckProject&)> change;
+    TExportOptions options;
+    std::function<void(int, int)> progress;
+  } failures[] = {
+      {"a face that cannot be read", [&](TDeckProject& p) { p.FrontImages[2] = PathOf("broken.png"); },
+       {1, nullptr}, {}},
+      {"cancelled after two faces", [](TDeckProject&) {}, {2, &cancel},
+       [&](int done, int) { cancel = done == 2; }},
+      {"a name held by a folder",
+       [&](TDeckProject&) { QDir(out).mkdir("carte_2.png"); }, {2, nullptr}, {}},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    TDeckProject project = smaller;
+    f.change(project);
+    std::map<QString, QByteArray> expected = Contents(out);
+    EXPECT_THROW(ExportProjectToPngFolder(project, out, true, f.progress, f.options),
+                 QuilloryError);
+    EXPECT_EQ(Contents(out), expected);
+  }
+  QDir(out).rmdir("carte_2.png");
+  EXPECT_EQ(Contents(out), older);
+
+  // Complete: the three new cards, nothing of the older deck, the user's files kept.
+  ExportProjectToPngFolder(smaller, out, false);
+  EXPECT_EQ(Files(out), (QStringList{"Carte_1.png", "carte_1.jpg", "carte_1.png", "carte_2.png",
+                                     "carte_3.png", "carte_x.png", "dos", "notes.txt"}));
+  EXPECT_EQ(QImage(QDir(out).filePath("carte_3.png")).pixel(59, 82), qRgb(255, 255, 0));
+  EXPECT_TRUE(QDir(out).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
