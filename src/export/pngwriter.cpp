@@ -56,8 +56,7 @@ template <int Bpp>
 void FilterPaeth(const u8* row, const u8* prior, int n, u8* out) {
   // Without a left neighbour the predictor is the upper byte.
   for (int x = 0; x < Bpp; ++x) out[x] = u8(row[x] - prior[x]);
-  for (int x = Bpp; x < n; ++x)
-    out[x] = u8(row[x] - Paeth(row[x - Bpp], prior[x], prior[x - Bpp]));
+  for (int x = Bpp; x < n; ++x) out[x] = u8(row[x] - Paeth(row[x - Bpp], prior[x], prior[x - Bpp]));
 }
 
 template <int Bpp>
@@ -126,9 +125,12 @@ struct TCompressorDeleter {
 void FilterPngRow(const std::uint8_t* Row, const std::uint8_t* Prior, int RowBytes, int Bpp,
                   std::uint8_t* Out, std::uint8_t* Scratch) {
   switch (Bpp) {
-    case 3: return FilterRow<3>(Row, Prior, RowBytes, Out, Scratch);
-    case 4: return FilterRow<4>(Row, Prior, RowBytes, Out, Scratch);
-    default: throw std::invalid_argument("FilterPngRow: 3 or 4 bytes per pixel");
+    case 3:
+      return FilterRow<3>(Row, Prior, RowBytes, Out, Scratch);
+    case 4:
+      return FilterRow<4>(Row, Prior, RowBytes, Out, Scratch);
+    default:
+      throw std::invalid_argument("FilterPngRow: 3 or 4 bytes per pixel");
   }
 }
 
@@ -170,8 +172,8 @@ QByteArray EncodePng(const QImage& Image, std::uint32_t DotsPerMetre, int Level)
   u8* ihdr = file + at + 8;
   PutU32(ihdr, std::uint32_t(w));
   PutU32(ihdr + 4, std::uint32_t(h));
-  ihdr[8] = 8;                // bits per sample
-  ihdr[9] = alpha ? 6 : 2;    // RGBA or RGB
+  ihdr[8] = 8;                         // bits per sample
+  ihdr[9] = alpha ? 6 : 2;             // RGBA or RGB
   ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filtering, not interlaced
   at = CloseChunk(file, at, "IHDR", 13);
 

@@ -26,7 +26,9 @@ TStagedFolder::TStagedFolder(const QString& Folder)
         QStringLiteral("Impossible d'écrire dans le dossier %1").arg(Shown(Folder)));
 }
 
-QString TStagedFolder::StagedPath(const QString& Name) const { return FStage.filePath(Name); }
+QString TStagedFolder::StagedPath(const QString& Name) const {
+  return FStage.filePath(Name);
+}
 
 void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& Ours) {
   const QDir folder(FFolder);

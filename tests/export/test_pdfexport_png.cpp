@@ -37,8 +37,9 @@ QImage Photo(int w, int h, int seed) {
     for (int x = 0; x < w; ++x) {
       r = r * 1664525u + 1013904223u;
       const int n = int(r >> 28);
-      img.setPixel(x, y, qRgb((x * 255 / w + n) & 255, (y * 255 / h + seed * 40) & 255,
-                              ((x + y) * 2 + n) & 255));
+      img.setPixel(
+          x, y,
+          qRgb((x * 255 / w + n) & 255, (y * 255 / h + seed * 40) & 255, ((x + y) * 2 + n) & 255));
     }
   return img;
 }
@@ -90,9 +91,8 @@ TEST_F(DeckTest, PngFilesHoldTheCardBitmapsTaggedAt300Dpi) {
       const bool isBack = i == 3;
       const QString file = out.filePath(isBack ? "dos.png" : QString("carte_%1.png").arg(i + 1));
       SCOPED_TRACE(file.toStdString());
-      const QImage card =
-          BuildHiResCardBitmap(project, isBack ? back : project.FrontImages[i], isBack,
-                               isBack ? -1 : i, isBack ? 0 : 3, 300, false);
+      const QImage card = BuildHiResCardBitmap(project, isBack ? back : project.FrontImages[i],
+                                               isBack, isBack ? -1 : i, isBack ? 0 : 3, 300, false);
       ASSERT_EQ(card.size(), QSize(354, 472));
       EXPECT_EQ(qAlpha(card.pixel(0, 0)) == 255, c.opaque);
 
@@ -105,9 +105,9 @@ TEST_F(DeckTest, PngFilesHoldTheCardBitmapsTaggedAt300Dpi) {
       const QByteArray rgba = PillowRgba(file, &header);
       EXPECT_EQ(header, "RGBA 354x472 300");
       const QImage expected = card.convertToFormat(QImage::Format_RGBA8888);
-      EXPECT_TRUE(rgba == QByteArray::fromRawData(
-                              reinterpret_cast<const char*>(expected.constBits()),
-                              expected.sizeInBytes()));
+      EXPECT_TRUE(rgba ==
+                  QByteArray::fromRawData(reinterpret_cast<const char*>(expected.constBits()),
+                                          expected.sizeInBytes()));
       EXPECT_EQ(RunTool("pngcheck", {"-q", file}), 0);
     }
   }
@@ -238,12 +238,18 @@ TEST_F(DeckTest, APngFolderNeverHoldsTwoDecks) {
     TExportOptions options;
     std::function<void(int, int)> progress;
   } failures[] = {
-      {"a face that cannot be read", [&](TDeckProject& p) { p.FrontImages[2] = PathOf("broken.png"); },
-       {1, nullptr}, {}},
-      {"cancelled after two faces", [](TDeckProject&) {}, {2, &cancel},
+      {"a face that cannot be read",
+       [&](TDeckProject& p) { p.FrontImages[2] = PathOf("broken.png"); },
+       {1, nullptr},
+       {}},
+      {"cancelled after two faces",
+       [](TDeckProject&) {},
+       {2, &cancel},
        [&](int done, int) { cancel = done == 2; }},
       {"a name held by a folder",
-       [&](TDeckProject&) { QDir(out).mkdir("carte_2.png"); }, {2, nullptr}, {}},
+       [&](TDeckProject&) { QDir(out).mkdir("carte_2.png"); },
+       {2, nullptr},
+       {}},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);

@@ -52,7 +52,8 @@ QImage CardLike(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const bool inside = (x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < w * h / 5;
-      img.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, inside ? 255 : (x % 3) * 60));
+      img.setPixel(x, y,
+                   qRgba(x * 255 / w, y * 255 / h, (x * y) % 256, inside ? 255 : (x % 3) * 60));
     }
   return img;
 }
@@ -80,8 +81,7 @@ TEST(PngWriter, QtReadsBackTheSamePixels) {
       // Another 32-bit layout is written as the straight-alpha pixels it stands for.
       {"premultiplied", CardLike(40, 30).convertToFormat(QImage::Format_ARGB32_Premultiplied),
        QImage::Format_ARGB32, 6},
-      {"RGB888", CardLike(33, 17).convertToFormat(QImage::Format_RGB888), QImage::Format_RGB32,
-       2},
+      {"RGB888", CardLike(33, 17).convertToFormat(QImage::Format_RGB888), QImage::Format_RGB32, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,12 +129,22 @@ TEST(PngWriter, EachRowTakesTheFilterThatSuitsIt) {
     for (int x = 0; x < n; ++x) {
       const int a = x >= bpp ? r[x - bpp] : 0, b = up[x], c = x >= bpp ? up[x - bpp] : 0;
       switch (filter) {
-        case 0: r[x] = 0; break;
-        case 1: r[x] = std::uint8_t(a + 1); break;
-        case 2: r[x] = std::uint8_t(b); break;
-        case 3: r[x] = std::uint8_t((a + b) / 2); break;
+        case 0:
+          r[x] = 0;
+          break;
+        case 1:
+          r[x] = std::uint8_t(a + 1);
+          break;
+        case 2:
+          r[x] = std::uint8_t(b);
+          break;
+        case 3:
+          r[x] = std::uint8_t((a + b) / 2);
+          break;
         // The first pixel differs from the one above, or Paeth would copy the row above.
-        case 4: r[x] = std::uint8_t(paeth(a, b, c) + (x < bpp ? 100 : 0)); break;
+        case 4:
+          r[x] = std::uint8_t(paeth(a, b, c) + (x < bpp ? 100 : 0));
+          break;
       }
     }
     return r;
