@@ -1,6 +1,7 @@
 // The least work a deck export can do, for scripts/bench-export to measure the export
 // against: each face decoded and re-encoded as a card-sized JPEG of quality 75 (4:2:0),
-// on N threads, with no mask, no number and no PDF around it.
+// on N threads, with no mask, no number and no PDF around it (or deflated, for the PNG
+// folder export: see --png below).
 //
 // JPEG faces are decoded by libjpeg-turbo at the largest DCT reduction that still covers
 // the card's pixels; PNG faces are decoded in full. Either is resampled to the card's
@@ -9,7 +10,14 @@
 // The encoder uses the accurate DCT, as the export must to keep its bytes; with --fast-dct,
 // TurboJPEG's default below quality 96, which gives other pixels.
 //
-// Usage: export_floor [--fast-dct] JOBS CARD_WxH FILE...   prints the wall time in seconds.
+// With --png, the floor of the PNG folder export instead: each face decoded to the card's
+// size and its rows (each behind a filter-type byte, unfiltered) deflated by libdeflate
+// at the card files' level. With --png-filtered, the rows are first filtered as the
+// export filters them, which a file of the export's size cannot do without.
+//
+// Usage: export_floor [--fast-dct | --png | --png-filtered] JOBS CARD_WxH FILE...
+// prints the wall time in seconds.
+#include <libdeflate.h>
 #include <turbojpeg.h>
 
 #include <QFile>
@@ -18,11 +26,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pngwriter.h"
 #include "resample.h"
 #include "systemmemory.h"
 
@@ -84,18 +94,50 @@ unsigned long EncodeCard(TTurbo& tj, const QImage& card, int dctFlag) {
   return size;
 }
 
+enum class TFloor { Jpeg, Png, PngFiltered };
+
+// The card's rows as a PNG stream holds them (a filter-type byte, then the pixels'
+// bytes), deflated at the card files' level; returns the deflated size.
+size_t DeflateRows(libdeflate_compressor* compressor, const QImage& card, bool filtered) {
+  const int n = card.width() * 4;
+  const size_t stride = size_t(n) + 1;
+  std::vector<unsigned char> rows(stride * size_t(card.height()));
+  std::vector<unsigned char> zeros(size_t(n), 0), scratch(4 * size_t(n));
+  for (int y = 0; y < card.height(); ++y) {
+    unsigned char* out = rows.data() + stride * size_t(y);
+    if (filtered) {
+      FilterPngRow(card.constScanLine(y), y ? card.constScanLine(y - 1) : zeros.data(), n, 4, out,
+                   scratch.data());
+    } else {
+      out[0] = 0;
+      std::memcpy(out + 1, card.constScanLine(y), size_t(n));
+    }
+  }
+  std::vector<unsigned char> deflated(libdeflate_zlib_compress_bound(compressor, rows.size()));
+  const size_t size = libdeflate_zlib_compress(compressor, rows.data(), rows.size(),
+                                               deflated.data(), deflated.size());
+  if (size == 0) throw std::runtime_error("cannot deflate");
+  return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   KeepFreedImageMemoryForReuse();  // as the programs do at start-up
   int dctFlag = TJFLAG_ACCURATEDCT;
-  if (argc > 1 && std::string(argv[1]) == "--fast-dct") {
-    dctFlag = 0;
+  TFloor floor = TFloor::Jpeg;
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--fast-dct" || mode == "--png" || mode == "--png-filtered") {
+    if (mode == "--fast-dct") dctFlag = 0;
+    if (mode == "--png") floor = TFloor::Png;
+    if (mode == "--png-filtered") floor = TFloor::PngFiltered;
     --argc, ++argv;
   }
   int cardW = 0, cardH = 0;
   if (argc < 4 || std::sscanf(argv[2], "%dx%d", &cardW, &cardH) != 2 || cardW < 1 || cardH < 1) {
-    std::fprintf(stderr, "usage: export_floor [--fast-dct] JOBS CARD_WxH FILE...\n");
+    std::fprintf(stderr,
+                 "usage: export_floor [--fast-dct | --png | --png-filtered] JOBS CARD_WxH "
+                 "FILE...\n");
     return 2;
   }
   const int jobs = std::max(1, std::atoi(argv[1]));
@@ -106,13 +148,20 @@ int main(int argc, char** argv) {
   std::atomic<bool> failed{false};
   const auto work = [&] {
     TTurbo tj;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(PNG_DEFLATE_LEVEL);
     try {
-      for (size_t i = next++; i < files.size(); i = next++)
-        EncodeCard(tj, DecodeToCard(tj, files[i], cardW, cardH), dctFlag);
+      for (size_t i = next++; i < files.size(); i = next++) {
+        const QImage card = DecodeToCard(tj, files[i], cardW, cardH);
+        if (floor == TFloor::Jpeg)
+          EncodeCard(tj, card, dctFlag);
+        else
+          DeflateRows(compressor, card, floor == TFloor::PngFiltered);
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "export_floor: %s\n", e.what());
       failed = true;
     }
+    libdeflate_free_compressor(compressor);
   };
   std::vector<std::thread> threads;
   for (int t = 1; t < jobs; ++t) threads.emplace_back(work);

@@ -43,7 +43,10 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
                         const TExportOptions& Options = {});
 
 // Writes carte_<n>.png for every face and, with IncludeBack, dos.png and
-// dos_<name>.png for the backs, each file atomically. FolderPath must exist.
+// dos_<name>.png for the backs, as 300 DPI PNG files. FolderPath must exist. The new
+// files replace the folder's older ones only once all are written, and the files of
+// an older export that the new one does not write (carte_<n>.png of a larger deck,
+// dos*.png) are then removed: after an error or a cancel the older set is whole.
 void ExportProjectToPngFolder(const TDeckProject& Project, const QString& FolderPath,
                               bool IncludeBack, const TExportProgressProc& ProgressCallback = {},
                               const TExportOptions& Options = {});

@@ -1,17 +1,20 @@
 // The PNG folder export: one file per face, and optionally the backs, rendered and
-// encoded on every core and written one by one, each atomically.
-#include <QBuffer>
+// encoded on every core, written beside the folder's older set and swapped in once all
+// are complete.
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
+#include "pngwriter.h"
 #include "quilloryerror.h"
 #include "singleusejobs.h"
+#include "stagedfolder.h"
 
 namespace {
 struct TPngJob {
@@ -23,15 +26,12 @@ struct TPngJob {
   TBitmapUse Use = TBitmapUse::Shared;
 };
 
-// Cards keep their alpha: outside the card's shape the PNG is transparent.
-QByteArray EncodePng(const QImage& card, const QString& path) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(card))
-    throw QuilloryError(
-        QStringLiteral("Impossible d'encoder l'image %1 (%2)").arg(path, writer.errorString()));
-  return buffer.data();
+// The names this export writes, of any deck: an older deck's files are replaced or
+// removed, and nothing else in the folder is touched.
+const QRegularExpression& OurFileNames() {
+  static const QRegularExpression names(
+      QRegularExpression::anchoredPattern(QStringLiteral("carte_[0-9]+\\.png|dos(_.+)?\\.png")));
+  return names;
 }
 
 std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack,
@@ -67,19 +67,27 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
   std::vector<TPngJob> jobs = ListPngFiles(Project, IncludeBack, Options);
   MarkSingleUseJobs(jobs);
+  TStagedFolder staged(FolderPath);
   const int threads = ExportThreadCount(Options);
+  // Cards keep their alpha: outside the card's shape the PNG is transparent.
   TOrderedPipeline<QByteArray> encoded(int(jobs.size()), threads, 2 * threads + 2, [&](int i) {
     ThrowIfCancelled(Options);
     const TPngJob& job = jobs[size_t(i)];
     return EncodePng(BuildHiResCardBitmap(Project, job.Path, job.IsBack, job.CardIndex,
-                                          job.TotalCards, 300, false, job.Use),
-                     job.Path);
+                                          job.TotalCards, 300, false, job.Use));
   });
 
   const int total = int(Project.FrontImages.size());
+  QStringList names;
+  QSet<QString> seen;
   for (int i = 0; i < int(jobs.size()); ++i) {
     ThrowIfCancelled(Options);
-    WriteFileAtomically(folder.filePath(jobs[size_t(i)].FileName), encoded.Take(i));
+    const QString& name = jobs[size_t(i)].FileName;
+    WriteFileAtomically(staged.StagedPath(name), encoded.Take(i));
+    // Two custom backs of the same file name write one file, the later one last.
+    if (!seen.contains(name)) seen.insert(name), names << name;
     if (i < total && ProgressCallback) ProgressCallback(i + 1, total);
   }
+  ThrowIfCancelled(Options);
+  staged.Commit(names, OurFileNames());
 }

@@ -250,11 +250,10 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
               FDialogs.OpenUrl(QUrl::fromLocalFile(folder));
             break;
           case TExportOutcome::Cancelled:
-            // The images written before the cancel are whole files; they stay.
+            // The new images are swapped into the folder only once all are written.
             FDialogs.Show(EXPORT_CANCELLED_CAPTION,
-                          QStringLiteral("L'export des images a été annulé.\r\n%1 image(s) déjà "
-                                         "enregistrée(s) restent dans :\r\n")
-                                  .arg(outcome.LastDone) +
+                          QStringLiteral("L'export des images a été annulé : aucune image n'a "
+                                         "été créée ni remplacée dans :\r\n") +
                               folder,
                           TMsgIcon::Information, {TMsgButton::Ok});
             break;

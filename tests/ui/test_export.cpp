@@ -376,7 +376,7 @@ TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
        [&] { form.ExportPngClick(); },
        "Une erreur s'est produite lors de la création des images :\r\n",
        pngFolder,
-       {"carte_1.png"}},
+       {}},
   };
   FSaveFileAnswers = {pdf};
   for (const Case& c : cases) {
@@ -423,10 +423,10 @@ TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
       {"png",
        [&] { form.ExportPngClick(); },
        {TMsgButton::Ok},
-       "L'export des images a été annulé.\r\n2 image(s) déjà enregistrée(s) restent dans :\r\n" +
+       "L'export des images a été annulé : aucune image n'a été créée ni remplacée dans :\r\n" +
            pngFolder,
        pngFolder,
-       {"carte_1.png", "carte_2.png"}},
+       {}},
   };
   FSaveFileAnswers = {pdf};
   for (const Case& c : cases) {

@@ -1,0 +1,35 @@
+// A set of files written into a folder as one: each file is first written into a hidden
+// folder inside the target, and only once the whole set is there are they moved into
+// place and the older set's files that the new one does not replace removed. A failed
+// or cancelled export therefore leaves the folder's older set whole, and a smaller set
+// leaves none of the older set's files behind.
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TStagedFolder {
+ public:
+  // Starts a set for `Folder`, which must exist. Raises QuilloryError when nothing can
+  // be written there.
+  explicit TStagedFolder(const QString& Folder);
+  // Without Commit, everything written so far is removed and the folder is untouched.
+  ~TStagedFolder() = default;
+  TStagedFolder(const TStagedFolder&) = delete;
+  TStagedFolder& operator=(const TStagedFolder&) = delete;
+
+  // Where to write the file of the set named `Name` (a plain file name).
+  QString StagedPath(const QString& Name) const;
+
+  // Moves every file of `Names` (all written at their StagedPath) over the folder's file
+  // of that name, then removes the folder's regular files whose names match `Ours` and
+  // are not in `Names`; nothing else in the folder is touched. A name held by a folder
+  // or another non-file is refused before anything moves.
+  void Commit(const QStringList& Names, const QRegularExpression& Ours);
+
+ private:
+  QString FFolder;
+  QTemporaryDir FStage;
+};
