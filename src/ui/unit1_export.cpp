@@ -156,6 +156,12 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   const QString fileName = FDialogs.SaveFile(save);
   if (fileName.isEmpty()) return;
 
+  // Without a duplexer, the user prints the fronts, turns the stack, prints the backs.
+  const QString manualSteps =
+      proj.PrintMode == TPrintMode::Manual
+          ? ManualDuplexInstructions(proj, (int(proj.FrontImages.size()) + perPage - 1) / perPage) +
+                CRLF + CRLF
+          : QString();
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
@@ -173,7 +179,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
             if (FDialogs.Show(EXPORT_DONE_CAPTION,
                               QStringLiteral("L'exportation du PDF est terminée avec succès "
                                              "!\r\n\r\nFichier enregistré sous :\r\n") +
-                                  fileName + CRLF + CRLF +
+                                  fileName + CRLF + CRLF + manualSteps +
                                   QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
                               TMsgIcon::Information,
                               {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
