@@ -250,6 +250,9 @@ class TForm1 : public QMainWindow {
 
   // --- Deck settings panel (unit1_settings.cpp) ------------------------------
   void PopulateTemplateCombo();
+  // Selects the project's template in the list, or "Personnalisé" when the card's size
+  // or shape is not that template's.
+  void RefreshTemplateChoice();
   void PopulateShapeCombo();
   void SyncSettingsUI();
   void ApplyShapeUIState(TCardShape shape);
