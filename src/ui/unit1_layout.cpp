@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "localdecimals.h"
+#include "numberbox.h"
 #include "cardlistwidget.h"
 #include "hintlabel.h"
 #include "paperformats.h"
@@ -37,7 +39,7 @@ QPushButton* Button(const QString& caption, QWidget* parent, const QString& hint
 }
 
 QDoubleSpinBox* NumberBox(double min, double max, double step, int decimals) {
-  auto* spin = new QDoubleSpinBox;
+  auto* spin = new TNumberBox;
   spin->setRange(min, max);
   spin->setSingleStep(step);
   spin->setDecimals(decimals);
@@ -323,7 +325,7 @@ void TForm1::BuildSettingsColumn() {
   label(QStringLiteral("Format papier (export PDF)"), 18);
   CmbPaperFormat = DropDown();
   for (const TPaperFormat& paper : PAPER_FORMATS)
-    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
+    CmbPaperFormat->addItem(WithLocaleDecimals(QString::fromUtf8(paper.Caption)));
   place(CmbPaperFormat, 14);
   label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
   CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 
+#include "localdecimals.h"
+#include "numberbox.h"
 #include "cardbleed.h"
 #include "centring.h"
 #include "fileio.h"
@@ -40,7 +42,7 @@ int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
 
 QDoubleSpinBox* NumberBox(QWidget* parent, double hi, double value, double lo = 0,
                           double step = 0.5) {
-  auto* spin = new QDoubleSpinBox(parent);
+  auto* spin = new TNumberBox(parent);
   spin->setRange(lo, hi);
   spin->setSingleStep(step);
   spin->setDecimals(1);
@@ -131,7 +133,7 @@ void TFormPdfPreview::BuildUI() {
   CmbPaperFormat = new QComboBox(top);
   Label(QStringLiteral("Papier"), top, 412, 16)->setBuddy(CmbPaperFormat);
   for (const TPaperFormat& paper : PAPER_FORMATS)
-    CmbPaperFormat->addItem(QString::fromUtf8(paper.Caption));
+    CmbPaperFormat->addItem(WithLocaleDecimals(QString::fromUtf8(paper.Caption)));
   CmbPaperFormat->setGeometry(460, 8, std::max(140, CmbPaperFormat->sizeHint().width()), 30);
   CmbFlipMode = new QComboBox(top);
   CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),

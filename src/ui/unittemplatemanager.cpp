@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numberbox.h"
 #include "ShapeMaskEngine.h"
 #include "centring.h"
 #include "dialogs.h"
@@ -47,7 +48,7 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 }
 
 QDoubleSpinBox* NumberBox(double lo, double hi, QWidget* parent) {
-  auto* spin = new QDoubleSpinBox(parent);
+  auto* spin = new TNumberBox(parent);
   spin->setRange(lo, hi);
   spin->setSingleStep(0.5);
   spin->setDecimals(1);

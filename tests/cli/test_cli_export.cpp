@@ -157,6 +157,13 @@ TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
 }
 
 TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
+  // Sizes are written with the locale's decimal separator: a French user's here.
+  const QByteArray before = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "fr_FR.UTF-8");
+  struct Restore {
+    QByteArray value;
+    ~Restore() { value.isEmpty() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", value); }
+  } restore{before};
   struct Case {
     QStringList args;
     QByteArray mediaBox, subtitle;
