@@ -345,6 +345,17 @@ class TForm1 : public QMainWindow {
   // --- Export commands (unit1_export.cpp) ------------------------------------
   // The progress window and its label and bar while an export runs; null otherwise.
   TExportProgressForm* FProgressForm = nullptr;
+  // What the progress label says is being made: "Génération du PDF", "Génération des images".
+  QString FProgressWhat;
+  // The folders the last exports of this run went to: their dialogs open there.
+  QString FLastPdfExportDir;
+  QString FLastPngExportDir;
+  QString FLastCutFilesDir;
+  // The name a file made from the project is suggested under: the project file's own
+  // name, or "Sans titre" before the first save.
+  QString SuggestedFileBaseName() const;
+  // Where an export's dialog opens: the export's last folder, else the project's.
+  QString ExportStartDir(const QString& lastExportDir) const;
   QLabel* FProgressLabel = nullptr;
   QProgressBar* FProgressBar = nullptr;
   void ExportPdfClick();

@@ -2,6 +2,7 @@
 // PNG images. They check the deck, ask for the destination, run the export on a worker
 // thread behind a progress window and report how it ended.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -77,12 +78,26 @@ std::unique_ptr<TDeckProject> TForm1::BuildSelectionExportProject(
   return selection;
 }
 
+QString TForm1::SuggestedFileBaseName() const {
+  return FProject.ProjectPath.isEmpty() ? QStringLiteral("Sans titre")
+                                        : QFileInfo(FProject.ProjectPath).completeBaseName();
+}
+
+QString TForm1::ExportStartDir(const QString& lastExportDir) const {
+  if (!lastExportDir.isEmpty()) return lastExportDir;
+  return FProject.ProjectPath.isEmpty() ? FSettings.LastProjectDir
+                                        : FolderOfFile(FProject.ProjectPath);
+}
+
 void TForm1::ExportProgressCallback(int Done, int Total) {
   if (!FProgressBar) return;
   // The label first: whoever watches the bar sees the text of the same step.
   if (FProgressLabel)
-    FProgressLabel->setText(
-        QStringLiteral("Génération du PDF : carte %1 / %2...").arg(Done).arg(Total));
+    FProgressLabel->setText(QStringLiteral("%1 : carte %2 / %3...")
+                                .arg(FProgressWhat.isEmpty() ? QStringLiteral("Génération du PDF")
+                                                             : FProgressWhat)
+                                .arg(Done)
+                                .arg(Total));
   if (Total > 0) {
     FProgressBar->setMaximum(Total);
     FProgressBar->setValue(Done);
@@ -92,9 +107,10 @@ void TForm1::ExportProgressCallback(int Done, int Total) {
 namespace {
 // Shows the progress window while `job` runs, then hands the outcome to `report` with
 // the window still on screen and the normal cursor back.
-void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
+void RunExport(TForm1& form, const QString& caption, const QString& what, const TExportJob& job,
                const std::function<void(const TExportOutcome&)>& report) {
   TExportProgressForm progress(&form, caption);
+  form.FProgressWhat = what;
   form.FProgressForm = &progress;
   form.FProgressLabel = progress.LblStatus;
   form.FProgressBar = progress.Bar;
@@ -150,13 +166,16 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   save.Title = QStringLiteral("Exporter le deck en PDF");
   save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
   save.DefaultExt = QStringLiteral("pdf");
+  save.InitialDir = ExportStartDir(FLastPdfExportDir);
+  save.FileName = SuggestedFileBaseName() + QStringLiteral(".pdf");
   const QString fileName = FDialogs.SaveFile(save);
   if (fileName.isEmpty()) return;
+  FLastPdfExportDir = FolderOfFile(fileName);
 
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
   const TDeckProject copy = proj;
   RunExport(
-      *this, QStringLiteral("Export en cours..."),
+      *this, QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
       [copy, fileName](const TExportProgressProc& progress, const TExportOptions& options) {
         ExportProjectToPdf(copy, fileName, progress, options);
       },
@@ -207,21 +226,30 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
     return;
 
-  // Without a usable shared back no back is written, custom backs included.
+  // Without a usable shared back no back is written, custom backs included. The question
+  // says which files that makes.
   bool includeBack = FileExists(proj.BackImagePath);
-  if (includeBack)
+  if (includeBack) {
+    const bool customBacks = !UniqueCustomBacks(proj).isEmpty();
     includeBack =
         FDialogs.Show(QStringLiteral("Inclure le dos"),
-                      QStringLiteral("Voulez-vous aussi exporter le dos de carte en PNG (un seul "
-                                     "fichier \"dos.png\") ?"),
+                      customBacks
+                          ? QStringLiteral("Voulez-vous aussi exporter les dos en PNG (\"dos.png\" "
+                                           "pour le dos commun, et un fichier \"dos_<nom>.png\" "
+                                           "par dos personnalisé) ?")
+                          : QStringLiteral("Voulez-vous aussi exporter le dos de carte en PNG (un "
+                                           "seul fichier \"dos.png\") ?"),
                       TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+  }
 
-  const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"));
+  const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"),
+                                               ExportStartDir(FLastPngExportDir));
   if (folder.isEmpty()) return;
+  FLastPngExportDir = folder;
 
   const TDeckProject copy = proj;
   RunExport(
-      *this, QStringLiteral("Export PNG en cours..."),
+      *this, QStringLiteral("Export PNG en cours..."), QStringLiteral("Génération des images"),
       [copy, folder, includeBack](const TExportProgressProc& progress,
                                   const TExportOptions& options) {
         ExportProjectToPngFolder(copy, folder, includeBack, progress, options);
