@@ -22,6 +22,7 @@ class QComboBox;
 class QDateTime;
 class QLocale;
 class QDoubleSpinBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidgetItem;
@@ -199,6 +200,11 @@ class TForm1 : public QMainWindow {
   void FormDropFiles(const QStringList& fileNames);
   bool LstImagesDragOver(QObject* source);
   void LstImagesDragDrop(QObject* source, QPoint pos);
+  // The folders of faces whose files are missing: when one comes back, the list shows it.
+  QFileSystemWatcher* FMissingWatch = nullptr;
+  QStringList FMissingFaces;
+  void WatchMissingFaces();
+  void MissingFolderChanged();
   // True while the card list is being filled; a rebuild asked for meanwhile runs after it.
   bool FListBusy = false;
   bool FListRebuildPending = false;
@@ -208,6 +214,8 @@ class TForm1 : public QMainWindow {
   void UpdatePreview();
   int CurrentFrontIndex() const;
   void PbPreviewPaint(QPainter& canvas);
+  // What the preview pane says when it shows no card.
+  QString PreviewPlaceholderText() const;
   // Where the face (or the back) is drawn in the preview pane, zoom and pan included.
   QRect PreviewCardRect(bool back) const;
   void PbPreviewMouseWheel(int wheelDelta);

@@ -23,6 +23,24 @@ const QString EXPORT_DONE_CAPTION = QStringLiteral("Export réussi");
 const QString EXPORT_CANCELLED_CAPTION = QStringLiteral("Export annulé");
 }  // namespace
 
+namespace {
+// The faces whose files are gone, each once, as a list for a box; empty when none.
+QString MissingFacesText(const TDeckProject& proj) {
+  QStringList names;
+  for (const QString& face : proj.FrontImages)
+    if (!FileExists(face) && !names.contains(QFileInfo(face).fileName()))
+      names << QFileInfo(face).fileName();
+  if (names.isEmpty()) return {};
+  QString text = QStringLiteral("⚠ %1 image(s) introuvable(s) : l'export échouera tant qu'elles "
+                                "ne sont pas retrouvées :")
+                     .arg(names.size());
+  for (int i = 0; i < std::min<int>(8, names.size()); ++i)
+    text += CRLF + QStringLiteral("• ") + names[i];
+  if (names.size() > 8) text += CRLF + QStringLiteral("... et %1 de plus.").arg(names.size() - 8);
+  return text;
+}
+}  // namespace
+
 void TForm1::ExportPdfClick() {
   DoExportPdf();
 }
@@ -156,7 +174,10 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
                   TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
+  // Missing faces are told here, before any file dialog.
+  const QString missing = MissingFacesText(proj);
   const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) + CRLF + CRLF +
+                          (missing.isEmpty() ? QString() : missing + CRLF + CRLF) +
                           QStringLiteral("Continuer l'export ?");
   if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
@@ -219,6 +240,12 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
                   {TMsgButton::Ok});
     return;
   }
+  // Missing faces are told before any file dialog.
+  if (const QString missing = MissingFacesText(proj); !missing.isEmpty() &&
+      FDialogs.Show(QStringLiteral("Images introuvables"),
+                    missing + CRLF + CRLF + QStringLiteral("Continuer l'export quand même ?"),
+                    TMsgIcon::Warning, {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
+    return;
   const QStringList warnings = GetLowResolutionWarnings(proj);
   if (!warnings.isEmpty() &&
       FDialogs.Show(QStringLiteral("Résolution insuffisante"),

@@ -435,10 +435,14 @@ TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
   FSaveFileAnswers = {pdf};
   for (const Case& c : cases) {
     FBoxes.clear();
-    FAnswers = QString(c.name) == "pdf" ? std::deque{TMsgButton::Yes, TMsgButton::Ok}
-                                        : std::deque{TMsgButton::Ok};
+    // The summary (PDF) or a question (PNG) names the missing face before any dialog.
+    FAnswers = {TMsgButton::Yes, TMsgButton::Ok};
     c.command();
     ASSERT_FALSE(FBoxes.empty()) << c.name;
+    EXPECT_TRUE(FBoxes.front().Text.contains(
+        "⚠ 1 image(s) introuvable(s) : l'export échouera tant qu'elles ne sont pas retrouvées :"
+        "\r\n• face01.png\r\n"))
+        << c.name << ": " << FBoxes.front().Text.toStdString();
     EXPECT_EQ(FBoxes.back().Caption, "Erreur lors de l'exportation") << c.name;
     EXPECT_EQ(FBoxes.back().Icon, TMsgIcon::Error);
     EXPECT_EQ(FBoxes.back().Buttons, QList<TMsgButton>{TMsgButton::Ok});
