@@ -240,6 +240,27 @@ TEST_F(CardListTest, AMissingFaceIsMarkedAndComesBackWithItsFile) {
   EXPECT_TRUE(form.FMissingWatch->directories().isEmpty());
 }
 
+// A long name is cut at its end on one line: the caption keeps the card's number and the
+// start of the name, across the item's width, not "22. ..." alone.
+TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
+  TForm1& form = ShownForm();
+  ShowCards(form, Images({"Dragon_rouge_des_montagnes_du_nord_edition_deluxe.png"}));
+  ProcessEvents();
+  const QRect item = form.LstImages->visualItemRect(form.LstImages->item(0));
+  const QRect caption(item.left(), form.LstImages->IconRect(form.LstImages->item(0)).bottom() + 2,
+                      item.width(), item.bottom() - form.LstImages->IconRect(form.LstImages->item(0)).bottom() - 2);
+  const QImage shot = form.LstImages->viewport()->grab().toImage();
+  int left = item.right(), right = item.left();
+  for (int y = caption.top(); y <= caption.bottom(); ++y)
+    for (int x = caption.left(); x <= caption.right(); ++x)
+      if (qGray(shot.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(right - left, item.width() * 2 / 3) << "the caption's ink spans " << right - left;
+  SaveScreenshot(*form.LstImages, "long_name_caption");
+}
+
 TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
   TForm1& form = Form();
   const QString path = Image("card.png", Qt::red, 60, 84);
