@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <cmath>
 
-#include "localdecimals.h"
 #include "exportlimits.h"
+#include "localdecimals.h"
 #include "pdfexport_writer.h"
 #include "quilloryerror.h"
 

@@ -16,12 +16,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "localdecimals.h"
-#include "numberbox.h"
 #include "cardlistwidget.h"
 #include "hintlabel.h"
-#include "paperformats.h"
+#include "localdecimals.h"
+#include "numberbox.h"
 #include "paintbox.h"
+#include "paperformats.h"
 #include "unit1.h"
 #include "wheelguard.h"
 

@@ -17,11 +17,11 @@
 #include <cmath>
 #include <limits>
 
-#include "localdecimals.h"
-#include "numberbox.h"
 #include "cardbleed.h"
 #include "centring.h"
 #include "fileio.h"
+#include "localdecimals.h"
+#include "numberbox.h"
 #include "paintbox.h"
 #include "paperformats.h"
 #include "pdfexport_layout.h"

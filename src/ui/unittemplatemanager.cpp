@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numberbox.h"
-#include "ShapeMaskEngine.h"
 #include "centring.h"
 #include "dialogs.h"
+#include "numberbox.h"
 #include "paintbox.h"
 #include "screenfit.h"
+#include "ShapeMaskEngine.h"
 #include "wheelguard.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "formfixture.h"
-#include "screenfit.h"
 #include "modalscript.h"
 #include "paintbox.h"
 #include "pdfexport.h"
+#include "screenfit.h"
 #include "unitpdfpreview.h"
 
 namespace {
