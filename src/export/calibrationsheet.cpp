@@ -5,6 +5,7 @@
 
 #include "exportlimits.h"
 #include "fileio.h"
+#include "localdecimals.h"
 #include "pdfexport_writer.h"
 #include "quilloryerror.h"
 
@@ -147,7 +148,7 @@ QString PaperLabel(double w, double h) {
   const auto mm = [](double v) {
     QString s = QString::number(v, 'f', 1);
     if (s.endsWith(QLatin1String(".0"))) s.chop(2);
-    return s.replace('.', ',');
+    return WithLocaleDecimals(s.replace('.', ','));
   };
   const QString size = QStringLiteral("%1 × %2 mm").arg(mm(w), mm(h));
   for (const TPaperFormat& f : PAPER_FORMATS)
@@ -184,9 +185,11 @@ QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
                      "éloignant du 0 de la règle (les 5e et 10e traits sont plus longs). Le "
                      "numéro du trait qui prolonge exactement un trait de la règle donne les "
                      "dixièmes de millimètre."),
-      QStringLiteral("Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
-                     "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
-                     "aligné : -0,3."),
+      // Written as the offset boxes show numbers, so that what is read is what is typed.
+      WithLocaleDecimals(QStringLiteral(
+          "Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
+          "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
+          "aligné : -0,3.")),
       QStringLiteral("6. Dans Quillory, ouvrez « Aperçu avant export... » et saisissez les deux "
                      "valeurs lues, signe compris, dans « Décalage du verso X (mm) » et "
                      "« Décalage du verso Y (mm) ». Les signes des règles tiennent déjà compte "

@@ -69,7 +69,9 @@ void TCardTemplateList::LoadFromFolder(const QString& folder) {
     tpl.WidthMM = NumberOr(*o, "width_mm", 63.5);
     Add(tpl);
   }
-  if (Count() == 0) Add(BuiltInPokerTemplate());
+  // The default template is never lost: saving a first template of one's own, or
+  // deleting its file, still leaves it offered.
+  if (IndexOf(BuiltInPokerTemplate().Name) < 0) Add(BuiltInPokerTemplate());
 }
 
 QByteArray TemplateFileText(const TCardTemplate& tpl) {
@@ -131,9 +133,17 @@ QString TemplatesFolder(const QString& installedFolder) {
   if (QFileInfo(local).isDir()) return local;
   const QString folder = ConfigFolder() + QStringLiteral("/gabarits");
   if (QFileInfo(folder).isDir()) return folder;
-  // First use: a copy that fails leaves that template out, never the program stopped.
+  // First use: the installed templates, or, for a program that was never installed,
+  // the copies built into it. A copy that fails leaves that template out, never the
+  // program stopped.
   QDir().mkpath(folder);
-  for (const QString& source : TemplateFiles(installedFolder))
-    QFile::copy(source, folder + '/' + QFileInfo(source).fileName());
+  QStringList sources = TemplateFiles(installedFolder);
+  if (sources.isEmpty()) sources = TemplateFiles(QString::fromLatin1(BUILT_IN_TEMPLATES_FOLDER));
+  for (const QString& source : sources) {
+    const QString target = folder + '/' + QFileInfo(source).fileName();
+    if (QFile::copy(source, target))
+      // A copy of a built-in file is read-only; the user's own copy is not.
+      QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+  }
   return folder;
 }

@@ -18,12 +18,17 @@ struct TCardTemplate {
 // directory.
 inline const char* const TEMPLATES_FOLDER = "gabarits";
 
+// The shipped templates built into the program (Qt resources): the seed of a first run
+// that finds no installed ones.
+inline const char* const BUILT_IN_TEMPLATES_FOLDER = ":/gabarits";
+
 // Where the program installs its own templates: share/quillory/gabarits beside the
 // program's bin folder.
 QString InstalledTemplatesFolder();
 // The folder templates are read from, saved to and deleted from: "gabarits" in the
 // current directory when it exists, otherwise "gabarits" in the configuration folder,
-// which is created and filled with copies of the installed templates the first time.
+// which is created and filled with copies of the installed templates the first time (of
+// the built-in ones when none are installed).
 // Once created it is never refilled, so templates the user deleted stay deleted.
 QString TemplatesFolder(const QString& installedFolder = InstalledTemplatesFolder());
 
@@ -38,8 +43,8 @@ class TCardTemplateList {
   int IndexOf(const QString& name) const;
   // The template of that name, or null; valid until the list next changes.
   const TCardTemplate* GetItem(const QString& name) const { return FItems.Find(name); }
-  // Never fails: unreadable or invalid files are skipped, and an empty result gets
-  // the built-in "Poker Standard".
+  // Never fails: unreadable or invalid files are skipped, and the built-in "Poker
+  // Standard" is added when no file gives that name.
   void LoadFromFolder(const QString& folder);
 
  private:

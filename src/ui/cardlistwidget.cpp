@@ -21,7 +21,10 @@ TCardListWidget::TCardListWidget(QWidget* parent) : QListWidget(parent) {
   setDropIndicatorShown(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
-  setWordWrap(true);
+  // One line per caption, cut at its end: a long name keeps its card number and its
+  // first letters ("22. Dragon_rouge_d…"), where a wrapped caption showed "22. ...".
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
   setUniformItemSizes(true);
 }
 

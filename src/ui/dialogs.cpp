@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -37,7 +38,41 @@ QMessageBox::Icon ToQt(TMsgIcon icon) {
       return QMessageBox::Information;
   }
 }
+// Qt's folder dialog, except that a path typed for a folder that does not exist yet is
+// created (after asking) instead of being refused.
+class TFolderDialog : public QFileDialog {
+ public:
+  TFolderDialog(QWidget* owner, const QString& title, const QString& dir,
+                std::function<bool(const QString&)> ensure)
+      : QFileDialog(owner, title, dir), FEnsure(std::move(ensure)) {
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own dialog: the typed path reaches accept() below.
+    setOption(QFileDialog::DontUseNativeDialog);
+  }
+  void accept() override {
+    const QString typed = selectedFiles().value(0);
+    if (!typed.isEmpty() && !QFileInfo(typed).isDir() && !FEnsure(typed)) return;
+    QFileDialog::accept();
+  }
+
+ private:
+  std::function<bool(const QString&)> FEnsure;
+};
 }  // namespace
+
+bool EnsureFolderExists(const QString& path,
+                        const std::function<TMsgButton(const TMessageBoxCall&)>& ask) {
+  if (QFileInfo(path).isDir()) return true;
+  if (QFileInfo::exists(path)) return false;  // a file of that name
+  const TMsgButton answer =
+      ask({QStringLiteral("Nouveau dossier"),
+           QStringLiteral("Le dossier « %1 » n'existe pas.\r\n\r\nLe créer ?")
+               .arg(QDir::toNativeSeparators(path)),
+           TMsgIcon::Question,
+           {TMsgButton::Yes, TMsgButton::No}});
+  return answer == TMsgButton::Yes && QDir().mkpath(path);
+}
 
 QString QtFileFilter(const QString& filter) {
   // Qt reads the patterns of an entry from the parentheses of its description and
@@ -79,13 +114,17 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     QFileDialog dialog(FOwner, call.Title, call.InitialDir, QtFileFilter(call.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(call.DefaultExt);
+    if (!call.FileName.isEmpty()) dialog.selectFile(call.FileName);
     // Saving over a file never asks: a project keeps its previous content as .bak,
     // and the other files are written whole before they replace the old one.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
-  SelectFolder = [this](const QString& title) {
-    return QFileDialog::getExistingDirectory(FOwner, title);
+  SelectFolder = [this](const QString& title, const QString& initialDir) {
+    TFolderDialog dialog(FOwner, title, initialDir, [this](const QString& path) {
+      return EnsureFolderExists(path, MessageBox);
+    });
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   PickColor = [this](QColor initial) -> std::optional<QColor> {
     const QColor chosen = QColorDialog::getColor(initial, FOwner);

@@ -29,6 +29,7 @@ struct TFileDialogCall {
   QString InitialDir;  // empty: the platform's choice
   QString DefaultExt;  // save dialogs: added when the name has no extension
   bool Multiple = false;
+  QString FileName;    // save dialogs: the name suggested, in InitialDir
 };
 
 class TDialogs {
@@ -41,8 +42,10 @@ class TDialogs {
   std::function<QStringList(const TFileDialogCall&)> OpenFiles;
   // The chosen file name; empty when cancelled.
   std::function<QString(const TFileDialogCall&)> SaveFile;
-  // The chosen folder; empty when cancelled.
-  std::function<QString(const QString& title)> SelectFolder;
+  // The chosen folder, which exists; empty when cancelled. It opens in `initialDir`
+  // (empty: the platform's choice); a folder typed that does not exist yet is created
+  // once the user agrees.
+  std::function<QString(const QString& title, const QString& initialDir)> SelectFolder;
   // The chosen colour; nothing when cancelled.
   std::function<std::optional<QColor>(QColor initial)> PickColor;
   // "Format personnalisé": a paper's width and height in millimetres (50 to 1500, one
@@ -62,6 +65,11 @@ class TDialogs {
  private:
   QWidget* FOwner;
 };
+
+// True when the folder exists, or did not and was created after `ask` said yes to
+// "Créer le dossier ?". Nothing is created on any other answer.
+bool EnsureFolderExists(const QString& path,
+                        const std::function<TMsgButton(const TMessageBoxCall&)>& ask);
 
 // The filters of the program's file dialogs, as "Description|patterns|…".
 inline const QString IMAGE_FILE_FILTER = QStringLiteral(

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "dialogs.h"
+#include "localdecimals.h"
 #include "paperformats.h"
 
 namespace {
@@ -13,12 +14,13 @@ const int CUSTOM_INDEX = int(PAPER_FORMATS.size());
 QString Millimetres(double mm) {
   QString s = QString::number(mm, 'f', 1);
   if (s.endsWith(QLatin1String(".0"))) s.chop(2);
-  return s.replace('.', ',');
+  return WithLocaleDecimals(s.replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 }  // namespace
 
 void FillPaperList(QComboBox* list) {
-  for (const TPaperFormat& paper : PAPER_FORMATS) list->addItem(QString::fromUtf8(paper.Caption));
+  for (const TPaperFormat& paper : PAPER_FORMATS)
+    list->addItem(WithLocaleDecimals(QString::fromUtf8(paper.Caption)));
   list->addItem(QStringLiteral("Personnalisé..."));
 }
 

@@ -22,6 +22,7 @@ class QComboBox;
 class QDateTime;
 class QLocale;
 class QDoubleSpinBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidgetItem;
@@ -201,6 +202,11 @@ class TForm1 : public QMainWindow {
   void FormDropFiles(const QStringList& fileNames);
   bool LstImagesDragOver(QObject* source);
   void LstImagesDragDrop(QObject* source, QPoint pos);
+  // The folders of faces whose files are missing: when one comes back, the list shows it.
+  QFileSystemWatcher* FMissingWatch = nullptr;
+  QStringList FMissingFaces;
+  void WatchMissingFaces();
+  void MissingFolderChanged();
   // True while the card list is being filled; a rebuild asked for meanwhile runs after it.
   bool FListBusy = false;
   bool FListRebuildPending = false;
@@ -210,6 +216,8 @@ class TForm1 : public QMainWindow {
   void UpdatePreview();
   int CurrentFrontIndex() const;
   void PbPreviewPaint(QPainter& canvas);
+  // What the preview pane says when it shows no card.
+  QString PreviewPlaceholderText() const;
   // Where the face (or the back) is drawn in the preview pane, zoom and pan included.
   QRect PreviewCardRect(bool back) const;
   void PbPreviewMouseWheel(int wheelDelta);
@@ -252,6 +260,9 @@ class TForm1 : public QMainWindow {
 
   // --- Deck settings panel (unit1_settings.cpp) ------------------------------
   void PopulateTemplateCombo();
+  // Selects the project's template in the list, or "Personnalisé" when the card's size
+  // or shape is not that template's.
+  void RefreshTemplateChoice();
   void PopulateShapeCombo();
   void SyncSettingsUI();
   void ApplyShapeUIState(TCardShape shape);
@@ -348,6 +359,17 @@ class TForm1 : public QMainWindow {
   // --- Export commands (unit1_export.cpp) ------------------------------------
   // The progress window and its label and bar while an export runs; null otherwise.
   TExportProgressForm* FProgressForm = nullptr;
+  // What the progress label says is being made: "Génération du PDF", "Génération des images".
+  QString FProgressWhat;
+  // The folders the last exports of this run went to: their dialogs open there.
+  QString FLastPdfExportDir;
+  QString FLastPngExportDir;
+  QString FLastCutFilesDir;
+  // The name a file made from the project is suggested under: the project file's own
+  // name, or "Sans titre" before the first save.
+  QString SuggestedFileBaseName() const;
+  // Where an export's dialog opens: the export's last folder, else the project's.
+  QString ExportStartDir(const QString& lastExportDir) const;
   QLabel* FProgressLabel = nullptr;
   QProgressBar* FProgressBar = nullptr;
   void ExportPdfClick();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -33,6 +34,7 @@ constexpr int PROGRESS_EVERY = 4;
 const QColor NO_BACK_GREY(225, 225, 225);
 const QColor CROP_BADGE_BLUE(37, 99, 235);
 const QColor BACK_BADGE_ORANGE(234, 88, 12);
+const QColor MISSING_BADGE_RED(220, 38, 38);
 
 const QStringList ACCEPTED_EXTENSIONS = {"png", "jpg", "jpeg", "bmp", "tif", "tiff"};
 
@@ -236,7 +238,37 @@ QString ShortFileCaption(const QString& fileName, int maxLen) {
   return QString::fromUtf8(bytes.left(cut)) + QStringLiteral("...");
 }
 
+void TForm1::WatchMissingFaces() {
+  QStringList missing, folders;
+  for (const QString& face : FProject.FrontImages)
+    if (!face.isEmpty() && !FileExists(face) && !missing.contains(face)) {
+      missing << face;
+      const QString folder = QFileInfo(face).absolutePath();
+      if (!folders.contains(folder) && QFileInfo(folder).isDir()) folders << folder;
+    }
+  FMissingFaces = missing;
+  if (!FMissingWatch) {
+    if (missing.isEmpty()) return;
+    FMissingWatch = new QFileSystemWatcher(this);
+    connect(FMissingWatch, &QFileSystemWatcher::directoryChanged, this,
+            [this] { MissingFolderChanged(); });
+  }
+  if (!FMissingWatch->directories().isEmpty())
+    FMissingWatch->removePaths(FMissingWatch->directories());
+  if (!folders.isEmpty()) FMissingWatch->addPaths(folders);
+}
+
+void TForm1::MissingFolderChanged() {
+  // A face that is back gets its thumbnail and its preview at once.
+  for (const QString& face : std::as_const(FMissingFaces))
+    if (FileExists(face)) {
+      RefreshImageList();
+      return;
+    }
+}
+
 void TForm1::AfterImageListChanged() {
+  WatchMissingFaces();
   const auto n = FProject.FrontImages.size();
   LblCardCount->setText(n > 1 ? QStringLiteral("%1 cartes importées").arg(n)
                               : QStringLiteral("%1 carte importée").arg(n));
@@ -303,6 +335,20 @@ QImage TForm1::MakeCardPairThumbBitmap(const QString& frontPath, bool showCropBa
   pair.fill(Qt::white);
   QPainter painter(&pair);
   painter.drawImage(0, 0, MakeThumbBitmap(frontPath, LIST_THUMB_SIZE, showCropBadge, false));
+  if (!frontPath.isEmpty() && !FileExists(frontPath)) {
+    // The face's file is gone: said on the card itself, not left as a blank square.
+    const QRect badge(1, LIST_THUMB_SIZE / 2 - 8, LIST_THUMB_SIZE - 2, 16);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(MISSING_BADGE_RED);
+    painter.drawRoundedRect(badge, 4, 4);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, QStringLiteral("introuvable"));
+  }
   const QRect backRect(PAIR_BACK_LEFT, 0, PAIR_WIDTH - PAIR_BACK_LEFT, LIST_THUMB_SIZE);
   if (!backPath.isEmpty() && FileExists(backPath))
     painter.drawImage(backRect.topLeft(),

@@ -11,9 +11,10 @@
 void TForm1::MnuExportCutFilesClick() {
   if (FProject.FrontImages.isEmpty()) return;
   HideHoverZoom();
-  const QString folder =
-      FDialogs.SelectFolder(QStringLiteral("Choisir le dossier des lignes de coupe"));
+  const QString folder = FDialogs.SelectFolder(
+      QStringLiteral("Choisir le dossier des lignes de coupe"), ExportStartDir(FLastCutFilesDir));
   if (folder.isEmpty()) return;
+  FLastCutFilesDir = folder;
   // SVG suits Cricut Design Space and most programs; Silhouette Studio's free edition
   // reads only DXF.
   const TMsgButton dxf =

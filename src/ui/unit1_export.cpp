@@ -2,6 +2,7 @@
 // PNG images. They check the deck, ask for the destination, run the export on a worker
 // thread behind a progress window and report how it ended.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -22,6 +23,24 @@ const QString CRLF = QStringLiteral("\r\n");
 const QString EXPORT_FAILED_CAPTION = QStringLiteral("Erreur lors de l'exportation");
 const QString EXPORT_DONE_CAPTION = QStringLiteral("Export réussi");
 const QString EXPORT_CANCELLED_CAPTION = QStringLiteral("Export annulé");
+}  // namespace
+
+namespace {
+// The faces whose files are gone, each once, as a list for a box; empty when none.
+QString MissingFacesText(const TDeckProject& proj) {
+  QStringList names;
+  for (const QString& face : proj.FrontImages)
+    if (!FileExists(face) && !names.contains(QFileInfo(face).fileName()))
+      names << QFileInfo(face).fileName();
+  if (names.isEmpty()) return {};
+  QString text = QStringLiteral("⚠ %1 image(s) introuvable(s) : l'export échouera tant qu'elles "
+                                "ne sont pas retrouvées :")
+                     .arg(names.size());
+  for (int i = 0; i < std::min<int>(8, names.size()); ++i)
+    text += CRLF + QStringLiteral("• ") + names[i];
+  if (names.size() > 8) text += CRLF + QStringLiteral("... et %1 de plus.").arg(names.size() - 8);
+  return text;
+}
 }  // namespace
 
 void TForm1::ExportPdfClick() {
@@ -79,12 +98,26 @@ std::unique_ptr<TDeckProject> TForm1::BuildSelectionExportProject(
   return selection;
 }
 
+QString TForm1::SuggestedFileBaseName() const {
+  return FProject.ProjectPath.isEmpty() ? QStringLiteral("Sans titre")
+                                        : QFileInfo(FProject.ProjectPath).completeBaseName();
+}
+
+QString TForm1::ExportStartDir(const QString& lastExportDir) const {
+  if (!lastExportDir.isEmpty()) return lastExportDir;
+  return FProject.ProjectPath.isEmpty() ? FSettings.LastProjectDir
+                                        : FolderOfFile(FProject.ProjectPath);
+}
+
 void TForm1::ExportProgressCallback(int Done, int Total) {
   if (!FProgressBar) return;
   // The label first: whoever watches the bar sees the text of the same step.
   if (FProgressLabel)
-    FProgressLabel->setText(
-        QStringLiteral("Génération du PDF : carte %1 / %2...").arg(Done).arg(Total));
+    FProgressLabel->setText(QStringLiteral("%1 : carte %2 / %3...")
+                                .arg(FProgressWhat.isEmpty() ? QStringLiteral("Génération du PDF")
+                                                             : FProgressWhat)
+                                .arg(Done)
+                                .arg(Total));
   if (Total > 0) {
     FProgressBar->setMaximum(Total);
     FProgressBar->setValue(Done);
@@ -94,9 +127,10 @@ void TForm1::ExportProgressCallback(int Done, int Total) {
 namespace {
 // Shows the progress window while `job` runs, then hands the outcome to `report` with
 // the window still on screen and the normal cursor back.
-void RunExport(TForm1& form, const QString& caption, const TExportJob& job,
+void RunExport(TForm1& form, const QString& caption, const QString& what, const TExportJob& job,
                const std::function<void(const TExportOutcome&)>& report) {
   TExportProgressForm progress(&form, caption);
+  form.FProgressWhat = what;
   form.FProgressForm = &progress;
   form.FProgressLabel = progress.LblStatus;
   form.FProgressBar = progress.Bar;
@@ -142,8 +176,11 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
                   TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
+  // Missing faces are told here, before any file dialog.
+  const QString missing = MissingFacesText(proj);
   const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) +
                           DamagedImagesLines(CheckDeckImages(proj).Damaged) + CRLF + CRLF +
+                          (missing.isEmpty() ? QString() : missing + CRLF + CRLF) +
                           QStringLiteral("Continuer l'export ?");
   if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
@@ -153,8 +190,11 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   save.Title = QStringLiteral("Exporter le deck en PDF");
   save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
   save.DefaultExt = QStringLiteral("pdf");
+  save.InitialDir = ExportStartDir(FLastPdfExportDir);
+  save.FileName = SuggestedFileBaseName() + QStringLiteral(".pdf");
   const QString fileName = FDialogs.SaveFile(save);
   if (fileName.isEmpty()) return;
+  FLastPdfExportDir = FolderOfFile(fileName);
 
   // Without a duplexer, the user prints the fronts, turns the stack, prints the backs.
   const QString manualSteps =
@@ -166,7 +206,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
-      *this, QStringLiteral("Export en cours..."),
+      *this, QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
       [copy, fileName, inputs](const TExportProgressProc& progress,
                                const TExportOptions& options) {
         if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
@@ -213,6 +253,12 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
                   {TMsgButton::Ok});
     return;
   }
+  // Missing faces are told before any file dialog.
+  if (const QString missing = MissingFacesText(proj); !missing.isEmpty() &&
+      FDialogs.Show(QStringLiteral("Images introuvables"),
+                    missing + CRLF + CRLF + QStringLiteral("Continuer l'export quand même ?"),
+                    TMsgIcon::Warning, {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
+    return;
   const QStringList warnings = GetLowResolutionWarnings(proj);
   if (!warnings.isEmpty() &&
       FDialogs.Show(QStringLiteral("Résolution insuffisante"),
@@ -220,22 +266,31 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
     return;
 
-  // Without a usable shared back no back is written, custom backs included.
+  // Without a usable shared back no back is written, custom backs included. The question
+  // says which files that makes.
   bool includeBack = FileExists(proj.BackImagePath);
-  if (includeBack)
+  if (includeBack) {
+    const bool customBacks = !UniqueCustomBacks(proj).isEmpty();
     includeBack =
         FDialogs.Show(QStringLiteral("Inclure le dos"),
-                      QStringLiteral("Voulez-vous aussi exporter le dos de carte en PNG (un seul "
-                                     "fichier \"dos.png\") ?"),
+                      customBacks
+                          ? QStringLiteral("Voulez-vous aussi exporter les dos en PNG (\"dos.png\" "
+                                           "pour le dos commun, et un fichier \"dos_<nom>.png\" "
+                                           "par dos personnalisé) ?")
+                          : QStringLiteral("Voulez-vous aussi exporter le dos de carte en PNG (un "
+                                           "seul fichier \"dos.png\") ?"),
                       TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+  }
 
-  const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"));
+  const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"),
+                                               ExportStartDir(FLastPngExportDir));
   if (folder.isEmpty()) return;
+  FLastPngExportDir = folder;
 
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
-      *this, QStringLiteral("Export PNG en cours..."),
+      *this, QStringLiteral("Export PNG en cours..."), QStringLiteral("Génération des images"),
       [copy, folder, includeBack, inputs](const TExportProgressProc& progress,
                                           const TExportOptions& options) {
         if (const QString problem = OutputFolderProblem(folder, inputs, IsPngExportFileName);

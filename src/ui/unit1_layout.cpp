@@ -18,6 +18,8 @@
 
 #include "cardlistwidget.h"
 #include "hintlabel.h"
+#include "localdecimals.h"
+#include "numberbox.h"
 #include "paperformats.h"
 #include "paperlist.h"
 #include "paintbox.h"
@@ -38,7 +40,7 @@ QPushButton* Button(const QString& caption, QWidget* parent, const QString& hint
 }
 
 QDoubleSpinBox* NumberBox(double min, double max, double step, int decimals) {
-  auto* spin = new QDoubleSpinBox;
+  auto* spin = new TNumberBox;
   spin->setRange(min, max);
   spin->setSingleStep(step);
   spin->setDecimals(decimals);

@@ -3,6 +3,7 @@
 // shared back).
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -117,8 +118,7 @@ void TForm1::PbPreviewPaint(QPainter& canvas) {
   canvas.fillRect(0, 0, boxW, boxH, Qt::white);
   if (FPreviewBitmap.isNull()) {
     // The back is never shown without its face.
-    WriteText(canvas, 10, 10,
-              QStringLiteral("Sélectionnez une image pour voir l'aperçu"));
+    WriteText(canvas, 10, 10, PreviewPlaceholderText());
     return;
   }
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -134,6 +134,15 @@ void TForm1::PbPreviewPaint(QPainter& canvas) {
     return;
   }
   canvas.drawImage(PreviewCardRect(true), FBackPreviewBitmap);
+}
+
+QString TForm1::PreviewPlaceholderText() const {
+  // A card whose face file is gone says so, and where it was.
+  const int idx = CurrentFrontIndex();
+  const QString face = idx >= 0 ? FProject.FrontImages.value(idx) : QString();
+  if (!face.isEmpty() && !QFileInfo::exists(face))
+    return QStringLiteral("Image introuvable : ") + QDir::toNativeSeparators(face);
+  return QStringLiteral("Sélectionnez une image pour voir l'aperçu");
 }
 
 QRect TForm1::PreviewCardRect(bool back) const {

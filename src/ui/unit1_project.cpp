@@ -58,7 +58,8 @@ bool TForm1::SaveProject() {
   QString target = FProject.ProjectPath;
   if (target.isEmpty()) {
     target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet"), PROJECT_FILE_FILTER,
-                                FSettings.LastProjectDir, "json"});
+                                FSettings.LastProjectDir, "json", false,
+                                SuggestedFileBaseName() + QStringLiteral(".json")});
     if (target.isEmpty()) return false;
   }
   if (!DoSaveToFile(target)) return false;
@@ -72,8 +73,9 @@ void TForm1::SaveProjectClick() {
 
 void TForm1::SaveProjectAsClick() {
   if (!ProjectHasContent()) return;
-  const QString target = FDialogs.SaveFile({QStringLiteral("Enregistrer le projet sous..."),
-                                            PROJECT_FILE_FILTER, FSettings.LastProjectDir, "json"});
+  const QString target = FDialogs.SaveFile(
+      {QStringLiteral("Enregistrer le projet sous..."), PROJECT_FILE_FILTER,
+       FSettings.LastProjectDir, "json", false, SuggestedFileBaseName() + QStringLiteral(".json")});
   if (target.isEmpty() || !DoSaveToFile(target)) return;
   AfterProjectSaved();
 }

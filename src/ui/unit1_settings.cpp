@@ -21,6 +21,17 @@ namespace {
 const QString NUMBER_TEXT_COLOR_DEFAULT = QStringLiteral("#ffffff");
 const QString NUMBER_BG_COLOR_DEFAULT = QStringLiteral("#000000");
 const QString HOVER_ZOOM_COLOR_DEFAULT = QStringLiteral("#2563eb");
+// Shown in the template list while the card's size or shape is no template's.
+const QString CUSTOM_TEMPLATE_CAPTION = QStringLiteral("Personnalisé");
+
+bool Same(double a, double b) {
+  return std::abs(a - b) < 1e-9;
+}
+
+// Whether the card still has the template's size and shape.
+bool CardMatches(const TDeckProject& p, const TCardTemplate& t) {
+  return p.CardShape == t.Shape && Same(p.CardWidth, t.WidthMM) && Same(p.CardHeight, t.HeightMM);
+}
 
 // Writing into a control raises its change signal at once; while this lives, the
 // handlers see FUpdatingUI and leave the project alone. It ends false on every path.
@@ -41,10 +52,24 @@ void TForm1::PopulateTemplateCombo() {
   CmbTemplate->clear();
   for (int i = 0; i < FTemplates.Count(); ++i) CmbTemplate->addItem(FTemplates.NameAt(i));
   if (CmbTemplate->count() == 0) return;
-  // Template names ignore letter case, as the template list does. An unknown name
-  // shows the first template while the project keeps its own size and shape.
+  RefreshTemplateChoice();
+}
+
+void TForm1::RefreshTemplateChoice() {
+  // Showing the card's template is no choice of the user's.
+  const QSignalBlocker quiet(CmbTemplate);
+  const int custom = CmbTemplate->findText(CUSTOM_TEMPLATE_CAPTION, Qt::MatchExactly);
+  if (custom >= 0 && !FTemplates.GetItem(CUSTOM_TEMPLATE_CAPTION)) CmbTemplate->removeItem(custom);
+  // Template names ignore letter case, as the template list does. A card whose size or
+  // shape is not (or no longer) its template's shows "Personnalisé".
+  const TCardTemplate* tpl = FTemplates.GetItem(FProject.TemplateName);
   const int idx = CmbTemplate->findText(FProject.TemplateName, Qt::MatchFixedString);
-  CmbTemplate->setCurrentIndex(idx < 0 ? 0 : idx);
+  if (tpl && idx >= 0 && CardMatches(FProject, *tpl)) {
+    CmbTemplate->setCurrentIndex(idx);
+    return;
+  }
+  CmbTemplate->addItem(CUSTOM_TEMPLATE_CAPTION);
+  CmbTemplate->setCurrentIndex(CmbTemplate->count() - 1);
 }
 
 void TForm1::PopulateShapeCombo() {
@@ -56,6 +81,7 @@ void TForm1::PopulateShapeCombo() {
 
 void TForm1::SyncSettingsUI() {
   const TUpdatingUIScope updating(FUpdatingUI);
+  if (CmbTemplate->count() > 0) RefreshTemplateChoice();
   SpnWidth->setValue(FProject.CardWidth);
   SpnHeight->setValue(FProject.CardHeight);
   SpnRadius->setValue(FProject.CornerRadius);
@@ -162,6 +188,7 @@ void TForm1::CmbShapeChange() {
   FProject.IsDirty = true;
   RecordUndoStep();
   ApplyShapeUIState(FProject.CardShape);
+  RefreshTemplateChoice();
   UpdatePreview();
 }
 
@@ -178,6 +205,7 @@ void TForm1::SpnWidthChange() {
   FProject.CardWidth = SpnWidth->value();
   FProject.IsDirty = true;
   RecordUndoStep(SpnWidth);
+  RefreshTemplateChoice();
   UpdatePreview();
 }
 
@@ -186,6 +214,7 @@ void TForm1::SpnHeightChange() {
   FProject.CardHeight = SpnHeight->value();
   FProject.IsDirty = true;
   RecordUndoStep(SpnHeight);
+  RefreshTemplateChoice();
   UpdatePreview();
 }
 

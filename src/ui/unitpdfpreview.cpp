@@ -21,6 +21,8 @@
 #include "cardbleed.h"
 #include "centring.h"
 #include "fileio.h"
+#include "localdecimals.h"
+#include "numberbox.h"
 #include "paintbox.h"
 #include "exportchecks.h"
 #include "paperformats.h"
@@ -43,7 +45,7 @@ int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
 
 QDoubleSpinBox* NumberBox(QWidget* parent, double hi, double value, double lo = 0,
                           double step = 0.5) {
-  auto* spin = new QDoubleSpinBox(parent);
+  auto* spin = new TNumberBox(parent);
   spin->setRange(lo, hi);
   spin->setSingleStep(step);
   spin->setDecimals(1);

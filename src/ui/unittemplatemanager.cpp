@@ -16,11 +16,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ShapeMaskEngine.h"
 #include "centring.h"
 #include "dialogs.h"
+#include "numberbox.h"
 #include "paintbox.h"
 #include "screenfit.h"
+#include "ShapeMaskEngine.h"
 #include "wheelguard.h"
 
 namespace {
@@ -47,7 +48,7 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 }
 
 QDoubleSpinBox* NumberBox(double lo, double hi, QWidget* parent) {
-  auto* spin = new QDoubleSpinBox(parent);
+  auto* spin = new TNumberBox(parent);
   spin->setRange(lo, hi);
   spin->setSingleStep(0.5);
   spin->setDecimals(1);

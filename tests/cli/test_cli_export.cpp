@@ -79,6 +79,7 @@ TEST(CliExport, ErrorsAreOneLineAndLeaveNoFile) {
 
 TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
   const QString fine = Image("fine.png", 800, 1120), coarse = Image("coarse.png", 200, 280);
+  const QString wide = Image("wide.png", 1120, 800);
   WriteBytes("broken.png", "not an image");
   const QString broken = QDir::current().absoluteFilePath("broken.png");
   struct Case {
@@ -104,6 +105,9 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
       {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }),
        1,
        {"Image introuvable ou illisible : " + broken}},
+      {Project("stretched.json", [&](TDeckProject& p) { p.FrontImages = {fine, wide}; }),
+       0,
+       {"Images déformées (proportions différentes de la carte) :\n• wide.png\n"}},
       {Project("empty.json", [](TDeckProject&) {}), 1, {"Aucune carte (recto) n'a été importée."}},
       {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }),
        1,
@@ -118,6 +122,13 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
     EXPECT_FALSE(run.out.contains('\r'));
   }
   EXPECT_TRUE(RunCli({"check", "ok.json"}).out.startsWith("2 carte(s) au total\n"));
+  EXPECT_FALSE(RunCli({"check", "ok.json"}).out.contains("déformées"));
+  // A deck that fills its cards distorts nothing.
+  const QString filled = Project("filled.json", [&](TDeckProject& p) {
+    p.FrontImages = {fine, wide};
+    p.ImageFit = TImageFit::Fill;
+  });
+  EXPECT_FALSE(RunCli({"check", filled}).out.contains("déformées"));
 }
 
 // Files no export can honour: a card a kilometre wide once made the process abort out of
@@ -157,6 +168,13 @@ TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
 }
 
 TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
+  // Sizes are written with the locale's decimal separator: a French user's here.
+  const QByteArray before = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "fr_FR.UTF-8");
+  struct Restore {
+    QByteArray value;
+    ~Restore() { value.isEmpty() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", value); }
+  } restore{before};
   struct Case {
     QStringList args;
     QByteArray mediaBox, subtitle;

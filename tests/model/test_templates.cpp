@@ -50,13 +50,14 @@ TEST(Templates, MembersFallBackToTheirDefaults) {
   TCardTemplateList list;
   list.LoadFromFolder("tpl");
 
-  ASSERT_EQ(Names(list), (QStringList{"Mini", "Odd", "Square-ish"}));  // no built-in added
+  // The built-in default is always offered beside the folder's own.
+  ASSERT_EQ(Names(list), (QStringList{"Mini", "Odd", "Poker Standard", "Square-ish"}));
   EXPECT_EQ(*list.GetItem("Mini"), (TCardTemplate{"Mini", TCardShape::csHexagon, 44, 68, 1}));
   EXPECT_EQ(*list.GetItem("Square-ish"),
             (TCardTemplate{"Square-ish", TCardShape::csRectangle, 70, 70, 3}));
   EXPECT_EQ(*list.GetItem("Odd"), (TCardTemplate{"Odd", TCardShape::csRectangle, 63.5, 63.5, 3}));
   EXPECT_EQ(list.GetItem("Absent"), nullptr);
-  EXPECT_EQ(list.IndexOf("SQUARE-ISH"), 2);
+  EXPECT_EQ(list.IndexOf("SQUARE-ISH"), 3);
   EXPECT_EQ(list.IndexOf("Absent"), -1);
 }
 
@@ -69,7 +70,7 @@ TEST(Templates, OrderIgnoresCaseAndAClashKeepsFirstSpellingWithLastValues) {
                     R"({"name": "TAROT", "width_mm": 71, "height_mm": 121})");
   TCardTemplateList list;
   list.LoadFromFolder("tpl-order");
-  ASSERT_EQ(Names(list), (QStringList{"alpha", "Tarot", "Zeta"}));
+  ASSERT_EQ(Names(list), (QStringList{"alpha", "Poker Standard", "Tarot", "Zeta"}));
   const TCardTemplate* tarot = list.GetItem("tarot");
   EXPECT_EQ(tarot->WidthMM, 71);
   EXPECT_EQ(tarot->HeightMM, 121);
@@ -109,7 +110,7 @@ TEST(Templates, SaveWritesTheProgramsTextFormAndReplacesItsFile) {
   SaveTemplateToFolder(name, TCardShape::csCircle, 80, 80, 0, "gabarits/");
   TCardTemplateList list;
   list.LoadFromFolder("gabarits");
-  ASSERT_EQ(list.Count(), 1);
+  ASSERT_EQ(list.Count(), 2);  // the one saved, and the built-in default
   EXPECT_EQ(*list.GetItem(name), (TCardTemplate{name, TCardShape::csCircle, 80, 80, 0}));
 
   // Only one level is created.
@@ -122,7 +123,7 @@ TEST(Templates, DeleteFindsTheFileByItsExactName) {
   WriteTemplateFile("tpl-delete", "other.json", R"({"name": "Other", "width_mm": 70})");
   TCardTemplateList list;
   list.LoadFromFolder("tpl-delete");
-  EXPECT_EQ(list.IndexOf("tarot"), 1);
+  EXPECT_EQ(list.IndexOf("tarot"), 2);
 
   EXPECT_FALSE(DeleteTemplateFile("tarot", "tpl-delete"));  // letter case counts here
   EXPECT_FALSE(DeleteTemplateFile("Poker Standard", "tpl-delete"));
@@ -133,6 +134,26 @@ TEST(Templates, DeleteFindsTheFileByItsExactName) {
 
   list.LoadFromFolder("tpl-delete");
   EXPECT_EQ(Names(list), QStringList{"Poker Standard"});
+}
+
+// A file of that name replaces the built-in default; it is never offered twice.
+TEST(Templates, AFileNamedLikeTheDefaultReplacesIt) {
+  WriteTemplateFile("tpl-poker", "p.json",
+                    R"({"name": "POKER standard", "width_mm": 64, "height_mm": 89})");
+  TCardTemplateList list;
+  list.LoadFromFolder("tpl-poker");
+  ASSERT_EQ(Names(list), QStringList{"POKER standard"});
+  EXPECT_EQ(list.GetItem("Poker Standard")->WidthMM, 64);
+}
+
+// The shipped templates are built into the program, byte for byte as in the source.
+TEST(Templates, TheShippedTemplatesAreBuiltIn) {
+  const QString folder = QStringLiteral(QUILLORY_SOURCE_DIR "/gabarits");
+  const QStringList files = QDir(folder).entryList({"*.json"}, QDir::Files);
+  ASSERT_EQ(QDir(BUILT_IN_TEMPLATES_FOLDER).entryList({"*.json"}, QDir::Files), files);
+  for (const QString& file : files)
+    EXPECT_EQ(ReadBytes(QString(BUILT_IN_TEMPLATES_FOLDER) + "/" + file), ReadBytes(folder + "/" + file))
+        << file.toStdString();
 }
 
 TEST(Templates, ShippedTemplatesLoadAndAreInTheProgramsOwnForm) {

@@ -85,7 +85,8 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
     FSaveFileAnswers.pop_front();
     return answer;
   };
-  dialogs.SelectFolder = [this](const QString& title) {
+  dialogs.SelectFolder = [this](const QString& title, const QString& initialDir) {
+    FFolderDialogs.push_back({title, QString(), initialDir});
     if (FFolderAnswers.empty()) {
       ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
       return QString();

@@ -26,6 +26,8 @@ class FormTest : public testing::Test {
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;
+  // Every folder dialog: its title and the folder it opened in (InitialDir).
+  std::vector<TFileDialogCall> FFolderDialogs;
   // Every address handed to the desktop, which the tests never launch.
   std::vector<QUrl> FOpenedUrls;
 

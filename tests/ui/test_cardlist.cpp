@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -205,8 +206,9 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
       {1, {56, 9}, qRgb(0, 0, 255), "no crop box, no badge"},
       {1, {100, 32}, qRgb(255, 0, 0), "its own back"},
       {1, {77, 55}, orange, "custom back badge, bottom left"},
-      {2, {32, 32}, white, "missing face: white square"},
-      {2, {56, 9}, white, "missing face: no badge although cropped"},
+      {2, {32, 25}, qRgb(220, 38, 38), "missing face: the red badge across it"},
+      {2, {32, 10}, white, "missing face: white around the badge"},
+      {2, {56, 9}, white, "missing face: no crop badge although cropped"},
       {3, {100, 32}, grey, "missing back: grey"},
       {3, {131, 63}, grey, "grey to the corner"},
       {4, {100, 32}, qRgb(0, 255, 0), "an empty custom back: the shared back"},
@@ -214,6 +216,49 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(IconOf(form, c.row).pixel(c.at), c.colour) << "row " << c.row << ": " << c.what;
+}
+
+// A face whose file is gone is marked on its thumbnail and named in the preview; when
+// the file is back, the list shows it again.
+TEST_F(CardListTest, AMissingFaceIsMarkedAndComesBackWithItsFile) {
+  TForm1& form = ShownForm();
+  const QStringList files = Images({"a.png", "b.png"});
+  ShowCards(form, files);
+  const QByteArray bytes = ReadBytes(files[1]);
+  QFile::remove(files[1]);
+  form.RefreshImageList();
+  form.LstImages->setCurrentRow(1);
+  EXPECT_EQ(IconOf(form, 1).pixel(32, 25), qRgb(220, 38, 38));
+  EXPECT_EQ(form.PreviewPlaceholderText(), "Image introuvable : " + files[1]);
+  ASSERT_NE(form.FMissingWatch, nullptr);
+  EXPECT_TRUE(form.FMissingWatch->directories().contains(QFileInfo(files[1]).absolutePath()));
+
+  WriteBytes(files[1], bytes);
+  form.MissingFolderChanged();  // as the folder's watcher reports it
+  EXPECT_EQ(IconOf(form, 1).pixel(32, 25), QImage(files[1]).pixel(0, 0));
+  EXPECT_FALSE(form.FPreviewBitmap.isNull());
+  EXPECT_TRUE(form.FMissingWatch->directories().isEmpty());
+}
+
+// A long name is cut at its end on one line: the caption keeps the card's number and the
+// start of the name, across the item's width, not "22. ..." alone.
+TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
+  TForm1& form = ShownForm();
+  ShowCards(form, Images({"Dragon_rouge_des_montagnes_du_nord_edition_deluxe.png"}));
+  ProcessEvents();
+  const QRect item = form.LstImages->visualItemRect(form.LstImages->item(0));
+  const QRect caption(item.left(), form.LstImages->IconRect(form.LstImages->item(0)).bottom() + 2,
+                      item.width(), item.bottom() - form.LstImages->IconRect(form.LstImages->item(0)).bottom() - 2);
+  const QImage shot = form.LstImages->viewport()->grab().toImage();
+  int left = item.right(), right = item.left();
+  for (int y = caption.top(); y <= caption.bottom(); ++y)
+    for (int x = caption.left(); x <= caption.right(); ++x)
+      if (qGray(shot.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(right - left, item.width() * 2 / 3) << "the caption's ink spans " << right - left;
+  SaveScreenshot(*form.LstImages, "long_name_caption");
 }
 
 TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "formfixture.h"
-#include "screenfit.h"
 #include "modalscript.h"
 #include "paintbox.h"
+#include "screenfit.h"
 #include "testfiles.h"
 #include "unitcropeditor.h"
 

@@ -78,8 +78,10 @@ class ExportTest : public FormTest {
   }
   // The folder dialog's answers, taken in order ("" = cancelled); its titles.
   void AnswerFolders(TForm1& form, QStringList answers) {
-    form.FDialogs.SelectFolder = [this, answers](const QString& title) mutable {
+    form.FDialogs.SelectFolder = [this, answers](const QString& title,
+                                                 const QString& initialDir) mutable {
       FFolderTitles << title;
+      FFolderDirs << initialDir;
       return answers.isEmpty() ? QString() : answers.takeFirst();
     };
   }
@@ -88,6 +90,7 @@ class ExportTest : public FormTest {
     return PathOf(name);
   }
   QStringList FFolderTitles;
+  QStringList FFolderDirs;
 };
 
 TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
@@ -215,12 +218,62 @@ TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
   EXPECT_EQ(FFileDialogs[0].Filter, "Document PDF (*.pdf)|*.pdf");
   EXPECT_EQ(FFileDialogs[0].DefaultExt, "pdf");
   EXPECT_EQ(FFileDialogs[0].InitialDir, "");
+  EXPECT_EQ(FFileDialogs[0].FileName, "Sans titre.pdf");  // the project has no name yet
 
   form.ExportPngClick();  // no shared back: straight to the folder
   EXPECT_EQ(FFolderTitles, QStringList{"Choisir le dossier de destination"});
   EXPECT_EQ(FBoxes.size(), 1u) << "only the summary was shown";
   EXPECT_EQ(FilesIn(PathOf("")), filesBefore);
   EXPECT_FALSE(form.FProject.IsDirty);
+}
+
+// Each export's dialog suggests the project's name and opens where that export last
+// went; a project that has a file starts in its folder.
+TEST_F(ExportTest, DialogsSuggestTheProjectsNameAndTheLastFolderOfEachExport) {
+  TForm1& form = FormWith(SharpFaces(1));
+  form.FProject.ProjectPath = Folder("projects") + "/Mon jeu.json";
+  const QString pdfDir = Folder("pdfs"), pngDir = Folder("pngs");
+  for (int round = 0; round < 2; ++round) {
+    FFileDialogs.clear();
+    FFolderDirs.clear();
+    FAnswers = {TMsgButton::Yes, TMsgButton::No, TMsgButton::No};
+    FSaveFileAnswers = {pdfDir + "/deck.pdf"};
+    form.ExportPdfClick();
+    AnswerFolders(form, {pngDir});
+    form.ExportPngClick();
+    ASSERT_EQ(FFileDialogs.size(), 1u);
+    EXPECT_EQ(FFileDialogs[0].FileName, "Mon jeu.pdf");
+    EXPECT_EQ(FFileDialogs[0].InitialDir.toStdString(), (round == 0 ? PathOf("projects/") : pdfDir + "/").toStdString()) << round;
+    EXPECT_EQ(FFolderDirs.join("|").toStdString(), (round == 0 ? PathOf("projects/") : pngDir).toStdString()) << round;
+  }
+}
+
+TEST(FolderDialog, ATypedNewFolderIsCreatedOnlyOnceTheUserAgrees) {
+  QTemporaryDir dir;
+  const struct {
+    const char* what;
+    QString path;
+    std::optional<TMsgButton> answer;  // none: not asked
+    bool ok;
+  } cases[] = {
+      {"existing", dir.path(), std::nullopt, true},
+      {"new, declined", dir.filePath("non/plus"), TMsgButton::No, false},
+      {"new, accepted", dir.filePath("nouveau/dossier"), TMsgButton::Yes, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<TMessageBoxCall> asked;
+    const bool ok = EnsureFolderExists(c.path, [&](const TMessageBoxCall& call) {
+      asked.push_back(call);
+      return c.answer.value_or(TMsgButton::No);
+    });
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_EQ(QFileInfo(c.path).isDir(), c.ok) << c.what;
+    ASSERT_EQ(asked.size(), c.answer ? 1u : 0u) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(asked[0].Caption, "Nouveau dossier");
+      EXPECT_EQ(asked[0].Text, "Le dossier « " + c.path + " » n'existe pas.\r\n\r\nLe créer ?");
+    }
+  }
 }
 
 TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
@@ -287,10 +340,11 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
     EXPECT_EQ(FilesIn(folder), c.files) << c.name;
     ASSERT_FALSE(FBoxes.empty());
     EXPECT_EQ(FBoxes.front().Caption, c.sharedBack ? "Inclure le dos" : "Export réussi");
+    // The question says what will be written: a custom back adds its own file.
     if (c.sharedBack) {
       EXPECT_EQ(FBoxes.front().Text,
-                "Voulez-vous aussi exporter le dos de carte en PNG (un seul fichier "
-                "\"dos.png\") ?");
+                "Voulez-vous aussi exporter les dos en PNG (\"dos.png\" pour le dos commun, et "
+                "un fichier \"dos_<nom>.png\" par dos personnalisé) ?");
     }
     EXPECT_EQ(FBoxes.back().Text, "Les images PNG ont été enregistrées avec succès dans :\r\n" +
                                       folder + "\r\n\r\nVoulez-vous ouvrir le dossier maintenant ?")
@@ -301,11 +355,11 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
     if (opened) {
       EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
     }
-    // The PNG export shows the same progress text as the PDF one.
+    // The PNG export says it makes images, not a PDF.
     EXPECT_EQ(watch.Captions, QStringList{"Export PNG en cours..."}) << c.name;
-    EXPECT_EQ(watch.Labels, (QStringList{"Génération du PDF : carte 1 / 3...",
-                                         "Génération du PDF : carte 2 / 3...",
-                                         "Génération du PDF : carte 3 / 3..."}))
+    EXPECT_EQ(watch.Labels, (QStringList{"Génération des images : carte 1 / 3...",
+                                         "Génération des images : carte 2 / 3...",
+                                         "Génération des images : carte 3 / 3..."}))
         << c.name;
   }
 }
@@ -381,10 +435,14 @@ TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
   FSaveFileAnswers = {pdf};
   for (const Case& c : cases) {
     FBoxes.clear();
-    FAnswers = QString(c.name) == "pdf" ? std::deque{TMsgButton::Yes, TMsgButton::Ok}
-                                        : std::deque{TMsgButton::Ok};
+    // The summary (PDF) or a question (PNG) names the missing face before any dialog.
+    FAnswers = {TMsgButton::Yes, TMsgButton::Ok};
     c.command();
     ASSERT_FALSE(FBoxes.empty()) << c.name;
+    EXPECT_TRUE(FBoxes.front().Text.contains(
+        "⚠ 1 image(s) introuvable(s) : l'export échouera tant qu'elles ne sont pas retrouvées :"
+        "\r\n• face01.png\r\n"))
+        << c.name << ": " << FBoxes.front().Text.toStdString();
     EXPECT_EQ(FBoxes.back().Caption, "Erreur lors de l'exportation") << c.name;
     EXPECT_EQ(FBoxes.back().Icon, TMsgIcon::Error);
     EXPECT_EQ(FBoxes.back().Buttons, QList<TMsgButton>{TMsgButton::Ok});

@@ -15,8 +15,8 @@
 
 #include "cardlistwidget.h"
 #include "formfixture.h"
-#include "screenfit.h"
 #include "modalscript.h"
+#include "screenfit.h"
 #include "testfiles.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "formfixture.h"
-#include "screenfit.h"
 #include "modalscript.h"
 #include "paintbox.h"
 #include "dialogs.h"
 #include "pdfexport.h"
 #include "printerprofiles.h"
+#include "screenfit.h"
 #include "unitpdfpreview.h"
 
 namespace {
@@ -539,6 +539,13 @@ TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
 }
 
 TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
+  // Paper sizes are written with the locale's decimal separator: a French one here.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  struct Restore {
+    QLocale locale;
+    ~Restore() { QLocale::setDefault(locale); }
+  } restore{before};
   TDeckProject project = Deck(1);
   auto preview = Open(project);
   EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");

@@ -306,6 +306,13 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
 }
 
 TEST_F(FormTest, PaperListShowsTheNearestKnownFormatEitherWayRound) {
+  // Decimals as a French system writes them.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  struct Restore {
+    QLocale locale;
+    ~Restore() { QLocale::setDefault(locale); }
+  } restore{before};
   struct Case {
     double width, height;
     int index;  // -1: no known format
@@ -362,14 +369,18 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
   SaveTemplateToFolder("Mini", TCardShape::csRectangle, 44, 68, 2, "gabarits");
   SaveTemplateToFolder("Tarot Hexa", TCardShape::csHexagon, 70, 120, 1, "gabarits");
   TForm1& form = Form();
-  ASSERT_EQ(form.CmbTemplate->count(), 2);
-  // The project's "Poker Standard" is not in the list: the first name shows, nothing changes.
-  EXPECT_EQ(form.CmbTemplate->currentText(), "Mini");
-  EXPECT_EQ(form.FProject.CardWidth, 63.5);
+  const auto items = [&] {
+    QStringList names;
+    for (int i = 0; i < form.CmbTemplate->count(); ++i) names << form.CmbTemplate->itemText(i);
+    return names;
+  };
+  // The built-in default is offered beside the folder's own, and is the new project's.
+  ASSERT_EQ(items(), (QStringList{"Mini", "Poker Standard", "Tarot Hexa"}));
+  EXPECT_EQ(form.CmbTemplate->currentText(), "Poker Standard");
   EXPECT_FALSE(form.FProject.IsDirty);
 
   AddCurrentCard(form, Image("a.png", Qt::red));
-  form.CmbTemplate->setCurrentIndex(1);
+  form.CmbTemplate->setCurrentIndex(2);
   const TDeckProject& p = form.FProject;
   EXPECT_EQ(p.TemplateName, "Tarot Hexa");
   EXPECT_EQ(p.CardShape, TCardShape::csHexagon);
@@ -382,22 +393,39 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
   EXPECT_FALSE(form.SpnHeight->isEnabled());
   EXPECT_EQ(form.FPreviewBitmap.size(), QSize(320, 549));
 
-  // Later edits keep the template's name; a name gone from the list is ignored.
+  // A size or shape that is no longer the template's shows "Personnalisé"; the project
+  // keeps the template's name, and choosing "Personnalisé" changes nothing.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    QString shown;
+  } edits[] = {
+      {"wider", [&] { form.SpnWidth->setValue(72); }, "Personnalisé"},
+      {"back to its width", [&] { form.SpnWidth->setValue(70); }, "Tarot Hexa"},
+      {"another shape", [&] { form.CmbShape->setCurrentIndex(0); }, "Personnalisé"},
+      {"its shape again", [&] { form.CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
+       "Tarot Hexa"},
+  };
+  for (const auto& e : edits) {
+    e.change();
+    EXPECT_EQ(form.CmbTemplate->currentText(), e.shown) << e.what;
+    EXPECT_EQ(items().count("Personnalisé"), e.shown == "Personnalisé" ? 1 : 0) << e.what;
+    EXPECT_EQ(p.TemplateName, "Tarot Hexa") << e.what;
+  }
   form.SpnWidth->setValue(72);
-  EXPECT_EQ(p.TemplateName, "Tarot Hexa");
-  form.FTemplates.Clear();
-  form.CmbTemplate->setCurrentIndex(0);
-  EXPECT_EQ(p.TemplateName, "Tarot Hexa");
+  form.CmbTemplate->setCurrentIndex(form.CmbTemplate->findText("Personnalisé"));
   EXPECT_EQ(p.CardWidth, 72);
+  EXPECT_EQ(p.TemplateName, "Tarot Hexa");
 
-  // Refilling selects the project's template, whatever its letter case.
-  form.FTemplates.LoadFromFolder("gabarits");
+  // Refilling selects the project's template, whatever its letter case, when the card
+  // still matches it.
+  form.SpnWidth->setValue(70);
   form.FProject.TemplateName = "tarot hexa";
   form.FUpdatingUI = true;
   form.PopulateTemplateCombo();
   form.FUpdatingUI = false;
-  EXPECT_EQ(form.CmbTemplate->currentIndex(), 1);
-  EXPECT_EQ(form.FProject.CardWidth, 72);
+  EXPECT_EQ(form.CmbTemplate->currentText(), "Tarot Hexa");
+  EXPECT_EQ(form.FProject.CardWidth, 70);
 }
 
 TEST_F(FormTest, ColourButtonsAskTheDialogAndStoreUpperCase) {

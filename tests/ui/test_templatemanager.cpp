@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,7 +216,7 @@ TEST_F(TemplateManagerTest, SavingACircleStoresItsWidthAsHeightAndNoRadiusThenIt
   EXPECT_EQ(Stored("Rond 50"), (TCardTemplate{"Rond 50", TCardShape::csCircle, 50, 50, 0}));
   EXPECT_TRUE(QFile::exists(Folder() + "/rond_50.json"));
   // The saved template is highlighted, and applying takes it at once.
-  EXPECT_EQ(Names(*m), QStringList{"Rond 50"});
+  EXPECT_EQ(Names(*m), (QStringList{"Poker Standard", "Rond 50"}));
   ASSERT_NE(m->LstTemplates->currentItem(), nullptr);
   EXPECT_EQ(m->LstTemplates->currentItem()->text(), "Rond 50");
   EXPECT_EQ(m->FSelectedName, "Rond 50");
@@ -254,7 +255,7 @@ TEST_F(TemplateManagerTest, AFolderThatRefusesTheFileIsReportedAndNothingCountsA
   EXPECT_EQ(FBoxes[0].Caption, "Erreur");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error);
   EXPECT_TRUE(m->FSelectedName.isEmpty());
-  EXPECT_EQ(Names(*m), QStringList{"Mini"});
+  EXPECT_EQ(Names(*m), (QStringList{"Mini", "Poker Standard"}));
   EXPECT_EQ(m->EdtName->text(), "Jumbo");
 }
 
@@ -263,7 +264,7 @@ TEST_F(TemplateManagerTest, ReplacingAnotherTemplateAsksFirstButTheEditedOneIsRe
   SaveTemplateToFolder("poker", TCardShape::csRectangle, 63.5, 88.9, 3.5, Folder());
   SaveTemplateToFolder("Bridge", TCardShape::csRectangle, 56, 87, 3, Folder());
   auto m = Open();
-  EXPECT_EQ(Names(*m), (QStringList{"Bridge", "poker"}));
+  EXPECT_EQ(Names(*m), (QStringList{"Bridge", "poker", "Poker Standard"}));
 
   ClickItem(*m, "poker");
   EXPECT_EQ(m->FSelectedName, "poker");
@@ -300,7 +301,7 @@ TEST_F(TemplateManagerTest, ReplacingAnotherTemplateAsksFirstButTheEditedOneIsRe
   EXPECT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(Stored("Bridge").WidthMM, 70);
   EXPECT_EQ(Stored("Poker").WidthMM, 64);
-  EXPECT_EQ(Names(*m), (QStringList{"Bridge", "Poker"}));
+  EXPECT_EQ(Names(*m), (QStringList{"Bridge", "Poker", "Poker Standard"}));
   EXPECT_EQ(m->FSelectedName, "Bridge");
   EXPECT_EQ(m->LstTemplates->currentItem()->text(), "Bridge");
 }
@@ -322,12 +323,12 @@ TEST_F(TemplateManagerTest, DeletingAsksThenRemovesTheFileAndResetsTheForm) {
   EXPECT_EQ(FBoxes[0].Caption, "Supprimer le gabarit");
   EXPECT_EQ(FBoxes[0].Text, "Voulez-vous vraiment supprimer le gabarit \"Tarot\" ?");
   EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
-  EXPECT_EQ(Names(*m), (QStringList{"Mini", "Tarot"}));
+  EXPECT_EQ(Names(*m), (QStringList{"Mini", "Poker Standard", "Tarot"}));
   EXPECT_EQ(m->FSelectedName, "Tarot");
 
   FAnswers = {TMsgButton::Yes};
   QTest::mouseClick(m->BtnDelete, Qt::LeftButton);
-  EXPECT_EQ(Names(*m), QStringList{"Mini"});
+  EXPECT_EQ(Names(*m), (QStringList{"Mini", "Poker Standard"}));
   EXPECT_FALSE(QFile::exists(Folder() + "/tarot.json"));
   EXPECT_TRUE(m->FSelectedName.isEmpty());
   EXPECT_EQ(m->EdtName->text(), "Nouveau gabarit");
@@ -370,6 +371,9 @@ TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndIts
   form.FProject.IsDirty = false;
   ASSERT_TRUE(form.MnuTemplates->isEnabled());
   EXPECT_EQ(form.FTemplatesFolder, ConfigFolder() + "/gabarits");
+  // A first run outside the source folder, never installed: the shipped templates.
+  const int shipped = form.CmbTemplate->count();
+  EXPECT_GE(shipped, 10);
 
   FAnswers = {TMsgButton::Ok};
   TModalScript script([&](QWidget* dialog) {
@@ -387,7 +391,10 @@ TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndIts
   EXPECT_FALSE(QDir("gabarits").exists());
   QStringList combo;
   for (int i = 0; i < form.CmbTemplate->count(); ++i) combo << form.CmbTemplate->itemText(i);
-  EXPECT_EQ(combo, QStringList{"Jumbo"});
+  // The new one joins the others; the default stays.
+  EXPECT_EQ(combo.size(), shipped + 1);
+  EXPECT_TRUE(combo.contains("Jumbo"));
+  EXPECT_TRUE(combo.contains("Poker Standard"));
   EXPECT_EQ(form.CmbTemplate->currentText(), "Jumbo");
   EXPECT_EQ(form.FProject.TemplateName, "Jumbo");
   EXPECT_EQ(form.FProject.CardShape, TCardShape::csTombstone);
@@ -411,13 +418,14 @@ TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndIts
     return true;
   });
   form.OpenTemplateManagerClick();
-  EXPECT_EQ(form.CmbTemplate->count(), 1);
+  EXPECT_EQ(form.CmbTemplate->count(), shipped + 1);
   EXPECT_EQ(form.FProject.TemplateName, "Jumbo");
   EXPECT_FALSE(form.FProject.IsDirty);
 }
 
 // Where templates live: "gabarits" in the current directory when there is one,
-// otherwise the configuration folder's, filled from the installed copies only once.
+// otherwise the configuration folder's, filled from the installed (or built-in) copies
+// only once.
 TEST_F(TemplateManagerTest, TemplatesFolderIsTheCurrentDirectorysOrTheSeededConfigurationOne) {
   const QString installed = PathOf("share/quillory/gabarits");
   QDir().mkpath(installed);
@@ -428,20 +436,27 @@ TEST_F(TemplateManagerTest, TemplatesFolderIsTheCurrentDirectorysOrTheSeededConf
   EXPECT_EQ(TemplatesFolder(installed), config);
   TCardTemplateList list;
   list.LoadFromFolder(config);
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Count(), 3);  // and the built-in default
   EXPECT_EQ(ReadBytes(config + "/tarot.json"), ReadBytes(installed + "/tarot.json"));
 
   // Once filled, the user's deletions stick and the installed copies are not read again.
   ASSERT_TRUE(DeleteTemplateFile("Tarot", config));
   EXPECT_EQ(TemplatesFolder(installed), config);
   list.LoadFromFolder(config);
-  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.NameAt(0), "Mini");
 
-  // No installed copies: an empty folder that still saves.
+  // No installed copies (a build started outside the source folder): the templates
+  // built into the program, as files the user may change.
   QDir(config).removeRecursively();
   EXPECT_EQ(TemplatesFolder(PathOf("nowhere")), config);
-  EXPECT_TRUE(QDir(config).exists());
+  const QStringList seeded = QDir(config).entryList({"*.json"}, QDir::Files);
+  EXPECT_EQ(seeded, QDir(BUILT_IN_TEMPLATES_FOLDER).entryList({"*.json"}, QDir::Files));
+  EXPECT_GE(seeded.size(), 10);
+  for (const QString& file : seeded) EXPECT_TRUE(QFileInfo(config + "/" + file).isWritable());
+  list.LoadFromFolder(config);
+  EXPECT_NE(list.GetItem("Tarot"), nullptr);
+  EXPECT_EQ(*list.GetItem("Poker Standard"), BuiltInPokerTemplate());
 
   // A "gabarits" folder in the current directory wins, also for the main window.
   struct RemoveLocal {

@@ -1,4 +1,5 @@
-"""A new user's first hour on a small screen (1400 x 900, at the scale the test is given):
+"""A new user's first hour on a small screen (1400 x 900, at the scale or font size the
+test is given):
 the windows fit the screen with their buttons reachable, the preview shows a tall card's
 face and back side by side, the hover zoom never covers the half the pointer rests on,
 and a card dropped in the gap between two cards lands between them."""
@@ -14,7 +15,8 @@ from quillorygui import (check, extents, find, key, nodes, run, showing, wait_fo
 
 # The accessibility tree gives places in the program's own (scaled) pixels; the mouse
 # and the pictures work in the screen's.
-SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+# Large fonts (QT_FONT_DPI) scale the whole window as a scale factor does.
+SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1")) * float(os.environ.get("QT_FONT_DPI", "96")) / 96
 
 
 def place(node):
@@ -65,8 +67,9 @@ def count(picture, colour):
 
 
 def test(args, session):
-    scale = os.environ.get("QT_SCALE_FACTOR", "1")
-    tag = "scale" + scale.replace(".", "_")
+    tag = "scale" + os.environ.get("QT_SCALE_FACTOR", "1").replace(".", "_")
+    if "QT_FONT_DPI" in os.environ:
+        tag = "fontdpi" + os.environ["QT_FONT_DPI"]
     folder = session.folder("deck")
     faces = []
     for name, colour in (("a.png", RED), ("b.png", GREEN), ("c.png", BLUE)):

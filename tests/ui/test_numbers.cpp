@@ -1,0 +1,85 @@
+// Numbers in both notations: a number box takes "1,5" and "1.5" alike under any locale,
+// and the texts the program writes (paper list, calibration sheet) use the separator the
+// boxes show.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "calibrationsheet.h"
+#include "formfixture.h"
+#include "localdecimals.h"
+#include "numberbox.h"
+#include "testfiles.h"
+
+namespace {
+// The default locale for the lifetime of the object.
+struct TLocaleScope {
+  explicit TLocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+  ~TLocaleScope() { QLocale::setDefault(FBefore); }
+  QLocale FBefore;
+};
+
+const QLocale ENGLISH(QLocale::English, QLocale::UnitedStates);
+const QLocale FRENCH(QLocale::French, QLocale::France);
+const QLocale GERMAN(QLocale::German, QLocale::Germany);
+}  // namespace
+
+TEST(NumberBox, TakesACommaOrAPointUnderEveryLocale) {
+  const struct {
+    const char* typed;
+    double value;
+  } cases[] = {{"1,5", 1.5}, {"1.5", 1.5}, {"12", 12}, {"0,3", 0.3}, {"63.5", 63.5},
+               {"-2,4", -2.4}};
+  for (const QLocale& locale : {ENGLISH, FRENCH, GERMAN}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << locale.name().toStdString() << " " << c.typed);
+      TNumberBox box;
+      box.setLocale(locale);
+      box.setRange(-10, 300);
+      box.setDecimals(1);
+      box.setValue(7);
+      box.selectAll();
+      QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+      QTest::keyClick(&box, Qt::Key_Return);
+      EXPECT_DOUBLE_EQ(box.value(), c.value);
+      // Shown back with the locale's separator.
+      EXPECT_EQ(box.text(), locale.toString(c.value, 'f', 1));
+    }
+  }
+}
+
+TEST(LocaleDecimals, OnlyCommasBetweenDigitsChange) {
+  EXPECT_EQ(WithLocaleDecimals("US Letter (215,9 x 279,4 mm)", ENGLISH),
+            "US Letter (215.9 x 279.4 mm)");
+  EXPECT_EQ(WithLocaleDecimals("US Letter (215,9 x 279,4 mm)", FRENCH),
+            "US Letter (215,9 x 279,4 mm)");
+  EXPECT_EQ(WithLocaleDecimals("aligné : 2,4. Zéro, puis -0,3, fin", ENGLISH),
+            "aligné : 2.4. Zéro, puis -0.3, fin");
+}
+
+// Under an English locale the paper list, the number boxes and the calibration sheet
+// all write 215.9 and 2.4, never a mix of notations.
+TEST_F(FormTest, TheListTheBoxesAndTheSheetAgreeOnTheSeparator) {
+  const TLocaleScope english(ENGLISH);
+  TForm1& form = Form();
+  form.FProject.FrontImages << Image("a.png", Qt::red);
+  form.RefreshAllUIFromProject();
+  EXPECT_EQ(form.CmbPaperFormat->itemText(2), "US Letter (215.9 x 279.4 mm)");
+  form.SpnWidth->setLocale(QLocale());
+  form.SpnWidth->setValue(63.5);
+  EXPECT_EQ(form.SpnWidth->text(), "63.5");
+  // Typed with a comma, it is still 1.5 more than 63.5, not 15 or 65.
+  form.SpnWidth->selectAll();
+  QTest::keyClicks(form.SpnWidth, "65,0");
+  QTest::keyClick(form.SpnWidth, Qt::Key_Return);
+  EXPECT_EQ(form.FProject.CardWidth, 65.0);
+
+  const QString sheet = PathOf("sheet.pdf");
+  WriteCalibrationSheet(sheet, 215.9, 279.4, false);
+  const QByteArray pdf = ReadBytes(sheet);
+  EXPECT_TRUE(pdf.contains("US Letter \\(215.9")) << "the sheet names the paper as the list does";
+  EXPECT_TRUE(pdf.contains("-0.3.")) << "the examples are typed as the boxes show numbers";
+  EXPECT_FALSE(pdf.contains("215,9"));
+  EXPECT_FALSE(pdf.contains("-0,3."));
+}
