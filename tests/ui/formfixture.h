@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
 #include <memory>
 
 #include "unit1.h"
+
+// The default locale for the lifetime of the object (numbers in texts and boxes follow it).
+struct TLocaleScope {
+  explicit TLocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+  ~TLocaleScope() { QLocale::setDefault(FBefore); }
+  QLocale FBefore;
+};
 
 class FormTest : public testing::Test {
  protected:

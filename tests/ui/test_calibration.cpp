@@ -18,12 +18,7 @@ QAction* MenuEntry(TForm1& form, const QString& caption) {
 TEST_F(FormTest, CalibrationSheetFromTheFileMenu) {
   TForm1& form = Form();
   // Sizes are written with the locale's decimal separator: a French one here.
-  const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  struct Restore {
-    QLocale locale;
-    ~Restore() { QLocale::setDefault(locale); }
-  } restore{before};
+  const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
   form.FProject.PaperWidthMM = 215.9;  // US Letter, turned over the short edge
   form.FProject.PaperHeightMM = 279.4;
   form.FProject.FlipShortEdge = true;

@@ -13,13 +13,6 @@
 #include "testfiles.h"
 
 namespace {
-// The default locale for the lifetime of the object.
-struct TLocaleScope {
-  explicit TLocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
-  ~TLocaleScope() { QLocale::setDefault(FBefore); }
-  QLocale FBefore;
-};
-
 const QLocale ENGLISH(QLocale::English, QLocale::UnitedStates);
 const QLocale FRENCH(QLocale::French, QLocale::France);
 const QLocale GERMAN(QLocale::German, QLocale::Germany);

@@ -540,12 +540,7 @@ TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
 
 TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   // Paper sizes are written with the locale's decimal separator: a French one here.
-  const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  struct Restore {
-    QLocale locale;
-    ~Restore() { QLocale::setDefault(locale); }
-  } restore{before};
+  const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
   TDeckProject project = Deck(1);
   auto preview = Open(project);
   EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");

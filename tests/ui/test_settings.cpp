@@ -307,12 +307,7 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
 
 TEST_F(FormTest, PaperListShowsTheNearestKnownFormatEitherWayRound) {
   // Decimals as a French system writes them.
-  const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  struct Restore {
-    QLocale locale;
-    ~Restore() { QLocale::setDefault(locale); }
-  } restore{before};
+  const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
   struct Case {
     double width, height;
     int index;  // -1: no known format
