@@ -6,16 +6,17 @@
 #include <jerror.h>
 // clang-format on
 #include <QFile>
+#include <algorithm>
 #include <csetjmp>
-#include <vector>
+#include <cstring>
 
 #include "imagedecode.h"
 #include "imagefilelayout.h"
 #include "jpegturbo.h"
 
 namespace {
-// libjpeg's errors end the decode by a jump back; warnings of data running out end it
-// too, since one is enough to know the file is cut short.
+// libjpeg's errors end the header read by a jump back, as do warnings of data running
+// out.
 struct TJpegErrors {
   jpeg_error_mgr Manager;
   std::jmp_buf Jump;
@@ -31,57 +32,83 @@ void OnJpegMessage(j_common_ptr info, int level) {
     std::longjmp(reinterpret_cast<TJpegErrors*>(info->err)->Jump, 2);
 }
 
-// Libjpeg's memory for one check; a progressive file too large for it is taken as
-// readable, as its header says.
-constexpr long JPEG_CHECK_MEMORY = 256L << 20;
-
-// Only plain data lives in this frame, which a jump may leave.
-TImageHealth DecodeJpegAtOneEighth(const unsigned char* data, unsigned long size,
-                                   std::vector<unsigned char>& row) {
+// Only plain data lives in this frame, which a jump may leave. The decoder reads the
+// headers and tables up to the first scan: a file it refuses there cannot be printed.
+bool JpegHeadersRead(const unsigned char* data, unsigned long size) {
   jpeg_decompress_struct info;
   TJpegErrors errors;
   info.err = jpeg_std_error(&errors.Manager);
   errors.Manager.error_exit = OnJpegError;
   errors.Manager.emit_message = OnJpegMessage;
-  volatile bool started = false;
-  if (const int jumped = setjmp(errors.Jump); jumped != 0) {
-    const bool memory = jumped == 1 && (errors.Manager.msg_code == JERR_OUT_OF_MEMORY ||
-                                        errors.Manager.msg_code == JERR_NO_BACKING_STORE);
+  if (setjmp(errors.Jump) != 0) {
     jpeg_destroy_decompress(&info);
-    if (memory) return TImageHealth::Readable;
-    return jumped == 2 || started ? TImageHealth::Damaged : TImageHealth::Unreadable;
+    return false;
   }
   jpeg_create_decompress(&info);
-  info.mem->max_memory_to_use = JPEG_CHECK_MEMORY;
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
-  info.scale_num = 1;
-  info.scale_denom = 8;
-  info.dct_method = JDCT_IFAST;
-  info.do_fancy_upsampling = FALSE;
-  jpeg_start_decompress(&info);
-  started = true;
-  row.resize(size_t(info.output_width) * size_t(info.output_components));
-  JSAMPROW rows[1] = {row.data()};
-  while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
-  jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return TImageHealth::Readable;
+  return true;
 }
 
+// Whether the compressed data runs to the end-of-image marker: from the first scan on,
+// every marker segment is stepped over by its length and every scan's data up to the
+// next marker (inside it, 0xFF is only ever followed by 0, a restart marker or more
+// fill). A file cut short ends before that marker; bytes after it are harmless.
+bool JpegReachesItsEnd(const unsigned char* p, size_t size) {
+  size_t at = 2;  // after SOI
+  bool inScan = false;
+  while (at < size) {
+    if (inScan) {
+      const void* found = std::memchr(p + at, 0xFF, size - at);
+      if (!found) return false;
+      at = size_t(static_cast<const unsigned char*>(found) - p);
+    }
+    if (p[at] != 0xFF) return false;
+    size_t next = at + 1;
+    while (next < size && p[next] == 0xFF) ++next;  // fill bytes
+    if (next >= size) return false;
+    const unsigned char marker = p[next];
+    if (inScan && (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7))) {
+      at = next + 1;  // a stuffed byte or a restart marker: still the scan's data
+      continue;
+    }
+    if (marker == 0xD9) return true;  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at = next + 1;
+      continue;
+    }
+    if (next + 2 >= size) return false;
+    const size_t length = size_t(p[next + 1]) << 8 | p[next + 2];
+    if (length < 2) return false;
+    at = next + 1 + length;
+    inScan = marker == 0xDA;  // after a scan's header comes its data
+  }
+  return false;
+}
+
+// A JPEG is proved readable by its headers and whole by its structure: decoding its
+// scans, even at an eighth of its size, would cost the time of Huffman-decoding every
+// byte (seconds on a few hundred photos), where stepping over them costs a memchr. Every
+// 8 x 8 block of the picture takes at least a bit of data, so a header that claims far
+// more pixels than the file can hold is damaged too.
 TImageHealth JpegHealth(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return TImageHealth::Unreadable;
-  // Mapped, not read: only the parts the decoder walks are brought in.
-  const uchar* data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 4) return TImageHealth::Unreadable;
+  // Mapped, not read: only the pages the walk touches are brought in.
+  const qint64 size = file.size();
+  const uchar* data = file.map(0, size);
   QByteArray copy;
   if (!data) {
     copy = file.readAll();
     data = reinterpret_cast<const uchar*>(copy.constData());
   }
-  std::vector<unsigned char> row;
-  return DecodeJpegAtOneEighth(data, (unsigned long)(copy.isEmpty() ? file.size() : copy.size()),
-                               row);
+  if (!JpegHeadersRead(data, (unsigned long)size)) return TImageHealth::Unreadable;
+  const QSize stored = JpegStoredSize(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(data), int(std::min<qint64>(size, 64 * 1024))));
+  const qint64 blocks = (qint64(stored.width()) + 7) / 8 * ((qint64(stored.height()) + 7) / 8);
+  if (stored.isValid() && size * 8 < blocks) return TImageHealth::Damaged;
+  return JpegReachesItsEnd(data, size_t(size)) ? TImageHealth::Readable : TImageHealth::Damaged;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Whether an image file can be printed, told without decoding it at working size:
-// sizes come from the headers, a JPEG is proved whole by a decode at an eighth of its
-// size, and other formats go through their decoder only when the header cannot tell.
+// sizes come from the headers, a JPEG is proved readable by its decoder's reading of its
+// headers and whole by a walk of its markers to the end-of-image one, and other formats
+// go through their decoder only when their structure cannot tell.
 #pragma once
 
 #include <QSize>

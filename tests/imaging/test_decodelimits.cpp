@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <thread>
 
 #include "imagedecode.h"
@@ -57,8 +58,15 @@ TEST(ImageHealth, TellsEachFileWithoutDecodingIt) {
   SaveImage(picture, "whole.png", "png");
   SaveImage(picture, "whole.bmp", "bmp");
   SaveImage(picture, "whole.tiff", "tiff");
+  {
+    QImageWriter progressive("progressive.jpg", "jpeg");
+    progressive.setProgressiveScanWrite(true);
+    ASSERT_TRUE(progressive.write(picture));
+  }
   const QByteArray jpeg = ReadBytes("whole.jpg"), png = ReadBytes("whole.png");
   WriteBytes("cut.jpg", jpeg.left(jpeg.size() * 2 / 3));
+  const QByteArray scans = ReadBytes("progressive.jpg");
+  WriteBytes("cutscans.jpg", scans.left(scans.size() * 2 / 3));
   WriteBytes("cut.png", png.left(png.size() - 20));
   QByteArray bmp = ReadBytes("whole.bmp");
   bmp.truncate(bmp.size() - 256 * 4 * 10);  // ten rows short
@@ -72,14 +80,16 @@ TEST(ImageHealth, TellsEachFileWithoutDecodingIt) {
       {"whole.jpg", TImageHealth::Readable},  {"whole.png", TImageHealth::Readable},
       {"whole.bmp", TImageHealth::Readable},  {"whole.tiff", TImageHealth::Readable},
       {"cut.jpg", TImageHealth::Damaged},     {"short.bmp", TImageHealth::Damaged},
+      {"progressive.jpg", TImageHealth::Readable}, {"cutscans.jpg", TImageHealth::Damaged},
       {"cut.png", TImageHealth::Unreadable},  {"text.png", TImageHealth::Unreadable},
       {"missing.png", TImageHealth::Missing}, {"pipe.jpg", TImageHealth::Missing},
   };
   for (const Case& c : cases) {
     const TImageCheck check = CheckImageFile(c.file);
     EXPECT_EQ(int(check.Health), int(c.health)) << c.file;
-    if (c.health == TImageHealth::Readable || c.health == TImageHealth::Damaged)
+    if (c.health == TImageHealth::Readable || c.health == TImageHealth::Damaged) {
       EXPECT_EQ(check.Size, QSize(256, 192)) << c.file;
+    }
   }
   EXPECT_EQ(ImageProblemMessage("cut.jpg", CheckImageFile("cut.jpg")),
             QStringLiteral("Image endommagée (tronquée) : cut.jpg"));
