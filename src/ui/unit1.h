@@ -199,6 +199,8 @@ class TForm1 : public QMainWindow {
   void ImagesSelectionChange();
   void LstImagesKeyUp(int key);
   void EdtSearchChange();
+  // Files handed over by the desktop: dropped on the window, or named on the command
+  // line. Images join the deck; a project file opens instead, after the usual question.
   void FormDropFiles(const QStringList& fileNames);
   bool LstImagesDragOver(QObject* source);
   void LstImagesDragDrop(QObject* source, QPoint pos);
@@ -309,6 +311,9 @@ class TForm1 : public QMainWindow {
   void RecentProjectClick(const QString& path);
   // Loads a chosen project file and shows it; the window is untouched if it fails.
   void OpenProjectFile(const QString& fileName);
+  // A project file from outside the menu (a drop, the program's argument): the question
+  // about unsaved changes, then the same load as "Ouvrir".
+  void OpenGivenProjectFile(const QString& fileName);
   void AfterProjectSaved();
   void WarnIfNewerProjectFormat();
   void RefreshRecentMenu();
