@@ -276,10 +276,7 @@ class TForm1 : public QMainWindow {
   void CmbImageFitChange();
   void SpnWidthChange();
   void SpnHeightChange();
-  void SpnRadiusChange();
   void CkNumbersChange();
-  void SpnNumPosXChange();
-  void SpnNumFontSizeChange();
   void CmbNumStyleChange();
   void CkNumBgChange();
   void BtnNumTextColorClick();
@@ -291,7 +288,11 @@ class TForm1 : public QMainWindow {
   void CmbPaperFormatChange();
   void CkLandscapeChange();
   void CmbFlipModeChange();
-  void CkFillTurnedChange();
+  // A number box or check box that only sets one project member: each change the user
+  // makes writes it, marks the project changed, records an undo step (one for a run of
+  // changes in the same box) and redraws the preview.
+  void BindToProject(QDoubleSpinBox* box, double TDeckProject::*member);
+  void BindToProject(QCheckBox* box, bool TDeckProject::*member);
   // The paper list, its "Paysage" box and the fill box show the project's values.
   void ShowPaperSettings();
 

@@ -338,10 +338,10 @@ void TForm1::BuildSettingsColumn() {
   connect(CmbImageFit, &QComboBox::currentIndexChanged, this, [this] { CmbImageFitChange(); });
   connect(SpnWidth, &QDoubleSpinBox::valueChanged, this, [this] { SpnWidthChange(); });
   connect(SpnHeight, &QDoubleSpinBox::valueChanged, this, [this] { SpnHeightChange(); });
-  connect(SpnRadius, &QDoubleSpinBox::valueChanged, this, [this] { SpnRadiusChange(); });
+  BindToProject(SpnRadius, &TDeckProject::CornerRadius);
   connect(CkNumbers, &QCheckBox::toggled, this, [this] { CkNumbersChange(); });
-  connect(SpnNumPosX, &QDoubleSpinBox::valueChanged, this, [this] { SpnNumPosXChange(); });
-  connect(SpnNumFontSize, &QDoubleSpinBox::valueChanged, this, [this] { SpnNumFontSizeChange(); });
+  BindToProject(SpnNumPosX, &TDeckProject::NumberPosX);
+  BindToProject(SpnNumFontSize, &TDeckProject::NumberFontSize);
   connect(CmbNumStyle, &QComboBox::currentIndexChanged, this, [this] { CmbNumStyleChange(); });
   connect(CkNumBg, &QCheckBox::toggled, this, [this] { CkNumBgChange(); });
   connect(BtnNumTextColor, &QPushButton::clicked, this, [this] { BtnNumTextColorClick(); });
@@ -357,7 +357,7 @@ void TForm1::BuildSettingsColumn() {
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
   connect(CkLandscape, &QCheckBox::toggled, this, [this] { CkLandscapeChange(); });
-  connect(CkFillTurned, &QCheckBox::toggled, this, [this] { CkFillTurnedChange(); });
+  BindToProject(CkFillTurned, &TDeckProject::FillWithTurnedCards);
   // A typed value ends with Enter or when the box loses the focus: the next change of
   // that box is another undo step; arrow-key and wheel steps until then are one.
   for (QDoubleSpinBox* box : {SpnWidth, SpnHeight, SpnRadius, SpnNumPosX, SpnNumFontSize})
