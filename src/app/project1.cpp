@@ -1,5 +1,6 @@
 // Quillory: the program entry. One main window, then the event loop until it closes.
 
+#include <QFileInfo>
 #include <QIcon>
 
 #include "appinfo.h"
@@ -22,5 +23,11 @@ int main(int argc, char** argv) {
   Form1 = new TForm1;
   Form1->setAttribute(Qt::WA_DeleteOnClose);
   Form1->show();
+  // "quillory DECK.json", as the desktop starts it for a file: once any recovery
+  // question is answered, the files named are taken as if dropped on the window.
+  QStringList given;
+  for (const QString& arg : QCoreApplication::arguments().mid(1))
+    given << QFileInfo(arg).absoluteFilePath();
+  if (!given.isEmpty()) Form1->FormDropFiles(given);
   return app.exec();
 }

@@ -1,11 +1,15 @@
 // The real program, started on an X server: its window appears with the right title,
-// a picture of it is kept for people to look at, and it closes cleanly when asked.
+// a picture of it is kept for people to look at, and it closes cleanly when asked; started
+// with a project file, as the desktop starts it, it opens that project.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QThread>
 
+#include "DeckDataModel.h"
 #include "testfiles.h"
 #include "unitappsettings.h"
 #include "x11session.h"
@@ -51,4 +55,72 @@ TEST(Smoke, TheProgramStartsShowsItsWindowAndClosesCleanly) {
   TAppSettings settings;
   settings.Load();
   EXPECT_GE(settings.WinWidth, 1000);
+}
+
+TEST(Smoke, AProjectNamedOnTheCommandLineOpensAfterTheRecoveryQuestion) {
+  TX11Session x11;
+  ASSERT_TRUE(x11.Connected()) << "no X server: run under xvfb-run";
+
+  // A saved deck of two cards, and the recovery copy of an unsaved one-card deck that a
+  // crashed run left behind.
+  const QString folder = QDir::current().absoluteFilePath("decks");
+  QDir().mkpath(folder);
+  TDeckProject deck, lost;
+  for (const char* name : {"one.png", "two.png"}) {
+    QImage face(500, 700, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    ASSERT_TRUE(face.save(folder + "/" + name));
+    deck.FrontImages << folder + "/" + name;
+  }
+  deck.SaveToFile(folder + "/deck.json");
+  lost.FrontImages << folder + "/one.png";
+  QDir().mkpath(ConfigFolder());
+  lost.SaveToFile(ConfigFolder() + "/autosave.json");
+
+  // Started as the desktop does for a file, here with a path relative to the working folder.
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedChannels);
+  program.setWorkingDirectory(QDir::currentPath());
+  program.start(QStringLiteral(QUILLORY_PROGRAM), {"decks/deck.json"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // Each box is answered from the keyboard; on a loaded machine a key can reach a box
+  // before it has the focus, so it is pressed again while the box is still there.
+  const auto answer = [&](const QString& caption, const char* key) {
+    auto box = x11.WaitForWindow(caption, 30s);
+    for (int attempt = 0; attempt < 4 && box; ++attempt) {
+      x11.Focus(*box);
+      x11.PressKey(key);
+      QThread::msleep(1500);
+      box = x11.WaitForWindow(caption, 100ms);
+    }
+    return !box.has_value();
+  };
+  // First the recovery question (Yes restores the lost deck), then, since that deck is
+  // unsaved, the question before it is replaced (No: the named project opens).
+  ASSERT_TRUE(x11.WaitForWindow("Sauvegarde automatique trouvée", 30s).has_value())
+      << "the recovery question did not come first";
+  ASSERT_TRUE(answer("Sauvegarde automatique trouvée", "Return"));
+  ASSERT_TRUE(x11.WaitForWindow("Modifications non enregistrées", 30s).has_value())
+      << "the restored deck was replaced without asking";
+  ASSERT_TRUE(answer("Modifications non enregistrées", "n"));
+
+  const auto window = x11.WaitForWindow("Quillory - deck.json", 30s);
+  ASSERT_TRUE(window.has_value()) << "the project named on the command line is not shown";
+  EXPECT_EQ(x11.Title(*window), "Quillory - deck.json");
+  program.waitForFinished(1500);  // let it paint
+  QDir().mkpath(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots"));
+  x11.Grab(*window).save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/opened-from-command-line.png"));
+
+  // Nothing unsaved: it closes without a question, and the project is among the recent ones.
+  x11.RequestClose(*window);
+  ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not close";
+  EXPECT_EQ(program.exitCode(), 0);
+  TAppSettings settings;
+  settings.Load();
+  EXPECT_EQ(settings.RecentProjects.value(0), folder + "/deck.json");
+  EXPECT_FALSE(QFile::exists(ConfigFolder() + "/autosave.json"));
 }

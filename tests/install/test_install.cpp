@@ -92,7 +92,7 @@ TEST_F(Installed, TreeHoldsProgramsTemplatesMenuEntryIconMetadataAndManPages) {
   // The menu finds the icon by the entry's Icon name, and software centres find the
   // entry by the metadata's launchable.
   EXPECT_EQ(DesktopValue(DesktopFile(), "Icon"), QFileInfo(icon).completeBaseName());
-  EXPECT_EQ(DesktopValue(DesktopFile(), "Exec"), "quillory");
+  EXPECT_EQ(DesktopValue(DesktopFile(), "Exec"), "quillory %f");
   const QByteArray metainfo = ReadBytes(MetainfoFile());
   EXPECT_TRUE(metainfo.contains("<id>" + APP_ID.toUtf8() + "</id>"));
   EXPECT_TRUE(metainfo.contains("<launchable type=\"desktop-id\">" + APP_ID.toUtf8() +

@@ -188,6 +188,52 @@ TEST_F(ProjectTest, RecentProjects) {
   EXPECT_FALSE(Form().FProject.IsDirty);
 }
 
+TEST_F(ProjectTest, ADroppedProjectFileOpensAfterTheUnsavedChangesQuestion) {
+  const QString deck = SavedDeck("deck.JSON", 3);
+  const QString stray = Image("stray.png", Qt::green, 400, 560);
+  for (const bool onList : {false, true}) {
+    RecreateForm();
+    FBoxes.clear();
+    TForm1& form = Form();
+    form.show();
+    QWidget* target = onList ? form.LstImages->viewport() : static_cast<QWidget*>(&form);
+    MakeDirtyDeck();
+    const TDeckProject unsaved = form.FProject;
+
+    // Cancel keeps the unsaved deck, and the image dropped with the project joins nothing.
+    FAnswers = {TMsgButton::Cancel};
+    DropFilesOn(target, {stray, deck});
+    ASSERT_EQ(Captions(FBoxes), QStringList{UNSAVED}) << "on the list: " << onList;
+    EXPECT_TRUE(form.FProject == unsaved);
+
+    // No opens the project in place of the deck, as "Ouvrir" would.
+    FAnswers = {TMsgButton::No};
+    DropFilesOn(target, {stray, deck});
+    EXPECT_EQ(Captions(FBoxes), (QStringList{UNSAVED, UNSAVED}));
+    EXPECT_EQ(form.FProject.ProjectPath, deck);
+    EXPECT_EQ(form.FProject.FrontImages.size(), 3);
+    EXPECT_FALSE(form.FProject.FrontImages.contains(stray));
+    EXPECT_FALSE(form.FProject.IsDirty);
+    EXPECT_EQ(form.windowTitle(), "Quillory - deck.JSON");
+    EXPECT_EQ(form.FSettings.RecentProjects, QStringList{deck});
+    EXPECT_EQ(form.LstImages->count(), 3);
+  }
+
+  // With nothing unsaved it opens at once; a file that is no project says so and changes nothing.
+  Form().FProject.FrontImages.removeLast();
+  const size_t shown = FBoxes.size();
+  Form().FormDropFiles({deck});
+  EXPECT_EQ(FBoxes.size(), shown);
+  EXPECT_EQ(Form().FProject.FrontImages.size(), 3);
+  WriteBytes(PathOf("notes.json"), "[]");
+  FAnswers = {TMsgButton::Ok};
+  Form().FormDropFiles({PathOf("notes.json")});
+  EXPECT_EQ(FBoxes.back().Caption, "Erreur");
+  EXPECT_EQ(FBoxes.back().Text, "Erreur lors du chargement du projet : Contenu de projet invalide");
+  EXPECT_EQ(Form().FProject.ProjectPath, deck);
+  EXPECT_EQ(Form().FProject.FrontImages.size(), 3);
+}
+
 TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   TForm1& form = Form();
   for (int i = 1; i <= 31; ++i) {

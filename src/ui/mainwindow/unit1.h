@@ -199,6 +199,8 @@ class TForm1 : public QMainWindow {
   void ImagesSelectionChange();
   void LstImagesKeyUp(int key);
   void EdtSearchChange();
+  // Files handed over by the desktop: dropped on the window, or named on the command
+  // line. Images join the deck; a project file opens instead, after the usual question.
   void FormDropFiles(const QStringList& fileNames);
   bool LstImagesDragOver(QObject* source);
   void LstImagesDragDrop(QObject* source, QPoint pos);
@@ -274,10 +276,7 @@ class TForm1 : public QMainWindow {
   void CmbImageFitChange();
   void SpnWidthChange();
   void SpnHeightChange();
-  void SpnRadiusChange();
   void CkNumbersChange();
-  void SpnNumPosXChange();
-  void SpnNumFontSizeChange();
   void CmbNumStyleChange();
   void CkNumBgChange();
   void BtnNumTextColorClick();
@@ -289,7 +288,11 @@ class TForm1 : public QMainWindow {
   void CmbPaperFormatChange();
   void CkLandscapeChange();
   void CmbFlipModeChange();
-  void CkFillTurnedChange();
+  // A number box or check box that only sets one project member: each change the user
+  // makes writes it, marks the project changed, records an undo step (one for a run of
+  // changes in the same box) and redraws the preview.
+  void BindToProject(QDoubleSpinBox* box, double TDeckProject::*member);
+  void BindToProject(QCheckBox* box, bool TDeckProject::*member);
   // The paper list, its "Paysage" box and the fill box show the project's values.
   void ShowPaperSettings();
 
@@ -309,6 +312,9 @@ class TForm1 : public QMainWindow {
   void RecentProjectClick(const QString& path);
   // Loads a chosen project file and shows it; the window is untouched if it fails.
   void OpenProjectFile(const QString& fileName);
+  // A project file from outside the menu (a drop, the program's argument): the question
+  // about unsaved changes, then the same load as "Ouvrir".
+  void OpenGivenProjectFile(const QString& fileName);
   void AfterProjectSaved();
   void WarnIfNewerProjectFormat();
   void RefreshRecentMenu();

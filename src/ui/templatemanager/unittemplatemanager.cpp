@@ -46,14 +46,6 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
   label->adjustSize();
   return label;
 }
-
-QDoubleSpinBox* NumberBox(double lo, double hi, QWidget* parent) {
-  auto* spin = new TNumberBox(parent);
-  spin->setRange(lo, hi);
-  spin->setSingleStep(0.5);
-  spin->setDecimals(1);
-  return spin;
-}
 }  // namespace
 
 TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
@@ -130,13 +122,13 @@ void TFormTemplateManager::BuildUI() {
   connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
 
   LblWidth = addLabel(QStringLiteral("Largeur (mm)"));
-  SpnWidth = NumberBox(1, 300, this);
+  SpnWidth = NewNumberBox(1, 300, 0.5, 1, this);
   addField(SpnWidth, LblWidth);
   LblHeight = addLabel(QStringLiteral("Hauteur (mm)"));
-  SpnHeight = NumberBox(1, 300, this);
+  SpnHeight = NewNumberBox(1, 300, 0.5, 1, this);
   addField(SpnHeight, LblHeight);
   LblRadius = addLabel(QStringLiteral("Rayon des coins (mm)"));
-  SpnRadius = NumberBox(0, 50, this);
+  SpnRadius = NewNumberBox(0, 50, 0.5, 1, this);
   addField(SpnRadius, LblRadius);
   y += 14;
   // Captions change with the shape; room for the longest one.

@@ -17,3 +17,7 @@ class TNumberBox : public QDoubleSpinBox {
   // Both separators as the locale's decimal point (number boxes show no group separator).
   QString WithLocalePoint(QString text) const;
 };
+
+// A number box from `lo` to `hi`, by steps of `step`, showing `decimals` decimals.
+TNumberBox* NewNumberBox(double lo, double hi, double step = 0.5, int decimals = 1,
+                         QWidget* parent = nullptr);

@@ -408,6 +408,14 @@ void TForm1::ImportClick() {
 }
 
 void TForm1::FormDropFiles(const QStringList& fileNames) {
+  // A project replaces the deck rather than joining it: the first one given opens, and
+  // images given with it are left out.
+  for (const QString& name : fileNames) {
+    if (QFileInfo(name).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
+      OpenGivenProjectFile(name);
+      return;
+    }
+  }
   QStringList images;
   for (const QString& name : fileNames)
     if (HasAcceptedExtension(name)) images << name;

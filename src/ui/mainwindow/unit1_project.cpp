@@ -107,6 +107,11 @@ void TForm1::RecentProjectClick(const QString& path) {
   OpenProjectFile(path);
 }
 
+void TForm1::OpenGivenProjectFile(const QString& fileName) {
+  if (!ConfirmDiscardChanges()) return;
+  OpenProjectFile(fileName);
+}
+
 void TForm1::OpenProjectFile(const QString& fileName) {
   try {
     FProject.LoadFromFile(fileName);  // leaves the open project as it was if it fails

@@ -39,14 +39,6 @@ QPushButton* Button(const QString& caption, QWidget* parent, const QString& hint
   return b;
 }
 
-QDoubleSpinBox* NumberBox(double min, double max, double step, int decimals) {
-  auto* spin = new TNumberBox;
-  spin->setRange(min, max);
-  spin->setSingleStep(step);
-  spin->setDecimals(decimals);
-  return spin;
-}
-
 QComboBox* DropDown(const QStringList& items = {}) {
   auto* combo = new QComboBox;
   combo->addItems(items);
@@ -272,13 +264,13 @@ void TForm1::BuildSettingsColumn() {
   CmbTemplate = DropDown();
   place(CmbTemplate, 12);
   LblWidth = label(QStringLiteral("Largeur (mm)"));
-  SpnWidth = NumberBox(10, 300, 0.5, 1);
+  SpnWidth = NewNumberBox(10, 300, 0.5, 1);
   place(SpnWidth, 10);
   LblHeight = label(QStringLiteral("Hauteur (mm)"));
-  SpnHeight = NumberBox(10, 300, 0.5, 1);
+  SpnHeight = NewNumberBox(10, 300, 0.5, 1);
   place(SpnHeight, 10);
   LblRadius = label(QStringLiteral("Rayon des coins (mm)"));
-  SpnRadius = NumberBox(0, 50, 0.5, 1);
+  SpnRadius = NewNumberBox(0, 50, 0.5, 1);
   place(SpnRadius, 10);
   LblShape = label(QStringLiteral("Forme"));
   CmbShape = DropDown();
@@ -292,10 +284,10 @@ void TForm1::BuildSettingsColumn() {
   CkNumbers = new QCheckBox(QStringLiteral("Numéroter les cartes"));
   place(CkNumbers, 8);
   LblNumPosX = label(QStringLiteral("Position horizontale (%)"));
-  SpnNumPosX = NumberBox(0, 100, 1, 0);
+  SpnNumPosX = NewNumberBox(0, 100, 1, 0);
   place(SpnNumPosX, 10);
   LblNumFontSize = label(QStringLiteral("Taille de police (pt)"));
-  SpnNumFontSize = NumberBox(4, 36, 1, 0);
+  SpnNumFontSize = NewNumberBox(4, 36, 1, 0);
   place(SpnNumFontSize, 10);
   LblNumStyle = label(QStringLiteral("Style"));
   CmbNumStyle = DropDown({QStringLiteral("1/20 (x/total)"), QStringLiteral("1 (x seul)")});
@@ -346,10 +338,10 @@ void TForm1::BuildSettingsColumn() {
   connect(CmbImageFit, &QComboBox::currentIndexChanged, this, [this] { CmbImageFitChange(); });
   connect(SpnWidth, &QDoubleSpinBox::valueChanged, this, [this] { SpnWidthChange(); });
   connect(SpnHeight, &QDoubleSpinBox::valueChanged, this, [this] { SpnHeightChange(); });
-  connect(SpnRadius, &QDoubleSpinBox::valueChanged, this, [this] { SpnRadiusChange(); });
+  BindToProject(SpnRadius, &TDeckProject::CornerRadius);
   connect(CkNumbers, &QCheckBox::toggled, this, [this] { CkNumbersChange(); });
-  connect(SpnNumPosX, &QDoubleSpinBox::valueChanged, this, [this] { SpnNumPosXChange(); });
-  connect(SpnNumFontSize, &QDoubleSpinBox::valueChanged, this, [this] { SpnNumFontSizeChange(); });
+  BindToProject(SpnNumPosX, &TDeckProject::NumberPosX);
+  BindToProject(SpnNumFontSize, &TDeckProject::NumberFontSize);
   connect(CmbNumStyle, &QComboBox::currentIndexChanged, this, [this] { CmbNumStyleChange(); });
   connect(CkNumBg, &QCheckBox::toggled, this, [this] { CkNumBgChange(); });
   connect(BtnNumTextColor, &QPushButton::clicked, this, [this] { BtnNumTextColorClick(); });
@@ -365,7 +357,7 @@ void TForm1::BuildSettingsColumn() {
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
   connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
   connect(CkLandscape, &QCheckBox::toggled, this, [this] { CkLandscapeChange(); });
-  connect(CkFillTurned, &QCheckBox::toggled, this, [this] { CkFillTurnedChange(); });
+  BindToProject(CkFillTurned, &TDeckProject::FillWithTurnedCards);
   // A typed value ends with Enter or when the box loses the focus: the next change of
   // that box is another undo step; arrow-key and wheel steps until then are one.
   for (QDoubleSpinBox* box : {SpnWidth, SpnHeight, SpnRadius, SpnNumPosX, SpnNumFontSize})

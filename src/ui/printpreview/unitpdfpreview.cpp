@@ -43,16 +43,6 @@ const QColor MARK_SLATE(100, 116, 139);
 
 int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
 
-QDoubleSpinBox* NumberBox(QWidget* parent, double hi, double value, double lo = 0,
-                          double step = 0.5) {
-  auto* spin = new TNumberBox(parent);
-  spin->setRange(lo, hi);
-  spin->setSingleStep(step);
-  spin->setDecimals(1);
-  spin->setValue(value);
-  return spin;
-}
-
 QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
   auto* label = new QLabel(text, parent);
   label->move(x, y);
@@ -163,7 +153,8 @@ void TFormPdfPreview::BuildUI() {
   int x = 10;
   const auto numberField = [&](const QString& caption, double hi, double value, int step) {
     QLabel* label = Label(caption, bottom, x, 4);
-    QDoubleSpinBox* spin = NumberBox(bottom, hi, value);
+    QDoubleSpinBox* spin = NewNumberBox(0, hi, 0.5, 1, bottom);
+    spin->setValue(value);
     spin->setGeometry(x, 22, 100, spin->sizeHint().height());
     label->setBuddy(spin);
     x += step;
@@ -195,7 +186,8 @@ void TFormPdfPreview::BuildUI() {
   const auto rowField = [&](const QString& caption, double lo, double hi, double step,
                             double value) {
     QLabel* label = Label(caption, duplex, x, 6);
-    QDoubleSpinBox* spin = NumberBox(duplex, hi, value, lo, step);
+    QDoubleSpinBox* spin = NewNumberBox(lo, hi, step, 1, duplex);
+    spin->setValue(value);
     const int w = std::max(100, label->width());
     spin->setGeometry(x, 24, w, spin->sizeHint().height());
     label->setBuddy(spin);
@@ -230,8 +222,7 @@ void TFormPdfPreview::BuildUI() {
   const auto scaleField = [&](const QString& caption, double value) {
     QLabel* label = Label(caption, printing, x, 6);
     QDoubleSpinBox* spin =
-        NumberBox(printing, PRINT_SCALE_MAX_PCT, value, PRINT_SCALE_MIN_PCT, 0.05);
-    spin->setDecimals(2);
+        NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);
     spin->setValue(value);
     const int w = std::max(100, label->width());
     spin->setGeometry(x, 24, w, spin->sizeHint().height());

@@ -218,36 +218,12 @@ void TForm1::SpnHeightChange() {
   UpdatePreview();
 }
 
-void TForm1::SpnRadiusChange() {
-  if (FUpdatingUI) return;
-  FProject.CornerRadius = SpnRadius->value();
-  FProject.IsDirty = true;
-  RecordUndoStep(SpnRadius);
-  UpdatePreview();
-}
-
 void TForm1::CkNumbersChange() {
   if (FUpdatingUI) return;
   FProject.ShowCardNumbers = CkNumbers->isChecked();
   FProject.IsDirty = true;
   RecordUndoStep();
   RefreshNumberingControlsEnabled();
-  UpdatePreview();
-}
-
-void TForm1::SpnNumPosXChange() {
-  if (FUpdatingUI) return;
-  FProject.NumberPosX = SpnNumPosX->value();
-  FProject.IsDirty = true;
-  RecordUndoStep(SpnNumPosX);
-  UpdatePreview();
-}
-
-void TForm1::SpnNumFontSizeChange() {
-  if (FUpdatingUI) return;
-  FProject.NumberFontSize = SpnNumFontSize->value();
-  FProject.IsDirty = true;
-  RecordUndoStep(SpnNumFontSize);
   UpdatePreview();
 }
 
@@ -341,12 +317,24 @@ void TForm1::CkLandscapeChange() {
   ShowPaperSettings();
 }
 
-void TForm1::CkFillTurnedChange() {
-  if (FUpdatingUI) return;
-  FProject.FillWithTurnedCards = CkFillTurned->isChecked();
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdatePreview();
+void TForm1::BindToProject(QDoubleSpinBox* box, double TDeckProject::*member) {
+  connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, member](double value) {
+    if (FUpdatingUI) return;
+    FProject.*member = value;
+    FProject.IsDirty = true;
+    RecordUndoStep(box);
+    UpdatePreview();
+  });
+}
+
+void TForm1::BindToProject(QCheckBox* box, bool TDeckProject::*member) {
+  connect(box, &QCheckBox::toggled, this, [this, member](bool checked) {
+    if (FUpdatingUI) return;
+    FProject.*member = checked;
+    FProject.IsDirty = true;
+    RecordUndoStep();
+    UpdatePreview();
+  });
 }
 
 void TForm1::CmbFlipModeChange() {

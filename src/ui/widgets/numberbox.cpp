@@ -22,3 +22,11 @@ void TNumberBox::fixup(QString& text) const {
   text = WithLocalePoint(text);
   QDoubleSpinBox::fixup(text);
 }
+
+TNumberBox* NewNumberBox(double lo, double hi, double step, int decimals, QWidget* parent) {
+  auto* spin = new TNumberBox(parent);
+  spin->setRange(lo, hi);
+  spin->setSingleStep(step);
+  spin->setDecimals(decimals);
+  return spin;
+}
