@@ -183,10 +183,11 @@ void TFormPdfPreview::BuildUI() {
   auto* duplex = new QWidget(this);
   duplex->setFixedHeight(DUPLEX_ROW_H);
   x = 10;
-  const auto rowField = [&](const QString& caption, double lo, double hi, double step,
-                            double value) {
-    QLabel* label = Label(caption, duplex, x, 6);
-    QDoubleSpinBox* spin = NewNumberBox(lo, hi, step, 1, duplex);
+  // A caption and its box below it, as wide as the caption, in one of the two rows.
+  const auto rowField = [&](QWidget* row, const QString& caption, double lo, double hi,
+                            double step, int decimals, double value) {
+    QLabel* label = Label(caption, row, x, 6);
+    QDoubleSpinBox* spin = NewNumberBox(lo, hi, step, decimals, row);
     spin->setValue(value);
     const int w = std::max(100, label->width());
     spin->setGeometry(x, 24, w, spin->sizeHint().height());
@@ -194,14 +195,15 @@ void TFormPdfPreview::BuildUI() {
     x += w + 12;
     return spin;
   };
-  SpnBackOffsetX = rowField(QStringLiteral("Décalage du verso X (mm)"), -BACK_OFFSET_MAX_MM,
-                            BACK_OFFSET_MAX_MM, 0.1, FProject.BackOffsetXMM);
-  SpnBackOffsetY = rowField(QStringLiteral("Décalage du verso Y (mm)"), -BACK_OFFSET_MAX_MM,
-                            BACK_OFFSET_MAX_MM, 0.1, FProject.BackOffsetYMM);
+  SpnBackOffsetX = rowField(duplex, QStringLiteral("Décalage du verso X (mm)"),
+                            -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, FProject.BackOffsetXMM);
+  SpnBackOffsetY = rowField(duplex, QStringLiteral("Décalage du verso Y (mm)"),
+                            -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, FProject.BackOffsetYMM);
   x += 12;
-  SpnBleed = rowField(QStringLiteral("Fond perdu (mm)"), 0, BLEED_MAX_MM, 0.5, FProject.BleedMM);
-  SpnSourceBleed = rowField(QStringLiteral("Fond perdu des images (mm)"), 0, SOURCE_BLEED_MAX_MM,
-                            0.5, FProject.SourceBleedMM);
+  SpnBleed = rowField(duplex, QStringLiteral("Fond perdu (mm)"), 0, BLEED_MAX_MM, 0.5, 1,
+                      FProject.BleedMM);
+  SpnSourceBleed = rowField(duplex, QStringLiteral("Fond perdu des images (mm)"), 0,
+                            SOURCE_BLEED_MAX_MM, 0.5, 1, FProject.SourceBleedMM);
   LblBleedNote = Label(QString(), duplex, x, 28);
   UpdateBleedNote();
   const int duplexW = x + 220;
@@ -219,19 +221,10 @@ void TFormPdfPreview::BuildUI() {
   Label(QStringLiteral("Mode d'impression"), printing, x, 6)->setBuddy(CmbPrintMode);
   CmbPrintMode->setGeometry(x, 22, std::max(170, CmbPrintMode->sizeHint().width()), 28);
   x = CmbPrintMode->geometry().right() + 14;
-  const auto scaleField = [&](const QString& caption, double value) {
-    QLabel* label = Label(caption, printing, x, 6);
-    QDoubleSpinBox* spin =
-        NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);
-    spin->setValue(value);
-    const int w = std::max(100, label->width());
-    spin->setGeometry(x, 24, w, spin->sizeHint().height());
-    label->setBuddy(spin);
-    x += w + 12;
-    return spin;
-  };
-  SpnScaleX = scaleField(QStringLiteral("Échelle X (%)"), FProject.PrintScaleXPct);
-  SpnScaleY = scaleField(QStringLiteral("Échelle Y (%)"), FProject.PrintScaleYPct);
+  SpnScaleX = rowField(printing, QStringLiteral("Échelle X (%)"), PRINT_SCALE_MIN_PCT,
+                       PRINT_SCALE_MAX_PCT, 0.05, 2, FProject.PrintScaleXPct);
+  SpnScaleY = rowField(printing, QStringLiteral("Échelle Y (%)"), PRINT_SCALE_MIN_PCT,
+                       PRINT_SCALE_MAX_PCT, 0.05, 2, FProject.PrintScaleYPct);
   CmbPrinterProfile = new QComboBox(printing);
   Label(QStringLiteral("Profil d'imprimante"), printing, x, 6)->setBuddy(CmbPrinterProfile);
   CmbPrinterProfile->setGeometry(x, 22, 150, 28);
