@@ -104,7 +104,15 @@ TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
   std::vector<TImageCheck> checks(size_t(paths.size()));
   std::atomic<int> next{0};
   const auto work = [&] {
-    for (int i = next++; i < paths.size(); i = next++) checks[size_t(i)] = CheckImageFile(paths[i]);
+    for (int i = next++; i < paths.size(); i = next++) {
+      // Whatever goes wrong with one file (memory running out on a huge one) makes it
+      // unreadable, never ends the program from a worker thread.
+      try {
+        checks[size_t(i)] = CheckImageFile(paths[i]);
+      } catch (...) {
+        checks[size_t(i)] = {TImageHealth::Unreadable, {}};
+      }
+    }
   };
   const int threads = std::clamp(QThread::idealThreadCount(), 1, int(paths.size()));
   std::vector<std::thread> pool;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "quilloryerror.h"
@@ -84,9 +85,13 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes, const QString& to
                              : tooLargeMessage);
   };
   if (file.size() > maxBytes) throw tooLarge();
-  // Read to the cap and one byte more: a file that grows while it is read is refused too.
+  // What the file holds and one byte more, so that no buffer the size of the cap is
+  // taken; a file that grew meanwhile is read on, up to the cap and refused beyond it.
   errno = 0;
-  QByteArray bytes = file.read(maxBytes + 1);
+  const qint64 expected = file.size();
+  QByteArray bytes = file.read(std::min(maxBytes, expected) + 1);
+  if (bytes.size() > expected && bytes.size() <= maxBytes)
+    bytes += file.read(maxBytes + 1 - bytes.size());
   if (file.error() != QFileDevice::NoError)
     throw QuilloryError(
         WithReason(QStringLiteral("Impossible de lire %1").arg(QuotedPath(path)), errno));
