@@ -166,17 +166,21 @@ void ResetImageDecodeReservedPeak() {
   gReservedPeak = gReservedBytes;
 }
 
-QSize ImageTooLargeToDecode(const QString& path) {
-  const QSize size = ReadUprightImageSize(path);
-  if (!size.isValid()) return {};
-  QFile file(path);
-  const bool jpeg = file.open(QIODevice::ReadOnly) && LooksLikeJpeg(file.read(3));
+bool TooLargeToDecode(QSize size, bool jpeg) {
   // A JPEG decodes at an eighth of its size at the least; anything else in full, with up
   // to 8 bytes a pixel.
   const std::int64_t bytes =
       jpeg ? (std::int64_t(size.width()) + 7) / 8 * ((std::int64_t(size.height()) + 7) / 8) * 4
            : std::int64_t(size.width()) * size.height() * 8;
-  return bytes > MaxDecodeBytes() ? size : QSize();
+  return bytes > MaxDecodeBytes();
+}
+
+QSize ImageTooLargeToDecode(const QString& path) {
+  const QSize size = ReadUprightImageSize(path);
+  if (!size.isValid()) return {};
+  QFile file(path);
+  const bool jpeg = file.open(QIODevice::ReadOnly) && LooksLikeJpeg(file.read(3));
+  return TooLargeToDecode(size, jpeg) ? size : QSize();
 }
 
 QSize WorkingSizeFor(QSize full, int maxDim) {

@@ -41,6 +41,8 @@ void ResetImageDecodeReservedPeak();
 // The upright size of an image too large to decode within that limit; invalid for any
 // other file.
 QSize ImageTooLargeToDecode(const QString& path);
+// The same rule for an upright size already read from the header.
+bool TooLargeToDecode(QSize size, bool jpeg);
 
 // Qt's image readers refuse images above one allocation limit for the whole process.
 // While this object lives, the limit lets a read allocate `bytes`; the limit in force

@@ -120,13 +120,13 @@ TImageCheck CheckImageFile(const QString& path) {
     out.Health = TImageHealth::Unreadable;
     return out;
   }
-  if (ImageTooLargeToDecode(path).isValid()) {
-    out.Health = TImageHealth::TooLarge;
-    return out;
-  }
   QFile file(path);
   const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
   file.close();
+  if (TooLargeToDecode(out.Size, LooksLikeJpeg(head))) {
+    out.Health = TImageHealth::TooLarge;
+    return out;
+  }
   if (LooksLikeJpeg(head)) {
     out.Health = JpegHealth(path);
   } else if (const TPngLayout png = ReadPngLayout(path); png.Layout != TFileLayout::NotThisFormat) {
