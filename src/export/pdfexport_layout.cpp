@@ -13,9 +13,6 @@ int FitIn(double room, double card, double spacing) {
   const double n = std::trunc((room + spacing) / (card + spacing));
   return (n > 0 && n < 1e9) ? int(n) : 0;
 }
-int FitCount(double paper, double margin, double card, double spacing) {
-  return FitIn(paper - 2 * margin, card, spacing);
-}
 
 // A block of cards of one orientation: `Cols` x `Rows` cells of W x H.
 struct TBlock {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "cardsizefields.h"
 #include "cardlistwidget.h"
 #include "formfixture.h"
 #include "modalscript.h"
@@ -78,8 +79,8 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   }
   EXPECT_TRUE(form.BtnExportPdf->font().bold());
   EXPECT_EQ(form.BtnExportPdf->height(), 40);
-  EXPECT_EQ(form.SpnWidth->minimum(), 10);
-  EXPECT_EQ(form.SpnRadius->maximum(), 50);
+  EXPECT_EQ(form.CardSize->SpnWidth->minimum(), 10);
+  EXPECT_EQ(form.CardSize->SpnRadius->maximum(), 50);
   EXPECT_EQ(form.SpnNumFontSize->decimals(), 0);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "cardsizefields.h"
 #include "calibrationsheet.h"
 #include "formfixture.h"
 #include "localdecimals.h"
@@ -59,13 +60,13 @@ TEST_F(FormTest, TheListTheBoxesAndTheSheetAgreeOnTheSeparator) {
   form.FProject.FrontImages << Image("a.png", Qt::red);
   form.RefreshAllUIFromProject();
   EXPECT_EQ(form.CmbPaperFormat->itemText(2), "US Letter (215.9 x 279.4 mm)");
-  form.SpnWidth->setLocale(QLocale());
-  form.SpnWidth->setValue(63.5);
-  EXPECT_EQ(form.SpnWidth->text(), "63.5");
+  form.CardSize->SpnWidth->setLocale(QLocale());
+  form.CardSize->SpnWidth->setValue(63.5);
+  EXPECT_EQ(form.CardSize->SpnWidth->text(), "63.5");
   // Typed with a comma, it is still 1.5 more than 63.5, not 15 or 65.
-  form.SpnWidth->selectAll();
-  QTest::keyClicks(form.SpnWidth, "65,0");
-  QTest::keyClick(form.SpnWidth, Qt::Key_Return);
+  form.CardSize->SpnWidth->selectAll();
+  QTest::keyClicks(form.CardSize->SpnWidth, "65,0");
+  QTest::keyClick(form.CardSize->SpnWidth, Qt::Key_Return);
   EXPECT_EQ(form.FProject.CardWidth, 65.0);
 
   const QString sheet = PathOf("sheet.pdf");

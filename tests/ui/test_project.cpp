@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "cardsizefields.h"
 #include "cardlistwidget.h"
 #include "formfixture.h"
 #include "inifile.h"
@@ -499,12 +500,12 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
          FOpenFilesAnswers = {{a, b}};
          form.ImportClick();
        }},
-      {"width typed", [&] { type(form.SpnWidth, "65"); }},
+      {"width typed", [&] { type(form.CardSize->SpnWidth, "65"); }},
       {"numbering ticked", [&] { form.CkNumbers->click(); }},
       {"three arrow steps on the height",
        [&] {
-         form.SpnHeight->setFocus();
-         for (int i = 0; i < 3; ++i) QTest::keyClick(form.SpnHeight, Qt::Key_Up);
+         form.CardSize->SpnHeight->setFocus();
+         for (int i = 0; i < 3; ++i) QTest::keyClick(form.CardSize->SpnHeight, Qt::Key_Up);
        }},
       {"shared back",
        [&] {
@@ -546,7 +547,7 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
   }
   EXPECT_FALSE(form.MnuUndo->isEnabled());
   // The controls show the state restored.
-  EXPECT_EQ(form.SpnWidth->value(), TDeckProject().CardWidth);
+  EXPECT_EQ(form.CardSize->SpnWidth->value(), TDeckProject().CardWidth);
   EXPECT_FALSE(form.CkNumbers->isChecked());
 
   for (size_t i = 0; i < before.size(); ++i)

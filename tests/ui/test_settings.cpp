@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "cardsizefields.h"
 #include "cardlistwidget.h"
 #include "formfixture.h"
 
@@ -49,13 +50,13 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
     std::function<void(TForm1&)> change;
     std::function<bool(const TDeckProject&)> written;
   } cases[] = {
-      {"width", [](TForm1& f) { f.SpnWidth->setValue(70); },
+      {"width", [](TForm1& f) { f.CardSize->SpnWidth->setValue(70); },
        [](auto& p) { return p.CardWidth == 70; }},
-      {"height", [](TForm1& f) { f.SpnHeight->setValue(100.5); },
+      {"height", [](TForm1& f) { f.CardSize->SpnHeight->setValue(100.5); },
        [](auto& p) { return p.CardHeight == 100.5; }},
-      {"radius", [](TForm1& f) { f.SpnRadius->setValue(4.5); },
+      {"radius", [](TForm1& f) { f.CardSize->SpnRadius->setValue(4.5); },
        [](auto& p) { return p.CornerRadius == 4.5; }},
-      {"shape", [](TForm1& f) { f.CmbShape->setCurrentIndex(3); },
+      {"shape", [](TForm1& f) { f.CardSize->CmbShape->setCurrentIndex(3); },
        [](auto& p) { return p.CardShape == TCardShape::csHexagon; }},
       {"image fit", [](TForm1& f) { f.CmbImageFit->setCurrentIndex(1); },
        [](auto& p) { return p.ImageFit == TImageFit::Fill; }},
@@ -131,10 +132,10 @@ TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
   form.SyncSettingsUI();
   EXPECT_TRUE(form.FProject == loaded) << "the project changed, or became dirty";
   EXPECT_FALSE(form.FUpdatingUI);
-  EXPECT_EQ(form.SpnWidth->value(), 10);
-  EXPECT_EQ(form.SpnHeight->value(), 120);
-  EXPECT_EQ(form.SpnRadius->value(), 2);
-  EXPECT_EQ(form.CmbShape->currentIndex(), int(TCardShape::csTombstone));
+  EXPECT_EQ(form.CardSize->SpnWidth->value(), 10);
+  EXPECT_EQ(form.CardSize->SpnHeight->value(), 120);
+  EXPECT_EQ(form.CardSize->SpnRadius->value(), 2);
+  EXPECT_EQ(form.CardSize->CmbShape->currentIndex(), int(TCardShape::csTombstone));
   EXPECT_TRUE(form.CkNumbers->isChecked());
   EXPECT_EQ(form.SpnNumPosX->value(), 25);
   EXPECT_EQ(form.SpnNumFontSize->value(), 9);
@@ -145,7 +146,7 @@ TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
 
   // Any other writer of the controls is ignored while the guard is up.
   form.FUpdatingUI = true;
-  form.SpnHeight->setValue(50);
+  form.CardSize->SpnHeight->setValue(50);
   form.CmbFlipMode->setCurrentIndex(0);
   form.CkNumbers->setChecked(false);
   form.FUpdatingUI = false;
@@ -167,10 +168,10 @@ TEST_F(FormTest, ControlsFollowTheCardCount) {
     EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
   const auto expectAll = [&](bool on, const char* when) {
     ExpectEnabled({{"template", form.CmbTemplate, on},
-                   {"shape", form.CmbShape, on},
-                   {"width", form.SpnWidth, on},
-                   {"height", form.SpnHeight, on},
-                   {"radius", form.SpnRadius, on},
+                   {"shape", form.CardSize->CmbShape, on},
+                   {"width", form.CardSize->SpnWidth, on},
+                   {"height", form.CardSize->SpnHeight, on},
+                   {"radius", form.CardSize->SpnRadius, on},
                    {"up", form.BtnMoveUp, on},
                    {"down", form.BtnMoveDown, on},
                    {"duplicate", form.BtnDuplicate, on},
@@ -208,7 +209,7 @@ TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
   };
   TForm1& form = Form();
   QStringList labels;
-  for (int i = 0; i < form.CmbShape->count(); ++i) labels << form.CmbShape->itemText(i);
+  for (int i = 0; i < form.CardSize->CmbShape->count(); ++i) labels << form.CardSize->CmbShape->itemText(i);
   EXPECT_EQ(labels, (QStringList{"Rectangle", "Carré", "Cercle", "Hexagone", "Octogone",
                                  "Triangle", "Tombstone (Arche)"}));
 
@@ -217,22 +218,22 @@ TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
   form.FProject.CornerRadius = 4;
   form.SyncSettingsUI();
   for (const Case& c : cases) {
-    form.CmbShape->setCurrentIndex(int(c.shape));
+    form.CardSize->CmbShape->setCurrentIndex(int(c.shape));
     EXPECT_EQ(form.FProject.CardShape, c.shape);
-    EXPECT_EQ(form.LblWidth->text(), QString::fromUtf8(c.label)) << c.label;
-    EXPECT_EQ(form.SpnHeight->isEnabled(), c.height) << c.label;
-    EXPECT_EQ(form.SpnRadius->isEnabled(), c.radius) << c.label;
+    EXPECT_EQ(form.CardSize->LblWidth->text(), QString::fromUtf8(c.label)) << c.label;
+    EXPECT_EQ(form.CardSize->SpnHeight->isEnabled(), c.height) << c.label;
+    EXPECT_EQ(form.CardSize->SpnRadius->isEnabled(), c.radius) << c.label;
     // A dimension the shape does not use keeps its value, in the project and the box.
     EXPECT_EQ(form.FProject.CardHeight, 77);
     EXPECT_EQ(form.FProject.CornerRadius, 4);
-    EXPECT_EQ(form.SpnHeight->value(), 77);
-    EXPECT_EQ(form.SpnRadius->value(), 4);
-    EXPECT_EQ(form.LblHeight->text(), "Hauteur (mm)");
+    EXPECT_EQ(form.CardSize->SpnHeight->value(), 77);
+    EXPECT_EQ(form.CardSize->SpnRadius->value(), 4);
+    EXPECT_EQ(form.CardSize->LblHeight->text(), "Hauteur (mm)");
   }
 
   // No selected shape is no change at all.
   form.FProject.IsDirty = false;
-  form.CmbShape->setCurrentIndex(-1);
+  form.CardSize->CmbShape->setCurrentIndex(-1);
   EXPECT_FALSE(form.FProject.IsDirty);
   EXPECT_EQ(form.FProject.CardShape, TCardShape::csRectangle);
 }
@@ -383,9 +384,9 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
   EXPECT_EQ(p.CardHeight, 120);
   EXPECT_EQ(p.CornerRadius, 1);
   EXPECT_TRUE(p.IsDirty);
-  EXPECT_EQ(form.SpnWidth->value(), 70);
-  EXPECT_EQ(form.CmbShape->currentIndex(), int(TCardShape::csHexagon));
-  EXPECT_FALSE(form.SpnHeight->isEnabled());
+  EXPECT_EQ(form.CardSize->SpnWidth->value(), 70);
+  EXPECT_EQ(form.CardSize->CmbShape->currentIndex(), int(TCardShape::csHexagon));
+  EXPECT_FALSE(form.CardSize->SpnHeight->isEnabled());
   EXPECT_EQ(form.FPreviewBitmap.size(), QSize(320, 549));
 
   // A size or shape that is no longer the template's shows "Personnalisé"; the project
@@ -395,10 +396,10 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
     std::function<void()> change;
     QString shown;
   } edits[] = {
-      {"wider", [&] { form.SpnWidth->setValue(72); }, "Personnalisé"},
-      {"back to its width", [&] { form.SpnWidth->setValue(70); }, "Tarot Hexa"},
-      {"another shape", [&] { form.CmbShape->setCurrentIndex(0); }, "Personnalisé"},
-      {"its shape again", [&] { form.CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
+      {"wider", [&] { form.CardSize->SpnWidth->setValue(72); }, "Personnalisé"},
+      {"back to its width", [&] { form.CardSize->SpnWidth->setValue(70); }, "Tarot Hexa"},
+      {"another shape", [&] { form.CardSize->CmbShape->setCurrentIndex(0); }, "Personnalisé"},
+      {"its shape again", [&] { form.CardSize->CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
        "Tarot Hexa"},
   };
   for (const auto& e : edits) {
@@ -407,14 +408,14 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
     EXPECT_EQ(items().count("Personnalisé"), e.shown == "Personnalisé" ? 1 : 0) << e.what;
     EXPECT_EQ(p.TemplateName, "Tarot Hexa") << e.what;
   }
-  form.SpnWidth->setValue(72);
+  form.CardSize->SpnWidth->setValue(72);
   form.CmbTemplate->setCurrentIndex(form.CmbTemplate->findText("Personnalisé"));
   EXPECT_EQ(p.CardWidth, 72);
   EXPECT_EQ(p.TemplateName, "Tarot Hexa");
 
   // Refilling selects the project's template, whatever its letter case, when the card
   // still matches it.
-  form.SpnWidth->setValue(70);
+  form.CardSize->SpnWidth->setValue(70);
   form.FProject.TemplateName = "tarot hexa";
   form.FUpdatingUI = true;
   form.PopulateTemplateCombo();

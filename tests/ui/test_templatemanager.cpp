@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "cardsizefields.h"
 #include "formfixture.h"
 #include "modalscript.h"
 #include "paintbox.h"
@@ -37,10 +38,10 @@ class TemplateManagerTest : public FormTest {
   static void SetForm(TFormTemplateManager& m, const QString& name, TCardShape shape, double w,
                       double h, double r) {
     m.EdtName->setText(name);
-    m.CmbShape->setCurrentIndex(int(shape));
-    m.SpnWidth->setValue(w);
-    m.SpnHeight->setValue(h);
-    m.SpnRadius->setValue(r);
+    m.CardSize->CmbShape->setCurrentIndex(int(shape));
+    m.CardSize->SpnWidth->setValue(w);
+    m.CardSize->SpnHeight->setValue(h);
+    m.CardSize->SpnRadius->setValue(r);
   }
 
   // Clicks the list item of that name as a person would.
@@ -89,16 +90,16 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   EXPECT_EQ(m->windowTitle(), "Gestion des gabarits");
   EXPECT_EQ(m->size(), QSize(760, 650));
   EXPECT_EQ(m->EdtName->text(), "Nouveau gabarit");
-  EXPECT_EQ(m->GetSelectedShape(), TCardShape::csRectangle);
-  EXPECT_EQ(m->SpnWidth->value(), 63.5);
-  EXPECT_EQ(m->SpnHeight->value(), 88.9);
-  EXPECT_EQ(m->SpnRadius->value(), 3.5);
+  EXPECT_EQ(m->CardSize->Shape(), TCardShape::csRectangle);
+  EXPECT_EQ(m->CardSize->SpnWidth->value(), 63.5);
+  EXPECT_EQ(m->CardSize->SpnHeight->value(), 88.9);
+  EXPECT_EQ(m->CardSize->SpnRadius->value(), 3.5);
   EXPECT_TRUE(m->FSelectedName.isEmpty());
   EXPECT_TRUE(m->LstTemplates->selectedItems().isEmpty());
   EXPECT_EQ(Names(*m), QStringList{"Poker Standard"});  // an empty folder offers the built-in
   // Narrower than the main window allows.
-  EXPECT_EQ(m->SpnWidth->minimum(), 1);
-  EXPECT_EQ(m->SpnRadius->maximum(), 50);
+  EXPECT_EQ(m->CardSize->SpnWidth->minimum(), 1);
+  EXPECT_EQ(m->CardSize->SpnRadius->maximum(), 50);
 
   const FieldStateCase cases[] = {
       {TCardShape::csRectangle, "Largeur (mm)", true, true},
@@ -113,10 +114,10 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   for (int i = int(std::size(cases)) - 1; i >= 0; --i) {
     const FieldStateCase& c = cases[i];
     SCOPED_TRACE(int(c.shape));
-    m->CmbShape->setCurrentIndex(int(c.shape));
-    EXPECT_EQ(m->LblWidth->text(), QString::fromUtf8(c.widthCaption));
-    EXPECT_EQ(m->SpnHeight->isEnabled(), c.heightEnabled);
-    EXPECT_EQ(m->SpnRadius->isEnabled(), c.radiusEnabled);
+    m->CardSize->CmbShape->setCurrentIndex(int(c.shape));
+    EXPECT_EQ(m->CardSize->LblWidth->text(), QString::fromUtf8(c.widthCaption));
+    EXPECT_EQ(m->CardSize->SpnHeight->isEnabled(), c.heightEnabled);
+    EXPECT_EQ(m->CardSize->SpnRadius->isEnabled(), c.radiusEnabled);
   }
 }
 
@@ -129,11 +130,11 @@ TEST_F(TemplateManagerTest, TheWheelChangesAFieldOnlyOnceItHasTheFocus) {
     QWidget* underMouse;  // a number box's text field is what the mouse is over
     std::function<double()> value;
   } cases[] = {
-      {"shape", m->CmbShape, m->CmbShape, [&] { return double(m->CmbShape->currentIndex()); }},
-      {"width", m->SpnWidth, m->SpnWidth->findChild<QLineEdit*>(),
-       [&] { return m->SpnWidth->value(); }},
-      {"radius", m->SpnRadius, m->SpnRadius->findChild<QLineEdit*>(),
-       [&] { return m->SpnRadius->value(); }},
+      {"shape", m->CardSize->CmbShape, m->CardSize->CmbShape, [&] { return double(m->CardSize->CmbShape->currentIndex()); }},
+      {"width", m->CardSize->SpnWidth, m->CardSize->SpnWidth->findChild<QLineEdit*>(),
+       [&] { return m->CardSize->SpnWidth->value(); }},
+      {"radius", m->CardSize->SpnRadius, m->CardSize->SpnRadius->findChild<QLineEdit*>(),
+       [&] { return m->CardSize->SpnRadius->value(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,10 +269,10 @@ TEST_F(TemplateManagerTest, ReplacingAnotherTemplateAsksFirstButTheEditedOneIsRe
 
   ClickItem(*m, "poker");
   EXPECT_EQ(m->FSelectedName, "poker");
-  EXPECT_EQ(m->SpnWidth->value(), 63.5);
+  EXPECT_EQ(m->CardSize->SpnWidth->value(), 63.5);
   // Its own name, spelt differently: saved without a question.
   m->EdtName->setText("Poker");
-  m->SpnWidth->setValue(64);
+  m->CardSize->SpnWidth->setValue(64);
   FAnswers = {TMsgButton::Ok};
   m->SaveTplClick();
   ASSERT_EQ(FBoxes.size(), 1u);
@@ -281,7 +282,7 @@ TEST_F(TemplateManagerTest, ReplacingAnotherTemplateAsksFirstButTheEditedOneIsRe
   // Another template's name: the user is asked; No keeps Bridge as it was.
   FBoxes.clear();
   m->EdtName->setText("Bridge");
-  m->SpnWidth->setValue(70);
+  m->CardSize->SpnWidth->setValue(70);
   FAnswers = {TMsgButton::No};
   m->SaveTplClick();
   ASSERT_EQ(FBoxes.size(), 1u);
@@ -316,7 +317,7 @@ TEST_F(TemplateManagerTest, DeletingAsksThenRemovesTheFileAndResetsTheForm) {
   EXPECT_TRUE(FBoxes.empty());
 
   ClickItem(*m, "Tarot");
-  EXPECT_EQ(m->GetSelectedShape(), TCardShape::csHexagon);
+  EXPECT_EQ(m->CardSize->Shape(), TCardShape::csHexagon);
   FAnswers = {TMsgButton::No};
   QTest::mouseClick(m->BtnDelete, Qt::LeftButton);
   ASSERT_EQ(FBoxes.size(), 1u);
@@ -332,11 +333,11 @@ TEST_F(TemplateManagerTest, DeletingAsksThenRemovesTheFileAndResetsTheForm) {
   EXPECT_FALSE(QFile::exists(Folder() + "/tarot.json"));
   EXPECT_TRUE(m->FSelectedName.isEmpty());
   EXPECT_EQ(m->EdtName->text(), "Nouveau gabarit");
-  EXPECT_EQ(m->GetSelectedShape(), TCardShape::csRectangle);
-  EXPECT_EQ(m->SpnWidth->value(), 63.5);
-  EXPECT_EQ(m->SpnHeight->value(), 88.9);
-  EXPECT_EQ(m->SpnRadius->value(), 3.5);
-  EXPECT_TRUE(m->SpnHeight->isEnabled());
+  EXPECT_EQ(m->CardSize->Shape(), TCardShape::csRectangle);
+  EXPECT_EQ(m->CardSize->SpnWidth->value(), 63.5);
+  EXPECT_EQ(m->CardSize->SpnHeight->value(), 88.9);
+  EXPECT_EQ(m->CardSize->SpnRadius->value(), 3.5);
+  EXPECT_TRUE(m->CardSize->SpnHeight->isEnabled());
   EXPECT_EQ(m->FPrevW, 85);
 }
 
@@ -402,8 +403,8 @@ TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndIts
   EXPECT_EQ(form.FProject.CardHeight, 120);
   EXPECT_EQ(form.FProject.CornerRadius, 0);
   EXPECT_TRUE(form.FProject.IsDirty);
-  EXPECT_EQ(form.SpnWidth->value(), 80);
-  EXPECT_EQ(form.CmbShape->currentIndex(), int(TCardShape::csTombstone));
+  EXPECT_EQ(form.CardSize->SpnWidth->value(), 80);
+  EXPECT_EQ(form.CardSize->CmbShape->currentIndex(), int(TCardShape::csTombstone));
 
   // Closed without applying: the window's list and project stay as they were, even
   // though a template was saved meanwhile.

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "cardsizefields.h"
 #include "cardlistwidget.h"
 #include "formfixture.h"
 #include "hintlabel.h"
@@ -58,11 +59,11 @@ TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
     QWidget* control;
     QWidget* underMouse;  // a number box's text field is what the mouse is over
   } cases[] = {
-      {"shape", form.CmbShape, form.CmbShape},
+      {"shape", form.CardSize->CmbShape, form.CardSize->CmbShape},
       {"template", form.CmbTemplate, form.CmbTemplate},
       {"paper", form.CmbPaperFormat, form.CmbPaperFormat},
       {"flip", form.CmbFlipMode, form.CmbFlipMode},
-      {"width", form.SpnWidth, form.SpnWidth->findChild<QLineEdit*>()},
+      {"width", form.CardSize->SpnWidth, form.CardSize->SpnWidth->findChild<QLineEdit*>()},
       {"font size", form.SpnNumFontSize, form.SpnNumFontSize->findChild<QLineEdit*>()},
   };
   const QString before = form.FProject.ToJSONString();
@@ -77,11 +78,11 @@ TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
   EXPECT_FALSE(form.FProject.IsDirty);
 
   // Once chosen with a click or the keyboard, a control takes the wheel again.
-  form.CmbShape->setFocus();
-  ASSERT_TRUE(form.CmbShape->hasFocus());
-  const int shape = form.CmbShape->currentIndex();
-  WheelOver(form.CmbShape);
-  EXPECT_NE(form.CmbShape->currentIndex(), shape);
+  form.CardSize->CmbShape->setFocus();
+  ASSERT_TRUE(form.CardSize->CmbShape->hasFocus());
+  const int shape = form.CardSize->CmbShape->currentIndex();
+  WheelOver(form.CardSize->CmbShape);
+  EXPECT_NE(form.CardSize->CmbShape->currentIndex(), shape);
 }
 
 TEST_F(FormTest, FilesDroppedOnATextFieldAreImportedNotTyped) {
@@ -91,13 +92,13 @@ TEST_F(FormTest, FilesDroppedOnATextFieldAreImportedNotTyped) {
   form.resize(1000, 650);
   form.show();
   ProcessEvents();
-  const double width = form.SpnWidth->value();
+  const double width = form.CardSize->SpnWidth->value();
 
   DropFilesOn(form.EdtSearch, {Image("b.png", Qt::green)});
-  DropFilesOn(form.SpnWidth, {Image("c.png", Qt::blue)});
+  DropFilesOn(form.CardSize->SpnWidth, {Image("c.png", Qt::blue)});
   ProcessEvents();
   EXPECT_EQ(form.EdtSearch->text(), "");
-  EXPECT_EQ(form.SpnWidth->value(), width);
+  EXPECT_EQ(form.CardSize->SpnWidth->value(), width);
   EXPECT_EQ(form.FProject.FrontImages,
             QStringList({PathOf("a.png"), PathOf("b.png"), PathOf("c.png")}));
 }

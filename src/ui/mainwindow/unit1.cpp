@@ -51,7 +51,6 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   FHoverListIndex = -1;
   FPreviewZoom = 1.0;
 
-  PopulateShapeCombo();
   PopulateTemplateComboQuietly();
 
   SyncSettingsUI();

@@ -34,6 +34,7 @@ class QScrollArea;
 class QSplitter;
 class QTimer;
 class TCardListWidget;
+class TCardSizeFields;
 class TExportProgressForm;
 class TPaintBox;
 
@@ -89,14 +90,8 @@ class TForm1 : public QMainWindow {
   QPushButton* BtnExportPdf = nullptr;
 
   QComboBox* CmbTemplate = nullptr;
-  QLabel* LblWidth = nullptr;
-  QDoubleSpinBox* SpnWidth = nullptr;
-  QLabel* LblHeight = nullptr;
-  QDoubleSpinBox* SpnHeight = nullptr;
-  QLabel* LblRadius = nullptr;
-  QDoubleSpinBox* SpnRadius = nullptr;
-  QLabel* LblShape = nullptr;
-  QComboBox* CmbShape = nullptr;
+  // Shape, width, height and corner radius, with their captions.
+  TCardSizeFields* CardSize = nullptr;
   QLabel* LblImageFit = nullptr;
   QComboBox* CmbImageFit = nullptr;  // stretch / fill, in TImageFit's order
   QCheckBox* CkNumbers = nullptr;
@@ -140,8 +135,6 @@ class TForm1 : public QMainWindow {
 
   // --- Window state ----------------------------------------------------------
   bool FUpdatingUI = false;
-  bool FShapeAllowsHeight = true;
-  bool FShapeAllowsRadius = true;
   bool FContextIsBackClick = false;
 
   QImage FPreviewBitmap;      // null when none
@@ -265,34 +258,32 @@ class TForm1 : public QMainWindow {
   // Selects the project's template in the list, or "Personnalisé" when the card's size
   // or shape is not that template's.
   void RefreshTemplateChoice();
-  void PopulateShapeCombo();
   void SyncSettingsUI();
-  void ApplyShapeUIState(TCardShape shape);
   void RefreshControlsEnabled();
   void RefreshNumberingControlsEnabled();
   int PaperFormatIndexFromProject() const;
   void CmbTemplateChange();
-  void CmbShapeChange();
-  void CmbImageFitChange();
-  void SpnWidthChange();
-  void SpnHeightChange();
-  void CkNumbersChange();
-  void CmbNumStyleChange();
-  void CkNumBgChange();
-  void BtnNumTextColorClick();
-  void BtnNumBgColorClick();
-  void BtnNumTextColorResetClick();
-  void BtnNumBgColorResetClick();
-  void BtnZoomColorClick();
-  void BtnZoomColorResetClick();
   void CmbPaperFormatChange();
   void CkLandscapeChange();
-  void CmbFlipModeChange();
-  // A number box or check box that only sets one project member: each change the user
-  // makes writes it, marks the project changed, records an undo step (one for a run of
-  // changes in the same box) and redraws the preview.
-  void BindToProject(QDoubleSpinBox* box, double TDeckProject::*member);
-  void BindToProject(QCheckBox* box, bool TDeckProject::*member);
+  // Ties every control that only sets project members to them.
+  void BindSettings();
+  // After a control wrote the project: marks it changed, records one undo step (`run`:
+  // the number box whose arrow-key and wheel steps add to one step), runs `after` for
+  // what else the setting touches, and redraws the preview when asked.
+  void SettingWritten(const QObject* run, const std::function<void()>& after, bool redraw = true);
+  // A control that sets one project member: each change the user makes writes it and
+  // goes through SettingWritten. A list's items set `choices`, in order.
+  void BindToProject(QDoubleSpinBox* box, double TDeckProject::*member,
+                     const std::function<void()>& after = {});
+  void BindToProject(QCheckBox* box, bool TDeckProject::*member,
+                     const std::function<void()>& after = {});
+  template <typename T>
+  void BindToProject(QComboBox* box, T TDeckProject::*member, const QList<T>& choices,
+                     const std::function<void()>& after = {});
+  // A colour button (the colour dialog) and its reset button on one project colour;
+  // `shown` refreshes what shows that colour.
+  void BindColourToProject(QPushButton* pick, QPushButton* reset, QString TDeckProject::*member,
+                           const QString& defaultColour, const std::function<void()>& shown);
   // The paper list, its "Paysage" box and the fill box show the project's values.
   void ShowPaperSettings();
 

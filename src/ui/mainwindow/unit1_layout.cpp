@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "cardlistwidget.h"
+#include "cardsizefields.h"
 #include "hintlabel.h"
 #include "localdecimals.h"
 #include "numberbox.h"
@@ -263,18 +264,8 @@ void TForm1::BuildSettingsColumn() {
   label(QStringLiteral("Gabarit"));
   CmbTemplate = DropDown();
   place(CmbTemplate, 12);
-  LblWidth = label(QStringLiteral("Largeur (mm)"));
-  SpnWidth = NewNumberBox(10, 300, 0.5, 1);
-  place(SpnWidth, 10);
-  LblHeight = label(QStringLiteral("Hauteur (mm)"));
-  SpnHeight = NewNumberBox(10, 300, 0.5, 1);
-  place(SpnHeight, 10);
-  LblRadius = label(QStringLiteral("Rayon des coins (mm)"));
-  SpnRadius = NewNumberBox(0, 50, 0.5, 1);
-  place(SpnRadius, 10);
-  LblShape = label(QStringLiteral("Forme"));
-  CmbShape = DropDown();
-  place(CmbShape, 10);
+  CardSize = new TCardSizeFields(10, TCardSizeFields::TShapeRow::Last);
+  place(CardSize, 10);
   LblImageFit = label(QStringLiteral("Ajustement de l'image"));
   CmbImageFit = DropDown({QStringLiteral("Étirer"), QStringLiteral("Remplir (rogner)")});
   CmbImageFit->setToolTip(
@@ -334,34 +325,12 @@ void TForm1::BuildSettingsColumn() {
   GuardWheelUntilFocused(PnlSettings);
 
   connect(CmbTemplate, &QComboBox::currentIndexChanged, this, [this] { CmbTemplateChange(); });
-  connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
-  connect(CmbImageFit, &QComboBox::currentIndexChanged, this, [this] { CmbImageFitChange(); });
-  connect(SpnWidth, &QDoubleSpinBox::valueChanged, this, [this] { SpnWidthChange(); });
-  connect(SpnHeight, &QDoubleSpinBox::valueChanged, this, [this] { SpnHeightChange(); });
-  BindToProject(SpnRadius, &TDeckProject::CornerRadius);
-  connect(CkNumbers, &QCheckBox::toggled, this, [this] { CkNumbersChange(); });
-  BindToProject(SpnNumPosX, &TDeckProject::NumberPosX);
-  BindToProject(SpnNumFontSize, &TDeckProject::NumberFontSize);
-  connect(CmbNumStyle, &QComboBox::currentIndexChanged, this, [this] { CmbNumStyleChange(); });
-  connect(CkNumBg, &QCheckBox::toggled, this, [this] { CkNumBgChange(); });
-  connect(BtnNumTextColor, &QPushButton::clicked, this, [this] { BtnNumTextColorClick(); });
-  connect(BtnNumBgColor, &QPushButton::clicked, this, [this] { BtnNumBgColorClick(); });
-  connect(BtnNumTextColorReset, &QPushButton::clicked, this,
-          [this] { BtnNumTextColorResetClick(); });
-  connect(BtnNumBgColorReset, &QPushButton::clicked, this, [this] { BtnNumBgColorResetClick(); });
-  connect(BtnZoomColor, &QPushButton::clicked, this, [this] { BtnZoomColorClick(); });
-  connect(BtnZoomColorReset, &QPushButton::clicked, this, [this] { BtnZoomColorResetClick(); });
+  BindSettings();
   // Only a choice of the user's: the custom item opens a window, and choosing the item
   // already shown still applies it (209.8 x 297 shows as A4, and choosing A4 makes it
   // 210 x 297; a custom size can be changed again).
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { CmbPaperFormatChange(); });
-  connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { CmbFlipModeChange(); });
   connect(CkLandscape, &QCheckBox::toggled, this, [this] { CkLandscapeChange(); });
-  BindToProject(CkFillTurned, &TDeckProject::FillWithTurnedCards);
-  // A typed value ends with Enter or when the box loses the focus: the next change of
-  // that box is another undo step; arrow-key and wheel steps until then are one.
-  for (QDoubleSpinBox* box : {SpnWidth, SpnHeight, SpnRadius, SpnNumPosX, SpnNumFontSize})
-    connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] { EndUndoRun(box); });
 }
 
 void TForm1::BuildPreviewColumn() {

@@ -1,5 +1,6 @@
 // The deck settings column: fills its controls from the project, keeps their enabled
-// state in line with the cards and the shape, and writes every change back.
+// state in line with the cards, and writes every change back: most controls are bound
+// to one project member, the template and paper lists have handlers of their own.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -7,9 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <array>
+#include <algorithm>
 #include <cmath>
 
+#include "cardsizefields.h"
 #include "paperformats.h"
 #include "paperlist.h"
 #include "pdfexport.h"
@@ -23,6 +25,17 @@ const QString NUMBER_BG_COLOR_DEFAULT = QStringLiteral("#000000");
 const QString HOVER_ZOOM_COLOR_DEFAULT = QStringLiteral("#2563eb");
 // Shown in the template list while the card's size or shape is no template's.
 const QString CUSTOM_TEMPLATE_CAPTION = QStringLiteral("Personnalisé");
+
+// What each list's items set, in the list's order.
+const QList<TImageFit> IMAGE_FIT_CHOICES{TImageFit::Stretch, TImageFit::Fill};
+const QList<QString> NUMBER_STYLE_CHOICES{QStringLiteral("x/total"), QStringLiteral("x")};
+const QList<bool> FLIP_CHOICES{false, true};  // long edge, short edge
+
+// The list item showing a project value; the first one for a value no item sets.
+template <typename T>
+int ChoiceIndex(const QList<T>& choices, const T& value) {
+  return std::max(0, int(choices.indexOf(value)));
+}
 
 bool Same(double a, double b) {
   return std::abs(a - b) < 1e-9;
@@ -72,30 +85,20 @@ void TForm1::RefreshTemplateChoice() {
   CmbTemplate->setCurrentIndex(CmbTemplate->count() - 1);
 }
 
-void TForm1::PopulateShapeCombo() {
-  // Filling the list selects its first item; that is no choice of the user's.
-  const QSignalBlocker quiet(CmbShape);
-  CmbShape->clear();
-  for (const char* label : CardShapeLabels) CmbShape->addItem(QString::fromUtf8(label));
-}
-
 void TForm1::SyncSettingsUI() {
   const TUpdatingUIScope updating(FUpdatingUI);
   if (CmbTemplate->count() > 0) RefreshTemplateChoice();
-  SpnWidth->setValue(FProject.CardWidth);
-  SpnHeight->setValue(FProject.CardHeight);
-  SpnRadius->setValue(FProject.CornerRadius);
-  CmbShape->setCurrentIndex(int(FProject.CardShape));
-  CmbImageFit->setCurrentIndex(FProject.ImageFit == TImageFit::Fill ? 1 : 0);
-  ApplyShapeUIState(FProject.CardShape);
+  CardSize->ShowCard(FProject.CardShape, FProject.CardWidth, FProject.CardHeight,
+                     FProject.CornerRadius);
+  CmbImageFit->setCurrentIndex(ChoiceIndex(IMAGE_FIT_CHOICES, FProject.ImageFit));
   CkNumbers->setChecked(FProject.ShowCardNumbers);
   SpnNumPosX->setValue(FProject.NumberPosX);
   SpnNumFontSize->setValue(FProject.NumberFontSize);
-  CmbNumStyle->setCurrentIndex(FProject.NumberStyle == QStringLiteral("x") ? 1 : 0);
+  CmbNumStyle->setCurrentIndex(ChoiceIndex(NUMBER_STYLE_CHOICES, FProject.NumberStyle));
   CkNumBg->setChecked(FProject.ShowNumberBg);
-  RefreshNumberingControlsEnabled();
+  RefreshControlsEnabled();
   ShowPaperSettings();
-  CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
+  CmbFlipMode->setCurrentIndex(ChoiceIndex(FLIP_CHOICES, FProject.FlipShortEdge));
 }
 
 void TForm1::ShowPaperSettings() {
@@ -104,24 +107,13 @@ void TForm1::ShowPaperSettings() {
   CkFillTurned->setChecked(FProject.FillWithTurnedCards);
 }
 
-void TForm1::ApplyShapeUIState(TCardShape shape) {
-  // Only what the shape uses is editable; the other values stay in the project.
-  LblWidth->setText(ShapeWidthCaption(shape));
-  FShapeAllowsHeight = !IsEquilateral(shape);
-  FShapeAllowsRadius = HasCornerRadius(shape);
-  RefreshControlsEnabled();
-}
-
 void TForm1::RefreshControlsEnabled() {
   const bool hasCards = !FProject.FrontImages.isEmpty();
   // Moving cards needs the whole list in view, so a search filter blocks it.
   const bool filterActive = !EdtSearch->text().trimmed().isEmpty();
   CmbTemplate->setEnabled(hasCards);
-  CmbShape->setEnabled(hasCards);
+  CardSize->SetEditable(hasCards);
   CmbImageFit->setEnabled(hasCards);
-  SpnWidth->setEnabled(hasCards);
-  SpnHeight->setEnabled(hasCards && FShapeAllowsHeight);
-  SpnRadius->setEnabled(hasCards && FShapeAllowsRadius);
   BtnMoveUp->setEnabled(hasCards && !filterActive);
   BtnMoveDown->setEnabled(hasCards && !filterActive);
   for (QPushButton* b : {BtnDuplicate, BtnRemove, BtnExportPdf, BtnPdfPreview})
@@ -180,118 +172,6 @@ void TForm1::OpenTemplateManagerClick() {
   CmbTemplateChange();
 }
 
-void TForm1::CmbShapeChange() {
-  if (FUpdatingUI) return;
-  const int idx = CmbShape->currentIndex();
-  if (idx < 0 || idx >= CARD_SHAPE_COUNT) return;
-  FProject.CardShape = TCardShape(idx);
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  ApplyShapeUIState(FProject.CardShape);
-  RefreshTemplateChoice();
-  UpdatePreview();
-}
-
-void TForm1::CmbImageFitChange() {
-  if (FUpdatingUI) return;
-  FProject.ImageFit = CmbImageFit->currentIndex() == 1 ? TImageFit::Fill : TImageFit::Stretch;
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdatePreview();
-}
-
-void TForm1::SpnWidthChange() {
-  if (FUpdatingUI) return;
-  FProject.CardWidth = SpnWidth->value();
-  FProject.IsDirty = true;
-  RecordUndoStep(SpnWidth);
-  RefreshTemplateChoice();
-  UpdatePreview();
-}
-
-void TForm1::SpnHeightChange() {
-  if (FUpdatingUI) return;
-  FProject.CardHeight = SpnHeight->value();
-  FProject.IsDirty = true;
-  RecordUndoStep(SpnHeight);
-  RefreshTemplateChoice();
-  UpdatePreview();
-}
-
-void TForm1::CkNumbersChange() {
-  if (FUpdatingUI) return;
-  FProject.ShowCardNumbers = CkNumbers->isChecked();
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  RefreshNumberingControlsEnabled();
-  UpdatePreview();
-}
-
-void TForm1::CmbNumStyleChange() {
-  if (FUpdatingUI) return;
-  FProject.NumberStyle =
-      CmbNumStyle->currentIndex() == 1 ? QStringLiteral("x") : QStringLiteral("x/total");
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdatePreview();
-}
-
-void TForm1::CkNumBgChange() {
-  if (FUpdatingUI) return;
-  FProject.ShowNumberBg = CkNumBg->isChecked();
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  RefreshNumberingControlsEnabled();
-  UpdatePreview();
-}
-
-// The colour dialog on one of the project's colour strings; false when cancelled.
-static bool PickProjectColour(TForm1& form, QString& colour) {
-  // Nothing floats over the dialog.
-  form.HideHoverZoom();
-  const std::optional<QColor> chosen = form.FDialogs.PickColor(HexToTColor(colour));
-  if (!chosen) return false;
-  colour = TColorToHexStr(*chosen);
-  form.FProject.IsDirty = true;
-  form.RecordUndoStep();
-  return true;
-}
-
-void TForm1::BtnNumTextColorClick() {
-  if (PickProjectColour(*this, FProject.NumberTextColor)) UpdatePreview();
-}
-
-void TForm1::BtnNumBgColorClick() {
-  if (PickProjectColour(*this, FProject.NumberBgColor)) UpdatePreview();
-}
-
-void TForm1::BtnNumTextColorResetClick() {
-  FProject.NumberTextColor = NUMBER_TEXT_COLOR_DEFAULT;
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdatePreview();
-}
-
-void TForm1::BtnNumBgColorResetClick() {
-  FProject.NumberBgColor = NUMBER_BG_COLOR_DEFAULT;
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdatePreview();
-}
-
-// The hover colour only shows in the hover window, the next time it paints: the preview
-// is not rendered again, but the title still tells that there are unsaved changes.
-void TForm1::BtnZoomColorClick() {
-  if (PickProjectColour(*this, FProject.HoverZoomColor)) UpdateWindowTitle();
-}
-
-void TForm1::BtnZoomColorResetClick() {
-  FProject.HoverZoomColor = HOVER_ZOOM_COLOR_DEFAULT;
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdateWindowTitle();
-}
-
 void TForm1::CmbPaperFormatChange() {
   if (FUpdatingUI) return;
   const std::optional<QSizeF> paper = PaperForListChoice(
@@ -317,32 +197,90 @@ void TForm1::CkLandscapeChange() {
   ShowPaperSettings();
 }
 
-void TForm1::BindToProject(QDoubleSpinBox* box, double TDeckProject::*member) {
-  connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, member](double value) {
+void TForm1::BindSettings() {
+  const auto refreshTemplate = [this] { RefreshTemplateChoice(); };
+  const auto refreshNumbering = [this] { RefreshNumberingControlsEnabled(); };
+  QList<TCardShape> shapes;
+  for (int i = 0; i < CARD_SHAPE_COUNT; ++i) shapes.append(TCardShape(i));
+  BindToProject(CardSize->CmbShape, &TDeckProject::CardShape, shapes, refreshTemplate);
+  BindToProject(CardSize->SpnWidth, &TDeckProject::CardWidth, refreshTemplate);
+  BindToProject(CardSize->SpnHeight, &TDeckProject::CardHeight, refreshTemplate);
+  BindToProject(CardSize->SpnRadius, &TDeckProject::CornerRadius);
+  BindToProject(CmbImageFit, &TDeckProject::ImageFit, IMAGE_FIT_CHOICES);
+  BindToProject(CkNumbers, &TDeckProject::ShowCardNumbers, refreshNumbering);
+  BindToProject(SpnNumPosX, &TDeckProject::NumberPosX);
+  BindToProject(SpnNumFontSize, &TDeckProject::NumberFontSize);
+  BindToProject(CmbNumStyle, &TDeckProject::NumberStyle, NUMBER_STYLE_CHOICES);
+  BindToProject(CkNumBg, &TDeckProject::ShowNumberBg, refreshNumbering);
+  BindToProject(CmbFlipMode, &TDeckProject::FlipShortEdge, FLIP_CHOICES);
+  BindToProject(CkFillTurned, &TDeckProject::FillWithTurnedCards);
+
+  const auto redrawPreview = [this] { UpdatePreview(); };
+  BindColourToProject(BtnNumTextColor, BtnNumTextColorReset, &TDeckProject::NumberTextColor,
+                      NUMBER_TEXT_COLOR_DEFAULT, redrawPreview);
+  BindColourToProject(BtnNumBgColor, BtnNumBgColorReset, &TDeckProject::NumberBgColor,
+                      NUMBER_BG_COLOR_DEFAULT, redrawPreview);
+  // The hover colour only shows in the hover window, the next time it paints: the preview
+  // is not rendered again, but the title still tells that there are unsaved changes.
+  BindColourToProject(BtnZoomColor, BtnZoomColorReset, &TDeckProject::HoverZoomColor,
+                      HOVER_ZOOM_COLOR_DEFAULT, [this] { UpdateWindowTitle(); });
+}
+
+void TForm1::SettingWritten(const QObject* run, const std::function<void()>& after,
+                            bool redraw) {
+  FProject.IsDirty = true;
+  RecordUndoStep(run);
+  if (after) after();
+  if (redraw) UpdatePreview();
+}
+
+void TForm1::BindToProject(QDoubleSpinBox* box, double TDeckProject::*member,
+                           const std::function<void()>& after) {
+  connect(box, &QDoubleSpinBox::valueChanged, this, [this, box, member, after](double value) {
     if (FUpdatingUI) return;
     FProject.*member = value;
-    FProject.IsDirty = true;
-    RecordUndoStep(box);
-    UpdatePreview();
+    SettingWritten(box, after);
   });
+  // A typed value ends with Enter or when the box loses the focus: the next change of
+  // that box is another undo step; arrow-key and wheel steps until then are one.
+  connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] { EndUndoRun(box); });
 }
 
-void TForm1::BindToProject(QCheckBox* box, bool TDeckProject::*member) {
-  connect(box, &QCheckBox::toggled, this, [this, member](bool checked) {
+void TForm1::BindToProject(QCheckBox* box, bool TDeckProject::*member,
+                           const std::function<void()>& after) {
+  connect(box, &QCheckBox::toggled, this, [this, member, after](bool checked) {
     if (FUpdatingUI) return;
     FProject.*member = checked;
-    FProject.IsDirty = true;
-    RecordUndoStep();
-    UpdatePreview();
+    SettingWritten(nullptr, after);
   });
 }
 
-void TForm1::CmbFlipModeChange() {
-  if (FUpdatingUI) return;
-  FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
-  FProject.IsDirty = true;
-  RecordUndoStep();
-  UpdatePreview();
+template <typename T>
+void TForm1::BindToProject(QComboBox* box, T TDeckProject::*member, const QList<T>& choices,
+                           const std::function<void()>& after) {
+  connect(box, &QComboBox::currentIndexChanged, this, [this, member, choices, after](int index) {
+    // A list being emptied or refilled has no choice to write.
+    if (FUpdatingUI || index < 0 || index >= choices.size()) return;
+    FProject.*member = choices[index];
+    SettingWritten(nullptr, after);
+  });
+}
+
+void TForm1::BindColourToProject(QPushButton* pick, QPushButton* reset,
+                                 QString TDeckProject::*member, const QString& defaultColour,
+                                 const std::function<void()>& shown) {
+  connect(pick, &QPushButton::clicked, this, [this, member, shown] {
+    // Nothing floats over the dialog.
+    HideHoverZoom();
+    const std::optional<QColor> chosen = FDialogs.PickColor(HexToTColor(FProject.*member));
+    if (!chosen) return;
+    FProject.*member = TColorToHexStr(*chosen);
+    SettingWritten(nullptr, shown, false);
+  });
+  connect(reset, &QPushButton::clicked, this, [this, member, defaultColour, shown] {
+    FProject.*member = defaultColour;
+    SettingWritten(nullptr, shown, false);
+  });
 }
 
 QColor HexToTColor(const QString& hex) {

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cardsizefields.h"
 #include "centring.h"
 #include "dialogs.h"
-#include "numberbox.h"
 #include "paintbox.h"
 #include "screenfit.h"
 #include "ShapeMaskEngine.h"
@@ -95,46 +95,24 @@ void TFormTemplateManager::BuildUI() {
 
   BoldLabel(QStringLiteral("Édition / nouveau gabarit"), this)->move(10, 204);
 
-  // The edit form: a stack of labels and fields.
+  // The edit form: the name, then the card's shape and sizes, each under its caption
+  // (which names the field for the keyboard and accessibility tools).
   int y = 230;
-  auto addLabel = [this, &y](const QString& text) {
-    auto* label = new QLabel(text, this);
-    label->adjustSize();
-    label->move(10, y);
-    y += label->height() + 2;
-    return label;
-  };
-  // Each field is named by the label above it, for the keyboard and accessibility tools.
-  auto addField = [&y](QWidget* field, QLabel* label) {
-    label->setBuddy(field);
-    field->setGeometry(10, y, 420, field->sizeHint().height());
-    y += field->height() + 10;
-  };
-
-  QLabel* lblName = addLabel(QStringLiteral("Nom"));
+  auto* lblName = new QLabel(QStringLiteral("Nom"), this);
+  lblName->adjustSize();
+  lblName->move(10, y);
+  y += lblName->height() + 2;
   EdtName = new QLineEdit(this);
-  addField(EdtName, lblName);
+  lblName->setBuddy(EdtName);
+  EdtName->setGeometry(10, y, 420, EdtName->sizeHint().height());
+  y += EdtName->height() + 10;
 
-  QLabel* lblShape = addLabel(QStringLiteral("Forme"));
-  CmbShape = new QComboBox(this);
-  for (const char* label : CardShapeLabels) CmbShape->addItem(QString::fromUtf8(label));
-  addField(CmbShape, lblShape);
-  connect(CmbShape, &QComboBox::currentIndexChanged, this, [this] { CmbShapeChange(); });
-
-  LblWidth = addLabel(QStringLiteral("Largeur (mm)"));
-  SpnWidth = NewNumberBox(1, 300, 0.5, 1, this);
-  addField(SpnWidth, LblWidth);
-  LblHeight = addLabel(QStringLiteral("Hauteur (mm)"));
-  SpnHeight = NewNumberBox(1, 300, 0.5, 1, this);
-  addField(SpnHeight, LblHeight);
-  LblRadius = addLabel(QStringLiteral("Rayon des coins (mm)"));
-  SpnRadius = NewNumberBox(0, 50, 0.5, 1, this);
-  addField(SpnRadius, LblRadius);
-  y += 14;
-  // Captions change with the shape; room for the longest one.
-  for (QLabel* label : {LblWidth, LblHeight, LblRadius}) label->resize(420, label->height());
-  for (QDoubleSpinBox* spin : {SpnWidth, SpnHeight, SpnRadius})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { SpnChange(); });
+  CardSize = new TCardSizeFields(1, TCardSizeFields::TShapeRow::First, this);
+  CardSize->setGeometry(10, y, 420, CardSize->sizeHint().height());
+  y += CardSize->height() + 10 + 14;
+  connect(CardSize->CmbShape, &QComboBox::currentIndexChanged, this, [this] { RefreshPreview(); });
+  for (QDoubleSpinBox* spin : {CardSize->SpnWidth, CardSize->SpnHeight, CardSize->SpnRadius})
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { RefreshPreview(); });
 
   BtnClearForm = new QPushButton(QStringLiteral("+ Effacer les champs (nouveau gabarit)"), this);
   BtnClearForm->setGeometry(10, y, 420, 34);
@@ -163,25 +141,11 @@ void TFormTemplateManager::RefreshTemplateList() {
   LstTemplates->setCurrentRow(-1);
 }
 
-TCardShape TFormTemplateManager::GetSelectedShape() const {
-  const int idx = CmbShape->currentIndex();
-  if (idx < 0 || idx >= CARD_SHAPE_COUNT) return TCardShape::csRectangle;
-  return TCardShape(idx);
-}
-
-void TFormTemplateManager::ApplyShapeFieldState() {
-  const TCardShape shape = GetSelectedShape();
-  LblWidth->setText(ShapeWidthCaption(shape));
-  SpnHeight->setEnabled(!IsEquilateral(shape));
-  SpnRadius->setEnabled(HasCornerRadius(shape));
-  RefreshPreview();
-}
-
 void TFormTemplateManager::RefreshPreview() {
-  const TCardShape shape = GetSelectedShape();
-  const double widthMM = SpnWidth->value();
-  const double heightMM = IsEquilateral(shape) ? widthMM : SpnHeight->value();
-  const double radiusMM = SpnRadius->value();
+  const TCardShape shape = CardSize->Shape();
+  const double widthMM = CardSize->SpnWidth->value();
+  const double heightMM = IsEquilateral(shape) ? widthMM : CardSize->SpnHeight->value();
+  const double radiusMM = CardSize->SpnRadius->value();
   if (widthMM <= 0 || heightMM <= 0) {
     LblPreviewInfo->clear();
     FPrevW = 0;
@@ -211,25 +175,8 @@ void TFormTemplateManager::LstTemplatesClick() {
   const TCardTemplate chosen = *tpl;
   FSelectedName = chosen.Name;
   EdtName->setText(chosen.Name);
-  {
-    // The form is filled as a whole; the preview follows once, below.
-    const QSignalBlocker quietShape(CmbShape);
-    const QSignalBlocker quietWidth(SpnWidth);
-    const QSignalBlocker quietHeight(SpnHeight);
-    const QSignalBlocker quietRadius(SpnRadius);
-    CmbShape->setCurrentIndex(int(chosen.Shape));
-    SpnWidth->setValue(chosen.WidthMM);
-    SpnHeight->setValue(chosen.HeightMM);
-    SpnRadius->setValue(chosen.CornerRadiusMM);
-  }
-  ApplyShapeFieldState();
-}
-
-void TFormTemplateManager::CmbShapeChange() {
-  ApplyShapeFieldState();
-}
-
-void TFormTemplateManager::SpnChange() {
+  // The form is filled as a whole; the preview follows once.
+  CardSize->ShowCard(chosen.Shape, chosen.WidthMM, chosen.HeightMM, chosen.CornerRadiusMM);
   RefreshPreview();
 }
 
@@ -250,17 +197,8 @@ void TFormTemplateManager::PbPreviewPaint(QPainter& canvas) {
 void TFormTemplateManager::ClearFormClick() {
   FSelectedName.clear();
   EdtName->setText(QStringLiteral("Nouveau gabarit"));
-  {
-    const QSignalBlocker quietShape(CmbShape);
-    const QSignalBlocker quietWidth(SpnWidth);
-    const QSignalBlocker quietHeight(SpnHeight);
-    const QSignalBlocker quietRadius(SpnRadius);
-    CmbShape->setCurrentIndex(0);
-    SpnWidth->setValue(63.5);
-    SpnHeight->setValue(88.9);
-    SpnRadius->setValue(3.5);
-  }
-  ApplyShapeFieldState();
+  CardSize->ShowCard(TCardShape::csRectangle, 63.5, 88.9, 3.5);
+  RefreshPreview();
 }
 
 void TFormTemplateManager::ApplyClick() {
@@ -284,10 +222,10 @@ void TFormTemplateManager::SaveTplClick() {
                   {TMsgButton::Ok});
     return;
   }
-  const TCardShape shape = GetSelectedShape();
-  const double w = SpnWidth->value();
-  const double h = IsEquilateral(shape) ? w : SpnHeight->value();
-  const double r = HasCornerRadius(shape) ? SpnRadius->value() : 0.0;
+  const TCardShape shape = CardSize->Shape();
+  const double w = CardSize->SpnWidth->value();
+  const double h = IsEquilateral(shape) ? w : CardSize->SpnHeight->value();
+  const double r = HasCornerRadius(shape) ? CardSize->SpnRadius->value() : 0.0;
   if (w <= 0 || h <= 0 || r < 0) {
     FDialogs.Show(
         QStringLiteral("Dimensions invalides"),

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPainter;
 class QPushButton;
+class TCardSizeFields;
 class TDialogs;
 class TPaintBox;
 
@@ -49,24 +50,15 @@ class TFormTemplateManager : public QDialog {
   QPushButton* BtnDelete = nullptr;
   QPushButton* BtnClearForm = nullptr;
   QLineEdit* EdtName = nullptr;
-  QComboBox* CmbShape = nullptr;
-  QLabel* LblWidth = nullptr;
-  QDoubleSpinBox* SpnWidth = nullptr;
-  QLabel* LblHeight = nullptr;
-  QDoubleSpinBox* SpnHeight = nullptr;
-  QLabel* LblRadius = nullptr;
-  QDoubleSpinBox* SpnRadius = nullptr;
+  // Shape, width, height and corner radius, with their captions.
+  TCardSizeFields* CardSize = nullptr;
   TPaintBox* PbPreview = nullptr;
   QLabel* LblPreviewInfo = nullptr;
 
   void RefreshTemplateList();
-  TCardShape GetSelectedShape() const;
-  void ApplyShapeFieldState();
   void RefreshPreview();
 
   void LstTemplatesClick();
-  void CmbShapeChange();
-  void SpnChange();
   void PbPreviewPaint(QPainter& canvas);
   void ClearFormClick();
   void ApplyClick();
