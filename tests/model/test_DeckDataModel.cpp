@@ -1,4 +1,4 @@
-// The deck model: shape keys, crop boxes, the path dictionaries, defaults.
+// The deck model: shape keys and rules, crop boxes, the path dictionaries, defaults.
 #include <gtest/gtest.h>
 
 #include "DeckDataModel.h"
@@ -23,6 +23,33 @@ TEST(CardShapes, KeysRoundTripAndOnlyKeysAreRecognised) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(StrToShape(QString::fromUtf8(c.text), c.fallback), c.expected) << c.text;
+}
+
+// Which sizes each shape uses, and what its width is called: the card-size fields of
+// both windows follow these rules.
+TEST(CardShapes, EachShapeNamesItsWidthAndUsesHeightAndRadiusOrNot) {
+  struct Case {
+    TCardShape shape;
+    const char* label;
+    const char* widthCaption;
+    bool usesHeight, usesRadius;
+  } cases[] = {
+      {TCardShape::csRectangle, "Rectangle", "Largeur (mm)", true, true},
+      {TCardShape::csSquare, "Carré", "Côté (mm)", false, true},
+      {TCardShape::csCircle, "Cercle", "Diamètre (mm)", false, false},
+      {TCardShape::csHexagon, "Hexagone", "Taille / Côté (mm)", false, false},
+      {TCardShape::csOctagon, "Octogone", "Taille / Côté (mm)", false, false},
+      {TCardShape::csTriangle, "Triangle", "Taille / Côté (mm)", false, false},
+      {TCardShape::csTombstone, "Tombstone (Arche)", "Largeur (mm)", true, false},
+  };
+  static_assert(std::size(cases) == CARD_SHAPE_COUNT, "every shape has its row");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_STREQ(CardShapeLabels[int(c.shape)], c.label);
+    EXPECT_EQ(ShapeWidthCaption(c.shape), QString::fromUtf8(c.widthCaption));
+    EXPECT_EQ(IsEquilateral(c.shape), !c.usesHeight);
+    EXPECT_EQ(HasCornerRadius(c.shape), c.usesRadius);
+  }
 }
 
 TEST(CropBoxes, DefaultAndMadeBoxes) {

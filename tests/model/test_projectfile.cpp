@@ -130,24 +130,6 @@ TEST(ProjectText, WrittenProjectReadsBackWithEveryField) {
   EXPECT_EQ(read.ToJSONString(), text);
 }
 
-TEST(ProjectText, BackOffsetsAreWrittenLastAndOnlyWhenSet) {
-  TDeckProject p;
-  p.BackOffsetYMM = -0.8;
-  QString text = p.ToJSONString();
-  EXPECT_FALSE(text.contains("back_offset_x_mm"));
-  EXPECT_TRUE(text.endsWith("\"hover_zoom_color\" : \"#2563eb\",\r\n"
-                            "  \"back_offset_y_mm\" : -8.0000000000000004E-001\r\n}\r\n"))
-      << text.toStdString();
-
-  p.BackOffsetXMM = 1.5;
-  text = p.ToJSONString();
-  TDeckProject read;
-  read.FromJSONString(text);
-  EXPECT_EQ(read.BackOffsetXMM, 1.5);
-  EXPECT_EQ(read.BackOffsetYMM, -0.8);
-  EXPECT_EQ(read.ToJSONString(), text);
-}
-
 // A "\u" escape can give half of a UTF-16 pair, which has no UTF-8 form; once saved
 // and read again, the text must be the one that was read, not a replacement character.
 TEST(ProjectText, HalfASurrogatePairReadsBackAsItWasRead) {

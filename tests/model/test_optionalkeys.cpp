@@ -1,0 +1,126 @@
+// The project members newer than the first file format: each is written only when set,
+// so a project that uses none keeps the standard text byte for byte; each reads back
+// exactly; a value outside its range is brought to the nearest limit, and a value of
+// another type, or one no program writes, is the default.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DeckDataModel.h"
+
+namespace {
+const char* const OPTIONAL_KEYS[] = {
+    "bleed_mm",     "source_bleed_mm",   "image_fit",         "spacing_y_mm",
+    "print_mode",   "print_scale_x_pct", "print_scale_y_pct", "fill_with_turned_cards",
+    "back_offset_x_mm", "back_offset_y_mm",
+};
+}  // namespace
+
+TEST(OptionalKeys, WrittenOnlyWhenSetAndReadBack) {
+  const QString plain = TDeckProject().ToJSONString();
+  for (const char* key : OPTIONAL_KEYS) EXPECT_FALSE(plain.contains(key)) << key;
+
+  struct Case {
+    std::function<void(TDeckProject&)> set;
+    const char* written;  // nullptr: the text stays the standard one
+    const char* absent = nullptr;
+  } cases[] = {
+      // The new keys come after the standard ones, at the end of the object.
+      {[](TDeckProject& p) { p.BleedMM = 3; }, "  \"bleed_mm\" : 3.0000000000000000E+000\r\n}",
+       "source_bleed_mm"},
+      {[](TDeckProject& p) {
+         p.BleedMM = 3;
+         p.SourceBleedMM = 2.5;
+       },
+       "\"source_bleed_mm\" : 2.5000000000000000E+000"},
+      {[](TDeckProject& p) { p.ImageFit = TImageFit::Fill; }, "  \"image_fit\" : \"fill\"\r\n}"},
+      {[](TDeckProject& p) { p.ImageFit = TImageFit::Stretch; }, nullptr},
+      {[](TDeckProject& p) { p.SpacingYMM = 6; }, "\"spacing_y_mm\" : 6.0000000000000000E+000"},
+      {[](TDeckProject& p) { p.SpacingYMM = p.Spacing; }, nullptr},  // the same as the columns
+      {[](TDeckProject& p) { p.FillWithTurnedCards = true; }, "\"fill_with_turned_cards\" : true"},
+      {[](TDeckProject& p) { p.PrintMode = TPrintMode::Fold; }, "\"print_mode\" : \"fold\""},
+      {[](TDeckProject& p) { p.PrintMode = TPrintMode::Manual; }, "\"print_mode\" : \"manual\""},
+      {[](TDeckProject& p) { p.PrintMode = TPrintMode::Single; }, "\"print_mode\" : \"single\""},
+      {[](TDeckProject& p) { p.PrintScaleXPct = 99.5; },
+       "\"print_scale_x_pct\" : 9.9500000000000000E+001"},
+      {[](TDeckProject& p) { p.PrintScaleYPct = 100.25; },
+       "\"print_scale_y_pct\" : 1.0025000000000000E+002"},
+      {[](TDeckProject& p) { p.BackOffsetYMM = -0.8; },
+       "\"hover_zoom_color\" : \"#2563eb\",\r\n"
+       "  \"back_offset_y_mm\" : -8.0000000000000004E-001\r\n}\r\n",
+       "back_offset_x_mm"},
+      {[](TDeckProject& p) {
+         p.BackOffsetXMM = 1.5;
+         p.BackOffsetYMM = -0.8;
+       },
+       "\"back_offset_x_mm\" : 1.5000000000000000E+000"},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p;
+    c.set(p);
+    const QString text = p.ToJSONString();
+    const std::string what = c.written ? c.written : "nothing written";
+    if (!c.written) {
+      EXPECT_EQ(text, plain) << what;
+      continue;
+    }
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.written))) << text.toStdString();
+    if (c.absent) {
+      EXPECT_FALSE(text.contains(c.absent)) << what;
+    }
+    TDeckProject read;
+    read.FromJSONString(text);
+    EXPECT_EQ(read, p) << what;
+    EXPECT_EQ(read.ToJSONString(), text) << what;
+  }
+}
+
+TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
+  struct Case {
+    const char* members;
+    std::function<bool(const TDeckProject&)> holds;
+  } cases[] = {
+      {"\"bleed_mm\": 5", [](auto& p) { return p.BleedMM == 5 && p.SourceBleedMM == 0; }},
+      {"\"bleed_mm\": 0.5, \"source_bleed_mm\": 10",
+       [](auto& p) { return p.BleedMM == 0.5 && p.SourceBleedMM == 10; }},
+      {"\"bleed_mm\": 5.01", [](auto& p) { return p.BleedMM == 5; }},
+      {"\"bleed_mm\": 6", [](auto& p) { return p.BleedMM == 5; }},
+      {"\"bleed_mm\": -1", [](auto& p) { return p.BleedMM == 0; }},
+      {"\"bleed_mm\": \"3\"", [](auto& p) { return p.BleedMM == 0; }},
+      {"\"bleed_mm\": true", [](auto& p) { return p.BleedMM == 0; }},
+      {"\"source_bleed_mm\": 10.5", [](auto& p) { return p.SourceBleedMM == 10; }},
+      {"\"source_bleed_mm\": -0.1, \"bleed_mm\": 2",
+       [](auto& p) { return p.SourceBleedMM == 0 && p.BleedMM == 2; }},
+      {"\"image_fit\": \"fill\"", [](auto& p) { return p.ImageFit == TImageFit::Fill; }},
+      {"\"image_fit\": \"stretch\"", [](auto& p) { return p.ImageFit == TImageFit::Stretch; }},
+      {"\"image_fit\": \"FILL\"", [](auto& p) { return p.ImageFit == TImageFit::Stretch; }},
+      {"\"image_fit\": 1", [](auto& p) { return p.ImageFit == TImageFit::Stretch; }},
+      {"\"spacing_y_mm\": 80", [](auto& p) { return p.SpacingY() == SPACING_Y_MAX_MM; }},
+      {"\"spacing\": 3", [](auto& p) { return p.SpacingY() == 3; }},  // rows follow columns
+      {"\"print_scale_x_pct\": 90", [](auto& p) { return p.PrintScaleXPct == PRINT_SCALE_MIN_PCT; }},
+      {"\"print_scale_y_pct\": 120",
+       [](auto& p) { return p.PrintScaleYPct == PRINT_SCALE_MAX_PCT; }},
+      {"\"print_mode\": \"sideways\"", [](auto& p) { return p.PrintMode == TPrintMode::Duplex; }},
+      {"\"fill_with_turned_cards\": 1", [](auto& p) { return !p.FillWithTurnedCards; }},
+  };
+  for (const Case& c : cases) {
+    // Every optional member set beforehand: what the file leaves out is replaced by the
+    // default, not kept from before.
+    TDeckProject p;
+    p.BleedMM = 1;
+    p.SourceBleedMM = 1;
+    p.ImageFit = TImageFit::Fill;
+    p.SpacingYMM = 7;
+    p.FillWithTurnedCards = true;
+    p.PrintMode = TPrintMode::Fold;
+    p.PrintScaleXPct = 101;
+    p.PrintScaleYPct = 101;
+    p.FromJSONString(QStringLiteral("{%1}").arg(QString::fromUtf8(c.members)));
+    EXPECT_TRUE(c.holds(p)) << c.members;
+    const QByteArray members(c.members);
+    EXPECT_TRUE(members.contains("bleed_mm") || p.BleedMM == 0) << c.members;
+    EXPECT_TRUE(members.contains("image_fit") || p.ImageFit == TImageFit::Stretch) << c.members;
+    EXPECT_TRUE(members.contains("print_mode") || p.PrintMode == TPrintMode::Duplex) << c.members;
+    EXPECT_TRUE(members.contains("fill_with") || !p.FillWithTurnedCards) << c.members;
+  }
+}
