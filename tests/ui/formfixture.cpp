@@ -3,10 +3,12 @@
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QDir>
+#include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
 #include <QWindow>
 
+#include "cardlistwidget.h"
 #include "qtfrench.h"
 #include "safeapplication.h"
 #include "unitimagecache.h"
@@ -53,58 +55,50 @@ void FormTest::RecreateForm() {
   FForm = std::make_unique<TForm1>([this](TDialogs& dialogs) { ScriptDialogs(dialogs); });
 }
 
+namespace {
+// The next scripted answer; with none left the test fails and `none` is answered.
+template <typename T>
+T NextAnswer(std::deque<T>& answers, const std::string& what, T none = T()) {
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected " << what;
+    return none;
+  }
+  T answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+}  // namespace
+
 void FormTest::ScriptDialogs(TDialogs& dialogs) {
   dialogs.MessageBox = [this](const TMessageBoxCall& call) {
     FBoxes.push_back(call);
-    if (FAnswers.empty()) {
-      ADD_FAILURE() << "unexpected box: " << call.Caption.toStdString() << " / "
-                    << call.Text.toStdString();
-      return call.Buttons.value(0, TMsgButton::Ok);
-    }
-    const TMsgButton answer = FAnswers.front();
-    FAnswers.pop_front();
-    return answer;
+    return NextAnswer(FAnswers,
+                      "box: " + call.Caption.toStdString() + " / " + call.Text.toStdString(),
+                      call.Buttons.value(0, TMsgButton::Ok));
   };
   dialogs.OpenFiles = [this](const TFileDialogCall& call) {
     FFileDialogs.push_back(call);
-    if (FOpenFilesAnswers.empty()) {
-      ADD_FAILURE() << "unexpected file dialog: " << call.Title.toStdString();
-      return QStringList();
-    }
-    QStringList answer = FOpenFilesAnswers.front();
-    FOpenFilesAnswers.pop_front();
-    return answer;
+    return NextAnswer(FOpenFilesAnswers, "file dialog: " + call.Title.toStdString());
   };
   dialogs.SaveFile = [this](const TFileDialogCall& call) {
     FFileDialogs.push_back(call);
-    if (FSaveFileAnswers.empty()) {
-      ADD_FAILURE() << "unexpected save dialog: " << call.Title.toStdString();
-      return QString();
-    }
-    QString answer = FSaveFileAnswers.front();
-    FSaveFileAnswers.pop_front();
-    return answer;
+    return NextAnswer(FSaveFileAnswers, "save dialog: " + call.Title.toStdString());
   };
   dialogs.SelectFolder = [this](const QString& title, const QString& initialDir) {
     FFolderDialogs.push_back({title, QString(), initialDir});
-    if (FFolderAnswers.empty()) {
-      ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
-      return QString();
-    }
-    const QString folder = FFolderAnswers.front();
-    FFolderAnswers.pop_front();
-    return folder;
+    return NextAnswer(FFolderAnswers, "folder dialog: " + title.toStdString());
   };
   dialogs.OpenUrl = [this](const QUrl& url) { FOpenedUrls.push_back(url); };
-  dialogs.PickColor = [this](QColor) -> std::optional<QColor> {
-    if (FColourAnswers.empty()) {
-      ADD_FAILURE() << "unexpected colour dialog";
-      return std::nullopt;
-    }
-    auto answer = FColourAnswers.front();
-    FColourAnswers.pop_front();
-    return answer;
+  dialogs.PickColor = [this](QColor) {
+    return NextAnswer(FColourAnswers, std::string("colour dialog"));
   };
+}
+
+TForm1& FormTest::FormWithDeck(const QStringList& faces) {
+  TForm1& form = Form();
+  form.FProject.FrontImages = faces;
+  form.RefreshAllUIFromProject();
+  return form;
 }
 
 QString FormTest::Image(const QString& name, QColor colour, int w, int h) {
@@ -118,6 +112,22 @@ QString FormTest::Image(const QString& name, QColor colour, int w, int h) {
 
 void FormTest::ProcessEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void WheelOver(QWidget* target, bool up) {
+  QWindow* window = target->window()->windowHandle();
+  const QPointF at = target->mapTo(target->window(), target->rect().center());
+  QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
+                                           QPoint(0, up ? 120 : -120));
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+QImage ThumbnailOf(const TForm1& form, int row) {
+  return form.LstImages->item(row)
+      ->icon()
+      .pixmap(QSize(132, 64))
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 void SaveScreenshot(QWidget& widget, const QString& name) {

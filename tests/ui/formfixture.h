@@ -41,6 +41,8 @@ class FormTest : public testing::Test {
 
   // The window, created on first use so a test can prepare settings files first.
   TForm1& Form();
+  // The window holding these faces, shown as after opening a project that holds them.
+  TForm1& FormWithDeck(const QStringList& faces);
   void RecreateForm();
   // A w x h PNG of one colour in the test's folder; returns its path.
   QString Image(const QString& name, QColor colour, int w = 60, int h = 84);
@@ -58,6 +60,13 @@ class FormTest : public testing::Test {
 // managers offer them) dropped over the middle of `target`, handed to Qt as the windowing
 // system hands it, so that Qt's own routing and window modality apply.
 void DropFilesOn(QWidget* target, const QStringList& files);
+
+// One wheel notch over the middle of `target`, down unless `up`, handed to Qt as the
+// windowing system hands it, so it reaches the widget under the mouse as real input does.
+void WheelOver(QWidget* target, bool up = false);
+
+// The card list's thumbnail of a row: the face, and the back beside it.
+QImage ThumbnailOf(const TForm1& form, int row);
 
 // Saves a picture of the widget under the build folder's screenshots/ for a person to look at.
 void SaveScreenshot(QWidget& widget, const QString& name);

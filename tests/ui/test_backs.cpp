@@ -49,11 +49,9 @@ class BacksTest : public FormTest {
 
   // The window on screen with these cards, so the list lays its thumbnails out.
   TForm1& Shown(const QStringList& faces) {
-    TForm1& form = Form();
-    form.FProject.FrontImages = faces;
+    TForm1& form = FormWithDeck(faces);
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.RefreshImageList();
     ProcessEvents();
     return form;
   }
@@ -102,10 +100,6 @@ class BacksTest : public FormTest {
 
   static void DoubleClick(TForm1& form, QPoint pos) {
     QTest::mouseDClick(form.LstImages->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
-  }
-
-  static QImage IconOf(const TForm1& form, int row) {
-    return form.LstImages->item(row)->icon().pixmap(QSize(132, 64)).toImage();
   }
 };
 
@@ -330,8 +324,8 @@ TEST_F(BacksTest, CustomBackGoesWithTheFaceImageAndClearingKeepsItsBox) {
   EXPECT_EQ(form.FUndoStack.size(), 1);
   EXPECT_TRUE(form.FProject.IsDirty);
   // Both cards showing a.png print the new back, instead of none.
-  for (int row : {0, 2}) EXPECT_TRUE(Near(IconOf(form, row).pixel(100, 32), ORANGE)) << row;
-  EXPECT_FALSE(Near(IconOf(form, 1).pixel(100, 32), ORANGE));
+  for (int row : {0, 2}) EXPECT_TRUE(Near(ThumbnailOf(form, row).pixel(100, 32), ORANGE)) << row;
+  EXPECT_FALSE(Near(ThumbnailOf(form, 1).pixel(100, 32), ORANGE));
 
   form.FProject.CropBoxesFront.SetBox(custom, SOME_BOX);
   const QList<TMenuLine> menu = RightClick(form, At(form, 2, THalf::Back));
@@ -341,7 +335,7 @@ TEST_F(BacksTest, CustomBackGoesWithTheFaceImageAndClearingKeepsItsBox) {
   EXPECT_FALSE(form.FProject.BackImagesPerCard.Has(a));
   EXPECT_TRUE(form.FProject.CropBoxesFront.Has(custom));
   EXPECT_EQ(form.FUndoStack.size(), 2);
-  EXPECT_FALSE(Near(IconOf(form, 0).pixel(100, 32), ORANGE));
+  EXPECT_FALSE(Near(ThumbnailOf(form, 0).pixel(100, 32), ORANGE));
 }
 
 TEST_F(BacksTest, ShowInFolderOpensTheFolderOfTheHalfClickedOrSaysTheFileIsGone) {
@@ -429,7 +423,7 @@ TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
   EXPECT_EQ(form.FUndoStack.size(), 1);
   EXPECT_TRUE(form.MnuUndo->isEnabled());
   // The list was rebuilt: the card shows its crop badge.
-  EXPECT_TRUE(Near(IconOf(form, 1).pixel(55, 9), CROP_BADGE));
+  EXPECT_TRUE(Near(ThumbnailOf(form, 1).pixel(55, 9), CROP_BADGE));
 
   DoubleClick(form, At(form, 0, THalf::Back));
   ASSERT_EQ(calls.size(), 2u);
@@ -514,8 +508,8 @@ TEST_F(BacksTest, SharedBackImportAlwaysStartsUncroppedAndRemoveResetsIt) {
   EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(40, 40), BLUE));
   EXPECT_FALSE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));  // no crop yet
   // The cards without their own back print it; the custom back stays.
-  EXPECT_TRUE(Near(IconOf(form, 0).pixel(100, 32), BLUE));
-  EXPECT_TRUE(Near(IconOf(form, 1).pixel(100, 32), ORANGE));
+  EXPECT_TRUE(Near(ThumbnailOf(form, 0).pixel(100, 32), BLUE));
+  EXPECT_TRUE(Near(ThumbnailOf(form, 1).pixel(100, 32), ORANGE));
   SaveScreenshot(*form.PnlBack, "shared_back_block");
 
   form.FProject.CropBoxBack = SOME_BOX;
@@ -524,7 +518,7 @@ TEST_F(BacksTest, SharedBackImportAlwaysStartsUncroppedAndRemoveResetsIt) {
   EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox());
   EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(b), custom);
   EXPECT_TRUE(form.FBackThumbBitmap.isNull());
-  EXPECT_FALSE(Near(IconOf(form, 0).pixel(100, 32), BLUE));
+  EXPECT_FALSE(Near(ThumbnailOf(form, 0).pixel(100, 32), BLUE));
 
   // "Aucun dos" in grey on white.
   const QImage shot = form.PbBackThumb->grab().toImage();

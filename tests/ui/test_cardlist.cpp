@@ -34,34 +34,9 @@ QStringList FileNames(const QStringList& paths) {
   return names;
 }
 
-QImage IconOf(const TForm1& form, int row) {
-  return form.LstImages->item(row)
-      ->icon()
-      .pixmap(QSize(132, 64))
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-void ShowCards(TForm1& form, const QStringList& paths) {
-  form.FProject.FrontImages = paths;
-  form.RefreshImageList();
-}
-
 void Select(TForm1& form, std::initializer_list<int> rows) {
   form.LstImages->clearSelection();
   for (int row : rows) form.LstImages->item(row)->setSelected(true);
-}
-
-void DropFiles(QWidget* target, const QStringList& files) {
-  QMimeData mime;
-  QList<QUrl> urls;
-  for (const QString& f : files) urls << QUrl::fromLocalFile(f);
-  mime.setUrls(urls);
-  const QPointF at(target->width() / 2, target->height() / 2);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
 }
 
 TAppSettings SettingsOnDisk() {
@@ -134,7 +109,7 @@ TEST_F(CardListTest, CaptionsNumberCardsAndTheCounterAgrees) {
                {2, "2 cartes importées"},
                {3, "3 cartes importées"}};
   for (const auto& c : cases) {
-    ShowCards(form, paths.mid(0, c.cards));
+    FormWithDeck(paths.mid(0, c.cards));
     EXPECT_EQ(form.LblCardCount->text(), QString::fromUtf8(c.counter));
     EXPECT_EQ(form.LstImages->count(), c.cards);
   }
@@ -147,7 +122,7 @@ TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
   TForm1& form = Form();
   const QStringList paths = Images({"Alpha.png", "beta.jpg", "gamma.PNG", "delta.jpeg",
                                     "été.png", "ÉTÉ.png"});
-  ShowCards(form, paths);
+  FormWithDeck(paths);
   const struct {
     const char* filter;
     QStringList shown;
@@ -215,7 +190,7 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
       {4, {77, 55}, qRgb(0, 255, 0), "an empty custom back: no badge"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(IconOf(form, c.row).pixel(c.at), c.colour) << "row " << c.row << ": " << c.what;
+    EXPECT_EQ(ThumbnailOf(form, c.row).pixel(c.at), c.colour) << "row " << c.row << ": " << c.what;
 }
 
 // A face whose file is gone is marked on its thumbnail and named in the preview; when
@@ -223,19 +198,19 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
 TEST_F(CardListTest, AMissingFaceIsMarkedAndComesBackWithItsFile) {
   TForm1& form = ShownForm();
   const QStringList files = Images({"a.png", "b.png"});
-  ShowCards(form, files);
+  FormWithDeck(files);
   const QByteArray bytes = ReadBytes(files[1]);
   QFile::remove(files[1]);
   form.RefreshImageList();
   form.LstImages->setCurrentRow(1);
-  EXPECT_EQ(IconOf(form, 1).pixel(32, 25), qRgb(220, 38, 38));
+  EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 25), qRgb(220, 38, 38));
   EXPECT_EQ(form.PreviewPlaceholderText(), "Image introuvable : " + files[1]);
   ASSERT_NE(form.FMissingWatch, nullptr);
   EXPECT_TRUE(form.FMissingWatch->directories().contains(QFileInfo(files[1]).absolutePath()));
 
   WriteBytes(files[1], bytes);
   form.MissingFolderChanged();  // as the folder's watcher reports it
-  EXPECT_EQ(IconOf(form, 1).pixel(32, 25), QImage(files[1]).pixel(0, 0));
+  EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 25), QImage(files[1]).pixel(0, 0));
   EXPECT_FALSE(form.FPreviewBitmap.isNull());
   EXPECT_TRUE(form.FMissingWatch->directories().isEmpty());
 }
@@ -244,7 +219,7 @@ TEST_F(CardListTest, AMissingFaceIsMarkedAndComesBackWithItsFile) {
 // start of the name, across the item's width, not "22. ..." alone.
 TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
   TForm1& form = ShownForm();
-  ShowCards(form, Images({"Dragon_rouge_des_montagnes_du_nord_edition_deluxe.png"}));
+  FormWithDeck(Images({"Dragon_rouge_des_montagnes_du_nord_edition_deluxe.png"}));
   ProcessEvents();
   const QRect item = form.LstImages->visualItemRect(form.LstImages->item(0));
   const QRect caption(item.left(), form.LstImages->IconRect(form.LstImages->item(0)).bottom() + 2,
@@ -264,15 +239,15 @@ TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
 TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
   TForm1& form = Form();
   const QString path = Image("card.png", Qt::red, 60, 84);
-  ShowCards(form, {path, path});
-  ASSERT_EQ(IconOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
+  FormWithDeck({path, path});
+  ASSERT_EQ(ThumbnailOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
   form.RefreshImageList();  // unchanged: the same picture
-  EXPECT_EQ(IconOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
+  EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
 
   Image("card.png", Qt::blue, 84, 60);  // another size, so the file's size changes too
   form.RefreshImageList();
-  EXPECT_EQ(IconOf(form, 0).pixel(32, 32), qRgb(0, 0, 255));
-  EXPECT_EQ(IconOf(form, 0).pixel(32, 4), qRgb(255, 255, 255)) << "now wider than tall";
+  EXPECT_EQ(ThumbnailOf(form, 0).pixel(32, 32), qRgb(0, 0, 255));
+  EXPECT_EQ(ThumbnailOf(form, 0).pixel(32, 4), qRgb(255, 255, 255)) << "now wider than tall";
 }
 
 TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
@@ -317,7 +292,7 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
     RecreateForm();
     FBoxes.clear();
     TForm1& form = Form();
-    ShowCards(form, {PathOf("a.png"), PathOf("b.png")});
+    FormWithDeck({PathOf("a.png"), PathOf("b.png")});
     QStringList chosen;
     for (const QString& name : c.chosen) chosen << PathOf(name);
     FOpenFilesAnswers.push_back(chosen);
@@ -338,7 +313,7 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
   RecreateForm();
   FBoxes.clear();
   TForm1& form = Form();
-  ShowCards(form, {PathOf("a.png")});
+  FormWithDeck({PathOf("a.png")});
   FOpenFilesAnswers.push_back({PathOf("A.PNG")});
   form.ImportClick();
   EXPECT_TRUE(FBoxes.empty());
@@ -380,7 +355,7 @@ TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {
 TEST_F(CardListTest, ImportUnderAFilterKeepsTheFilter) {
   TForm1& form = Form();
   const QStringList files = Images({"red.png", "blue.jpg", "green.png"});
-  ShowCards(form, {files[0]});
+  FormWithDeck({files[0]});
   form.EdtSearch->setText("png");
   FOpenFilesAnswers = {{files[1], files[2]}};
   form.ImportClick();
@@ -394,12 +369,12 @@ TEST_F(CardListTest, DroppedFilesKeepOnlyImages) {
     RecreateForm();
     TForm1& form = ShownForm();
     QWidget* target = onList ? form.LstImages->viewport() : static_cast<QWidget*>(&form);
-    DropFiles(target, {PathOf("notes.txt")});
+    DropFilesOn(target, {PathOf("notes.txt")});
     EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
     EXPECT_FALSE(form.FProject.IsDirty);
     EXPECT_FALSE(QFileInfo::exists(SettingsFileName())) << "a drop of no image touches no settings";
 
-    DropFiles(target, {PathOf("notes.txt"), files[0]});
+    DropFilesOn(target, {PathOf("notes.txt"), files[0]});
     EXPECT_EQ(form.FProject.FrontImages, QStringList{files[0]}) << "on the list: " << onList;
     EXPECT_EQ(Captions(form), QStringList{"1. a.PNG"});
     EXPECT_TRUE(form.FProject.IsDirty);
@@ -414,9 +389,9 @@ TEST_F(CardListTest, DroppedDuplicatesAreAskedAbout) {
     RecreateForm();
     FBoxes.clear();
     TForm1& form = ShownForm();
-    ShowCards(form, {files[0], files[1]});
+    FormWithDeck({files[0], files[1]});
     FAnswers = {answer};
-    DropFiles(&form, {files[2], files[1], files[0]});
+    DropFilesOn(&form, {files[2], files[1], files[0]});
     ASSERT_EQ(FBoxes.size(), 1u);
     EXPECT_EQ(FBoxes[0].Caption, "Images déjà présentes");
     EXPECT_EQ(
@@ -436,7 +411,7 @@ TEST_F(CardListTest, DroppedDuplicatesAreAskedAbout) {
 TEST_F(CardListTest, RemoveUnderAFilterRemovesExactlyTheSelectedCards) {
   TForm1& form = Form();
   const QStringList files = Images({"a.png", "b.jpg", "c.png", "d.jpg", "e.png"});
-  ShowCards(form, files);
+  FormWithDeck(files);
   form.EdtSearch->setText("png");
   Select(form, {0, 2});  // a.png and e.png
   EXPECT_EQ(form.GetSelectedFrontPaths(), (QStringList{files[0], files[4]}));
@@ -451,7 +426,7 @@ TEST_F(CardListTest, CropBoxGoesWithTheLastCardOfItsImage) {
   TForm1& form = Form();
   const QStringList files = Images({"a.png", "b.png"});
   const QString a = files[0];
-  ShowCards(form, {a, files[1], a});
+  FormWithDeck({a, files[1], a});
   form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.2, 0.8, 0.9));
   form.FProject.BackImagesPerCard.SetValue(a, files[1]);
 
@@ -474,7 +449,7 @@ TEST_F(CardListTest, CropBoxGoesWithTheLastCardOfItsImage) {
 TEST_F(CardListTest, DeleteKeyRemovesCardsOnlyFromTheList) {
   TForm1& form = ShownForm();
   const QStringList files = Images({"a.png", "b.png", "c.png"});
-  ShowCards(form, files);
+  FormWithDeck(files);
   Select(form, {1});
 
   form.EdtSearch->setFocus();
@@ -504,7 +479,7 @@ TEST_F(CardListTest, DuplicateInsertsTheCopyAfterTheCurrentCard) {
       {0, {files[0], files[0], files[1], files[2]}},
   };
   for (const auto& c : cases) {
-    ShowCards(form, files);
+    FormWithDeck(files);
     form.LstImages->setFocus();
     form.LstImages->setCurrentRow(c.current);
     QTest::keyClick(form.LstImages, Qt::Key_D, Qt::ControlModifier);
@@ -540,7 +515,7 @@ TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
   for (const auto& c : cases) {
     RecreateForm();
     TForm1& form = Form();
-    ShowCards(form, files);
+    FormWithDeck(files);
     form.EdtSearch->setText(c.filter);
     form.LstImages->setCurrentRow(c.current);
     form.FProject.IsDirty = false;
@@ -552,7 +527,7 @@ TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
     // Only the two items changed, but each shows its new card's number, name and picture.
     for (int row = 0; row < 3; ++row) {
       EXPECT_EQ(form.LstImages->item(row)->text(), QString("%1. %2").arg(row + 1).arg(c.deck[row]));
-      EXPECT_EQ(IconOf(form, row).pixel(32, 32), QImage(PathOf(c.deck[row])).pixel(0, 0));
+      EXPECT_EQ(ThumbnailOf(form, row).pixel(32, 32), QImage(PathOf(c.deck[row])).pixel(0, 0));
     }
   }
 }
@@ -579,7 +554,7 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
   for (const auto& c : cases) {
     RecreateForm();
     TForm1& form = ShownForm();
-    ShowCards(form, files);
+    FormWithDeck(files);
     form.EdtSearch->setText(c.filter);
     form.LstImages->setCurrentRow(c.from);
     QListWidget* list = form.LstImages;
@@ -610,7 +585,7 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
 // would replace. (Painted during a real drag, driven under Xvfb.)
 TEST_F(CardListTest, DropPlaceIsMarkedWhileDragging) {
   TForm1& form = ShownForm();
-  ShowCards(form, Images({"a.png", "b.png", "c.png"}));
+  FormWithDeck(Images({"a.png", "b.png", "c.png"}));
   TCardListWidget* list = form.LstImages;
   const QRect first = list->visualItemRect(list->item(0)), second = list->visualItemRect(list->item(1));
   const QPoint gap = first.top() == second.top()
@@ -669,7 +644,7 @@ TEST_F(CardListTest, ProgressWindowFromSixteenCardsAndNoNestedRebuild) {
       FOpenFilesAnswers = {deck};
       form.ImportClick();
     } else {
-      ShowCards(form, deck);
+      FormWithDeck(deck);
     }
     watcher.stop();
 
@@ -702,7 +677,7 @@ TEST_F(CardListTest, ScreenshotOfTwentyCards) {
   form.FProject.BackImagePath = Image("back.png", QColor(40, 40, 90));
   form.FProject.CropBoxesFront.SetBox(files[0], MakeCropBox(0.1, 0.1, 0.9, 0.9));
   form.FProject.BackImagesPerCard.SetValue(files[1], files[2]);
-  ShowCards(form, files);
+  FormWithDeck(files);
   form.LstImages->setCurrentRow(1);
   FormTest::ProcessEvents();
   SaveScreenshot(form, "cardlist_twenty_cards");

@@ -9,9 +9,9 @@
 TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   TForm1& form = Form();
   EXPECT_FALSE(form.MnuExportCutFiles->isEnabled());  // no cards yet
-  for (int i = 0; i < 7; ++i)
-    form.FProject.FrontImages << Image(QString("f%1.png").arg(i), Qt::red);
-  form.RefreshAllUIFromProject();
+  QStringList faces;
+  for (int i = 0; i < 7; ++i) faces << Image(QString("f%1.png").arg(i), Qt::red);
+  FormWithDeck(faces);
   ASSERT_TRUE(form.MnuExportCutFiles->isEnabled());
 
   // Cancelled at the folder, then at the question: nothing is written.

@@ -70,12 +70,6 @@ class ExportTest : public FormTest {
                      QColor::fromHsv(i * 37 % 360, 200, 220), 400, 560);
     return paths;
   }
-  TForm1& FormWith(const QStringList& faces) {
-    TForm1& form = Form();
-    form.FProject.FrontImages = faces;
-    form.RefreshAllUIFromProject();
-    return form;
-  }
   // The folder dialog's answers, taken in order ("" = cancelled); its titles.
   void AnswerFolders(TForm1& form, QStringList answers) {
     form.FDialogs.SelectFolder = [this, answers](const QString& title,
@@ -94,7 +88,7 @@ class ExportTest : public FormTest {
 };
 
 TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
-  TForm1& form = FormWith(SharpFaces(7));
+  TForm1& form = FormWithDeck(SharpFaces(7));
   form.FProject.BackImagePath = Image("back.png", Qt::darkBlue, 400, 560);
   FAnswers = {TMsgButton::No};
   form.BtnExportPdf->click();
@@ -164,7 +158,7 @@ TEST_F(ExportTest, ADeckThatCannotBeExportedIsRefusedBeforeAnyQuestion) {
 TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
   QStringList faces;
   for (int i = 0; i < 11; ++i) faces << Image(QStringLiteral("low%1.png").arg(i), Qt::red);
-  TForm1& form = FormWith(faces);
+  TForm1& form = FormWithDeck(faces);
   AnswerFolders(form, {});
   struct Case {
     const char* name;
@@ -207,7 +201,7 @@ TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
 }
 
 TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
-  TForm1& form = FormWith(SharpFaces(2));
+  TForm1& form = FormWithDeck(SharpFaces(2));
   const QStringList filesBefore = FilesIn(PathOf(""));
   AnswerFolders(form, {""});
   FAnswers = {TMsgButton::Yes};
@@ -230,7 +224,7 @@ TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
 // Each export's dialog suggests the project's name and opens where that export last
 // went; a project that has a file starts in its folder.
 TEST_F(ExportTest, DialogsSuggestTheProjectsNameAndTheLastFolderOfEachExport) {
-  TForm1& form = FormWith(SharpFaces(1));
+  TForm1& form = FormWithDeck(SharpFaces(1));
   form.FProject.ProjectPath = Folder("projects") + "/Mon jeu.json";
   const QString pdfDir = Folder("pdfs"), pngDir = Folder("pngs");
   for (int round = 0; round < 2; ++round) {
@@ -277,7 +271,7 @@ TEST(FolderDialog, ATypedNewFolderIsCreatedOnlyOnceTheUserAgrees) {
 }
 
 TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
-  TForm1& form = FormWith(SharpFaces(3));
+  TForm1& form = FormWithDeck(SharpFaces(3));
   form.FProject.ShowCardNumbers = true;
   const QString out = PathOf("out/deck.pdf");
   QDir().mkpath(PathOf("out"));
@@ -326,7 +320,7 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
   };
   int run = 0;
   for (const Case& c : cases) {
-    TForm1& form = FormWith(faces);
+    TForm1& form = FormWithDeck(faces);
     form.FProject.BackImagesPerCard.SetValue(faces[1], custom);
     form.FProject.BackImagePath = c.sharedBack ? shared : QString();
     const QString folder = Folder(QStringLiteral("png%1").arg(run++));
@@ -368,7 +362,7 @@ TEST_F(ExportTest, SelectionExportKeepsTheDeckNumbersOfItsCards) {
   QStringList faces;
   for (int i = 0; i < 40; ++i)
     faces << Image(QStringLiteral("c%1.png").arg(i), QColor::fromHsv(i * 9, 200, 220));
-  TForm1& form = FormWith(faces);
+  TForm1& form = FormWithDeck(faces);
   form.FProject.ShowCardNumbers = true;
   form.FProject.CropBoxesFront.SetBox(faces[17], MakeCropBox(0.1, 0.2, 0.8, 0.9));
   form.FProject.BackImagesPerCard.SetValue(faces[30], Image("b30.png", Qt::black));
@@ -408,7 +402,7 @@ TEST_F(ExportTest, SelectionExportKeepsTheDeckNumbersOfItsCards) {
 
 TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
   const QStringList faces = SharpFaces(2);
-  TForm1& form = FormWith(faces);
+  TForm1& form = FormWithDeck(faces);
   QFile::remove(faces[1]);  // gone after it was imported
   const QString pdf = PathOf("pdf/deck.pdf");
   const QString pngFolder = Folder("png");
@@ -454,7 +448,7 @@ TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
 }
 
 TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
-  TForm1& form = FormWith(SharpFaces(6));
+  TForm1& form = FormWithDeck(SharpFaces(6));
   const QString pdfFolder = Folder("pdf");
   const QString pdf = pdfFolder + "/deck.pdf";
   WriteBytes(pdf, "an older export");
@@ -503,7 +497,7 @@ TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
 
 TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
   const QStringList faces = SharpFaces(4);
-  TForm1& form = FormWith(faces);
+  TForm1& form = FormWithDeck(faces);
   form.show();
   QApplication::setActiveWindow(&form);
   ProcessEvents();

@@ -56,9 +56,7 @@ TEST(LocaleDecimals, OnlyCommasBetweenDigitsChange) {
 // all write 215.9 and 2.4, never a mix of notations.
 TEST_F(FormTest, TheListTheBoxesAndTheSheetAgreeOnTheSeparator) {
   const TLocaleScope english(ENGLISH);
-  TForm1& form = Form();
-  form.FProject.FrontImages << Image("a.png", Qt::red);
-  form.RefreshAllUIFromProject();
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
   EXPECT_EQ(form.CmbPaperFormat->itemText(2), "US Letter (215.9 x 279.4 mm)");
   form.CardSize->SpnWidth->setLocale(QLocale());
   form.CardSize->SpnWidth->setValue(63.5);

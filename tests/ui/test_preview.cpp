@@ -24,12 +24,10 @@ namespace {
 
 const QColor RED(220, 30, 30), GREEN(30, 180, 60), BLUE(40, 60, 200);
 
-// A card in the project and its list item, as the card list makes them.
+// One more card at the end of the deck, its list item made by the card list itself.
 void AddCard(TForm1& form, const QString& path) {
   form.FProject.FrontImages << path;
-  auto* item = new QListWidgetItem(QFileInfo(path).fileName(), form.LstImages);
-  item->setData(Qt::UserRole, int(form.FProject.FrontImages.size()));
-  item->setSizeHint(QSize(140, 90));
+  form.RefreshImageList();
 }
 
 void SelectCard(TForm1& form, int row) {

@@ -15,14 +15,12 @@
 
 namespace {
 
-// A card in the project and its list item, as the card list makes them, made current.
+// One more card at the end of the deck, its list item made by the card list itself, and
+// made current.
 void AddCurrentCard(TForm1& form, const QString& path) {
   form.FProject.FrontImages << path;
-  auto* item = new QListWidgetItem(path, form.LstImages);
-  item->setData(Qt::UserRole, int(form.FProject.FrontImages.size()));
-  form.LstImages->setCurrentItem(item);
-  form.RefreshControlsEnabled();
-  form.UpdatePreview();
+  form.RefreshImageList();
+  form.LstImages->setCurrentRow(form.LstImages->count() - 1);
 }
 
 struct TEnabledCase {
@@ -194,22 +192,10 @@ TEST_F(FormTest, ControlsFollowTheCardCount) {
 }
 
 TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
-  struct Case {
-    TCardShape shape;
-    const char* label;
-    bool height, radius;
-  } cases[] = {
-      {TCardShape::csSquare, "Côté (mm)", false, true},
-      {TCardShape::csCircle, "Diamètre (mm)", false, false},
-      {TCardShape::csHexagon, "Taille / Côté (mm)", false, false},
-      {TCardShape::csOctagon, "Taille / Côté (mm)", false, false},
-      {TCardShape::csTriangle, "Taille / Côté (mm)", false, false},
-      {TCardShape::csTombstone, "Largeur (mm)", true, false},
-      {TCardShape::csRectangle, "Largeur (mm)", true, true},
-  };
   TForm1& form = Form();
   QStringList labels;
-  for (int i = 0; i < form.CardSize->CmbShape->count(); ++i) labels << form.CardSize->CmbShape->itemText(i);
+  for (int i = 0; i < form.CardSize->CmbShape->count(); ++i)
+    labels << form.CardSize->CmbShape->itemText(i);
   EXPECT_EQ(labels, (QStringList{"Rectangle", "Carré", "Cercle", "Hexagone", "Octogone",
                                  "Triangle", "Tombstone (Arche)"}));
 
@@ -217,12 +203,15 @@ TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
   form.FProject.CardHeight = 77;
   form.FProject.CornerRadius = 4;
   form.SyncSettingsUI();
-  for (const Case& c : cases) {
-    form.CardSize->CmbShape->setCurrentIndex(int(c.shape));
-    EXPECT_EQ(form.FProject.CardShape, c.shape);
-    EXPECT_EQ(form.CardSize->LblWidth->text(), QString::fromUtf8(c.label)) << c.label;
-    EXPECT_EQ(form.CardSize->SpnHeight->isEnabled(), c.height) << c.label;
-    EXPECT_EQ(form.CardSize->SpnRadius->isEnabled(), c.radius) << c.label;
+  // Backwards, so every shape is a change from the one before.
+  for (int i = CARD_SHAPE_COUNT - 1; i >= 0; --i) {
+    const TCardShape shape = TCardShape(i);
+    SCOPED_TRACE(CardShapeLabels[i]);
+    form.CardSize->CmbShape->setCurrentIndex(i);
+    EXPECT_EQ(form.FProject.CardShape, shape);
+    EXPECT_EQ(form.CardSize->LblWidth->text(), ShapeWidthCaption(shape));
+    EXPECT_EQ(form.CardSize->SpnHeight->isEnabled(), !IsEquilateral(shape));
+    EXPECT_EQ(form.CardSize->SpnRadius->isEnabled(), HasCornerRadius(shape));
     // A dimension the shape does not use keeps its value, in the project and the box.
     EXPECT_EQ(form.FProject.CardHeight, 77);
     EXPECT_EQ(form.FProject.CornerRadius, 4);

@@ -1,6 +1,5 @@
 // The template manager: field states and preview by shape, saving with its questions,
 // deleting, applying to the main window's project, and which folder holds the templates.
-#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -68,22 +67,6 @@ class TemplateManagerTest : public FormTest {
   static QString OneDecimal(double v) { return QLocale().toString(v, 'f', 1); }
 };
 
-// One wheel notch down over the middle of `target`, through the platform's entry point so
-// it reaches the widget under the mouse as real input does.
-void WheelDownOver(QWidget* target) {
-  QWindow* window = target->window()->windowHandle();
-  const QPointF at = target->mapTo(target->window(), target->rect().center());
-  QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
-                                           QPoint(0, -120));
-  QWindowSystemInterface::flushWindowSystemEvents();
-}
-
-struct FieldStateCase {
-  TCardShape shape;
-  const char* widthCaption;
-  bool heightEnabled;
-  bool radiusEnabled;
-};
 
 TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   auto m = Open();
@@ -101,23 +84,14 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   EXPECT_EQ(m->CardSize->SpnWidth->minimum(), 1);
   EXPECT_EQ(m->CardSize->SpnRadius->maximum(), 50);
 
-  const FieldStateCase cases[] = {
-      {TCardShape::csRectangle, "Largeur (mm)", true, true},
-      {TCardShape::csSquare, "Côté (mm)", false, true},
-      {TCardShape::csCircle, "Diamètre (mm)", false, false},
-      {TCardShape::csHexagon, "Taille / Côté (mm)", false, false},
-      {TCardShape::csOctagon, "Taille / Côté (mm)", false, false},
-      {TCardShape::csTriangle, "Taille / Côté (mm)", false, false},
-      {TCardShape::csTombstone, "Largeur (mm)", true, false},
-  };
   // Backwards, so every shape is a change from the one before.
-  for (int i = int(std::size(cases)) - 1; i >= 0; --i) {
-    const FieldStateCase& c = cases[i];
-    SCOPED_TRACE(int(c.shape));
-    m->CardSize->CmbShape->setCurrentIndex(int(c.shape));
-    EXPECT_EQ(m->CardSize->LblWidth->text(), QString::fromUtf8(c.widthCaption));
-    EXPECT_EQ(m->CardSize->SpnHeight->isEnabled(), c.heightEnabled);
-    EXPECT_EQ(m->CardSize->SpnRadius->isEnabled(), c.radiusEnabled);
+  for (int i = CARD_SHAPE_COUNT - 1; i >= 0; --i) {
+    const TCardShape shape = TCardShape(i);
+    SCOPED_TRACE(CardShapeLabels[i]);
+    m->CardSize->CmbShape->setCurrentIndex(i);
+    EXPECT_EQ(m->CardSize->LblWidth->text(), ShapeWidthCaption(shape));
+    EXPECT_EQ(m->CardSize->SpnHeight->isEnabled(), !IsEquilateral(shape));
+    EXPECT_EQ(m->CardSize->SpnRadius->isEnabled(), HasCornerRadius(shape));
   }
 }
 
@@ -140,11 +114,11 @@ TEST_F(TemplateManagerTest, TheWheelChangesAFieldOnlyOnceItHasTheFocus) {
     SCOPED_TRACE(c.name);
     m->EdtName->setFocus();
     const double before = c.value();
-    WheelDownOver(c.underMouse);
+    WheelOver(c.underMouse);
     EXPECT_EQ(c.value(), before);
     c.control->setFocus();
     ASSERT_TRUE(c.control->hasFocus());
-    WheelDownOver(c.underMouse);
+    WheelOver(c.underMouse);
     EXPECT_NE(c.value(), before);
   }
 }

@@ -3,7 +3,6 @@
 // imported, the preview hint stays readable, the recovery time is short, and
 // commands that have nothing to do yet are disabled.
 #include <qpa/qplatformdrag.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -26,28 +25,9 @@
 #include "quilloryerror.h"
 #include "safeapplication.h"
 
-namespace {
-// The platform's events, handed to Qt as the windowing system hands them: Qt then
-// finds the widget under the mouse and propagates as it does for real input.
-QPoint InWindow(QWidget* target) {
-  return target->mapTo(target->window(), target->rect().center());
-}
-
-// One wheel notch over the middle of `target`, down unless `up`.
-void WheelOver(QWidget* target, bool up = false) {
-  QWindow* window = target->window()->windowHandle();
-  const QPointF at = InWindow(target);
-  QWindowSystemInterface::handleWheelEvent(window, at, window->mapToGlobal(at), QPoint(),
-                                           QPoint(0, up ? 120 : -120));
-  QWindowSystemInterface::flushWindowSystemEvents();
-}
-
-}  // namespace
 
 TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
-  TForm1& form = Form();
-  form.FProject.FrontImages << Image("a.png", Qt::red);
-  form.RefreshAllUIFromProject();
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
   form.show();
   QApplication::setActiveWindow(&form);
   ProcessEvents();
@@ -86,9 +66,7 @@ TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
 }
 
 TEST_F(FormTest, FilesDroppedOnATextFieldAreImportedNotTyped) {
-  TForm1& form = Form();
-  form.FProject.FrontImages << Image("a.png", Qt::red);
-  form.RefreshAllUIFromProject();
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
   form.resize(1000, 650);
   form.show();
   ProcessEvents();
@@ -175,10 +153,8 @@ TEST_F(FormTest, WithCardsAndABackEveryCommandIsEnabled) {
 }
 
 TEST_F(FormTest, AnErrorEscapingACommandEndsItWithAFrenchMessageNotTheProgram) {
-  TForm1& form = Form();
   ASSERT_NE(dynamic_cast<TSafeApplication*>(qApp), nullptr);
-  form.FProject.FrontImages << Image("a.png", Qt::red);
-  form.RefreshAllUIFromProject();
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
   struct Case {
     const char* name;
     std::function<void()> fail;
