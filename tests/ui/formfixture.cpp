@@ -122,6 +122,19 @@ void WheelOver(QWidget* target, bool up) {
   QWindowSystemInterface::flushWindowSystemEvents();
 }
 
+void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWidget*> parts) {
+  std::vector<QRect> placed;
+  for (const QWidget* part : parts) {
+    const QRect r(part->mapTo(window, QPoint(0, 0)), part->size());
+    EXPECT_TRUE(window->rect().contains(r))
+        << part->metaObject()->className() << " " << part->objectName().toStdString()
+        << " reaches outside its window";
+    for (const QRect& other : placed)
+      EXPECT_FALSE(r.intersects(other)) << part->metaObject()->className() << " overlaps";
+    placed.push_back(r);
+  }
+}
+
 QImage ThumbnailOf(const TForm1& form, int row) {
   return form.LstImages->item(row)
       ->icon()

@@ -65,6 +65,10 @@ void DropFilesOn(QWidget* target, const QStringList& files);
 // windowing system hands it, so it reaches the widget under the mouse as real input does.
 void WheelOver(QWidget* target, bool up = false);
 
+// Every part lies whole inside `window`, and no two parts overlap: nothing is cut off
+// or hidden under another control, whatever sizes the layout picked.
+void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWidget*> parts);
+
 // The card list's thumbnail of a row: the face, and the back beside it.
 QImage ThumbnailOf(const TForm1& form, int row);
 

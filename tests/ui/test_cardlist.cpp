@@ -626,10 +626,9 @@ TEST_F(CardListTest, ProgressWindowFromSixteenCardsAndNoNestedRebuild) {
       for (auto* dialog : form.findChildren<QDialog*>()) {
         if (dialog->windowTitle() != PROGRESS_CAPTION || !dialog->isVisible()) continue;
         sawWindow = true;
-        EXPECT_EQ(dialog->size(), QSize(360, 86));
         EXPECT_FALSE(dialog->isModal());
         const auto* bar = dialog->findChild<QProgressBar*>();
-        EXPECT_EQ(bar->geometry(), QRect(16, 38, 328, 24));
+        ExpectInsideAndApart(dialog, {dialog->findChild<QLabel*>(), bar});
         EXPECT_EQ(bar->maximum(), cards);
         labels << dialog->findChild<QLabel*>()->text();
         if (!nestedRan) {

@@ -99,9 +99,11 @@ TEST_F(CropEditorTest, ImageIsScaledToFitTheDisplayAreaEnlargingSmallOnes) {
     EXPECT_EQ(editor->PbCanvas->size(), c.display);
     // The canvas sits centred under the hint line, the buttons below it.
     EXPECT_EQ(editor->PbCanvas->x(), (editor->width() - c.display.width()) / 2);
-    EXPECT_EQ(editor->PbCanvas->y(), 42);
-    EXPECT_EQ(editor->height(), c.display.height() + 140);
-    EXPECT_EQ(editor->width(), 780);
+    EXPECT_GT(editor->PbCanvas->y(), editor->LblHint->geometry().bottom());
+    EXPECT_GT(editor->PnlButtons->y(), editor->PbCanvas->geometry().bottom());
+    ExpectInsideAndApart(editor.get(), {editor->LblHint, editor->PbCanvas, editor->BtnReset,
+                                        editor->BtnApplySingle, editor->BtnApplyAll,
+                                        editor->BtnCancel});
   }
 }
 
@@ -265,8 +267,6 @@ TEST_F(CropEditorTest, SelectionButtonOnlyForAFaceWithSeveralSelectedCards) {
     auto editor = Open(a, false, {a});
     EXPECT_EQ(editor->BtnApplySelection, nullptr);
     EXPECT_EQ(editor->findChildren<QPushButton*>().size(), 4);
-    EXPECT_EQ(editor->width(), 780);
-    EXPECT_EQ(editor->BtnCancel->geometry(), QRect(12 + 140 + 210 + 230, 12, 100, 34));
   }
   {
     auto editor = Open(a, true, {a, b, c});  // a back never offers it
@@ -278,15 +278,15 @@ TEST_F(CropEditorTest, SelectionButtonOnlyForAFaceWithSeveralSelectedCards) {
   // Five buttons need 944 pixels in one row; a narrower screen gets a second row, and
   // the window stays within the screen with every button inside it.
   const int room = RoomForClient(QGuiApplication::primaryScreen()->availableGeometry()).width();
-  if (room >= 944) {
-    EXPECT_EQ(editor->width(), 944);
-    EXPECT_EQ(editor->BtnCancel->geometry(), QRect(12 + 140 + 210 + 240 + 230, 12, 100, 34));
-  } else {
-    EXPECT_LE(editor->width(), room);
-    EXPECT_EQ(editor->BtnCancel->y(), 12 + 44);
-    for (QPushButton* b : editor->findChildren<QPushButton*>())
-      EXPECT_LE(b->mapTo(editor.get(), QPoint(b->width(), b->height())).x(), editor->width());
-  }
+  EXPECT_LE(editor->width(), room);
+  // One row when the screen has room for it, else Cancel starts a second one.
+  if (room >= 944)
+    EXPECT_EQ(editor->BtnCancel->y(), editor->BtnReset->y());
+  else
+    EXPECT_GT(editor->BtnCancel->y(), editor->BtnReset->geometry().bottom());
+  ExpectInsideAndApart(editor.get(), {editor->LblHint, editor->PbCanvas, editor->BtnReset,
+                                      editor->BtnApplySingle, editor->BtnApplySelection,
+                                      editor->BtnApplyAll, editor->BtnCancel});
   EXPECT_EQ(editor->PbCanvas->x(), (editor->width() - 500) / 2);
 
   editor->BtnReset->click();

@@ -510,8 +510,7 @@ TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
     EXPECT_EQ(QApplication::activeModalWidget(), &progress);
     EXPECT_EQ(progress.windowModality(), Qt::WindowModal);
     EXPECT_EQ(progress.parentWidget(), &form);
-    EXPECT_EQ(progress.LblStatus->geometry().topLeft(), QPoint(16, 14));
-    EXPECT_EQ(progress.Bar->geometry(), QRect(16, 40, 348, 24));
+    ExpectInsideAndApart(&progress, {progress.LblStatus, progress.Bar});
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     // Keys and drops as the platform delivers them: the main window is out of reach.

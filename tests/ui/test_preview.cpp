@@ -387,17 +387,29 @@ class HoverTest : public FormTest {
   }
 };
 
-TEST_F(HoverTest, WindowNeverTakesFocusAndPollsEvery120ms) {
+// The zoom follows the mouse by itself: no event needs to reach the list for it to show
+// or to go.
+TEST_F(HoverTest, FollowsTheMouseByItself) {
+  TForm1& form = Shown();
+  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  MouseOverItem(form, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.FHoverPopup->isVisible(); }, 2000));
+  EXPECT_EQ(form.FHoverListIndex, 1);
+  MouseAt(form.PbPreview, {5, 5});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.FHoverPopup->isVisible(); }, 2000));
+}
+
+// Whether a shown window takes the focus is the window manager's call, and neither the
+// offscreen platform nor a bare X server makes it: what the zoom tells the window manager
+// is checked here, typing while it shows in the real-window run.
+TEST_F(HoverTest, TellsTheWindowManagerItTakesNoFocusNorClicks) {
   TForm1& form = Form();
   const Qt::WindowFlags flags = form.FHoverPopup->windowFlags();
-  for (Qt::WindowType f :
-       {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus})
+  for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
+                           Qt::WindowDoesNotAcceptFocus, Qt::WindowTransparentForInput})
     EXPECT_TRUE(flags.testFlag(f)) << f;
   EXPECT_TRUE(form.FHoverPopup->testAttribute(Qt::WA_ShowWithoutActivating));
-  EXPECT_EQ(form.FHoverPopup->parentWidget(), &form);
-  EXPECT_FALSE(form.FHoverPopup->isVisible());
-  EXPECT_EQ(form.FHoverTimer->interval(), 120);
-  EXPECT_TRUE(form.FHoverTimer->isActive());
+  EXPECT_EQ(form.FHoverPopup->parentWidget(), &form);  // it goes with the window
 }
 
 TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {

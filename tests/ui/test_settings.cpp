@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "cardsizefields.h"
 #include "cardlistwidget.h"
@@ -23,21 +24,10 @@ void AddCurrentCard(TForm1& form, const QString& path) {
   form.LstImages->setCurrentRow(form.LstImages->count() - 1);
 }
 
-struct TEnabledCase {
-  const char* name;
-  QWidget* control;
-  bool enabled;
-};
-
 // The user picks an item of the paper list (the list acts on a choice, not on a change).
 void ChoosePaper(TForm1& form, int index) {
   form.CmbPaperFormat->setCurrentIndex(index);
   emit form.CmbPaperFormat->activated(index);
-}
-
-void ExpectEnabled(std::initializer_list<TEnabledCase> cases, const char* when) {
-  for (const TEnabledCase& c : cases)
-    EXPECT_EQ(c.control->isEnabled(), c.enabled) << c.name << ", " << when;
 }
 
 }  // namespace
@@ -155,40 +145,107 @@ TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
   EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre");
 }
 
-TEST_F(FormTest, ControlsFollowTheCardCount) {
+TEST_F(FormTest, EachControlIsEnabledWhenItsSettingCanBeUsed) {
+  // The states a user goes through, one column each of the table below.
+  enum { NoCards, OneCard, BackgroundOnly, Numbers, NumbersOnBackground, CardsRemoved, STATES };
   TForm1& form = Form();
-  form.RefreshControlsEnabled();
-  // Never disabled, even without cards.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           form.CmbPaperFormat, form.CmbFlipMode, form.BtnNumTextColorReset,
-           form.BtnNumBgColorReset, form.BtnZoomColor, form.BtnZoomColorReset, form.BtnImportBack,
-           form.BtnRemoveBack})
-    EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
-  const auto expectAll = [&](bool on, const char* when) {
-    ExpectEnabled({{"template", form.CmbTemplate, on},
-                   {"shape", form.CardSize->CmbShape, on},
-                   {"width", form.CardSize->SpnWidth, on},
-                   {"height", form.CardSize->SpnHeight, on},
-                   {"radius", form.CardSize->SpnRadius, on},
-                   {"up", form.BtnMoveUp, on},
-                   {"down", form.BtnMoveDown, on},
-                   {"duplicate", form.BtnDuplicate, on},
-                   {"remove", form.BtnRemove, on},
-                   {"export", form.BtnExportPdf, on},
-                   {"print preview", form.BtnPdfPreview, on},
-                   {"numbers", form.CkNumbers, on}},
-                  when);
-    EXPECT_EQ(form.MnuExportPng->isEnabled(), on) << when;
-    // The selection exports say so themselves when nothing is selected.
-    EXPECT_TRUE(form.MnuExportSelectionPdf->isEnabled()) << when;
-    EXPECT_TRUE(form.MnuExportSelectionPng->isEnabled()) << when;
+  const std::function<void()> reach[STATES] = {
+      [&] { form.RefreshControlsEnabled(); },
+      [&] { AddCurrentCard(form, Image("a.png", Qt::red)); },
+      [&] { form.CkNumBg->setChecked(true); },
+      [&] {
+        form.CkNumBg->setChecked(false);
+        form.CkNumbers->setChecked(true);
+      },
+      [&] { form.CkNumBg->setChecked(true); },
+      [&] {
+        form.FProject.FrontImages.clear();
+        form.RefreshControlsEnabled();
+      },
   };
-  expectAll(false, "no cards");
-  AddCurrentCard(form, Image("a.png", Qt::red));
-  expectAll(true, "one card");
-  form.FProject.FrontImages.clear();
-  form.RefreshControlsEnabled();
-  expectAll(false, "cards removed");
+  const auto action = [](QAction* a) { return [a] { return a->isEnabled(); }; };
+  const auto widget = [](QWidget* w) { return [w] { return w->isEnabled(); }; };
+  const char* const withCards = "011110";
+  const char* const withNumbers = "000110";
+  const char* const always = "111111";
+  const struct Row {
+    const char* name;
+    std::function<bool()> enabled;
+    const char* on;  // '1' where the control is enabled, by state
+  } rows[] = {
+      {"template", widget(form.CmbTemplate), withCards},
+      {"shape", widget(form.CardSize->CmbShape), withCards},
+      {"width", widget(form.CardSize->SpnWidth), withCards},
+      {"height", widget(form.CardSize->SpnHeight), withCards},
+      {"radius", widget(form.CardSize->SpnRadius), withCards},
+      {"image fit", widget(form.CmbImageFit), withCards},
+      {"up", widget(form.BtnMoveUp), withCards},
+      {"down", widget(form.BtnMoveDown), withCards},
+      {"duplicate", widget(form.BtnDuplicate), withCards},
+      {"remove", widget(form.BtnRemove), withCards},
+      {"export", widget(form.BtnExportPdf), withCards},
+      {"print preview", widget(form.BtnPdfPreview), withCards},
+      {"png export", action(form.MnuExportPng), withCards},
+      {"cut files", action(form.MnuExportCutFiles), withCards},
+      {"numbers", widget(form.CkNumbers), withCards},
+      {"number position", widget(form.SpnNumPosX), withNumbers},
+      {"font size", widget(form.SpnNumFontSize), withNumbers},
+      {"number style", widget(form.CmbNumStyle), withNumbers},
+      {"text colour", widget(form.BtnNumTextColor), withNumbers},
+      {"background", widget(form.CkNumBg), withNumbers},
+      {"background colour", widget(form.BtnNumBgColor), "000010"},
+      {"text colour reset", widget(form.BtnNumTextColorReset), always},
+      {"background colour reset", widget(form.BtnNumBgColorReset), always},
+      {"zoom colour", widget(form.BtnZoomColor), always},
+      {"zoom colour reset", widget(form.BtnZoomColorReset), always},
+      {"paper", widget(form.CmbPaperFormat), always},
+      {"landscape", widget(form.CkLandscape), always},
+      {"flip", widget(form.CmbFlipMode), always},
+      {"fill with turned cards", widget(form.CkFillTurned), always},
+      {"import back", widget(form.BtnImportBack), always},
+      {"remove back", widget(form.BtnRemoveBack), always},
+      // The selection exports say so themselves when nothing is selected.
+      {"selection pdf", action(form.MnuExportSelectionPdf), always},
+      {"selection png", action(form.MnuExportSelectionPng), always},
+  };
+  for (int state = 0; state < STATES; ++state) {
+    reach[state]();
+    for (const Row& row : rows)
+      EXPECT_EQ(row.enabled(), row.on[state] == '1') << row.name << ", state " << state;
+  }
+}
+
+// What a user types is kept within each box's range: a key that would take the value
+// out of it is refused, and a value left too small goes back to the one before.
+TEST_F(FormTest, TypedValuesStayWithinEachBoxsRange) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
+  const struct Case {
+    const char* name;
+    QDoubleSpinBox* box;
+    const char* typed;
+    std::function<double()> stored;
+    double expected;
+  } cases[] = {
+      {"width", form.CardSize->SpnWidth, "120", [&] { return form.FProject.CardWidth; }, 120},
+      {"width under 10 mm", form.CardSize->SpnWidth, "5", [&] { return form.FProject.CardWidth; },
+       120},
+      {"height over 300 mm", form.CardSize->SpnHeight, "301",
+       [&] { return form.FProject.CardHeight; }, 30},
+      {"radius over 50 mm", form.CardSize->SpnRadius, "80",
+       [&] { return form.FProject.CornerRadius; }, 8},
+      {"number position over 100 %", form.SpnNumPosX, "150",
+       [&] { return form.FProject.NumberPosX; }, 15},
+      {"font size in whole points", form.SpnNumFontSize, "12,5",
+       [&] { return form.FProject.NumberFontSize; }, 12},
+  };
+  form.CkNumbers->setChecked(true);
+  for (const Case& c : cases) {
+    QLineEdit* field = c.box->findChild<QLineEdit*>();
+    field->selectAll();
+    QTest::keyClicks(field, c.typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(c.stored(), c.expected) << c.name;
+  }
 }
 
 TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
@@ -225,40 +282,6 @@ TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
   form.CardSize->CmbShape->setCurrentIndex(-1);
   EXPECT_FALSE(form.FProject.IsDirty);
   EXPECT_EQ(form.FProject.CardShape, TCardShape::csRectangle);
-}
-
-TEST_F(FormTest, NumberingControlsFollowTheBoxes) {
-  TForm1& form = Form();
-  AddCurrentCard(form, Image("a.png", Qt::red));
-  struct Case {
-    bool numbers, background, options, bgColour;
-  } cases[] = {{false, false, false, false},
-               {false, true, false, false},
-               {true, false, true, false},
-               {true, true, true, true}};
-  for (const Case& c : cases) {
-    form.CkNumbers->setChecked(c.numbers);
-    form.CkNumBg->setChecked(c.background);
-    const std::string when =
-        "numbers " + std::to_string(c.numbers) + ", background " + std::to_string(c.background);
-    ExpectEnabled({{"numbers", form.CkNumbers, true},
-                   {"position", form.SpnNumPosX, c.options},
-                   {"font size", form.SpnNumFontSize, c.options},
-                   {"style", form.CmbNumStyle, c.options},
-                   {"text colour", form.BtnNumTextColor, c.options},
-                   {"background", form.CkNumBg, c.options},
-                   {"background colour", form.BtnNumBgColor, c.bgColour},
-                   {"text reset", form.BtnNumTextColorReset, true},
-                   {"background reset", form.BtnNumBgColorReset, true}},
-                  when.c_str());
-  }
-  // Without cards nothing of the numbering is editable, checked or not.
-  form.FProject.FrontImages.clear();
-  form.RefreshControlsEnabled();
-  ExpectEnabled({{"numbers", form.CkNumbers, false},
-                 {"position", form.SpnNumPosX, false},
-                 {"background colour", form.BtnNumBgColor, false}},
-                "no cards");
 }
 
 TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {

@@ -71,7 +71,9 @@ class TemplateManagerTest : public FormTest {
 TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   auto m = Open();
   EXPECT_EQ(m->windowTitle(), "Gestion des gabarits");
-  EXPECT_EQ(m->size(), QSize(760, 650));
+  ExpectInsideAndApart(m.get(), {m->LstTemplates, m->BtnApply, m->BtnSaveTpl, m->BtnDelete,
+                                 m->EdtName, m->CardSize, m->BtnClearForm, m->PbPreview,
+                                 m->LblPreviewInfo});
   EXPECT_EQ(m->EdtName->text(), "Nouveau gabarit");
   EXPECT_EQ(m->CardSize->Shape(), TCardShape::csRectangle);
   EXPECT_EQ(m->CardSize->SpnWidth->value(), 63.5);
@@ -80,9 +82,16 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   EXPECT_TRUE(m->FSelectedName.isEmpty());
   EXPECT_TRUE(m->LstTemplates->selectedItems().isEmpty());
   EXPECT_EQ(Names(*m), QStringList{"Poker Standard"});  // an empty folder offers the built-in
-  // Narrower than the main window allows.
-  EXPECT_EQ(m->CardSize->SpnWidth->minimum(), 1);
-  EXPECT_EQ(m->CardSize->SpnRadius->maximum(), 50);
+  // Narrower than the main window allows (10 mm); no radius over 50 mm.
+  for (const auto& [box, typed, kept] : {std::tuple{m->CardSize->SpnWidth, "5", 5.0},
+                                         std::tuple{m->CardSize->SpnRadius, "80", 8.0}}) {
+    QLineEdit* field = box->findChild<QLineEdit*>();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(box->value(), kept) << typed;
+  }
+  m->ClearFormClick();
 
   // Backwards, so every shape is a change from the one before.
   for (int i = CARD_SHAPE_COUNT - 1; i >= 0; --i) {

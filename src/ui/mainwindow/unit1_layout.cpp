@@ -173,6 +173,8 @@ void TForm1::BuildListColumn() {
 
   EdtSearch = new QLineEdit;
   EdtSearch->setPlaceholderText(QStringLiteral("Rechercher par nom de fichier..."));
+  // Named for screen readers too, which do not read the placeholder as a name.
+  EdtSearch->setAccessibleName(QStringLiteral("Rechercher par nom de fichier"));
   connect(EdtSearch, &QLineEdit::textChanged, this, [this] { EdtSearchChange(); });
   column->addWidget(EdtSearch);
 

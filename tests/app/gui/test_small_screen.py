@@ -119,6 +119,23 @@ def test(args, session):
     full.save(os.path.join(args.shots, "small-screen-hover-back-" + tag + ".png"))
     check(near(full.getpixel(back_point), BACK),
           "something covers the back half under the pointer: %s" % (full.getpixel(back_point),))
+    # The zoom never takes the focus: typing while it shows still goes to the search
+    # field the user clicked ("." is in every file name, so the list stays whole).
+    search = find(main, "text", "Rechercher par nom de fichier")
+    sx, sy, sw, sh = place(search)
+    xdotool("mousemove", "--sync", sx + sw // 2, sy + sh // 2)
+    xdotool("click", 1)
+    time.sleep(0.6)
+    unzoomed = count(grab((0, 0) + screen_size()), BACK)
+    xdotool("mousemove", "--sync", *back_point)
+    time.sleep(0.8)
+    check(count(grab((0, 0) + screen_size()), BACK) > unzoomed + 10000,
+          "the zoom does not show over the back half")
+    key("period")
+    wait_for("the typed text in the search field",
+             lambda: search.queryText().getText(0, -1) == ".", timeout=5)
+    key("BackSpace")
+    wait_for("the search field emptied", lambda: search.queryText().getText(0, -1) == "", timeout=5)
     xdotool("click", 3)
     time.sleep(0.6)
     key("Down")
