@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTest>
+#include <QAbstractSpinBox>
 #include <QUrl>
 #include <QWindow>
 
@@ -112,6 +114,13 @@ QString FormTest::Image(const QString& name, QColor colour, int w, int h) {
 
 void FormTest::ProcessEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void TypeInto(QAbstractSpinBox* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
 }
 
 void WheelOver(QWidget* target, bool up) {

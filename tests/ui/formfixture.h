@@ -9,9 +9,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "unit1.h"
+
+class QAbstractSpinBox;
 
 // The default locale for the lifetime of the object (numbers in texts and boxes follow it).
 struct TLocaleScope {
@@ -60,6 +64,9 @@ class FormTest : public testing::Test {
 // managers offer them) dropped over the middle of `target`, handed to Qt as the windowing
 // system hands it, so that Qt's own routing and window modality apply.
 void DropFilesOn(QWidget* target, const QStringList& files);
+
+// Types `text` over the whole value of a number box and presses Enter, as a user does.
+void TypeInto(QAbstractSpinBox* box, const QString& text);
 
 // One wheel notch over the middle of `target`, down unless `up`, handed to Qt as the
 // windowing system hands it, so it reaches the widget under the mouse as real input does.

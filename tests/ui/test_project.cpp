@@ -485,12 +485,6 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
     return true;
   };
   // Typed into the box and confirmed with Enter, as a person does.
-  auto type = [&](QDoubleSpinBox* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-  };
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -500,7 +494,7 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
          FOpenFilesAnswers = {{a, b}};
          form.ImportClick();
        }},
-      {"width typed", [&] { type(form.CardSize->SpnWidth, "65"); }},
+      {"width typed", [&] { TypeInto(form.CardSize->SpnWidth, "65"); }},
       {"numbering ticked", [&] { form.CkNumbers->click(); }},
       {"three arrow steps on the height",
        [&] {

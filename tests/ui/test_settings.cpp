@@ -240,10 +240,7 @@ TEST_F(FormTest, TypedValuesStayWithinEachBoxsRange) {
   };
   form.CkNumbers->setChecked(true);
   for (const Case& c : cases) {
-    QLineEdit* field = c.box->findChild<QLineEdit*>();
-    field->selectAll();
-    QTest::keyClicks(field, c.typed);
-    QTest::keyClick(field, Qt::Key_Return);
+    TypeInto(c.box, c.typed);
     EXPECT_EQ(c.stored(), c.expected) << c.name;
   }
 }

@@ -85,10 +85,7 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   // Narrower than the main window allows (10 mm); no radius over 50 mm.
   for (const auto& [box, typed, kept] : {std::tuple{m->CardSize->SpnWidth, "5", 5.0},
                                          std::tuple{m->CardSize->SpnRadius, "80", 8.0}}) {
-    QLineEdit* field = box->findChild<QLineEdit*>();
-    field->selectAll();
-    QTest::keyClicks(field, typed);
-    QTest::keyClick(field, Qt::Key_Return);
+    TypeInto(box, typed);
     EXPECT_EQ(box->value(), kept) << typed;
   }
   m->ClearFormClick();
