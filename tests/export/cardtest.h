@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DeckDataModel.h"
-#include "guiapp.h"
+#include "testapp.h"
 #include "unitimagecache.h"
 
 class CardTest : public testing::Test {

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "DeckDataModel.h"
-#include "guiapp.h"
+#include "testapp.h"
 #include "unitimagecache.h"
 
 class DeckTest : public testing::Test {

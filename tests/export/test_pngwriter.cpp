@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "guiapp.h"
+#include "testapp.h"
 #include "pngwriter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "guiapp.h"
+#include "testapp.h"
 #include "unitimagecache.h"
 
 class ImageCacheTest : public testing::Test {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "ShapeMaskEngine.h"
-#include "guiapp.h"
+#include "testapp.h"
 
 namespace {
 
