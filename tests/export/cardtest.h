@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "DeckDataModel.h"
-#include "testapp.h"
 #include "unitimagecache.h"
 
 class CardTest : public testing::Test {

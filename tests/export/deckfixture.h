@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include "DeckDataModel.h"
-#include "testapp.h"
 #include "unitimagecache.h"
 
 class DeckTest : public testing::Test {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "testapp.h"
 #include "pngwriter.h"
 
 namespace {

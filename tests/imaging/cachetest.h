@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "testapp.h"
 #include "unitimagecache.h"
 
 class ImageCacheTest : public testing::Test {

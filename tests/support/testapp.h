@@ -1,25 +1,37 @@
-// Test executables that decode or draw need a QGuiApplication (image plug-ins, fonts).
-// Including this header in one source file of the executable creates it for the run.
+// One Qt application for a whole test run, made before the first test, on the offscreen
+// platform unless the run names one. Widgets may outlive the tests, so it is never deleted.
 #pragma once
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
+#include <utility>
 
-class GuiAppEnvironment : public testing::Environment {
+template <class TApp>
+class TestAppEnvironment : public testing::Environment {
  public:
+  using TStep = std::function<void(TApp&)>;
+  explicit TestAppEnvironment(TStep afterCreate = {}) : FAfterCreate(std::move(afterCreate)) {}
+
   void SetUp() override {
+    if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
+    static int argc = 1;  // Qt keeps both for the application's life
     static char name[] = "quillory-tests";
     static char* argv[] = {name, nullptr};
-    FApp = std::make_unique<QGuiApplication>(argc, argv);
+    TApp* app = new TApp(argc, argv);
+    if (FAfterCreate) FAfterCreate(*app);
   }
-  void TearDown() override { FApp.reset(); }
 
  private:
-  std::unique_ptr<QGuiApplication> FApp;
+  TStep FAfterCreate;
 };
 
-inline testing::Environment* const gGuiAppEnvironment = testing::AddGlobalTestEnvironment(new GuiAppEnvironment);
+// Registers the run's application; once per test program, from a namespace-scope constant:
+//   const auto* const gApp = AddTestApp<QGuiApplication>();
+// `afterCreate` runs once, right after the application is made (translations, settings).
+template <class TApp>
+testing::Environment* AddTestApp(typename TestAppEnvironment<TApp>::TStep afterCreate = {}) {
+  return testing::AddGlobalTestEnvironment(new TestAppEnvironment<TApp>(std::move(afterCreate)));
+}
