@@ -10,13 +10,11 @@
 #include "DeckDataModel.h"
 #include "clirun.h"
 #include "testfiles.h"
+#include "testimages.h"
 
 namespace {
 QString Image(const QString& name, int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(Qt::darkCyan);
-  EXPECT_TRUE(img.save(name));
-  return QDir::current().absoluteFilePath(name);
+  return QDir::current().absoluteFilePath(WriteSolidImage(name, Qt::darkCyan, w, h, QImage::Format_RGB32));
 }
 
 QString Project(const QString& name, const std::function<void(TDeckProject&)>& setUp) {

@@ -17,6 +17,7 @@
 #include "clirun.h"
 #include "printerprofiles.h"
 #include "testfiles.h"
+#include "testimages.h"
 
 namespace {
 // The CLI run with a limit set in the child just before it starts.
@@ -41,10 +42,7 @@ CliRun RunCliLimited(const QStringList& args, int resource, rlim_t limit, int wa
 }
 
 QString Image(const QString& name, int w, int h, QColor colour = Qt::darkCyan) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(colour);
-  EXPECT_TRUE(img.save(name));
-  return QDir::current().absoluteFilePath(name);
+  return QDir::current().absoluteFilePath(WriteSolidImage(name, colour, w, h, QImage::Format_RGB32));
 }
 
 QString Deck(const QString& name, const QStringList& faces,

@@ -24,12 +24,6 @@ class CardTest : public testing::Test {
   }
   QString PathOf(const QString& name) const { return FDir.filePath(name); }
 
-  static QImage Flat(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    return img;
-  }
-
   TDeckProject FProject;
 
  private:

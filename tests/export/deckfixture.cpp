@@ -9,12 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "testimages.h"
+
 QString DeckTest::Solid(const QString& name, QColor colour, int w, int h) {
-  QImage img(w, h, QImage::Format_ARGB32);
-  img.fill(colour);
-  const QString path = FDir.filePath(name);
-  EXPECT_TRUE(img.save(path));
-  return path;
+  return WriteSolidImage(PathOf(name), colour, w, h);
 }
 
 int RunTool(const QString& program, const QStringList& args, QByteArray* out) {

@@ -2,8 +2,8 @@
 // platform unless the run names one. Widgets may outlive the tests, so it is never deleted.
 #pragma once
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <functional>
 #include <utility>
