@@ -9,12 +9,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "testimages.h"
-
-QString DeckTest::Solid(const QString& name, QColor colour, int w, int h) {
-  return WriteSolidImage(PathOf(name), colour, w, h);
-}
-
 int RunTool(const QString& program, const QStringList& args, QByteArray* out) {
   // posix_spawn rather than QProcess: QProcess's child shares the parent's memory for
   // a moment and runs intercepted calls there, which leaves ThreadSanitizer blind to

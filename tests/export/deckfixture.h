@@ -2,30 +2,16 @@
 // fresh image cache, and helpers to look inside the PDF files written.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <QColor>
+#include <QByteArray>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QStringList>
 
 #include "DeckDataModel.h"
-#include "unitimagecache.h"
+#include "imagefoldertest.h"
 
-class DeckTest : public testing::Test {
+class DeckTest : public ImageFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
-    ClearImageCache();
-  }
-  void TearDown() override { ClearImageCache(); }
-
-  // A w x h PNG of one colour; returns its path.
-  QString Solid(const QString& name, QColor colour, int w = 100, int h = 140);
-  QString PathOf(const QString& name) const { return FDir.filePath(name); }
-
   TDeckProject FProject;
-
- private:
-  QTemporaryDir FDir;
 };
 
 // Runs a program and returns its exit code; -1 if it could not run or crashed.

@@ -25,7 +25,7 @@ struct SizeCase {
 };
 
 TEST_F(CardTest, PixelSizeFollowsMillimetresAndDpi) {
-  const QString src = Source("flat.png", SolidImage(10, 10, RED));
+  const QString src = Solid("flat.png", RED, 10, 10);
   const SizeCase cases[] = {
       {63.5, 88.9, 300, {750, 1050}}, {63.5, 88.9, 96, {240, 336}},
       {0.5, 88.9, 300, {12, 1050}},  // under 1 mm counts as 1 mm
@@ -50,7 +50,7 @@ TEST_F(CardTest, CornerRadiusScalesWithTheWidth) {
 // Every shape, with the default card's radius at 300 and 96 DPI: the card's alpha is
 // the shape's mask exactly.
 TEST_F(CardTest, CardIsClippedToItsShape) {
-  const QString src = Source("red.png", SolidImage(30, 40, RED));
+  const QString src = Solid("red.png", RED, 30, 40);
   for (int dpi : {300, 96}) {
     const QSize size = CardPixelSize(FProject, dpi);
     for (int s = 0; s < CARD_SHAPE_COUNT; ++s) {
@@ -229,7 +229,7 @@ TEST_F(CardTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {
 // ---- flattening ----
 
 TEST_F(CardTest, CornersAreTransparentOrWhite) {
-  const QString src = Source("red.png", SolidImage(50, 70, RED));
+  const QString src = Solid("red.png", RED, 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, true);
   for (QPoint corner : {QPoint(0, 0), QPoint(749, 0), QPoint(3, 1046), QPoint(749, 1049)}) {
@@ -252,7 +252,7 @@ TEST_F(CardTest, CornersAreTransparentOrWhite) {
 // the PDF shows no white hairline and the PNG no half-transparent border.
 TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
   FProject.CornerRadius = 0;
-  const QString src = Source("red.png", SolidImage(50, 70, RED));
+  const QString src = Solid("red.png", RED, 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, true);
   for (QPoint p : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 525), QPoint(749, 525),
@@ -263,7 +263,7 @@ TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
 }
 
 TEST_F(CardTest, TransparentSourcesStayTransparentUntilFlattened) {
-  const QString src = Source("glass.png", SolidImage(50, 70, QColor::fromRgba(qRgba(0, 0, 255, 100))));
+  const QString src = Solid("glass.png", QColor::fromRgba(qRgba(0, 0, 255, 100)), 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, true);
   EXPECT_EQ(clear.pixel(120, 168), qRgba(0, 0, 255, 100));
@@ -282,7 +282,7 @@ struct NumberedCase {
 };
 
 TEST_F(CardTest, OnlyFacesWithAValidIndexAreNumbered) {
-  const QString src = Source("green.png", SolidImage(50, 70, GREEN));
+  const QString src = Solid("green.png", GREEN, 50, 70);
   FProject.ShowCardNumbers = false;
   const QImage plain = BuildHiResCardBitmap(FProject, src, false, 11, 40, 96, true);
   const NumberedCase cases[] = {

@@ -52,7 +52,7 @@ TEST_F(CardTest, NumberTextFollowsTheStyle) {
 // the deck, exactly as the whole deck prints it.
 TEST_F(CardTest, ACardPrintedApartKeepsItsNumberInTheDeck) {
   FProject.ShowCardNumbers = true;
-  const QString face = Source("face.png", SolidImage(150, 210, qRgb(200, 60, 60)));
+  const QString face = Solid("face.png", qRgb(200, 60, 60), 150, 210);
   TDeckProject selection = FProject;
   selection.FrontImages = {face, face};
   selection.DeckNumbers = {4, 9};
@@ -195,7 +195,7 @@ TEST_F(CardTest, ANumberFarLargerThanItsCardStillDraws) {
 
 TEST_F(CardTest, NumberIsDrawnOverTheShapeNotClippedByIt) {
   // A circle card numbered at the far left: the number reaches where the circle is clear.
-  const QString src = Source("flat.png", SolidImage(20, 28, qRgb(0, 200, 0)));
+  const QString src = Solid("flat.png", qRgb(0, 200, 0), 20, 28);
   FProject.CardShape = TCardShape::csCircle;
   FProject.ShowCardNumbers = true;
   FProject.NumberPosX = 0;
