@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 #include "clirun.h"
+#include "pdftools.h"
 #include "testfiles.h"
 
 TEST(CliExport, PdfAndPngOfASmallDeck) {
@@ -17,10 +17,7 @@ TEST(CliExport, PdfAndPngOfASmallDeck) {
   const CliRun pdf = RunCli({"pdf", "small.json", "small.pdf", "--jobs", "2"});
   ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
   EXPECT_EQ(pdf.err, "");  // no terminal: no progress bar, and no notices from Qt
-  QProcess qpdf;
-  qpdf.start("qpdf", {"--check", "small.pdf"});
-  qpdf.waitForFinished();
-  EXPECT_EQ(qpdf.exitCode(), 0);
+  EXPECT_TRUE(QpdfAccepts("small.pdf"));
   EXPECT_EQ(ReadBytes("small.pdf").count("/Type /Page "), 2);
 
   const CliRun png = RunCli({"png", "small.json", "cards/out", "--backs"});
