@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "DeckDataModel.h"
+#include "programrun.h"
 #include "testfiles.h"
 #include "unitappsettings.h"
 #include "x11session.h"
@@ -20,13 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 class TProgram {
  public:
-  TProgram() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    FProcess.setProcessEnvironment(env);
-    FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProcess.start(QStringLiteral(QUILLORY_QUICK_AUTOSAVE_PROGRAM), {});
-  }
+  TProgram() { StartOnX(FProcess, QStringLiteral(QUILLORY_QUICK_AUTOSAVE_PROGRAM)); }
   ~TProgram() {
     if (FProcess.state() != QProcess::NotRunning) {
       FProcess.kill();
@@ -57,15 +52,8 @@ TEST(Recovery, AKilledRunGivesItsWorkBackAtTheNextStart) {
   // A saved deck of two cards, in a folder whose name is easy to type.
   const QString folder = QDir::current().absoluteFilePath("decks");
   QDir().mkpath(folder);
-  TDeckProject deck;
-  for (const char* name : {"one.png", "two.png"}) {
-    QImage face(500, 700, QImage::Format_RGB32);
-    face.fill(Qt::darkGreen);
-    ASSERT_TRUE(face.save(folder + "/" + name));
-    deck.FrontImages << folder + "/" + name;
-  }
   const QString deckFile = folder + "/deck.json";
-  deck.SaveToFile(deckFile);
+  TwoCardDeck(folder, Qt::darkGreen).SaveToFile(deckFile);
 
   {
     TProgram first;
@@ -118,7 +106,6 @@ TEST(Recovery, AKilledRunGivesItsWorkBackAtTheNextStart) {
   }
   ASSERT_TRUE(window.has_value()) << "the restored project is not shown";
   QThread::msleep(800);
-  QDir().mkpath(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots"));
-  x11.Grab(*window).save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/recovered-project.png"));
+  KeepScreenshot(x11.Grab(*window), "recovered-project");
   EXPECT_FALSE(QFile::exists(AutosaveFile()));  // offered once, then removed
 }

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "DeckDataModel.h"
+#include "programrun.h"
 #include "testfiles.h"
 #include "unitappsettings.h"
 #include "x11session.h"
@@ -21,11 +22,7 @@ TEST(Smoke, TheProgramStartsShowsItsWindowAndClosesCleanly) {
   ASSERT_TRUE(x11.Connected()) << "no X server: run under xvfb-run";
 
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(QStringLiteral(QUILLORY_PROGRAM), {});
+  StartOnX(program, QStringLiteral(QUILLORY_PROGRAM));
   ASSERT_TRUE(program.waitForStarted(10000));
 
   const auto window = x11.WaitForWindow("Quillory", 30s);
@@ -36,8 +33,7 @@ TEST(Smoke, TheProgramStartsShowsItsWindowAndClosesCleanly) {
   const QImage picture = x11.Grab(*window);
   ASSERT_FALSE(picture.isNull());
   EXPECT_GE(picture.width(), 1000);
-  QDir().mkpath(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots"));
-  picture.save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/smoke-main-window.png"));
+  KeepScreenshot(picture, "smoke-main-window");
 
   // The title bar and task bar show the program's own icon: a drawing, not a blank square.
   const QImage icon = x11.Icon(*window);
@@ -45,7 +41,7 @@ TEST(Smoke, TheProgramStartsShowsItsWindowAndClosesCleanly) {
   EXPECT_GE(icon.width(), 32);
   EXPECT_EQ(qAlpha(icon.pixel(0, icon.height() - 1)), 0);  // outside the cards
   EXPECT_EQ(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
-  icon.save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/smoke-window-icon.png"));
+  KeepScreenshot(icon, "smoke-window-icon");
 
   x11.RequestClose(*window);
   ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not close";
@@ -65,26 +61,16 @@ TEST(Smoke, AProjectNamedOnTheCommandLineOpensAfterTheRecoveryQuestion) {
   // crashed run left behind.
   const QString folder = QDir::current().absoluteFilePath("decks");
   QDir().mkpath(folder);
-  TDeckProject deck, lost;
-  for (const char* name : {"one.png", "two.png"}) {
-    QImage face(500, 700, QImage::Format_RGB32);
-    face.fill(Qt::darkCyan);
-    ASSERT_TRUE(face.save(folder + "/" + name));
-    deck.FrontImages << folder + "/" + name;
-  }
-  deck.SaveToFile(folder + "/deck.json");
+  TwoCardDeck(folder, Qt::darkCyan).SaveToFile(folder + "/deck.json");
+  TDeckProject lost;
   lost.FrontImages << folder + "/one.png";
   QDir().mkpath(ConfigFolder());
   lost.SaveToFile(ConfigFolder() + "/autosave.json");
 
   // Started as the desktop does for a file, here with a path relative to the working folder.
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  program.setProcessEnvironment(env);
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.setWorkingDirectory(QDir::currentPath());
-  program.start(QStringLiteral(QUILLORY_PROGRAM), {"decks/deck.json"});
+  StartOnX(program, QStringLiteral(QUILLORY_PROGRAM), {"decks/deck.json"});
   ASSERT_TRUE(program.waitForStarted(10000));
 
   // Each box is answered from the keyboard; on a loaded machine a key can reach a box
@@ -112,8 +98,7 @@ TEST(Smoke, AProjectNamedOnTheCommandLineOpensAfterTheRecoveryQuestion) {
   ASSERT_TRUE(window.has_value()) << "the project named on the command line is not shown";
   EXPECT_EQ(x11.Title(*window), "Quillory - deck.json");
   program.waitForFinished(1500);  // let it paint
-  QDir().mkpath(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots"));
-  x11.Grab(*window).save(QStringLiteral(QUILLORY_BUILD_DIR "/screenshots/opened-from-command-line.png"));
+  KeepScreenshot(x11.Grab(*window), "opened-from-command-line");
 
   // Nothing unsaved: it closes without a question, and the project is among the recent ones.
   x11.RequestClose(*window);

@@ -44,10 +44,8 @@ TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
       {{"cut", "empty.json", "out", "--svg"}, 2, "quillory-cli: option inconnue : --svg\n"},
   };
   for (const Case& c : cases) {
-    const CliRun run = RunCli(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), c.error, c.exitCode))
+        << c.args.join(' ').toStdString();
     EXPECT_TRUE(QDir("out").entryList(QDir::Files).isEmpty());
   }
 }

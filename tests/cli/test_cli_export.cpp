@@ -5,27 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
-#include "DeckDataModel.h"
 #include "clirun.h"
+#include "pdftools.h"
 #include "testfiles.h"
-
-namespace {
-QString Image(const QString& name, int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(Qt::darkCyan);
-  EXPECT_TRUE(img.save(name));
-  return QDir::current().absoluteFilePath(name);
-}
-
-QString Project(const QString& name, const std::function<void(TDeckProject&)>& setUp) {
-  TDeckProject p;
-  setUp(p);
-  p.SaveToFile(name);
-  return name;
-}
-}  // namespace
 
 TEST(CliExport, PdfAndPngOfASmallDeck) {
   const QString face = Image("face.png", 800, 1120), back = Image("back.png", 800, 1120);
@@ -34,10 +17,7 @@ TEST(CliExport, PdfAndPngOfASmallDeck) {
   const CliRun pdf = RunCli({"pdf", "small.json", "small.pdf", "--jobs", "2"});
   ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
   EXPECT_EQ(pdf.err, "");  // no terminal: no progress bar, and no notices from Qt
-  QProcess qpdf;
-  qpdf.start("qpdf", {"--check", "small.pdf"});
-  qpdf.waitForFinished();
-  EXPECT_EQ(qpdf.exitCode(), 0);
+  EXPECT_TRUE(QpdfAccepts("small.pdf"));
   EXPECT_EQ(ReadBytes("small.pdf").count("/Type /Page "), 2);
 
   const CliRun png = RunCli({"png", "small.json", "cards/out", "--backs"});
@@ -48,7 +28,7 @@ TEST(CliExport, PdfAndPngOfASmallDeck) {
 
 TEST(CliExport, ErrorsAreOneLineAndLeaveNoFile) {
   const QString face = Image("face.png", 100, 140);
-  Project("gone.json", [](TDeckProject& p) { p.FrontImages = {"/no/such/card.png"}; });
+  Deck("gone.json", {"/no/such/card.png"});
   WriteBytes("broken.json", "{\"front_images\": [");
   struct Case {
     QStringList args;
@@ -69,10 +49,8 @@ TEST(CliExport, ErrorsAreOneLineAndLeaveNoFile) {
       {{"png", "gone.json"}, 2, "quillory-cli: usage : quillory-cli png"},
   };
   for (const Case& c : cases) {
-    const CliRun run = RunCli(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), c.error, c.exitCode))
+        << c.args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists("out.pdf"));
   }
 }
@@ -87,29 +65,25 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
     int exitCode;
     QStringList shown;
   } cases[] = {
-      {Project("ok.json",
-               [&](TDeckProject& p) {
-                 p.FrontImages = {fine, coarse};
-               }),
+      {Deck("ok.json", {fine, coarse}),
        0,
        {"2 carte(s) au total\nMise en page : 2 colonne(s) x 3 rangée(s)",
         "Repères de coupe : activés\n", "• coarse.png (~80 ppp)\n"}},
-      {Project("lost.json",
-               [&](TDeckProject& p) {
-                 p.FrontImages = {fine, "/gone/lost.png"};
-                 p.BackImagePath = "/gone/back.png";  // a missing back alone is no obstacle
-               }),
+      {Deck("lost.json", {fine, "/gone/lost.png"},
+            [](TDeckProject& p) {
+              p.BackImagePath = "/gone/back.png";  // a missing back alone is no obstacle
+            }),
        1,
        {"2 fichier(s) image du projet sont introuvables", "• lost.png\n• back.png\n",
         "Image introuvable ou illisible : /gone/lost.png"}},
-      {Project("broken.json", [&](TDeckProject& p) { p.FrontImages = {broken}; }),
+      {Deck("broken.json", {broken}),
        1,
        {"Image introuvable ou illisible : " + broken}},
-      {Project("stretched.json", [&](TDeckProject& p) { p.FrontImages = {fine, wide}; }),
+      {Deck("stretched.json", {fine, wide}),
        0,
        {"Images déformées (proportions différentes de la carte) :\n• wide.png\n"}},
-      {Project("empty.json", [](TDeckProject&) {}), 1, {"Aucune carte (recto) n'a été importée."}},
-      {Project("huge.json", [&](TDeckProject& p) { p.FrontImages = {fine}, p.CardWidth = 400; }),
+      {Deck("empty.json", {}), 1, {"Aucune carte (recto) n'a été importée."}},
+      {Deck("huge.json", {fine}, [](TDeckProject& p) { p.CardWidth = 400; }),
        1,
        {"Les dimensions de carte ou les marges sont trop grandes"}},
   };
@@ -124,10 +98,8 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
   EXPECT_TRUE(RunCli({"check", "ok.json"}).out.startsWith("2 carte(s) au total\n"));
   EXPECT_FALSE(RunCli({"check", "ok.json"}).out.contains("déformées"));
   // A deck that fills its cards distorts nothing.
-  const QString filled = Project("filled.json", [&](TDeckProject& p) {
-    p.FrontImages = {fine, wide};
-    p.ImageFit = TImageFit::Fill;
-  });
+  const QString filled =
+      Deck("filled.json", {fine, wide}, [](TDeckProject& p) { p.ImageFit = TImageFit::Fill; });
   EXPECT_FALSE(RunCli({"check", filled}).out.contains("déformées"));
 }
 
@@ -135,9 +107,8 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
 // memory, and paper 65 m square with 1 mm cards once looped on empty pages forever.
 TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
   const QString face = Image("face.png", 100, 140);
-  Project("wide.json", [&](TDeckProject& p) { p.FrontImages = {face}, p.CardWidth = 1e7; });
-  Project("paper.json", [&](TDeckProject& p) {
-    p.FrontImages = {face, face};
+  Deck("wide.json", {face}, [](TDeckProject& p) { p.CardWidth = 1e7; });
+  Deck("paper.json", {face, face}, [](TDeckProject& p) {
     p.PaperWidthMM = p.PaperHeightMM = 65556;
     p.CardWidth = p.CardHeight = 1, p.Spacing = 0;
   });
@@ -155,10 +126,7 @@ TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
       {{"pdf", "paper.json", "out.pdf"}, paper},
   };
   for (const Case& c : cases) {
-    const CliRun run = RunCli(c.args);
-    EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), c.error)) << c.args.join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(c.args[2])) << c.args.join(' ').toStdString();
   }
   const CliRun check = RunCli({"check", "paper.json"});
@@ -213,10 +181,8 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
        "quillory-cli: Impossible de créer le fichier « no/such/folder/out.pdf »"},
   };
   for (const Bad& c : bad) {
-    const CliRun run = RunCli(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith(c.error)) << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), c.error, c.exitCode))
+        << c.args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists("out.pdf"));
   }
 }

@@ -65,10 +65,8 @@ TEST(CliNew, RefusesBadInputWithOneLineAndWritesNothing) {
       {{"frobnicate"}, 2, "quillory-cli: commande inconnue : frobnicate"},
   };
   for (const Case& c : cases) {
-    const CliRun run = RunCli(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.error))) << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), QString::fromUtf8(c.error), c.exitCode))
+        << c.args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists("out.json"));
   }
   EXPECT_EQ(ReadBytes("kept.json"), "precious");

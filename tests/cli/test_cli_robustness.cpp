@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <csignal>
 
-#include "DeckDataModel.h"
 #include "clirun.h"
 #include "printerprofiles.h"
 #include "testfiles.h"
@@ -21,39 +20,14 @@
 namespace {
 // The CLI run with a limit set in the child just before it starts.
 CliRun RunCliLimited(const QStringList& args, int resource, rlim_t limit, int waitMs = 120000) {
-  QProcess p;
-  p.setChildProcessModifier([resource, limit] {
+  const auto setLimit = [resource, limit] {
     // Beyond the size limit a write fails with EFBIG instead of killing the process,
     // as a full disk fails it.
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit value{limit, limit};
     setrlimit(resource, &value);
-  });
-  p.start(QStringLiteral(QUILLORY_CLI), args);
-  if (!p.waitForFinished(waitMs)) {
-    p.kill();
-    p.waitForFinished();
-    return {-1, {}, {}};
-  }
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString Image(const QString& name, int w, int h, QColor colour = Qt::darkCyan) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(colour);
-  EXPECT_TRUE(img.save(name));
-  return QDir::current().absoluteFilePath(name);
-}
-
-QString Deck(const QString& name, const QStringList& faces,
-             const std::function<void(TDeckProject&)>& setUp = {}) {
-  TDeckProject p;
-  p.FrontImages = faces;
-  if (setUp) setUp(p);
-  p.SaveToFile(name);
-  return QDir::current().absoluteFilePath(name);
+  };
+  return RunCli(args, setLimit, waitMs);
 }
 
 QStringList FilesIn(const QString& folder) {
@@ -92,11 +66,8 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
     const QByteArray old = ReadBytes(c.target);
     const CliRun run = RunCliLimited(c.args, RLIMIT_FSIZE, 300);
     const std::string what = c.args.join(' ').toStdString();
-    EXPECT_EQ(run.exitCode, 1) << what;
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("quillory-cli: Disque plein : impossible "
-                                                  "d'écrire « ")))
-        << what << ": " << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(run, "quillory-cli: Disque plein : impossible d'écrire « "))
+        << what;
     EXPECT_EQ(ReadBytes(c.target), old) << what;
     EXPECT_EQ(FilesIn(folder), before) << what;
   }
@@ -136,14 +107,8 @@ TEST(CliRobustness, AnOutputThatIsAnInputOrASpecialFileIsRefused) {
       {{"png", project, ""}, "Aucun dossier de destination indiqué."},
       {{"cut", project, ""}, "Aucun dossier de destination indiqué."},
   };
-  for (const Case& c : cases) {
-    const CliRun run = RunCli(c.args);
-    const std::string what = c.args.join(' ').toStdString();
-    EXPECT_EQ(run.exitCode, 1) << what;
-    EXPECT_TRUE(run.err.startsWith("quillory-cli: ") && run.err.contains(c.error))
-        << what << ": " << run.err.toStdString();
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-  }
+  for (const Case& c : cases)
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), c.error)) << c.args.join(' ').toStdString();
   EXPECT_EQ(ReadBytes(project), deckBytes);
   EXPECT_EQ(ReadBytes(face), faceBytes);
   struct stat st {};

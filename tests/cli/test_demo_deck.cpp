@@ -8,6 +8,7 @@
 
 #include "DeckDataModel.h"
 #include "clirun.h"
+#include "pdftools.h"
 #include "testfiles.h"
 
 namespace {
@@ -31,11 +32,7 @@ int Unlikeness(const QString& a, const QString& b) {
 }
 
 QImage Page(const QString& pdf, int page) {
-  const QString n = QString::number(page), prefix = pdf + "-" + n;
-  QProcess p;
-  p.start("pdftoppm", {"-png", "-r", "30", "-f", n, "-l", n, "-singlefile", pdf, prefix});
-  p.waitForFinished(60000);
-  return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+  return RenderPdfPage(pdf, page, 30).convertToFormat(QImage::Format_RGB32);
 }
 
 // Where the pixels of about this colour lie on the page, and how many there are.

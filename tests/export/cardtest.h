@@ -2,37 +2,10 @@
 // a default project and an empty image cache.
 #pragma once
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include "DeckDataModel.h"
-#include "guiapp.h"
-#include "unitimagecache.h"
+#include "imagefoldertest.h"
 
-class CardTest : public testing::Test {
+class CardTest : public ImageFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
-    ClearImageCache();
-  }
-  void TearDown() override { ClearImageCache(); }
-
-  // Writes a PNG of `image` and returns its path.
-  QString Source(const QString& name, const QImage& image) {
-    const QString path = FDir.filePath(name);
-    EXPECT_TRUE(image.save(path, "png"));
-    return path;
-  }
-  QString PathOf(const QString& name) const { return FDir.filePath(name); }
-
-  static QImage Flat(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(colour);
-    return img;
-  }
-
   TDeckProject FProject;
-
- private:
-  QTemporaryDir FDir;
 };

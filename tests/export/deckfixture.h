@@ -2,39 +2,17 @@
 // fresh image cache, and helpers to look inside the PDF files written.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <QColor>
-#include <QImage>
-#include <QTemporaryDir>
+#include <QByteArray>
 
 #include "DeckDataModel.h"
-#include "guiapp.h"
-#include "unitimagecache.h"
+#include "imagefoldertest.h"
+#include "pdftools.h"
 
-class DeckTest : public testing::Test {
+class DeckTest : public ImageFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
-    ClearImageCache();
-  }
-  void TearDown() override { ClearImageCache(); }
-
-  // A w x h PNG of one colour; returns its path.
-  QString Solid(const QString& name, QColor colour, int w = 100, int h = 140);
-  QString PathOf(const QString& name) const { return FDir.filePath(name); }
-
   TDeckProject FProject;
-
- private:
-  QTemporaryDir FDir;
 };
 
-// Runs a program and returns its exit code; -1 if it could not run or crashed.
-int RunTool(const QString& program, const QStringList& args, QByteArray* out = nullptr);
-// `qpdf --check` accepts the file.
-bool QpdfAccepts(const QString& pdf);
-// The page of the PDF rendered by pdftoppm at `dpi`.
-QImage RenderPdfPage(const QString& pdf, int page, int dpi);
 // Number of times `needle` occurs in `haystack`.
 int Occurrences(const QByteArray& haystack, const QByteArray& needle);
 // The content stream of the n-th page (from 1), as the writer lays it out.

@@ -19,11 +19,6 @@ bool Near(QRgb a, QColor b, int tolerance = 40) {
          std::abs(qBlue(a) - b.blue()) <= tolerance;
 }
 
-QString Save(const QImage& image, const QString& path) {
-  EXPECT_TRUE(image.save(path, "png"));
-  return path;
-}
-
 // A w x h image of `outside` with the rectangle `inner` filled in `inside`.
 QImage Framed(int w, int h, QRect inner, QColor outside, QColor inside) {
   QImage img(w, h, QImage::Format_ARGB32);
@@ -78,7 +73,7 @@ TEST(Bleed, TheSummarySaysTheBleedAndWhenItIsCutShort) {
 TEST_F(DeckTest, TheBandShowsThePictureOutsideTheCropAtTheCardsScale) {
   QImage img = Framed(300, 420, QRect(65, 95, 170, 230), Qt::blue, Qt::green);
   QPainter(&img).fillRect(QRect(75, 105, 150, 210), Qt::red);
-  FProject.FrontImages << Save(img, PathOf("framed.png"));
+  FProject.FrontImages << Source("framed.png", img);
   FProject.CropBoxesFront.SetBox(FProject.FrontImages[0], MakeCropBox(0.25, 0.25, 0.75, 0.75));
   FProject.BleedMM = 3;
   FProject.Spacing = 6;
@@ -107,8 +102,7 @@ TEST_F(DeckTest, TheBandShowsThePictureOutsideTheCropAtTheCardsScale) {
 // the left of a blue picture come back as red next to the card and blue further out,
 // never as one stretched colour and never white.
 TEST_F(DeckTest, WithoutRoomTheBandMirrorsTheEdge) {
-  FProject.FrontImages << Save(Framed(100, 140, QRect(0, 0, 2, 140), Qt::blue, Qt::red),
-                               PathOf("edge.png"));
+  FProject.FrontImages << Source("edge.png", Framed(100, 140, QRect(0, 0, 2, 140), Qt::blue, Qt::red));
   FProject.BleedMM = 3;
   FProject.Spacing = 6;
   FProject.CornerRadius = 5;
@@ -182,8 +176,7 @@ TEST_F(DeckTest, ABleedThatTheSpacingCutsToNothingPrintsAsWithout) {
 // A picture made for a 63.5 x 88.9 mm card with 3 mm of bleed, at 10 pixels per mm: the
 // card red, its bleed blue. Without a crop box the card is the inner part.
 TEST_F(DeckTest, ImagesWithTheirOwnBleedPutTheInnerCardOnTheCard) {
-  FProject.FrontImages << Save(Framed(695, 949, QRect(30, 30, 635, 889), Qt::blue, Qt::red),
-                               PathOf("printshop.png"));
+  FProject.FrontImages << Source("printshop.png", Framed(695, 949, QRect(30, 30, 635, 889), Qt::blue, Qt::red));
   FProject.SourceBleedMM = 3;
   FProject.ShowCropMarks = false;
   const double x0 = (210 - (2 * 63.5 + 2)) / 2, y0 = 10;

@@ -10,19 +10,11 @@
 #include "cardtest.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
+#include "testimages.h"
 
 namespace {
 
 constexpr QRgb RED = 0xffff0000u, GREEN = 0xff00ff00u, BLUE = 0xff0000ffu, WHITE = 0xffffffffu;
-
-// Red top-left, green top-right, blue bottom-left, white bottom-right.
-QImage Quadrants(int w, int h) {
-  QImage img(w, h, QImage::Format_ARGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      img.setPixel(x, y, (y < h / 2) ? (x < w / 2 ? RED : GREEN) : (x < w / 2 ? BLUE : WHITE));
-  return img;
-}
 
 // ---- sizes and radius ----
 
@@ -33,7 +25,7 @@ struct SizeCase {
 };
 
 TEST_F(CardTest, PixelSizeFollowsMillimetresAndDpi) {
-  const QString src = Source("flat.png", Flat(10, 10, RED));
+  const QString src = Solid("flat.png", RED, 10, 10);
   const SizeCase cases[] = {
       {63.5, 88.9, 300, {750, 1050}}, {63.5, 88.9, 96, {240, 336}},
       {0.5, 88.9, 300, {12, 1050}},  // under 1 mm counts as 1 mm
@@ -58,7 +50,7 @@ TEST_F(CardTest, CornerRadiusScalesWithTheWidth) {
 // Every shape, with the default card's radius at 300 and 96 DPI: the card's alpha is
 // the shape's mask exactly.
 TEST_F(CardTest, CardIsClippedToItsShape) {
-  const QString src = Source("red.png", Flat(30, 40, RED));
+  const QString src = Solid("red.png", RED, 30, 40);
   for (int dpi : {300, 96}) {
     const QSize size = CardPixelSize(FProject, dpi);
     for (int s = 0; s < CARD_SHAPE_COUNT; ++s) {
@@ -90,7 +82,7 @@ struct CropChoiceCase {
 };
 
 TEST_F(CardTest, CropBoxIsChosenByTheCardsRole) {
-  const QString src = Source("quad.png", Quadrants(100, 100));
+  const QString src = Source("quad.png", Quadrants(100, 100, QImage::Format_ARGB32));
   const CropChoiceCase cases[] = {
       {"FaceOwnBox", false, false, true, true, GREEN},
       {"FaceNoBox", false, false, false, true, 0},
@@ -237,7 +229,7 @@ TEST_F(CardTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {
 // ---- flattening ----
 
 TEST_F(CardTest, CornersAreTransparentOrWhite) {
-  const QString src = Source("red.png", Flat(50, 70, RED));
+  const QString src = Solid("red.png", RED, 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, true);
   for (QPoint corner : {QPoint(0, 0), QPoint(749, 0), QPoint(3, 1046), QPoint(749, 1049)}) {
@@ -260,7 +252,7 @@ TEST_F(CardTest, CornersAreTransparentOrWhite) {
 // the PDF shows no white hairline and the PNG no half-transparent border.
 TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
   FProject.CornerRadius = 0;
-  const QString src = Source("red.png", Flat(50, 70, RED));
+  const QString src = Solid("red.png", RED, 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, true);
   for (QPoint p : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 525), QPoint(749, 525),
@@ -271,7 +263,7 @@ TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
 }
 
 TEST_F(CardTest, TransparentSourcesStayTransparentUntilFlattened) {
-  const QString src = Source("glass.png", Flat(50, 70, qRgba(0, 0, 255, 100)));
+  const QString src = Solid("glass.png", QColor::fromRgba(qRgba(0, 0, 255, 100)), 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, true);
   EXPECT_EQ(clear.pixel(120, 168), qRgba(0, 0, 255, 100));
@@ -290,7 +282,7 @@ struct NumberedCase {
 };
 
 TEST_F(CardTest, OnlyFacesWithAValidIndexAreNumbered) {
-  const QString src = Source("green.png", Flat(50, 70, GREEN));
+  const QString src = Solid("green.png", GREEN, 50, 70);
   FProject.ShowCardNumbers = false;
   const QImage plain = BuildHiResCardBitmap(FProject, src, false, 11, 40, 96, true);
   const NumberedCase cases[] = {

@@ -7,13 +7,9 @@
 
 #include "cardtest.h"
 #include "pdfexport.h"
+#include "testimages.h"
 
 namespace {
-
-int ColourDistance(QRgb a, QRgb b) {
-  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                   std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-}
 
 struct LayoutCase {
   int H;
@@ -56,7 +52,7 @@ TEST_F(CardTest, NumberTextFollowsTheStyle) {
 // the deck, exactly as the whole deck prints it.
 TEST_F(CardTest, ACardPrintedApartKeepsItsNumberInTheDeck) {
   FProject.ShowCardNumbers = true;
-  const QString face = Source("face.png", Flat(150, 210, qRgb(200, 60, 60)));
+  const QString face = Solid("face.png", qRgb(200, 60, 60), 150, 210);
   TDeckProject selection = FProject;
   selection.FrontImages = {face, face};
   selection.DeckNumbers = {4, 9};
@@ -92,7 +88,7 @@ TEST_F(CardTest, NumberBackgroundBoxSitsAroundTheText) {
   FProject.ShowNumberBg = true;
   FProject.NumberBgColor = "#102030";
   FProject.NumberTextColor = "#ffffff";
-  QImage card = Flat(750, 1050, qRgb(250, 250, 250));
+  QImage card = SolidImage(750, 1050, qRgb(250, 250, 250));
   DrawCardNumber(card, FProject, 2, 54);
   const TCardNumberLayout l = CardNumberLayout(750, 1050, FProject, 2, 54);
   const QRgb bg = qRgb(0x10, 0x20, 0x30);
@@ -123,7 +119,7 @@ TEST_F(CardTest, NumberOutlineStaysAroundTheText) {
   FProject.NumberTextColor = "#ff0000";
   const QRgb ground = qRgb(0, 128, 255);
   for (int h : {1050, 100}) {
-    QImage card = Flat(h * 5 / 7, h, ground);
+    QImage card = SolidImage(h * 5 / 7, h, ground);
     DrawCardNumber(card, FProject, 2, 54);
     const TCardNumberLayout l = CardNumberLayout(card.width(), h, FProject, 2, 54);
     const QRect reach(l.Tx - l.StrokeW, l.Ty - l.StrokeW, l.TextSz.width() + 2 * l.StrokeW,
@@ -154,7 +150,7 @@ TEST_F(CardTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
       for (int h : {1050, 336, 100}) {
         FProject.NumberFontSize = fontSize;
         FProject.NumberPosX = fontSize > 100 ? 0 : 50;
-        QImage card = Flat(h * 5 / 7, h, ground);
+        QImage card = SolidImage(h * 5 / 7, h, QColor::fromRgba(ground));
         QImage reference = card;
         DrawCardNumber(card, FProject, 26, 54);
         const TCardNumberLayout l = CardNumberLayout(card.width(), h, FProject, 26, 54);
@@ -191,7 +187,7 @@ TEST_F(CardTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
 TEST_F(CardTest, ANumberFarLargerThanItsCardStillDraws) {
   for (const double fontSize : {2e4, 1e6, 1e300}) {
     FProject.NumberFontSize = fontSize;
-    QImage card = Flat(750, 1050, qRgb(40, 160, 220));
+    QImage card = SolidImage(750, 1050, qRgb(40, 160, 220));
     EXPECT_NO_THROW(DrawCardNumber(card, FProject, 0, 1)) << fontSize;
     EXPECT_EQ(card.size(), QSize(750, 1050));
   }
@@ -199,7 +195,7 @@ TEST_F(CardTest, ANumberFarLargerThanItsCardStillDraws) {
 
 TEST_F(CardTest, NumberIsDrawnOverTheShapeNotClippedByIt) {
   // A circle card numbered at the far left: the number reaches where the circle is clear.
-  const QString src = Source("flat.png", Flat(20, 28, qRgb(0, 200, 0)));
+  const QString src = Solid("flat.png", qRgb(0, 200, 0), 20, 28);
   FProject.CardShape = TCardShape::csCircle;
   FProject.ShowCardNumbers = true;
   FProject.NumberPosX = 0;

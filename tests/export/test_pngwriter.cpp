@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "guiapp.h"
 #include "pngwriter.h"
 
 namespace {

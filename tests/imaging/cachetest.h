@@ -2,27 +2,21 @@
 // after each test, with its budget restored.
 #pragma once
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <cstdint>
 
-#include "guiapp.h"
-#include "unitimagecache.h"
+#include "imagefoldertest.h"
 
-class ImageCacheTest : public testing::Test {
+class ImageCacheTest : public ImageFolderTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
     FBudget = ImageCacheBudget();
-    ClearImageCache();
+    ImageFolderTest::SetUp();
   }
   void TearDown() override {
     SetImageCacheBudget(FBudget);
-    ClearImageCache();
+    ImageFolderTest::TearDown();
   }
-  QString PathOf(const QString& name) const { return FDir.filePath(name); }
 
  private:
-  QTemporaryDir FDir;
   std::int64_t FBudget = 0;
 };

@@ -1,17 +1,10 @@
-// Image files made on the fly for the imaging tests: every format of the import dialog,
-// photos with an orientation tag, CMYK JPEG, and broken files.
+// Image files made on the fly for the imaging tests: photos with an orientation tag,
+// CMYK JPEG, chroma sampling Qt never writes, and broken files.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-// Saves `image` in `format` ("png", "jpeg", "bmp", "tiff"); fails the test on error.
-void SaveImage(const QImage& image, const QString& path, const char* format, int quality = -1);
-
-// An image of four flat quadrants: red top-left, green top-right, blue bottom-left,
-// white bottom-right.
-QImage Quadrants(int w, int h, QImage::Format format = QImage::Format_RGB32);
 
 // A JPEG of `image` carrying an EXIF orientation tag (1 ... 8).
 QByteArray JpegWithOrientation(const QImage& image, int orientation);
@@ -29,6 +22,3 @@ QByteArray PngWithOrientation(const QImage& image, int orientation);
 
 // A PNG whose header claims `w` x `h` pixels but that holds a 1 x 1 image.
 QByteArray PngClaimingSize(quint32 w, quint32 h);
-
-// Colour distance: the largest difference between the channels, alpha included.
-int ColourDistance(QRgb a, QRgb b);

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "ShapeMaskEngine.h"
-#include "guiapp.h"
 
 namespace {
 

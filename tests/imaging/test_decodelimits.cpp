@@ -12,6 +12,7 @@
 #include "imagehealth.h"
 #include "imagingfixtures.h"
 #include "testfiles.h"
+#include "testimages.h"
 
 namespace {
 struct DecodeLimitGuard {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cachetest.h"
-#include "imagingfixtures.h"
+#include "testimages.h"
 
 namespace {
 

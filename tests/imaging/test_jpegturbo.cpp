@@ -12,6 +12,7 @@
 #include "imagedecode.h"
 #include "imagingfixtures.h"
 #include "jpegturbo.h"
+#include "testimages.h"
 
 namespace {
 

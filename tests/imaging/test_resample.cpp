@@ -2,8 +2,8 @@
 // growing, and no colour bleeding from transparent pixels.
 #include <gtest/gtest.h>
 
-#include "imagingfixtures.h"
 #include "resample.h"
+#include "testimages.h"
 
 namespace {
 

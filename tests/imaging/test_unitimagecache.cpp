@@ -11,6 +11,7 @@
 #include "imagedecode.h"
 #include "imagingfixtures.h"
 #include "testfiles.h"
+#include "testimages.h"
 
 namespace {
 
