@@ -12,38 +12,25 @@
 
 #include "cardlistwidget.h"
 #include "qtfrench.h"
+#include "testapp.h"
 #include "safeapplication.h"
 #include "unitimagecache.h"
 
-namespace {
-// One QApplication for the whole test run, on the offscreen platform.
-class WidgetAppEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "quillory-ui-tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-      new TSafeApplication(argc, argv);    // as the program does
-      InstallQtFrenchTranslations(*qApp);  // as the program does
-    }
-    TForm1::UpdateCheckUrl = QUrl();  // no window of the tests asks the internet
-  }
-};
-const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new WidgetAppEnvironment);
-}  // namespace
+// The run's application, as the program makes it: no window of the tests asks the internet.
+const auto* const gApp = AddTestApp<TSafeApplication>([](TSafeApplication& app) {
+  InstallQtFrenchTranslations(app);
+  TForm1::UpdateCheckUrl = QUrl();
+});
 
 void FormTest::SetUp() {
-  ASSERT_TRUE(FDir.isValid());
-  ClearImageCache();
+  ImageFolderTest::SetUp();
   // Tests of one run share a HOME: each starts without settings or recovery files.
   QDir(ConfigFolder()).removeRecursively();
 }
 
 void FormTest::TearDown() {
   FForm.reset();
-  ClearImageCache();
+  ImageFolderTest::TearDown();
   EXPECT_TRUE(FAnswers.empty()) << FAnswers.size() << " scripted answers were not used";
 }
 
@@ -101,15 +88,6 @@ TForm1& FormTest::FormWithDeck(const QStringList& faces) {
   form.FProject.FrontImages = faces;
   form.RefreshAllUIFromProject();
   return form;
-}
-
-QString FormTest::Image(const QString& name, QColor colour, int w, int h) {
-  QImage img(w, h, QImage::Format_ARGB32);
-  img.fill(colour);
-  const QString path = FDir.filePath(name);
-  QDir().mkpath(QFileInfo(path).path());
-  EXPECT_TRUE(img.save(path));
-  return path;
 }
 
 void FormTest::ProcessEvents() {

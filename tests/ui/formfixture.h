@@ -1,5 +1,5 @@
-// Shared by the window tests: the QApplication, a real TForm1 whose dialogs answer
-// from a script, and a record of every message box it showed.
+// Shared by the window tests: a real TForm1 whose dialogs answer from a script, a record
+// of every message box it showed, and the input helpers the window tests use.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "imagefoldertest.h"
 #include "unit1.h"
 
 class QAbstractSpinBox;
@@ -24,7 +25,7 @@ struct TLocaleScope {
   QLocale FBefore;
 };
 
-class FormTest : public testing::Test {
+class FormTest : public ImageFolderTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -49,15 +50,15 @@ class FormTest : public testing::Test {
   TForm1& FormWithDeck(const QStringList& faces);
   void RecreateForm();
   // A w x h PNG of one colour in the test's folder; returns its path.
-  QString Image(const QString& name, QColor colour, int w = 60, int h = 84);
-  QString PathOf(const QString& name) const { return FDir.filePath(name); }
+  QString Image(const QString& name, QColor colour, int w = 60, int h = 84) {
+    return Solid(name, colour, w, h);
+  }
   // Lets queued events (repaints, timers due now) run.
   static void ProcessEvents();
 
  private:
   void ScriptDialogs(TDialogs& dialogs);
   std::unique_ptr<TForm1> FForm;
-  QTemporaryDir FDir;
 };
 
 // A file manager's drag of `files` (local URLs, and their paths as text, as file

@@ -78,9 +78,7 @@ class CropEditorTest : public FormTest {
 TEST_F(CropEditorTest, ImageIsScaledToFitTheDisplayAreaEnlargingSmallOnes) {
   // An unreadable file stands in as a white 400 x 300 area.
   WriteBytes(PathOf("broken.png"), "not an image");
-  QImage big(4000, 3000, QImage::Format_RGB32);
-  big.fill(Qt::gray);
-  ASSERT_TRUE(big.save(PathOf("big.jpg"), "JPG", 90));
+  Image("big.jpg", Qt::gray, 4000, 3000);
   const struct {
     QString path;
     QSize display;

@@ -49,12 +49,8 @@ class StandardDialogs : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     ASSERT_TRUE(FFolder.isValid());
-    for (const char* name : {"A.PNG", "b.JPG", "c.bmp", "d.tif", "e.jpeg"}) {
-      QImage img(8, 8, QImage::Format_RGB32);
-      img.fill(Qt::red);
-      ASSERT_TRUE(img.save(FFolder.filePath(name),
-                           QFileInfo(name).suffix().toLower() == "jpeg" ? "JPG" : nullptr));
-    }
+    for (const char* name : {"A.PNG", "b.JPG", "c.bmp", "d.tif", "e.jpeg"})
+      WriteSolidImage(FFolder.filePath(name), Qt::red, 8, 8);
     for (const char* name : {"notes.txt", "DECK.JSON", "other.json", "README"}) {
       QFile f(FFolder.filePath(name));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
