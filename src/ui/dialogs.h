@@ -24,12 +24,13 @@ struct TMessageBoxCall {
 };
 
 struct TFileDialogCall {
-  QString Title;
-  QString Filter;      // "Description|*.a;*.b|Other|*.*", as the program describes it
-  QString InitialDir;  // empty: the platform's choice
-  QString DefaultExt;  // save dialogs: added when the name has no extension
+  // Brace-initialised with only the first members a call needs; the rest keep these.
+  QString Title{};
+  QString Filter{};      // "Description|*.a;*.b|Other|*.*", as the program describes it
+  QString InitialDir{};  // empty: the platform's choice
+  QString DefaultExt{};  // save dialogs: added when the name has no extension
   bool Multiple = false;
-  QString FileName;    // save dialogs: the name suggested, in InitialDir
+  QString FileName{};    // save dialogs: the name suggested, in InitialDir
 };
 
 class TDialogs {

@@ -570,9 +570,10 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
     ASSERT_EQ(c.where != Onto, list->itemAt(at) == nullptr) << c.from << " to " << c.row;
     form.LstImagesDragDrop(form.LstImages, at);
     EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck) << c.from << " to " << c.row;
-    if (QString(c.filter).isEmpty() && FileNames(files) != c.deck)
+    if (QString(c.filter).isEmpty() && FileNames(files) != c.deck) {
       EXPECT_EQ(FileNames(form.FProject.FrontImages)[form.LstImages->currentRow()],
                 FileNames(files)[c.from]);
+    }
   }
   // A drag from elsewhere never reorders.
   TForm1& form = Form();

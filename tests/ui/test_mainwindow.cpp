@@ -104,10 +104,11 @@ TEST_F(FormTest, PlacementFollowsTheSettingsWithinTheScreen) {
     const QRect g = Form().geometry();
     const QSize size = c.size.boundedTo(room);
     EXPECT_EQ(g.size(), size);
-    if (c.topLeft)
+    if (c.topLeft) {
       EXPECT_EQ(g.topLeft(), *c.topLeft);
-    else if (size == c.size)
+    } else if (size == c.size) {
       EXPECT_EQ(g.center(), screen.center());
+    }
     QFile::remove(SettingsFileName());
   }
   // Too large for this screen, or saved on a larger one: the window fits the screen.

@@ -439,7 +439,9 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
     EXPECT_EQ(shot.pixelColor(frame), QColor(0xf0, 0xb0, 0x00)) << frame.x() << "," << frame.y();
   EXPECT_EQ(shot.pixelColor(popup.width() / 2, popup.height() / 2), GREEN);
   // Drawn as opaque pixels: the card's cut corner keeps its colour, not the frame's.
-  if (card.width() == 320) EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
+  if (card.width() == 320) {
+    EXPECT_EQ(shot.pixelColor(6, 6), GREEN);
+  }
   // The zoom over the window, as the user sees them together.
   QPixmap together = form.grab();
   QPainter(&together).drawPixmap(popup.topLeft() - form.geometry().topLeft(),
