@@ -102,7 +102,8 @@ TEST_F(DeckTest, TheBandShowsThePictureOutsideTheCropAtTheCardsScale) {
 // the left of a blue picture come back as red next to the card and blue further out,
 // never as one stretched colour and never white.
 TEST_F(DeckTest, WithoutRoomTheBandMirrorsTheEdge) {
-  FProject.FrontImages << Source("edge.png", Framed(100, 140, QRect(0, 0, 2, 140), Qt::blue, Qt::red));
+  FProject.FrontImages << Source("edge.png",
+                                 Framed(100, 140, QRect(0, 0, 2, 140), Qt::blue, Qt::red));
   FProject.BleedMM = 3;
   FProject.Spacing = 6;
   FProject.CornerRadius = 5;
@@ -176,7 +177,8 @@ TEST_F(DeckTest, ABleedThatTheSpacingCutsToNothingPrintsAsWithout) {
 // A picture made for a 63.5 x 88.9 mm card with 3 mm of bleed, at 10 pixels per mm: the
 // card red, its bleed blue. Without a crop box the card is the inner part.
 TEST_F(DeckTest, ImagesWithTheirOwnBleedPutTheInnerCardOnTheCard) {
-  FProject.FrontImages << Source("printshop.png", Framed(695, 949, QRect(30, 30, 635, 889), Qt::blue, Qt::red));
+  FProject.FrontImages << Source(
+      "printshop.png", Framed(695, 949, QRect(30, 30, 635, 889), Qt::blue, Qt::red));
   FProject.SourceBleedMM = 3;
   FProject.ShowCropMarks = false;
   const double x0 = (210 - (2 * 63.5 + 2)) / 2, y0 = 10;

@@ -97,7 +97,8 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
       {"\"image_fit\": 1", [](auto& p) { return p.ImageFit == TImageFit::Stretch; }},
       {"\"spacing_y_mm\": 80", [](auto& p) { return p.SpacingY() == SPACING_Y_MAX_MM; }},
       {"\"spacing\": 3", [](auto& p) { return p.SpacingY() == 3; }},  // rows follow columns
-      {"\"print_scale_x_pct\": 90", [](auto& p) { return p.PrintScaleXPct == PRINT_SCALE_MIN_PCT; }},
+      {"\"print_scale_x_pct\": 90",
+       [](auto& p) { return p.PrintScaleXPct == PRINT_SCALE_MIN_PCT; }},
       {"\"print_scale_y_pct\": 120",
        [](auto& p) { return p.PrintScaleYPct == PRINT_SCALE_MAX_PCT; }},
       {"\"print_mode\": \"sideways\"", [](auto& p) { return p.PrintMode == TPrintMode::Duplex; }},

@@ -408,7 +408,8 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
       {"wider", [&] { form.CardSize->SpnWidth->setValue(72); }, "Personnalisé"},
       {"back to its width", [&] { form.CardSize->SpnWidth->setValue(70); }, "Tarot Hexa"},
       {"another shape", [&] { form.CardSize->CmbShape->setCurrentIndex(0); }, "Personnalisé"},
-      {"its shape again", [&] { form.CardSize->CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
+      {"its shape again",
+       [&] { form.CardSize->CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
        "Tarot Hexa"},
   };
   for (const auto& e : edits) {

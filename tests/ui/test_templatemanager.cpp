@@ -110,7 +110,8 @@ TEST_F(TemplateManagerTest, TheWheelChangesAFieldOnlyOnceItHasTheFocus) {
     QWidget* underMouse;  // a number box's text field is what the mouse is over
     std::function<double()> value;
   } cases[] = {
-      {"shape", m->CardSize->CmbShape, m->CardSize->CmbShape, [&] { return double(m->CardSize->CmbShape->currentIndex()); }},
+      {"shape", m->CardSize->CmbShape, m->CardSize->CmbShape,
+       [&] { return double(m->CardSize->CmbShape->currentIndex()); }},
       {"width", m->CardSize->SpnWidth, m->CardSize->SpnWidth->findChild<QLineEdit*>(),
        [&] { return m->CardSize->SpnWidth->value(); }},
       {"radius", m->CardSize->SpnRadius, m->CardSize->SpnRadius->findChild<QLineEdit*>(),
