@@ -6,6 +6,7 @@ Each test script runs under xvfb-run and dbus-run-session, with its own HOME, XD
 folders and current directory, so it never touches a real configuration."""
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -115,18 +116,25 @@ class Session:
                 self.process.kill()
                 self.process.wait()
 
-    def make_deck(self, colours):
-        """A project of plain images, one per (name, colour), sharp enough for the
-        default 63 x 88 mm card; returns its path and the faces' paths."""
+    def make_deck(self, colours, size=(760, 1060), **members):
+        """A project of plain images, one per (name, colour), of `size` pixels (sharp
+        enough for the default 63 x 88 mm card), with the project members given set in
+        its file; returns its path and the faces' paths."""
         from PIL import Image
         folder = self.folder("deck")
         faces = []
         for name, colour in colours:
             path = os.path.join(folder, name)
-            Image.new("RGB", (760, 1060), colour).save(path)
+            Image.new("RGB", size, colour).save(path)
             faces.append(path)
         deck = os.path.join(folder, "deck.json")
         self.cli("new", deck, *faces)
+        if members:
+            with open(deck, encoding="utf-8-sig") as f:
+                project = json.load(f)
+            project.update(members)
+            with open(deck, "w", encoding="utf-8") as f:
+                json.dump(project, f)
         return deck, faces
 
     def start_with(self, deck):

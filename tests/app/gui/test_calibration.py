@@ -2,7 +2,6 @@
 the real menu, saved through the save dialog, announced by a box, and written for
 the project's paper (US Letter here) and flip mode (short edge)."""
 
-import json
 import os
 import subprocess
 
@@ -10,12 +9,8 @@ from quillorygui import check, click, find, key, nodes, run, screenshot, type_te
 
 
 def test(args, session):
-    deck, _ = session.make_deck((("a.png", (220, 60, 60)),))
-    with open(deck, encoding="utf-8-sig") as f:
-        project = json.load(f)
-    project.update(paper_width_mm=215.9, paper_height_mm=279.4, flip_short_edge=True)
-    with open(deck, "w", encoding="utf-8") as f:
-        json.dump(project, f)
+    deck, _ = session.make_deck((("a.png", (220, 60, 60)),),
+                                paper_width_mm=215.9, paper_height_mm=279.4, flip_short_edge=True)
     app, main = session.start_with(deck)
 
     # Qt leaves popup menus out of the accessibility tree: the entry is reached with the

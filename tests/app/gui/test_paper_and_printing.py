@@ -18,19 +18,9 @@ FACES = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (220, 160, 0), (150, 0, 15
 
 
 def make_deck(session):
-    folder = session.folder("deck")
-    faces = []
-    for i, colour in enumerate(FACES):
-        path = os.path.join(folder, "mini%d.png" % (i + 1))
-        Image.new("RGB", (520, 800), colour).save(path)
-        faces.append(path)
-    deck = os.path.join(folder, "deck.json")
-    session.cli("new", deck, *faces)
-    with open(deck, encoding="utf-8") as f:
-        project = json.load(f)
-    project["card_width"], project["card_height"] = 44.0, 68.0
-    with open(deck, "w", encoding="utf-8") as f:
-        json.dump(project, f)
+    deck, _ = session.make_deck(
+        [("mini%d.png" % (i + 1), colour) for i, colour in enumerate(FACES)], size=(520, 800),
+        card_width=44.0, card_height=68.0)
     return deck
 
 

@@ -17,18 +17,13 @@ BACK_BOTTOM = (150, 190, 250)  # and its lower half: which way up it is printed 
 
 
 def make_deck(session):
-    folder = session.folder("deck")
-    faces = []
-    for i, colour in enumerate(FACES):
-        path = os.path.join(folder, "face%d.png" % (i + 1))
-        Image.new("RGB", (760, 1060), colour).save(path)
-        faces.append(path)
     back = Image.new("RGB", (760, 1060), BACK_BOTTOM)
     back.paste(BACK_TOP, (0, 0, 760, 530))
-    back_path = os.path.join(folder, "back.png")
+    back_path = os.path.join(session.folder("deck"), "back.png")
     back.save(back_path)
-    deck = os.path.join(folder, "deck.json")
-    session.cli("new", deck, *faces, "--back", back_path)
+    deck, _ = session.make_deck(
+        [("face%d.png" % (i + 1), colour) for i, colour in enumerate(FACES)],
+        back_image_path=back_path)
     return deck
 
 

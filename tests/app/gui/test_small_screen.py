@@ -4,7 +4,6 @@ the windows fit the screen with their buttons reachable, the preview shows a tal
 face and back side by side, the hover zoom never covers the half the pointer rests on,
 and a card dropped in the gap between two cards lands between them."""
 
-import json
 import os
 import time
 
@@ -70,22 +69,12 @@ def test(args, session):
     tag = "scale" + os.environ.get("QT_SCALE_FACTOR", "1").replace(".", "_")
     if "QT_FONT_DPI" in os.environ:
         tag = "fontdpi" + os.environ["QT_FONT_DPI"]
-    folder = session.folder("deck")
-    faces = []
-    for name, colour in (("a.png", RED), ("b.png", GREEN), ("c.png", BLUE)):
-        path = os.path.join(folder, name)
-        Image.new("RGB", (700, 1200), colour).save(path)
-        faces.append(path)
-    back = os.path.join(folder, "back.png")
-    Image.new("RGB", (700, 1200), BACK).save(back)
-    deck = os.path.join(folder, "deck.json")
-    session.cli("new", deck, *faces)
-    with open(deck, encoding="utf-8") as f:
-        project = json.load(f)
     # A tall 70 x 120 mm card with a shared back.
-    project.update(card_width=70.0, card_height=120.0, back_image_path=back)
-    with open(deck, "w", encoding="utf-8") as f:
-        json.dump(project, f)
+    back = os.path.join(session.folder("deck"), "back.png")
+    Image.new("RGB", (700, 1200), BACK).save(back)
+    deck, faces = session.make_deck((("a.png", RED), ("b.png", GREEN), ("c.png", BLUE)),
+                                    size=(700, 1200), card_width=70.0, card_height=120.0,
+                                    back_image_path=back)
 
     app, main = session.start_with(deck)
     wait_for("the three cards", lambda: card_captions(main) == ["1. a.png", "2. b.png", "3. c.png"])
