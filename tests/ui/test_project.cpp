@@ -54,6 +54,34 @@ class ProjectTest : public FormTest {
     FOpenFilesAnswers.push_back({file});
     Form().OpenProjectClick();
   }
+
+  struct TStep {
+    const char* what;
+    std::function<void()> act;
+  };
+  // Runs the steps in turn: each must change the project and add exactly one undo step.
+  // Returns the project text from before each step.
+  std::vector<QString> RunUndoableSteps(const std::vector<TStep>& steps) {
+    std::vector<QString> before;
+    for (const TStep& s : steps) {
+      before.push_back(Form().FProject.ToJSONString());
+      s.act();
+      EXPECT_NE(Form().FProject.ToJSONString(), before.back()) << s.what;
+      EXPECT_EQ(Form().FUndoStack.size(), qsizetype(before.size())) << s.what;
+    }
+    return before;
+  }
+  // Ctrl+Z once per step, newest first: each undo gives back the text from before it.
+  // `after` checks what else each undo must have restored.
+  void UndoStepsOneByOne(const std::vector<TStep>& steps, const std::vector<QString>& before,
+                         const std::function<void(const TStep&)>& after = {}) {
+    for (int i = int(before.size()) - 1; i >= 0; --i) {
+      QTest::keyClick(&Form(), Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Form().FProject.ToJSONString(), before[size_t(i)])
+          << "undo of " << steps[size_t(i)].what;
+      if (after) after(steps[size_t(i)]);
+    }
+  }
 };
 
 TEST_F(ProjectTest, SavingOrDiscardingAnEmptyProjectAsksNothing) {
@@ -408,10 +436,7 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
   form.FProject.BackImagesPerCard.SetValue(b, back);
   form.ResetUndoBase();  // as if the project had been opened so
   auto current = [&](int row) { form.LstImages->setCurrentRow(row); };
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-  } steps[] = {
+  const std::vector<TStep> steps = {
       {"import",
        [&] {
          FOpenFilesAnswers = {{a, b}};
@@ -449,21 +474,13 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
          form.RemoveClick();
        }},
   };
-  std::vector<QString> before;
-  for (const Step& s : steps) {
-    before.push_back(form.FProject.ToJSONString());
-    s.act();
-    EXPECT_EQ(form.FUndoStack.size(), qsizetype(before.size())) << s.what;
-    EXPECT_NE(form.FProject.ToJSONString(), before.back()) << s.what;
-  }
+  const std::vector<QString> before = RunUndoableSteps(steps);
   EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
   EXPECT_FALSE(form.FProject.CropBoxesFront.Has(b));
 
-  for (int i = int(before.size()) - 1; i >= 0; --i) {
-    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.FProject.ToJSONString(), before[size_t(i)]) << "undo of " << steps[i].what;
-    EXPECT_EQ(form.LstImages->count(), form.FProject.FrontImages.size()) << steps[i].what;
-  }
+  UndoStepsOneByOne(steps, before, [&](const TStep& s) {
+    EXPECT_EQ(form.LstImages->count(), form.FProject.FrontImages.size()) << s.what;
+  });
   // Undoing the removal brought back the crop box and the custom back with the cards.
   EXPECT_EQ(form.FProject.CropBoxesFront.GetBox(b), MakeCropBox(0.1, 0.1, 0.9, 0.9));
   EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(b), back);
@@ -485,10 +502,7 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
     return true;
   };
   // Typed into the box and confirmed with Enter, as a person does.
-  struct Step {
-    const char* what;
-    std::function<void()> act;
-  } steps[] = {
+  const std::vector<TStep> steps = {
       {"import",
        [&] {
          FOpenFilesAnswers = {{a, b}};
@@ -526,19 +540,11 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
          form.RemoveClick();
        }},
   };
-  std::vector<QString> before;
-  for (const Step& s : steps) {
-    before.push_back(form.FProject.ToJSONString());
-    s.act();
-    ASSERT_NE(form.FProject.ToJSONString(), before.back()) << s.what;
-    EXPECT_EQ(form.FUndoStack.size(), qsizetype(before.size())) << s.what;
-  }
+  const std::vector<QString> before = RunUndoableSteps(steps);
+  ASSERT_FALSE(HasFailure()) << "a step changed nothing or was not one undo step";
   const QString end = form.FProject.ToJSONString();
 
-  for (int i = int(before.size()) - 1; i >= 0; --i) {
-    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.FProject.ToJSONString(), before[size_t(i)]) << "undo of " << steps[i].what;
-  }
+  UndoStepsOneByOne(steps, before);
   EXPECT_FALSE(form.MnuUndo->isEnabled());
   // The controls show the state restored.
   EXPECT_EQ(form.CardSize->SpnWidth->value(), TDeckProject().CardWidth);
