@@ -197,9 +197,16 @@ def window(app, prefix, timeout=20.0):
     return wait_for("the window " + repr(prefix), top, timeout)
 
 
+# The accessibility tree gives places in the program's own (scaled) pixels; the mouse
+# and the pictures work in the screen's. Large fonts (QT_FONT_DPI) scale the whole
+# window as a scale factor does.
+SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1")) * float(os.environ.get("QT_FONT_DPI", "96")) / 96
+
+
 def extents(node):
+    """Where the node is on the screen, in the screen's pixels: x, y, width, height."""
     e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return e.x, e.y, e.width, e.height
+    return tuple(int(round(v * SCALE)) for v in (e.x, e.y, e.width, e.height))
 
 
 def centre(node):

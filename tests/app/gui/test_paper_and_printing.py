@@ -96,6 +96,19 @@ def test(args, session):
     replace_number(find(preview, "spin button", "Échelle X (%)"), "99.5")
     wait_for("the fold sheet's cards", lambda: set(FACES) <= colours_on(preview), 20)
     screenshot(args, preview, "print-preview-fold")
+
+    # The printer's scale kept as a profile: named in its own small window, then listed.
+    click(find(preview, "push button", "Enregistrer le profil..."))
+    naming = window(app, "Enregistrer le profil")
+    screenshot(args, naming, "printer-profile-name-window")
+    type_text("Laser bac 2")
+    key("Return")
+    wait_for("the profile in the list",
+             lambda: "Laser bac 2" in {n.name for n in nodes(preview, "menu item")}
+             or bool(nodes(preview, "combo box", "Laser bac 2")))
+    settings = os.path.join(session.env["XDG_DATA_HOME"], "Quillory", "settings.ini")
+    with open(settings, encoding="utf-8") as f:
+        check("Laser bac 2;0;0;99.5;100" in f.read(), "the profile is not in settings.ini")
     click(find(preview, "push button", "Fermer"))
     wait_for("the preview to close",
              lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))

@@ -9,22 +9,8 @@ import time
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, extents, find, key, nodes, run, showing, wait_for, window,
-                         xdotool)
-
-# The accessibility tree gives places in the program's own (scaled) pixels; the mouse
-# and the pictures work in the screen's.
-# Large fonts (QT_FONT_DPI) scale the whole window as a scale factor does.
-SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1")) * float(os.environ.get("QT_FONT_DPI", "96")) / 96
-
-
-def place(node):
-    return tuple(int(round(v * SCALE)) for v in extents(node))
-
-
-def screenshot(args, node, name):
-    x, y, w, h = place(node)
-    grab((x, y, x + w, y + h)).save(os.path.join(args.shots, name + ".png"))
+from quillorygui import (check, extents, find, key, nodes, run, screenshot, showing, wait_for,
+                         window, xdotool)
 
 RED, GREEN, BLUE, BACK = (220, 60, 60), (60, 160, 60), (60, 60, 220), (240, 150, 20)
 
@@ -35,7 +21,7 @@ def screen_size():
 
 
 def inside_screen(node, what):
-    x, y, w, h = place(node)
+    x, y, w, h = extents(node)
     sw, sh = screen_size()
     check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
           "%s at %d,%d %dx%d reaches past the %dx%d screen" % (what, x, y, w, h, sw, sh))
@@ -49,7 +35,7 @@ def card_captions(main):
 def halves(item):
     """Points on the face and on the back of a card's pair thumbnail, at the top of the
     item, face on the left, whatever the scale."""
-    x, y, w, h = place(item)
+    x, y, w, h = extents(item)
     return (x + w // 2 - w * 22 // 100, y + h * 3 // 10), (x + w // 2 + w * 22 // 100, y + h * 3 // 10)
 
 
@@ -66,7 +52,7 @@ def count(picture, colour):
 
 
 def test(args, session):
-    tag = "scale" + os.environ.get("QT_SCALE_FACTOR", "1").replace(".", "_")
+    tag = "scale" + os.environ.get("QT_SCALE_FACTOR", "1").reextents(".", "_")
     if "QT_FONT_DPI" in os.environ:
         tag = "fontdpi" + os.environ["QT_FONT_DPI"]
     # A tall 70 x 120 mm card with a shared back.
@@ -93,7 +79,7 @@ def test(args, session):
     pane = find(main, "canvas", "Aperçu de la carte", timeout=5) if nodes(
         main, "canvas", "Aperçu de la carte") else find(main, None, "Aperçu de la carte")
     screenshot(args, main, "small-screen-preview-" + tag)
-    px, py, pw, ph = place(pane)
+    px, py, pw, ph = extents(pane)
     left, right = grab((px, py, px + pw // 2, py + ph)), grab((px + pw // 2, py, px + pw, py + ph))
     check(count(left, RED) > 500 and count(left, BACK) == 0,
           "the face is not alone in its half (pane at %d,%d %dx%d)" % (px, py, pw, ph))
@@ -111,7 +97,7 @@ def test(args, session):
     # The zoom never takes the focus: typing while it shows still goes to the search
     # field the user clicked ("." is in every file name, so the list stays whole).
     search = find(main, "text", "Rechercher par nom de fichier")
-    sx, sy, sw, sh = place(search)
+    sx, sy, sw, sh = extents(search)
     xdotool("mousemove", "--sync", sx + sw // 2, sy + sh // 2)
     xdotool("click", 1)
     time.sleep(0.6)
@@ -149,7 +135,7 @@ def test(args, session):
     # The print preview and the template manager fit the screen too.
     xdotool("mousemove", "--sync", *(c // 2 for c in screen_size()))
     button = find(main, "push button", "Aperçu avant export...")
-    x, y, w, h = place(button)
+    x, y, w, h = extents(button)
     xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
     xdotool("click", 1)
     preview = window(app, "Aperçu avant export PDF")
@@ -160,7 +146,7 @@ def test(args, session):
     close = find(preview, "push button", "Fermer")
     inside_screen(close, "the print preview's Fermer")
     screenshot(args, preview, "small-screen-print-preview-" + tag)
-    x, y, w, h = place(close)
+    x, y, w, h = extents(close)
     xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
     xdotool("click", 1)
     wait_for("the print preview closed", lambda: not [w for w in app if w is not None and (
@@ -169,7 +155,7 @@ def test(args, session):
     key("alt+g")  # nothing, unless the menu has an accelerator
     menu = find(main, "menu item", "Gabarits") if nodes(main, "menu item", "Gabarits") else find(
         main, None, "Gabarits")
-    x, y, w, h = place(menu)
+    x, y, w, h = extents(menu)
     xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
     xdotool("click", 1)
     manager = window(app, "Gestion des gabarits")
@@ -184,8 +170,8 @@ def test(args, session):
     one = find(main, "list item", "1. a.png")
     two, three = find(main, "list item", "2. b.png"), find(main, "list item", "3. c.png")
     (x0, y0), _ = halves(one)
-    x2, y2, w2, h2 = place(two)
-    x3, y3, w3, h3 = place(three)
+    x2, y2, w2, h2 = extents(two)
+    x3, y3, w3, h3 = extents(three)
     if abs(y2 - y3) < 3:  # side by side
         gap = ((x2 + w2 + x3) // 2, y3 + h3 // 2)
     else:
