@@ -52,7 +52,7 @@ def count(picture, colour):
 
 
 def test(args, session):
-    tag = "scale" + os.environ.get("QT_SCALE_FACTOR", "1").reextents(".", "_")
+    tag = "scale" + os.environ.get("QT_SCALE_FACTOR", "1").replace(".", "_")
     if "QT_FONT_DPI" in os.environ:
         tag = "fontdpi" + os.environ["QT_FONT_DPI"]
     # A tall 70 x 120 mm card with a shared back.
