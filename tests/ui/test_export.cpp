@@ -71,20 +71,21 @@ class ExportTest : public FormTest {
     return paths;
   }
   // The folder dialog's answers, taken in order ("" = cancelled); its titles.
-  void AnswerFolders(TForm1& form, QStringList answers) {
-    form.FDialogs.SelectFolder = [this, answers](const QString& title,
-                                                 const QString& initialDir) mutable {
-      FFolderTitles << title;
-      FFolderDirs << initialDir;
-      return answers.isEmpty() ? QString() : answers.takeFirst();
-    };
+  // The titles and start folders of the folder dialogs shown so far.
+  QStringList FolderTitles() const {
+    QStringList titles;
+    for (const TFileDialogCall& call : FFolderDialogs) titles << call.Title;
+    return titles;
+  }
+  QStringList FolderDirs() const {
+    QStringList dirs;
+    for (const TFileDialogCall& call : FFolderDialogs) dirs << call.InitialDir;
+    return dirs;
   }
   QString Folder(const QString& name) {
     QDir().mkpath(PathOf(name));
     return PathOf(name);
   }
-  QStringList FFolderTitles;
-  QStringList FFolderDirs;
 };
 
 TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
@@ -159,7 +160,6 @@ TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
   QStringList faces;
   for (int i = 0; i < 11; ++i) faces << Image(QStringLiteral("low%1.png").arg(i), Qt::red);
   TForm1& form = FormWithDeck(faces);
-  AnswerFolders(form, {});
   struct Case {
     const char* name;
     std::function<void()> command;
@@ -197,13 +197,13 @@ TEST_F(ExportTest, LowResolutionListsShowEightImagesAndCountTheRest) {
   }
   // "No" asks nothing more.
   EXPECT_TRUE(FFileDialogs.empty());
-  EXPECT_TRUE(FFolderTitles.isEmpty());
+  EXPECT_TRUE(FolderTitles().isEmpty());
 }
 
 TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
   TForm1& form = FormWithDeck(SharpFaces(2));
   const QStringList filesBefore = FilesIn(PathOf(""));
-  AnswerFolders(form, {""});
+  FFolderAnswers = {""};
   FAnswers = {TMsgButton::Yes};
   FSaveFileAnswers = {""};
   form.ExportPdfClick();
@@ -215,7 +215,7 @@ TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
   EXPECT_EQ(FFileDialogs[0].FileName, "Sans titre.pdf");  // the project has no name yet
 
   form.ExportPngClick();  // no shared back: straight to the folder
-  EXPECT_EQ(FFolderTitles, QStringList{"Choisir le dossier de destination"});
+  EXPECT_EQ(FolderTitles(), QStringList{"Choisir le dossier de destination"});
   EXPECT_EQ(FBoxes.size(), 1u) << "only the summary was shown";
   EXPECT_EQ(FilesIn(PathOf("")), filesBefore);
   EXPECT_FALSE(form.FProject.IsDirty);
@@ -229,16 +229,18 @@ TEST_F(ExportTest, DialogsSuggestTheProjectsNameAndTheLastFolderOfEachExport) {
   const QString pdfDir = Folder("pdfs"), pngDir = Folder("pngs");
   for (int round = 0; round < 2; ++round) {
     FFileDialogs.clear();
-    FFolderDirs.clear();
+    FFolderDialogs.clear();
     FAnswers = {TMsgButton::Yes, TMsgButton::No, TMsgButton::No};
     FSaveFileAnswers = {pdfDir + "/deck.pdf"};
     form.ExportPdfClick();
-    AnswerFolders(form, {pngDir});
+    FFolderAnswers = {pngDir};
     form.ExportPngClick();
     ASSERT_EQ(FFileDialogs.size(), 1u);
     EXPECT_EQ(FFileDialogs[0].FileName, "Mon jeu.pdf");
     EXPECT_EQ(FFileDialogs[0].InitialDir.toStdString(), (round == 0 ? PathOf("projects/") : pdfDir + "/").toStdString()) << round;
-    EXPECT_EQ(FFolderDirs.join("|").toStdString(), (round == 0 ? PathOf("projects/") : pngDir).toStdString()) << round;
+    EXPECT_EQ(FolderDirs().join("|").toStdString(),
+              (round == 0 ? PathOf("projects/") : pngDir).toStdString())
+        << round;
   }
 }
 
@@ -324,7 +326,7 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
     form.FProject.BackImagesPerCard.SetValue(faces[1], custom);
     form.FProject.BackImagePath = c.sharedBack ? shared : QString();
     const QString folder = Folder(QStringLiteral("png%1").arg(run++));
-    AnswerFolders(form, {folder});
+    FFolderAnswers = {folder};
     FBoxes.clear();
     FOpenedUrls.clear();
     FAnswers = c.answers;
@@ -407,7 +409,7 @@ TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
   const QString pdf = PathOf("pdf/deck.pdf");
   const QString pngFolder = Folder("png");
   QDir().mkpath(PathOf("pdf"));
-  AnswerFolders(form, {pngFolder});
+  FFolderAnswers = {pngFolder};
   struct Case {
     const char* name;
     std::function<void()> command;
@@ -453,7 +455,7 @@ TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
   const QString pdf = pdfFolder + "/deck.pdf";
   WriteBytes(pdf, "an older export");
   const QString pngFolder = Folder("png");
-  AnswerFolders(form, {pngFolder});
+  FFolderAnswers = {pngFolder};
   // "Annuler" pressed, through the button, while the window shows card 2 of 6.
   TProgressWatch watch([](TExportProgressForm& progress, int done) {
     if (done == 2) progress.BtnCancel->click();
