@@ -5,6 +5,7 @@
 
 #include "cli_common.h"
 #include "cli_progress.h"
+#include "cli_warnings.h"
 #include "exportlimits.h"
 #include "outputpaths.h"
 #include "pdfexport_exports.h"
@@ -38,6 +39,7 @@ int RunPdfCommand(const QStringList& args) {
   ApplyPrinterOption(parsed, project);
   RefuseOutput(OutputFileProblem(parsed.Positional[1],
                                  DeckInputFiles(project, parsed.Positional[0]), true));
+  WarnAboutDeck(project);
   TCliProgress progress(QStringLiteral("PDF"));
   ExportProjectToPdf(
       project, parsed.Positional[1], [&](int done, int total) { progress.Update(done, total); },
@@ -57,6 +59,7 @@ int RunPngCommand(const QStringList& args) {
   const QString folder = parsed.Positional[1];
   RefuseOutput(OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]),
                                    IsPngExportFileName));
+  WarnAboutDeck(project);
   const bool made = MakeOutputFolder(folder);
   try {
     TCliProgress progress(QStringLiteral("PNG"));

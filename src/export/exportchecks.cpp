@@ -14,6 +14,8 @@
 #include "imagefit.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
+#include "projectcorrections.h"
+#include "shownpath.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -32,7 +34,7 @@ QString BulletList(const QStringList& lines, int shown, bool breakAfterMore) {
 }
 
 QString FileNameOf(const QString& path) {
-  return QFileInfo(path).fileName();
+  return ShownText(QFileInfo(path).fileName());
 }
 
 void AddIfLow(QStringList& lines, const TDeckProject& p, const QString& path, bool isBack,
@@ -89,7 +91,8 @@ TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
   QStringList paths;
   std::vector<bool> mustExist;
   const auto add = [&](const QString& path, bool face) {
-    if (path.isEmpty()) return;
+    // An empty back path is no back; an empty face path is a face that cannot print.
+    if (path.isEmpty() && !face) return;
     if (const qsizetype at = paths.indexOf(path); at >= 0) {
       mustExist[size_t(at)] = mustExist[size_t(at)] || face;
       return;
@@ -192,6 +195,13 @@ QString MissingFilesMessage(const QStringList& missingPaths) {
              "retrouvées.");
 }
 
+QString ProjectCorrectionsMessage(const QStringList& corrections) {
+  if (corrections.isEmpty()) return QString();
+  return QStringLiteral("Ce projet n'est pas imprimé exactement comme son fichier l'indique :") +
+         CRLF + CRLF + BulletList(corrections, 10, true) + CRLF +
+         QStringLiteral("Vérifiez ces réglages avant d'imprimer.");
+}
+
 QString BleedSummaryLines(const TDeckProject& p) {
   const QLocale locale;
   QString text;
@@ -255,6 +265,8 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
                           : QStringLiteral("Repères de coupe : désactivés");
   text += BleedSummaryLines(p);
+  if (const QStringList corrected = ProjectCorrections(p); !corrected.isEmpty())
+    text += CRLF + CRLF + corrected.join(CRLF);
   if (const QString distorted = DistortedImagesText(GetDistortedImages(p)); !distorted.isEmpty())
     text += CRLF + CRLF + distorted;
   if (!warnings.isEmpty())

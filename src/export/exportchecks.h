@@ -45,10 +45,12 @@ QString DamagedImagesLines(const QStringList& damaged);
 // The texts of the warning boxes shown after a project is opened (empty input: "").
 QString LowResolutionMessage(const QStringList& warnings);
 QString MissingFilesMessage(const QStringList& missingPaths);
+// What the program corrected in a project (ProjectCorrections), for the box after opening.
+QString ProjectCorrectionsMessage(const QStringList& corrections);
 
 // The PDF command's summary of the deck and its layout, line by line (no line break
-// at the end), followed by the images a stretched deck distorts and the low-resolution
-// lines, when there are some.
+// at the end), followed by what the program corrected in the project (ProjectCorrections),
+// the images a stretched deck distorts and the low-resolution lines, when there are some.
 QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& warnings);
 // The summary's bleed lines, each after a line break: nothing when the project prints
 // no bleed; says when the spacing cuts the bleed short.

@@ -30,15 +30,6 @@ QString GeometryProblem(const TDeckProject& p) {
     return QStringLiteral("Marges ou écart invalides : marges %1 et %2 mm, écart %3 mm (aucun ne "
                           "peut être négatif).")
         .arg(Millimetres(p.MarginX), Millimetres(p.MarginY), Millimetres(p.Spacing));
-  const auto boxKeepsNothing = [](const TCropBox& b) {
-    return b.Defined && !(b.Right > b.Left && b.Bottom > b.Top);
-  };
-  for (const auto& [path, box] : p.CropBoxesFront.Entries())
-    if (boxKeepsNothing(box))
-      return QStringLiteral("Zone de recadrage invalide pour %1 (bords inversés).")
-          .arg(QStringLiteral("« ") + path + QStringLiteral(" »"));
-  if (boxKeepsNothing(p.CropBoxBack))
-    return QStringLiteral("Zone de recadrage du dos invalide (bords inversés).");
   return {};
 }
 

@@ -21,9 +21,10 @@ inline constexpr std::int64_t MAX_PDF_PAGES = 100000;
 enum class TExportKind { Pdf, Png, Cut };
 
 // What a hand-edited file can say and the window cannot: card sides that are not above
-// 0, negative margins or spacing, crops with their edges swapped. They would print
-// nonsense, so they are refused by name, before the layout is even tried; empty when
-// the geometry is sound. ExportLimitProblem starts with it.
+// 0, negative margins or spacing. They would print nonsense, so they are refused by
+// name, before the layout is even tried; empty when the geometry is sound.
+// ExportLimitProblem starts with it. (A crop box with swapped edges is no such case: it
+// is drawn clamped, and named among the project's corrections.)
 QString GeometryProblem(const TDeckProject& Project);
 
 // The first limit the export would exceed, as the French message to show; empty when

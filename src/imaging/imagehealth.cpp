@@ -13,6 +13,8 @@
 #include "imagedecode.h"
 #include "imagefilelayout.h"
 #include "jpegturbo.h"
+#include "pngdata.h"
+#include "shownpath.h"
 
 namespace {
 // libjpeg's errors end the header read by a jump back, as do warnings of data running
@@ -110,6 +112,12 @@ TImageHealth JpegHealth(const QString& path) {
   if (stored.isValid() && size * 8 < blocks) return TImageHealth::Damaged;
   return JpegReachesItsEnd(data, size_t(size)) ? TImageHealth::Readable : TImageHealth::Damaged;
 }
+// The PNG decoder gives no picture at all for data that is broken or ends too soon.
+TImageHealth PngDataHealth(const QString& path) {
+  const TPngData data = CheckPngData(path);
+  return data == TPngData::Broken || data == TPngData::Short ? TImageHealth::Unreadable
+                                                             : TImageHealth::Readable;
+}
 }  // namespace
 
 TImageCheck CheckImageFile(const QString& path) {
@@ -130,8 +138,8 @@ TImageCheck CheckImageFile(const QString& path) {
   if (LooksLikeJpeg(head)) {
     out.Health = JpegHealth(path);
   } else if (const TPngLayout png = ReadPngLayout(path); png.Layout != TFileLayout::NotThisFormat) {
-    // A PNG cut short does not decode at all.
-    out.Health = png.Layout == TFileLayout::Whole ? TImageHealth::Readable : TImageHealth::Unreadable;
+    // A PNG cut short does not decode at all, nor does one whose data is broken.
+    out.Health = png.Layout == TFileLayout::Whole ? PngDataHealth(path) : TImageHealth::Unreadable;
   } else if (const TFileLayout bmp = ReadBmpLayout(path); bmp != TFileLayout::NotThisFormat) {
     out.Health = bmp == TFileLayout::Whole ? TImageHealth::Readable : TImageHealth::Damaged;
   } else {
@@ -149,18 +157,18 @@ QString ImageProblemMessage(const QString& path, const TImageCheck& check) {
       return {};
     case TImageHealth::TooLarge:
       return QStringLiteral("Image trop grande : %1 (%2 x %3 pixels)")
-          .arg(path)
+          .arg(ShownPath(path))
           .arg(check.Size.width())
           .arg(check.Size.height());
     case TImageHealth::Damaged:
-      return QStringLiteral("Image endommagée (tronquée) : ") + path;
+      return QStringLiteral("Image endommagée (tronquée) : ") + ShownPath(path);
     default:
-      return QStringLiteral("Image introuvable ou illisible : ") + path;
+      return QStringLiteral("Image introuvable ou illisible : ") + ShownPath(path);
   }
 }
 
 QString UnreadableImageMessage(const QString& path) {
   if (const QSize size = ImageTooLargeToDecode(path); size.isValid())
     return ImageProblemMessage(path, {TImageHealth::TooLarge, size});
-  return QStringLiteral("Image introuvable ou illisible : ") + path;
+  return QStringLiteral("Image introuvable ou illisible : ") + ShownPath(path);
 }

@@ -119,6 +119,7 @@ void TDeckProject::Reset() {
   ProjectPath.clear();
   IsDirty = false;
   LoadedFormatVersion = 1;
+  IgnoredValues.clear();
 }
 
 QString TDeckProject::CustomBackPathForCard(const QString& frontPath) const {

@@ -95,7 +95,8 @@ class TCropBoxDict {
 
   void SaveToJSON(TJsonPrettyWriter& writer) const;
   // Replaces the entries by the members of a JSON object; anything else leaves it empty.
-  void LoadFromJSON(const QJsonValue& value);
+  // An entry that is no crop box is left out and named in `ignoredLines`.
+  void LoadFromJSON(const QJsonValue& value, QStringList* ignoredLines = nullptr);
 
   bool operator==(const TCropBoxDict&) const = default;
 
@@ -117,7 +118,7 @@ class TBackOverrideDict {
   void GetAllValues(QStringList& list) const;
 
   void SaveToJSON(TJsonPrettyWriter& writer) const;
-  void LoadFromJSON(const QJsonValue& value);
+  void LoadFromJSON(const QJsonValue& value, QStringList* ignoredLines = nullptr);
 
   bool operator==(const TBackOverrideDict&) const = default;
 
@@ -180,6 +181,9 @@ class TDeckProject {
   QString ProjectPath;
   bool IsDirty;
   int LoadedFormatVersion;
+  // What reading the document had to set aside, one French line each: a member of the
+  // wrong type keeps its default and is named here. Never saved.
+  QStringList IgnoredValues;
 
   void Reset();
 
@@ -193,6 +197,8 @@ class TDeckProject {
   void FromJSONString(const QString& json);
   // Written atomically: a failed write leaves the previous file whole.
   void SaveToFile(const QString& fileName);
+  // Image paths the file gives relative are read against the file's own folder, so a
+  // folder holding a project and its images can be moved.
   void LoadFromFile(const QString& fileName);
 
   // The card's own back image, or empty when it has none. An entry that holds an empty
@@ -203,6 +209,10 @@ class TDeckProject {
 
   bool operator==(const TDeckProject&) const = default;
 };
+
+// Makes every relative image path of the project (faces, backs, crop box and custom
+// back keys) absolute against `folder`; absolute paths are kept as they are.
+void ResolveRelativeImagePaths(TDeckProject& project, const QString& folder);
 
 // Each custom back image once, sorted by path: what is written or checked once however
 // many cards use it. Empty entries are no custom back and are left out.

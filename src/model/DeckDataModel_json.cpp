@@ -1,6 +1,10 @@
 // The project's JSON document: writing it member by member in a fixed order, and
 // reading it back with strict member types and the defaults of a reset project.
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +13,7 @@
 #include "fileio.h"
 #include "jsontext.h"
 #include "quilloryerror.h"
+#include "shownpath.h"
 
 namespace {
 const QString INVALID_PROJECT = QStringLiteral("Contenu de projet invalide");
@@ -31,23 +36,84 @@ TCropBox ReadBox(const QJsonArray& a, const QString& what) {
   return MakeCropBox(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
-void Read(const QJsonObject& o, const char* name, double& field) {
+// Where reading a document notes what it had to set aside: a member of the wrong type
+// still takes its default, but the user is told which one and what it held.
+// A value as the file holds it: JSON text on one short line.
+QString ShownJsonValue(const QJsonValue& value) {
+  const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return ShownText(QString::fromUtf8(inArray.mid(1, inArray.size() - 2)));
+}
+
+class TIgnoredValues {
+ public:
+  explicit TIgnoredValues(QStringList& lines) : FLines(lines) {}
+  // `entry`: the path an entry of a dictionary member is for.
+  void Add(const QString& name, const QJsonValue& value, const QString& expected,
+           const QString& entry = QString()) {
+    const QString where =
+        entry.isNull() ? QString() : QStringLiteral(" pour ") + QuotedPath(entry);
+    FLines << QStringLiteral("Valeur ignorée pour « %1 »%2 : %3 (attendu : %4) ; valeur par "
+                             "défaut utilisée.")
+                  .arg(name, where, ShownJsonValue(value), expected);
+  }
+
+ private:
+  QStringList& FLines;
+};
+
+const QString EXPECT_NUMBER = QStringLiteral("un nombre");
+const QString EXPECT_BOOL = QStringLiteral("true ou false");
+const QString EXPECT_TEXT = QStringLiteral("un texte");
+
+// "a", "b" ou "c": the keys a member may hold.
+QString OneOf(const QStringList& keys) {
+  QStringList quoted;
+  for (const QString& key : keys) quoted << QLatin1Char('"') + key + QLatin1Char('"');
+  if (quoted.size() < 2) return quoted.join(QString());
+  const QString last = quoted.takeLast();
+  return quoted.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + last;
+}
+
+void Read(const QJsonObject& o, const char* name, double& field, TIgnoredValues& ignored) {
   const QJsonValue v = o.value(QLatin1String(name));
-  if (v.isDouble()) field = v.toDouble();
+  if (v.isDouble())
+    field = v.toDouble();
+  else if (!v.isUndefined())
+    ignored.Add(QLatin1String(name), v, EXPECT_NUMBER);
 }
 // A length with a range: a number beyond it is brought to the nearest limit (the
 // value was meant to be large or small); a member of the wrong type is ignored.
-void ReadInRange(const QJsonObject& o, const char* name, double low, double high, double& field) {
-  const QJsonValue v = o.value(QLatin1String(name));
-  if (v.isDouble()) field = std::clamp(v.toDouble(), low, high);
+void ReadInRange(const QJsonObject& o, const char* name, double low, double high, double& field,
+                 TIgnoredValues& ignored) {
+  double value = std::nan("");
+  Read(o, name, value, ignored);
+  if (!std::isnan(value)) field = std::clamp(value, low, high);
 }
-void Read(const QJsonObject& o, const char* name, bool& field) {
+void Read(const QJsonObject& o, const char* name, bool& field, TIgnoredValues& ignored) {
   const QJsonValue v = o.value(QLatin1String(name));
-  if (v.isBool()) field = v.toBool();
+  if (v.isBool())
+    field = v.toBool();
+  else if (!v.isUndefined())
+    ignored.Add(QLatin1String(name), v, EXPECT_BOOL);
 }
-void Read(const QJsonObject& o, const char* name, QString& field) {
+void Read(const QJsonObject& o, const char* name, QString& field, TIgnoredValues& ignored) {
   const QJsonValue v = o.value(QLatin1String(name));
-  if (v.isString()) field = v.toString();
+  if (v.isString())
+    field = v.toString();
+  else if (!v.isUndefined())
+    ignored.Add(QLatin1String(name), v, EXPECT_TEXT);
+}
+// A text that must be one of `keys`: anything else, of any type, keeps the default.
+bool ReadKey(const QJsonObject& o, const char* name, const QStringList& keys, QString& key,
+             TIgnoredValues& ignored, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+  const QJsonValue v = o.value(QLatin1String(name));
+  if (v.isUndefined()) return false;
+  if (v.isString() && keys.contains(v.toString(), cs)) {
+    key = v.toString();
+    return true;
+  }
+  ignored.Add(QLatin1String(name), v, OneOf(keys));
+  return false;
 }
 }  // namespace
 
@@ -60,13 +126,18 @@ void TCropBoxDict::SaveToJSON(TJsonPrettyWriter& w) const {
   w.EndObject();
 }
 
-void TCropBoxDict::LoadFromJSON(const QJsonValue& value) {
+void TCropBoxDict::LoadFromJSON(const QJsonValue& value, QStringList* ignoredLines) {
   Clear();
+  QStringList unused;
+  TIgnoredValues ignored(ignoredLines ? *ignoredLines : unused);
   const QJsonObject obj = value.toObject();
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     const QJsonArray a = it.value().toArray();
     if (it.value().isArray() && a.size() >= 4)
-      SetBox(it.key(), ReadBox(a, QStringLiteral("« %1 »").arg(it.key())));
+      SetBox(it.key(), ReadBox(a, QuotedPath(it.key())));
+    else
+      ignored.Add(QStringLiteral("crop_boxes_front"), it.value(),
+                  QStringLiteral("une liste de 4 nombres"), it.key());
   }
 }
 
@@ -79,11 +150,18 @@ void TBackOverrideDict::SaveToJSON(TJsonPrettyWriter& w) const {
   w.EndObject();
 }
 
-void TBackOverrideDict::LoadFromJSON(const QJsonValue& value) {
+void TBackOverrideDict::LoadFromJSON(const QJsonValue& value, QStringList* ignoredLines) {
   Clear();
+  QStringList unused;
+  TIgnoredValues ignored(ignoredLines ? *ignoredLines : unused);
   const QJsonObject obj = value.toObject();
-  for (auto it = obj.begin(); it != obj.end(); ++it)
-    if (it.value().isString()) SetValue(it.key(), it.value().toString());
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    if (it.value().isString())
+      SetValue(it.key(), it.value().toString());
+    else
+      ignored.Add(QStringLiteral("back_images_per_card"), it.value(),
+                  QStringLiteral("un chemin"), it.key());
+  }
 }
 
 QString TDeckProject::ToJSONString() const {
@@ -144,11 +222,22 @@ void TDeckProject::FromJSONString(const QString& json) {
   // Everything is read into a fresh project first, so that a document that fails
   // half-way leaves this one exactly as it was.
   TDeckProject p;
-  p.LoadedFormatVersion = o.value("format_version").toInt(1);
-  Read(o, "template_name", p.TemplateName);
-  p.CardShape = StrToShape(o.value("card_shape").toString("rectangle"), TCardShape::csRectangle);
+  TIgnoredValues ignored(p.IgnoredValues);
+  if (const QJsonValue version = o.value("format_version"); version.isDouble())
+    p.LoadedFormatVersion = version.toInt(1);
+  else if (!version.isUndefined())
+    ignored.Add(QStringLiteral("format_version"), version, EXPECT_NUMBER);
+  Read(o, "template_name", p.TemplateName, ignored);
+  QStringList shapeKeys;
+  for (const char* key : CardShapeKeys) shapeKeys << QLatin1String(key);
+  // Shape keys have always been read without regard to ASCII letter case.
+  if (QString shape; ReadKey(o, "card_shape", shapeKeys, shape, ignored, Qt::CaseInsensitive))
+    p.CardShape = StrToShape(shape, TCardShape::csRectangle);
 
-  const QJsonArray fronts = o.value("front_images").toArray();
+  const QJsonValue frontsValue = o.value("front_images");
+  if (!frontsValue.isArray() && !frontsValue.isUndefined())
+    ignored.Add(QStringLiteral("front_images"), frontsValue, QStringLiteral("une liste de chemins"));
+  const QJsonArray fronts = frontsValue.toArray();
   for (int i = 0; i < fronts.size(); ++i) {
     if (!fronts[i].isString())
       throw QuilloryError(
@@ -158,44 +247,58 @@ void TDeckProject::FromJSONString(const QString& json) {
               .arg(i + 1));
     p.FrontImages << fronts[i].toString();
   }
-  // Null, a number or a boolean mean no shared back.
-  p.BackImagePath = o.value("back_image_path").toString();
-  p.CropBoxesFront.LoadFromJSON(o.value("crop_boxes_front"));
-  p.BackImagesPerCard.LoadFromJSON(o.value("back_images_per_card"));
-  const QJsonArray backBox = o.value("crop_box_back").toArray();
-  if (backBox.size() >= 4)
-    p.CropBoxBack = ReadBox(backBox, QStringLiteral("« crop_box_back »"));
+  // Null means no shared back; so does a member of another type, which is named.
+  if (const QJsonValue back = o.value("back_image_path"); back.isString())
+    p.BackImagePath = back.toString();
+  else if (!back.isNull() && !back.isUndefined())
+    ignored.Add(QStringLiteral("back_image_path"), back, QStringLiteral("un chemin ou null"));
+  p.CropBoxesFront.LoadFromJSON(o.value("crop_boxes_front"), &p.IgnoredValues);
+  p.BackImagesPerCard.LoadFromJSON(o.value("back_images_per_card"), &p.IgnoredValues);
+  if (const QJsonValue backBox = o.value("crop_box_back");
+      backBox.isArray() && backBox.toArray().size() >= 4)
+    p.CropBoxBack = ReadBox(backBox.toArray(), QStringLiteral("« crop_box_back »"));
+  else if (!backBox.isNull() && !backBox.isUndefined())
+    ignored.Add(QStringLiteral("crop_box_back"), backBox,
+                QStringLiteral("une liste de 4 nombres ou null"));
 
-  Read(o, "card_width", p.CardWidth);
-  Read(o, "card_height", p.CardHeight);
-  Read(o, "corner_radius", p.CornerRadius);
-  Read(o, "margin_x", p.MarginX);
-  Read(o, "margin_y", p.MarginY);
-  Read(o, "spacing", p.Spacing);
-  Read(o, "show_crop_marks", p.ShowCropMarks);
-  Read(o, "paper_width_mm", p.PaperWidthMM);
-  Read(o, "paper_height_mm", p.PaperHeightMM);
-  Read(o, "flip_short_edge", p.FlipShortEdge);
-  Read(o, "show_card_numbers", p.ShowCardNumbers);
-  Read(o, "number_pos_x", p.NumberPosX);
-  Read(o, "number_style", p.NumberStyle);
-  Read(o, "number_font_size", p.NumberFontSize);
-  Read(o, "number_text_color", p.NumberTextColor);
-  Read(o, "show_number_bg", p.ShowNumberBg);
-  Read(o, "number_bg_color", p.NumberBgColor);
-  Read(o, "hover_zoom_color", p.HoverZoomColor);
-  ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM);
-  ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM);
-  ReadInRange(o, "back_offset_x_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetXMM);
-  ReadInRange(o, "spacing_y_mm", 0, SPACING_Y_MAX_MM, p.SpacingYMM);
-  Read(o, "fill_with_turned_cards", p.FillWithTurnedCards);
-  if (const QJsonValue mode = o.value(QLatin1String("print_mode")); mode.isString())
-    p.PrintMode = StrToPrintMode(mode.toString());
-  ReadInRange(o, "print_scale_x_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleXPct);
-  ReadInRange(o, "print_scale_y_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleYPct);
-  ReadInRange(o, "back_offset_y_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM);
-  // Anything but "fill" (an older file has no key) stretches, as before.
-  if (o.value("image_fit").toString() == QStringLiteral("fill")) p.ImageFit = TImageFit::Fill;
+  Read(o, "card_width", p.CardWidth, ignored);
+  Read(o, "card_height", p.CardHeight, ignored);
+  Read(o, "corner_radius", p.CornerRadius, ignored);
+  Read(o, "margin_x", p.MarginX, ignored);
+  Read(o, "margin_y", p.MarginY, ignored);
+  Read(o, "spacing", p.Spacing, ignored);
+  Read(o, "show_crop_marks", p.ShowCropMarks, ignored);
+  Read(o, "paper_width_mm", p.PaperWidthMM, ignored);
+  Read(o, "paper_height_mm", p.PaperHeightMM, ignored);
+  Read(o, "flip_short_edge", p.FlipShortEdge, ignored);
+  Read(o, "show_card_numbers", p.ShowCardNumbers, ignored);
+  Read(o, "number_pos_x", p.NumberPosX, ignored);
+  Read(o, "number_style", p.NumberStyle, ignored);
+  Read(o, "number_font_size", p.NumberFontSize, ignored);
+  Read(o, "number_text_color", p.NumberTextColor, ignored);
+  Read(o, "show_number_bg", p.ShowNumberBg, ignored);
+  Read(o, "number_bg_color", p.NumberBgColor, ignored);
+  Read(o, "hover_zoom_color", p.HoverZoomColor, ignored);
+  ReadInRange(o, "bleed_mm", 0, BLEED_MAX_MM, p.BleedMM, ignored);
+  ReadInRange(o, "source_bleed_mm", 0, SOURCE_BLEED_MAX_MM, p.SourceBleedMM, ignored);
+  ReadInRange(o, "back_offset_x_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetXMM,
+              ignored);
+  ReadInRange(o, "spacing_y_mm", 0, SPACING_Y_MAX_MM, p.SpacingYMM, ignored);
+  Read(o, "fill_with_turned_cards", p.FillWithTurnedCards, ignored);
+  const QStringList modeKeys = {QStringLiteral("duplex"), QStringLiteral("single"),
+                                QStringLiteral("manual"), QStringLiteral("fold")};
+  if (QString mode; ReadKey(o, "print_mode", modeKeys, mode, ignored))
+    p.PrintMode = StrToPrintMode(mode);
+  ReadInRange(o, "print_scale_x_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleXPct,
+              ignored);
+  ReadInRange(o, "print_scale_y_pct", PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.PrintScaleYPct,
+              ignored);
+  ReadInRange(o, "back_offset_y_mm", -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM,
+              ignored);
+  // An older file has no key and stretches, as before.
+  if (QString fit;
+      ReadKey(o, "image_fit", {QStringLiteral("stretch"), QStringLiteral("fill")}, fit, ignored))
+    p.ImageFit = fit == QStringLiteral("fill") ? TImageFit::Fill : TImageFit::Stretch;
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;
@@ -209,9 +312,33 @@ void TDeckProject::SaveToFile(const QString& fileName) {
 }
 
 void TDeckProject::LoadFromFile(const QString& fileName) {
-  FromJSONString(DecodeJsonFileText(ReadWholeFile(
+  TDeckProject loaded;
+  loaded.FromJSONString(DecodeJsonFileText(ReadWholeFile(
       fileName, MAX_READ_FILE_BYTES,
       QStringLiteral("Fichier projet trop volumineux : %1").arg(QuotedPath(fileName)))));
-  ProjectPath = fileName;
-  IsDirty = false;
+  ResolveRelativeImagePaths(loaded, QFileInfo(fileName).absolutePath());
+  loaded.ProjectPath = fileName;
+  loaded.IsDirty = false;
+  *this = std::move(loaded);
+}
+
+void ResolveRelativeImagePaths(TDeckProject& project, const QString& folder) {
+  const QDir base(folder);
+  // A Windows path ("C:\\…", "\\\\server\\…") names no file under the project's folder
+  // either: it is kept as it is, like an absolute one.
+  static const QRegularExpression windowsAbsolute(QStringLiteral(R"(^([A-Za-z]:[\\/]|\\\\))"));
+  const auto resolved = [&base](const QString& path) {
+    return path.isEmpty() || QDir::isAbsolutePath(path) || windowsAbsolute.match(path).hasMatch()
+               ? path
+               : QDir::cleanPath(base.absoluteFilePath(path));
+  };
+  for (QString& face : project.FrontImages) face = resolved(face);
+  project.BackImagePath = resolved(project.BackImagePath);
+  TCropBoxDict boxes;
+  for (const auto& [path, box] : project.CropBoxesFront.Entries()) boxes.SetBox(resolved(path), box);
+  project.CropBoxesFront = std::move(boxes);
+  TBackOverrideDict backs;
+  for (const auto& [face, back] : project.BackImagesPerCard.Entries())
+    backs.SetValue(resolved(face), resolved(back));
+  project.BackImagesPerCard = std::move(backs);
 }

@@ -7,9 +7,10 @@
 #include <cerrno>
 
 #include "quilloryerror.h"
+#include "shownpath.h"
 
 QString QuotedPath(const QString& path) {
-  return QStringLiteral("« ") + QDir::toNativeSeparators(path) + QStringLiteral(" »");
+  return QStringLiteral("« ") + ShownPath(path) + QStringLiteral(" »");
 }
 
 namespace {

@@ -225,9 +225,6 @@ TEST(CliRobustness, NonsenseGeometryIsRefused) {
       {"negative", [](TDeckProject& p) { p.CardHeight = -88.9; }, "Dimensions de carte invalides"},
       {"margin", [](TDeckProject& p) { p.MarginX = -5; }, "Marges ou écart invalides"},
       {"spacing", [](TDeckProject& p) { p.Spacing = -2; }, "Marges ou écart invalides"},
-      {"crop",
-       [&](TDeckProject& p) { p.CropBoxesFront.SetBox(face, MakeCropBox(0.8, 0.1, 0.2, 0.9)); },
-       "Zone de recadrage invalide pour « " + face + " »"},
   };
   for (const Case& c : cases) {
     Deck("odd.json", {face}, c.setUp);

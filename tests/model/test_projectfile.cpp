@@ -143,53 +143,100 @@ TEST(ProjectText, HalfASurrogatePairReadsBackAsItWasRead) {
   EXPECT_TRUE(p.ToJSONString().contains(QString::fromUtf8("\"\xf0\x9f\x98\x80\"")));  // a whole pair stays UTF-8
 }
 
-TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaults) {
+// A member of the wrong type keeps its default, and reading names it (and only it) with
+// what it held, so that no command prints another deck without a word.
+TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaultsAndAreNamed) {
   struct Case {
     const char* member;
     std::function<bool(const TDeckProject&)> holds;
+    const char* named;  // the one line reading leaves; nullptr: none
   } cases[] = {
-      {"\"card_width\": 63", [](auto& p) { return p.CardWidth == 63.0; }},
-      {"\"card_width\": \"63\"", [](auto& p) { return p.CardWidth == 63.5; }},
-      {"\"card_width\": -0", [](auto& p) { return p.CardWidth == 0; }},
-      {"\"show_crop_marks\": 0", [](auto& p) { return p.ShowCropMarks; }},
-      {"\"flip_short_edge\": \"true\"", [](auto& p) { return !p.FlipShortEdge; }},
-      {"\"card_shape\": \"Circle\"", [](auto& p) { return p.CardShape == TCardShape::csCircle; }},
+      {"\"card_width\": 63", [](auto& p) { return p.CardWidth == 63.0; }, nullptr},
+      {"\"card_width\": \"63\"", [](auto& p) { return p.CardWidth == 63.5; },
+       "Valeur ignorée pour « card_width » : \"63\" (attendu : un nombre) ; valeur par défaut "
+       "utilisée."},
+      {"\"card_width\": -0", [](auto& p) { return p.CardWidth == 0; }, nullptr},
+      {"\"show_crop_marks\": 0", [](auto& p) { return p.ShowCropMarks; },
+       "Valeur ignorée pour « show_crop_marks » : 0 (attendu : true ou false) ; valeur par "
+       "défaut utilisée."},
+      {"\"flip_short_edge\": 1", [](auto& p) { return !p.FlipShortEdge; },
+       "Valeur ignorée pour « flip_short_edge » : 1 (attendu : true ou false) ; valeur par "
+       "défaut utilisée."},
+      {"\"flip_short_edge\": \"true\"", [](auto& p) { return !p.FlipShortEdge; },
+       "Valeur ignorée pour « flip_short_edge » : \"true\" (attendu : true ou false) ; valeur "
+       "par défaut utilisée."},
+      {"\"paper_width_mm\": \"297\"", [](auto& p) { return p.PaperWidthMM == 210; },
+       "Valeur ignorée pour « paper_width_mm » : \"297\" (attendu : un nombre) ; valeur par "
+       "défaut utilisée."},
+      {"\"print_mode\": 2", [](auto& p) { return p.PrintMode == TPrintMode::Duplex; },
+       "Valeur ignorée pour « print_mode » : 2 (attendu : \"duplex\", \"single\", \"manual\" "
+       "ou \"fold\") ; valeur par défaut utilisée."},
+      {"\"print_mode\": \"fold\"", [](auto& p) { return p.PrintMode == TPrintMode::Fold; },
+       nullptr},
+      {"\"card_shape\": 2", [](auto& p) { return p.CardShape == TCardShape::csRectangle; },
+       "Valeur ignorée pour « card_shape » : 2 (attendu : \"rectangle\", \"square\", "
+       "\"circle\", \"hexagon\", \"octagon\", \"triangle\" ou \"tombstone\") ; valeur par "
+       "défaut utilisée."},
+      {"\"card_shape\": \"Circle\"", [](auto& p) { return p.CardShape == TCardShape::csCircle; },
+       nullptr},
       {"\"card_shape\": \"cercle\"",
-       [](auto& p) { return p.CardShape == TCardShape::csRectangle; }},
-      {"\"format_version\": 3", [](auto& p) { return p.LoadedFormatVersion == 3; }},
-      {"\"format_version\": 0", [](auto& p) { return p.LoadedFormatVersion == 0; }},
-      {"\"format_version\": \"2\"", [](auto& p) { return p.LoadedFormatVersion == 1; }},
-      {"\"template_name\": null", [](auto& p) { return p.TemplateName == "Poker Standard"; }},
-      {"\"back_image_path\": 12", [](auto& p) { return p.BackImagePath.isEmpty(); }},
-      {"\"back_image_path\": \"/b.png\"", [](auto& p) { return p.BackImagePath == "/b.png"; }},
+       [](auto& p) { return p.CardShape == TCardShape::csRectangle; }, "« card_shape » : \"cercle\""},
+      {"\"image_fit\": \"Fill\"", [](auto& p) { return p.ImageFit == TImageFit::Stretch; },
+       "« image_fit » : \"Fill\" (attendu : \"stretch\" ou \"fill\")"},
+      {"\"format_version\": 3", [](auto& p) { return p.LoadedFormatVersion == 3; }, nullptr},
+      {"\"format_version\": 0", [](auto& p) { return p.LoadedFormatVersion == 0; }, nullptr},
+      {"\"format_version\": \"2\"", [](auto& p) { return p.LoadedFormatVersion == 1; },
+       "« format_version » : \"2\""},
+      {"\"template_name\": null", [](auto& p) { return p.TemplateName == "Poker Standard"; },
+       "« template_name » : null (attendu : un texte)"},
+      {"\"back_image_path\": 12", [](auto& p) { return p.BackImagePath.isEmpty(); },
+       "« back_image_path » : 12 (attendu : un chemin ou null)"},
+      {"\"back_image_path\": \"/b.png\"", [](auto& p) { return p.BackImagePath == "/b.png"; },
+       nullptr},
       {"\"crop_boxes_front\": {\"/a.png\": [0.1, 0.2, 0.3]}",
-       [](auto& p) { return !p.CropBoxesFront.Has("/a.png"); }},
+       [](auto& p) { return !p.CropBoxesFront.Has("/a.png"); },
+       "Valeur ignorée pour « crop_boxes_front » pour « /a.png » : [0.1,0.2,0.3] (attendu : une "
+       "liste de 4 nombres) ; valeur par défaut utilisée."},
       {"\"crop_boxes_front\": {\"/a.png\": [0.1, 0.2, 0.3, 0.4, \"x\"], \"/b.png\": 5}",
        [](auto& p) {
          return p.CropBoxesFront.Count() == 1 &&
                 p.CropBoxesFront.GetBox("/a.png") == MakeCropBox(0.1, 0.2, 0.3, 0.4);
-       }},
-      {"\"crop_box_back\": [0, 0, 1]", [](auto& p) { return p.CropBoxBack == DefaultCropBox(); }},
+       },
+       "« crop_boxes_front » pour « /b.png » : 5"},
+      {"\"crop_box_back\": [0, 0, 1]", [](auto& p) { return p.CropBoxBack == DefaultCropBox(); },
+       "« crop_box_back » : [0,0,1]"},
       {"\"crop_box_back\": [0, 0, 1, 1]",
-       [](auto& p) { return p.CropBoxBack == MakeCropBox(0, 0, 1, 1); }},
+       [](auto& p) { return p.CropBoxBack == MakeCropBox(0, 0, 1, 1); }, nullptr},
       {"\"back_images_per_card\": {\"/a.png\": \"\", \"/b.png\": 3}",
        [](auto& p) {
          return p.BackImagesPerCard.Count() == 1 && p.BackImagesPerCard.Has("/a.png") &&
                 p.EffectiveBackPathForCard("/a.png").isEmpty();
-       }},
-      {"\"front_images\": \"/a.png\"", [](auto& p) { return p.FrontImages.isEmpty(); }},
+       },
+       "« back_images_per_card » pour « /b.png » : 3 (attendu : un chemin)"},
+      {"\"front_images\": \"/a.png\"", [](auto& p) { return p.FrontImages.isEmpty(); },
+       "« front_images » : \"/a.png\" (attendu : une liste de chemins)"},
       {"\"back_offset_x_mm\": -10, \"back_offset_y_mm\": 10",
-       [](auto& p) { return p.BackOffsetXMM == -10 && p.BackOffsetYMM == 10; }},
+       [](auto& p) { return p.BackOffsetXMM == -10 && p.BackOffsetYMM == 10; }, nullptr},
       {"\"back_offset_x_mm\": 10.5, \"back_offset_y_mm\": -12",
-       [](auto& p) { return p.BackOffsetXMM == 10 && p.BackOffsetYMM == -10; }},
-      {"\"back_offset_x_mm\": \"1.5\", \"back_offset_y_mm\": true",
-       [](auto& p) { return p.BackOffsetXMM == 0 && p.BackOffsetYMM == 0; }},
-      {"\"back_offset_x_mm\": null", [](auto& p) { return p.BackOffsetXMM == 0; }},
+       [](auto& p) { return p.BackOffsetXMM == 10 && p.BackOffsetYMM == -10; }, nullptr},
+      {"\"back_offset_x_mm\": \"1.5\"", [](auto& p) { return p.BackOffsetXMM == 0; },
+       "« back_offset_x_mm » : \"1.5\""},
+      {"\"back_offset_x_mm\": null", [](auto& p) { return p.BackOffsetXMM == 0; },
+       "« back_offset_x_mm » : null"},
+      {"\"spacing_y_mm\": true", [](auto& p) { return p.SpacingY() == p.Spacing; },
+       "« spacing_y_mm » : true"},
   };
   for (const Case& c : cases) {
     TDeckProject p;
     p.FromJSONString(WithMember(c.member));
     EXPECT_TRUE(c.holds(p)) << c.member;
+    if (c.named == nullptr) {
+      EXPECT_TRUE(p.IgnoredValues.isEmpty()) << c.member << ": " << p.IgnoredValues.join('|').toStdString();
+    } else {
+      ASSERT_EQ(p.IgnoredValues.size(), 1) << c.member;
+      EXPECT_TRUE(p.IgnoredValues[0].contains(QString::fromUtf8(c.named)))
+          << c.member << ": " << p.IgnoredValues[0].toStdString();
+    }
   }
 }
 

@@ -284,7 +284,7 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   EXPECT_FALSE(form.MnuRedo->isEnabled());
 }
 
-TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacksIntoTheOpenProject) {
+TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacks) {
   TForm1& form = Form();
   const QString a = Image("a.png", Qt::red), back = Image("back.png", Qt::blue);
   form.FProject.FrontImages = {a, a};
@@ -295,19 +295,77 @@ TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacksIntoTheOpenProject) 
   form.FProject.FrontImages.clear();
   form.FProject.CropBoxesFront.Clear();
   form.FProject.BackImagesPerCard.Clear();
-  form.FProject.IsDirty = true;
   form.RecordUndoStep();
 
-  // After "Nouveau projet" the history still applies, to the new untitled project.
-  FAnswers = {TMsgButton::No};
-  form.FProject.BackImagePath = back;  // content, so the question is asked
-  form.NewProjectClick();
   form.MnuUndoClick();
   EXPECT_EQ(form.FProject.FrontImages, withCards.FrontImages);
   EXPECT_EQ(form.FProject.CropBoxesFront, withCards.CropBoxesFront);
   EXPECT_EQ(form.FProject.BackImagesPerCard, withCards.BackImagesPerCard);
-  EXPECT_FALSE(form.FProject.IsDirty);  // restoring a snapshot changes neither flag nor path
+  EXPECT_TRUE(form.FProject.IsDirty);  // not the state the project started from
   EXPECT_TRUE(form.FProject.ProjectPath.isEmpty());
+}
+
+// The history belongs to the project it was recorded on: after new, open or a recent
+// project, Ctrl+Z cannot load the earlier deck into the one now open, whose next save
+// would then write the earlier deck over its file.
+TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
+  TForm1& form = Form();
+  const QString deckB = SavedDeck("b.json", 2);
+  const QByteArray fileB = ReadBytes(deckB);
+  for (const char* how : {"open", "recent", "new"}) {
+    SCOPED_TRACE(how);
+    form.FProject.FrontImages << Image("a1.png", Qt::red, 400, 560);
+    form.RecordUndoStep();
+    form.FProject.FrontImages << Image("a2.png", Qt::red, 400, 560);
+    form.FProject.IsDirty = true;
+    form.RecordUndoStep();
+    ASSERT_TRUE(form.MnuUndo->isEnabled());
+    FAnswers = {TMsgButton::No};  // the earlier project's changes are not kept
+    if (QString(how) == "open") {
+      Open(deckB);
+    } else if (QString(how) == "recent") {
+      form.RecentProjectClick(deckB);
+    } else {
+      form.NewProjectClick();
+    }
+    EXPECT_FALSE(form.MnuUndo->isEnabled());
+    EXPECT_FALSE(form.MnuRedo->isEnabled());
+    const QStringList cards = form.FProject.FrontImages;
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.FProject.FrontImages, cards);
+    EXPECT_FALSE(form.FProject.IsDirty);
+    if (QString(how) != "new") {
+      FAnswers = {TMsgButton::Ok};
+      QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(ReadBytes(deckB), fileB);
+    }
+  }
+}
+
+// Undo and redo mark the project changed exactly when the state they reach is not the
+// one last saved or loaded, so closing after an undo past a save asks.
+TEST_F(ProjectTest, UndoPastTheSaveMarksTheProjectChanged) {
+  TForm1& form = Form();
+  Open(SavedDeck("deck.json", 1));
+  form.FProject.FrontImages << Image("more.png", Qt::red, 400, 560);
+  form.FProject.IsDirty = true;
+  form.RecordUndoStep();
+  FAnswers = {TMsgButton::Ok};
+  form.SaveProjectClick();
+  ASSERT_FALSE(form.windowTitle().endsWith(" *"));
+
+  form.MnuUndoClick();  // back before the save
+  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_TRUE(form.windowTitle().endsWith(" *"));
+  form.MnuRedoClick();  // exactly the saved state again
+  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(form.windowTitle().endsWith(" *"));
+
+  form.MnuUndoClick();
+  FBoxes.clear();
+  FAnswers = {TMsgButton::Cancel};
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(Captions(FBoxes), QStringList{UNSAVED});
 }
 
 TEST_F(ProjectTest, AutosaveOnlyForADirtyProjectWithContent) {
@@ -425,6 +483,26 @@ TEST_F(ProjectTest, ReportsAfterOpeningListMissingAndCoarseImages) {
   EXPECT_TRUE(FBoxes[1].Text.startsWith("12 image(s) auraient une résolution insuffisante"));
   EXPECT_TRUE(FBoxes[1].Text.contains("• small10.png (~40 ppp)\r\n... et 2 de plus.\r\n"));
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Warning);
+}
+
+// What the program corrected when it read the file is named once the project is open.
+TEST_F(ProjectTest, TheBoxAfterOpeningNamesWhatWasCorrected) {
+  const QString face = Image("face.png", Qt::red, 400, 560);
+  WriteBytes(PathOf("odd.json"),
+             QStringLiteral("{\"front_images\": [\"face.png\"], \"flip_short_edge\": 1, "
+                            "\"crop_boxes_front\": {\"face.png\": [0.9, 0, 0.1, 1]}}")
+                 .toUtf8());
+  FAnswers = {TMsgButton::Ok, TMsgButton::Ok};
+  Open(PathOf("odd.json"));
+  // The clamped crop keeps one column of pixels: far too coarse, and said so too.
+  ASSERT_EQ(Captions(FBoxes), (QStringList{"Valeurs corrigées", "Résolution insuffisante"}));
+  EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
+  EXPECT_TRUE(FBoxes[0].Text.contains(
+      "• Valeur ignorée pour « flip_short_edge » : 1 (attendu : true ou false) ; valeur par "
+      "défaut utilisée.\r\n• Zone de recadrage corrigée : " + face + " (bords inversés)\r\n"))
+      << FBoxes[0].Text.toStdString();
+  // The relative face was read against the project's folder.
+  EXPECT_EQ(Form().FProject.FrontImages, QStringList{face});
 }
 
 TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {

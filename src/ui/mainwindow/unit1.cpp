@@ -56,11 +56,10 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   SyncSettingsUI();
   UpdateWindowTitle();
   RefreshRecentMenu();
-  RefreshUndoRedoEnabled();
-  ResetUndoBase();
+  StartUndoHistory();
 
   if (CheckForAutosaveRecovery()) {
-    ResetUndoBase();
+    StartUndoHistory(false);
     RefreshAllUIFromProject();
     CheckForMissingFiles();
     CheckForLowResolutionImages();

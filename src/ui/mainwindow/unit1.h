@@ -329,8 +329,14 @@ class TForm1 : public QMainWindow {
   void RecordUndoStep(const QObject* run = nullptr);
   // The box's run is over (editing finished, focus left): its next step is a new one.
   void EndUndoRun(const QObject* run = nullptr);
-  // The project now shown is the base of the next step (after a load, new or recovery).
+  // The project now shown is the base of the next step.
   void ResetUndoBase();
+  // The project text when it was last saved or loaded; a state that differs from it is an
+  // unsaved change, whichever way undo and redo reached it. Empty after a recovery.
+  QString FSavedState;
+  // A new, opened or recovered project starts a history of its own: nothing to undo or
+  // redo. `matchesFile`: the project is what its file holds (not so after a recovery).
+  void StartUndoHistory(bool matchesFile = true);
   void StepUndoHistory(QStringList& from, QStringList& to);
   void MnuUndoClick();
   void MnuRedoClick();
@@ -348,6 +354,7 @@ class TForm1 : public QMainWindow {
   bool CheckForAutosaveRecovery();
 
   // --- After-open checks (unit1_checks.cpp) ----------------------------------
+  bool CheckForProjectCorrections();
   bool CheckForMissingFiles();
   bool CheckForLowResolutionImages();
   // Images a stretching deck prints out of proportion.

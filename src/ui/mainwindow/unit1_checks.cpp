@@ -1,8 +1,18 @@
-// The reports shown after a project is opened or recovered: image files that are
-// gone, images too coarse for a sharp print, and images a stretched deck distorts. They inform; they block nothing.
+// The reports shown after a project is opened or recovered: what the program corrected
+// in it, image files that are gone, images too coarse for a sharp print, and images a
+// stretched deck distorts. They inform; they block nothing.
 #include "exportchecks.h"
 #include "imagefit.h"
+#include "projectcorrections.h"
 #include "unit1.h"
+
+bool TForm1::CheckForProjectCorrections() {
+  // A newer format has its own box.
+  const QString text = ProjectCorrectionsMessage(ProjectCorrections(FProject, false));
+  if (text.isEmpty()) return false;
+  FDialogs.Show(QStringLiteral("Valeurs corrigées"), text, TMsgIcon::Warning, {TMsgButton::Ok});
+  return true;
+}
 
 bool TForm1::CheckForMissingFiles() {
   const QString text = MissingFilesMessage(GetMissingFiles(FProject));

@@ -42,6 +42,7 @@ bool TForm1::DoSaveToFile(const QString& fileName) {
 }
 
 void TForm1::AfterProjectSaved() {
+  FSavedState = FProject.ToJSONString();
   UpdateWindowTitle();
   FSettings.LastProjectDir = FolderOfFile(FProject.ProjectPath);
   FSettings.AddRecentProject(FProject.ProjectPath);
@@ -83,7 +84,7 @@ void TForm1::SaveProjectAsClick() {
 void TForm1::NewProjectClick() {
   if (!ConfirmDiscardChanges()) return;
   FProject.Reset();
-  ResetUndoBase();
+  StartUndoHistory();
   RefreshAllUIFromProject();
 }
 
@@ -122,6 +123,7 @@ void TForm1::OpenProjectFile(const QString& fileName) {
     return;
   }
   WarnIfNewerProjectFormat();
+  CheckForProjectCorrections();
   CheckForMissingFiles();
   CheckForLowResolutionImages();
   CheckForDistortedImages();
@@ -129,7 +131,7 @@ void TForm1::OpenProjectFile(const QString& fileName) {
   FSettings.AddRecentProject(fileName);
   FSettings.TrySave();  // the project is open; only the remembered folder could be lost
   RefreshRecentMenu();
-  ResetUndoBase();
+  StartUndoHistory();
   RefreshAllUIFromProject();
 }
 

@@ -31,6 +31,15 @@ void TForm1::ResetUndoBase() {
   FUndoRun = nullptr;
 }
 
+void TForm1::StartUndoHistory(bool matchesFile) {
+  // Steps of another project would load its cards into this one, under this one's path.
+  FUndoStack.clear();
+  FRedoStack.clear();
+  ResetUndoBase();
+  FSavedState = matchesFile ? FUndoBase : QString();
+  RefreshUndoRedoEnabled();
+}
+
 namespace {
 // Where the card list stands, put back after the window is rebuilt from a snapshot.
 struct TListPlace {
@@ -64,9 +73,11 @@ void TForm1::StepUndoHistory(QStringList& from, QStringList& to) {
   if (from.isEmpty()) return;
   const TListPlace place = SaveListPlace(LstImages);
   to << FProject.ToJSONString();
-  // A snapshot is text this program wrote, so it always loads; path and dirty flag stay.
+  // A snapshot is text this program wrote, so it always loads; the path stays.
   FProject.FromJSONString(from.takeLast());
   ResetUndoBase();
+  // Back at the saved state nothing is left to save; anywhere else closing must ask.
+  FProject.IsDirty = FUndoBase != FSavedState;
   RefreshAllUIFromProject();
   RestoreListPlace(LstImages, place);
   RefreshUndoRedoEnabled();
