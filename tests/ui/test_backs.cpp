@@ -271,7 +271,7 @@ TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
               c.oldKeepsBoxAndBack ? QString() : custom)
         << c.name;
     EXPECT_TRUE(form.FProject.IsDirty) << c.name;
-    EXPECT_EQ(form.FUndoStack.size(), 1) << c.name;
+    EXPECT_EQ(form.FUndo.UndoCount(), 1) << c.name;
     EXPECT_EQ(form.LstImages->item(c.row)->text(), QStringLiteral("%1. fresh.png").arg(c.row + 1))
         << c.name;
     RecreateForm();
@@ -307,7 +307,7 @@ TEST_F(BacksTest, CancelledImageDialogsChangeNothing) {
     EXPECT_EQ(FFileDialogs.back().Title, c.title);
     EXPECT_EQ(form.FProject.ToJSONString(), before) << c.title;
     EXPECT_FALSE(form.FProject.IsDirty) << c.title;
-    EXPECT_TRUE(form.FUndoStack.isEmpty()) << c.title;
+    EXPECT_FALSE(form.FUndo.CanUndo()) << c.title;
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(BacksTest, CustomBackGoesWithTheFaceImageAndClearingKeepsItsBox) {
   form.MnuAssignCustomBack->trigger();
 
   EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(a), custom);
-  EXPECT_EQ(form.FUndoStack.size(), 1);
+  EXPECT_EQ(form.FUndo.UndoCount(), 1);
   EXPECT_TRUE(form.FProject.IsDirty);
   // Both cards showing a.png print the new back, instead of none.
   for (int row : {0, 2}) EXPECT_TRUE(Near(ThumbnailOf(form, row).pixel(100, 32), ORANGE)) << row;
@@ -334,7 +334,7 @@ TEST_F(BacksTest, CustomBackGoesWithTheFaceImageAndClearingKeepsItsBox) {
   form.MnuClearCustomBack->trigger();
   EXPECT_FALSE(form.FProject.BackImagesPerCard.Has(a));
   EXPECT_TRUE(form.FProject.CropBoxesFront.Has(custom));
-  EXPECT_EQ(form.FUndoStack.size(), 2);
+  EXPECT_EQ(form.FUndo.UndoCount(), 2);
   EXPECT_FALSE(Near(ThumbnailOf(form, 0).pixel(100, 32), ORANGE));
 }
 
@@ -390,7 +390,7 @@ TEST_F(BacksTest, DoubleClickOnTheBackHalfOfACardWithoutBackExplainsAndOpensNoth
             "Clic droit sur sa vignette pour lui en assigner un.");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Information);
   EXPECT_EQ(FBoxes[0].Buttons, QList<TMsgButton>{TMsgButton::Ok});
-  EXPECT_TRUE(form.FUndoStack.isEmpty());
+  EXPECT_FALSE(form.FUndo.CanUndo());
 }
 
 TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
@@ -420,7 +420,7 @@ TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
   EXPECT_EQ(calls[0].path, b);
   EXPECT_FALSE(calls[0].isBack);
   EXPECT_EQ(calls[0].selected, QStringList{b});
-  EXPECT_EQ(form.FUndoStack.size(), 1);
+  EXPECT_EQ(form.FUndo.UndoCount(), 1);
   EXPECT_TRUE(form.MnuUndo->isEnabled());
   // The list was rebuilt: the card shows its crop badge.
   EXPECT_TRUE(Near(ThumbnailOf(form, 1).pixel(55, 9), CROP_BADGE));
@@ -430,7 +430,7 @@ TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
   EXPECT_EQ(calls[1].path, shared);
   EXPECT_TRUE(calls[1].isBack);
   EXPECT_TRUE(calls[1].selected.isEmpty());
-  EXPECT_EQ(form.FUndoStack.size(), 2);
+  EXPECT_EQ(form.FUndo.UndoCount(), 2);
   // The shared back's own thumbnail shows the crop it now has.
   EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
 
@@ -454,9 +454,9 @@ TEST_F(BacksTest, EditorAppliedNothingLeavesBothHistoriesAsTheyWere) {
   form.DuplicateClick();
   form.DuplicateClick();
   form.MnuUndoClick();
-  ASSERT_EQ(form.FUndoStack.size(), 1);
-  ASSERT_EQ(form.FRedoStack.size(), 1);
-  const QStringList undoBefore = form.FUndoStack, redoBefore = form.FRedoStack;
+  ASSERT_EQ(form.FUndo.UndoCount(), 1);
+  ASSERT_EQ(form.FUndo.RedoCount(), 1);
+  const TUndoHistory historyBefore = form.FUndo;
   const QString projectBefore = form.FProject.ToJSONString();
 
   int runs = 0;
@@ -466,8 +466,7 @@ TEST_F(BacksTest, EditorAppliedNothingLeavesBothHistoriesAsTheyWere) {
   };
   DoubleClick(form, At(form, 0, THalf::Face));
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(form.FUndoStack, undoBefore);
-  EXPECT_EQ(form.FRedoStack, redoBefore);
+  EXPECT_TRUE(form.FUndo == historyBefore);
   EXPECT_TRUE(form.MnuRedo->isEnabled());
   EXPECT_EQ(form.FProject.ToJSONString(), projectBefore);
 }
@@ -481,7 +480,7 @@ TEST_F(BacksTest, WithoutTheEditorADoubleClickChangesNothing) {
   DoubleClick(form, At(form, 0, THalf::Face));
   DoubleClick(form, At(form, 0, THalf::Back));
   QTest::mouseDClick(form.PbBackThumb, Qt::LeftButton, Qt::NoModifier, {40, 40});
-  EXPECT_TRUE(form.FUndoStack.isEmpty());
+  EXPECT_FALSE(form.FUndo.CanUndo());
   EXPECT_TRUE(FBoxes.empty());
 }
 
@@ -559,7 +558,7 @@ TEST_F(BacksTest, SharedBackThumbnailFollowsItsCropAndTheOpenedProject) {
   EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
   SaveScreenshot(*form.PnlBack, "shared_back_block_cropped");
   // The crop of the shared back is one undo step, like any other.
-  ASSERT_EQ(form.FUndoStack.size(), 1);
+  ASSERT_EQ(form.FUndo.UndoCount(), 1);
   form.MnuUndoClick();
   EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox());
 }

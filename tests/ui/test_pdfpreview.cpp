@@ -418,7 +418,7 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
 
   form.FProject = Deck(7);
-  form.ResetUndoBase();  // as if opened
+  form.StartUndoHistory();  // as if opened
   form.RefreshAllUIFromProject();
   ASSERT_TRUE(form.BtnPdfPreview->isEnabled());
   const TDeckProject before = form.FProject;
@@ -442,7 +442,7 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
   // What was changed in the preview is one undo step.
-  ASSERT_EQ(form.FUndoStack.size(), 1);
+  ASSERT_EQ(form.FUndo.UndoCount(), 1);
   form.MnuUndoClick();
   EXPECT_EQ(form.FProject.PaperWidthMM, before.PaperWidthMM);
   EXPECT_EQ(form.FProject.FlipShortEdge, before.FlipShortEdge);

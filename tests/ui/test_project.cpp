@@ -67,7 +67,7 @@ class ProjectTest : public FormTest {
       before.push_back(Form().FProject.ToJSONString());
       s.act();
       EXPECT_NE(Form().FProject.ToJSONString(), before.back()) << s.what;
-      EXPECT_EQ(Form().FUndoStack.size(), qsizetype(before.size())) << s.what;
+      EXPECT_EQ(Form().FUndo.UndoCount(), int(before.size())) << s.what;
     }
     return before;
   }
@@ -269,7 +269,7 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
     form.FProject.FrontImages << QString("/cards/%1.png").arg(i);
     form.RecordUndoStep();
   }
-  EXPECT_EQ(form.FUndoStack.size(), 30);
+  EXPECT_EQ(form.FUndo.UndoCount(), 30);
   for (int i = 0; i < 30; ++i) QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(form.FProject.FrontImages, QStringList{"/cards/1.png"});  // after the first change
   EXPECT_FALSE(form.MnuUndo->isEnabled());
@@ -280,7 +280,7 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   // A new recorded change empties the redo history.
   form.FProject.FrontImages << QString("/cards/new.png");
   form.RecordUndoStep();
-  EXPECT_TRUE(form.FRedoStack.isEmpty());
+  EXPECT_FALSE(form.FUndo.CanRedo());
   EXPECT_FALSE(form.MnuRedo->isEnabled());
 }
 
@@ -512,7 +512,7 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
   const QString back = Image("back.png", Qt::blue, 400, 560);
   form.FProject.CropBoxesFront.SetBox(b, MakeCropBox(0.1, 0.1, 0.9, 0.9));
   form.FProject.BackImagesPerCard.SetValue(b, back);
-  form.ResetUndoBase();  // as if the project had been opened so
+  form.StartUndoHistory();  // as if the project had been opened so
   auto current = [&](int row) { form.LstImages->setCurrentRow(row); };
   const std::vector<TStep> steps = {
       {"import",

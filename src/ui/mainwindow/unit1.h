@@ -12,6 +12,7 @@
 
 #include "DeckDataModel.h"
 #include "DeckDataModel_templates.h"
+#include "undohistory.h"
 #include "cardthumbnails.h"
 #include "dialogs.h"
 #include "unitappsettings.h"
@@ -318,26 +319,17 @@ class TForm1 : public QMainWindow {
   void MnuCalibrationClick();
 
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
-  QStringList FUndoStack;  // oldest first, at most MAX_UNDO
-  QStringList FRedoStack;
-  // The project text as the newest step left it: what the next recorded step undoes to.
-  QString FUndoBase;
-  // The number box whose run of steps (arrow keys, wheel) still adds to the newest step.
-  const QObject* FUndoRun = nullptr;
+  TUndoHistory FUndo;
   // Called after an action changed the project: one undo step, none when nothing
   // changed. Steps from the same `run` box follow one another into a single step.
   void RecordUndoStep(const QObject* run = nullptr);
   // The box's run is over (editing finished, focus left): its next step is a new one.
   void EndUndoRun(const QObject* run = nullptr);
-  // The project now shown is the base of the next step.
-  void ResetUndoBase();
-  // The project text when it was last saved or loaded; a state that differs from it is an
-  // unsaved change, whichever way undo and redo reached it. Empty after a recovery.
-  QString FSavedState;
   // A new, opened or recovered project starts a history of its own: nothing to undo or
   // redo. `matchesFile`: the project is what its file holds (not so after a recovery).
   void StartUndoHistory(bool matchesFile = true);
-  void StepUndoHistory(QStringList& from, QStringList& to);
+  // Loads the state an undo or redo reached and rebuilds the window around it.
+  void LoadUndoState(const QString& state);
   void MnuUndoClick();
   void MnuRedoClick();
   void RefreshUndoRedoEnabled();
@@ -410,8 +402,6 @@ class TForm1 : public QMainWindow {
 };
 
 extern TForm1* Form1;
-
-inline constexpr int MAX_UNDO = 30;
 
 // The recovery copy of the open project and its companion file, in the configuration folder.
 QString AutosaveFilePath();

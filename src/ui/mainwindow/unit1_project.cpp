@@ -42,7 +42,7 @@ bool TForm1::DoSaveToFile(const QString& fileName) {
 }
 
 void TForm1::AfterProjectSaved() {
-  FSavedState = FProject.ToJSONString();
+  FUndo.MarkSaved(FProject.ToJSONString());
   UpdateWindowTitle();
   FSettings.LastProjectDir = FolderOfFile(FProject.ProjectPath);
   FSettings.AddRecentProject(FProject.ProjectPath);

@@ -9,34 +9,17 @@
 #include "unit1.h"
 
 void TForm1::RecordUndoStep(const QObject* run) {
-  const QString now = FProject.ToJSONString();
-  if (now == FUndoBase) return;  // the action changed nothing
-  // Arrow-key or wheel steps on the same box while its run is open: one step.
-  if (run == nullptr || run != FUndoRun || FUndoStack.isEmpty()) {
-    FUndoStack << FUndoBase;
-    while (FUndoStack.size() > MAX_UNDO) FUndoStack.removeFirst();
-  }
-  FUndoBase = now;
-  FUndoRun = run;
-  FRedoStack.clear();
+  FUndo.Record(FProject.ToJSONString(), run);
   RefreshUndoRedoEnabled();
 }
 
 void TForm1::EndUndoRun(const QObject* run) {
-  if (run == nullptr || run == FUndoRun) FUndoRun = nullptr;
-}
-
-void TForm1::ResetUndoBase() {
-  FUndoBase = FProject.ToJSONString();
-  FUndoRun = nullptr;
+  FUndo.EndRun(run);
 }
 
 void TForm1::StartUndoHistory(bool matchesFile) {
   // Steps of another project would load its cards into this one, under this one's path.
-  FUndoStack.clear();
-  FRedoStack.clear();
-  ResetUndoBase();
-  FSavedState = matchesFile ? FUndoBase : QString();
+  FUndo.Start(FProject.ToJSONString(), matchesFile);
   RefreshUndoRedoEnabled();
 }
 
@@ -67,31 +50,27 @@ void RestoreListPlace(QListWidget* list, const TListPlace& place) {
 }
 }  // namespace
 
-void TForm1::StepUndoHistory(QStringList& from, QStringList& to) {
-  // A change that recorded nothing yet is the last action: it is what goes first.
-  RecordUndoStep();
-  if (from.isEmpty()) return;
+void TForm1::LoadUndoState(const QString& state) {
   const TListPlace place = SaveListPlace(LstImages);
-  to << FProject.ToJSONString();
   // A snapshot is text this program wrote, so it always loads; the path stays.
-  FProject.FromJSONString(from.takeLast());
-  ResetUndoBase();
+  FProject.FromJSONString(state);
   // Back at the saved state nothing is left to save; anywhere else closing must ask.
-  FProject.IsDirty = FUndoBase != FSavedState;
+  FProject.IsDirty = FUndo.IsChanged(state);
   RefreshAllUIFromProject();
   RestoreListPlace(LstImages, place);
-  RefreshUndoRedoEnabled();
 }
 
 void TForm1::MnuUndoClick() {
-  StepUndoHistory(FUndoStack, FRedoStack);
+  if (const auto state = FUndo.Undo(FProject.ToJSONString())) LoadUndoState(*state);
+  RefreshUndoRedoEnabled();
 }
 
 void TForm1::MnuRedoClick() {
-  StepUndoHistory(FRedoStack, FUndoStack);
+  if (const auto state = FUndo.Redo(FProject.ToJSONString())) LoadUndoState(*state);
+  RefreshUndoRedoEnabled();
 }
 
 void TForm1::RefreshUndoRedoEnabled() {
-  MnuUndo->setEnabled(!FUndoStack.isEmpty());
-  MnuRedo->setEnabled(!FRedoStack.isEmpty());
+  MnuUndo->setEnabled(FUndo.CanUndo());
+  MnuRedo->setEnabled(FUndo.CanRedo());
 }
