@@ -166,6 +166,12 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
       {{"calibrate", "sra3.pdf", "--paper", "320x450", "--landscape"},
        "[0 0 1275.591 907.087]",
        "Papier 450 \xD7 320 mm, retournement par le bord long"},
+      {{"calibrate", "a5.pdf", "--paper", "a5", "--landscape"},
+       "[0 0 595.276 419.528]",
+       "Papier A5 \\(210 \xD7 148 mm\\), retournement par le bord long"},
+      {{"calibrate", "a5-by-size.pdf", "--paper", "148x210"},
+       "[0 0 419.528 595.276]",
+       "Papier A5 \\(148 \xD7 210 mm\\), retournement par le bord long"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args);
@@ -182,8 +188,8 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
     QString error;
   } bad[] = {
       {{"calibrate"}, 2, "quillory-cli: usage : quillory-cli calibrate SORTIE.pdf"},
-      {{"calibrate", "out.pdf", "--paper", "a5"}, 2,
-       "quillory-cli: format de papier inconnu : a5 (a4, a3, letter, legal ou LxH en mm, par "
+      {{"calibrate", "out.pdf", "--paper", "b5"}, 2,
+       "quillory-cli: format de papier inconnu : b5 (a4, a3, a5, letter, legal ou LxH en mm, par "
        "exemple 330x480)\n"},
       {{"calibrate", "out.pdf", "--paper", "330x"}, 2, "quillory-cli: format de papier inconnu"},
       {{"calibrate", "out.pdf", "--flip", "top"}, 2,
