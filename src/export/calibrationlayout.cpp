@@ -228,8 +228,9 @@ TTextStyle TightStyle(double w, double h, double bodyPt, const QString& title,
   s.Width = room.Right - room.Left;
   s.BodyPt = bodyPt;
   s.SubtitlePt = SUBTITLE_PT * f;
-  // A title wider than the column is made smaller still.
-  s.TitlePt = std::min(TITLE_PT * f, TITLE_PT * f * s.Width / TextWidthMM(title, TITLE_PT * f));
+  // A title wider than the column is made smaller still, to a tenth of a point below.
+  const double fitting = TITLE_PT * s.Width / TextWidthMM(title, TITLE_PT);
+  s.TitlePt = std::min(TITLE_PT * f, std::floor(fitting * 10) / 10);
   s.TitleToSubtitle = TITLE_TO_SUBTITLE_MM * f;
   s.SubtitleLeading = BODY_LEADING_MM * f * SUBTITLE_PT / BODY_PT;
   s.SubtitleToBody = SUBTITLE_TO_BODY_MM * f;
