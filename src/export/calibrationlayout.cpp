@@ -86,10 +86,10 @@ QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
                      "numéro du trait qui prolonge exactement un trait de la règle donne les "
                      "dixièmes de millimètre."),
       // Written as the offset boxes show numbers, so that what is read is what is typed.
-      WithLocaleDecimals(QStringLiteral(
-          "Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
-          "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
-          "aligné : -0,3.")),
+      WithLocaleDecimals(
+          QStringLiteral("Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
+                         "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
+                         "aligné : -0,3.")),
       QStringLiteral("6. Dans Quillory, ouvrez « Aperçu avant export... » et saisissez les deux "
                      "valeurs lues, signe compris, dans « Décalage du verso X (mm) » et "
                      "« Décalage du verso Y (mm) ». Les signes des règles tiennent déjà compte "
@@ -161,8 +161,9 @@ TRoom FrontRoom(double w, double h) {
   const double leftRulerLabel =
       RULER_BASE_MM - 6 + TextWidthMM(QStringLiteral("Y (mm)"), AXIS_LABEL_PT);
   TRoom r;
-  r.Left = std::max({CORNER_INSET_MM + CROSS_ARM_MM, leftRulerLabel,
-                     RULER_BASE_MM + TICK_ZERO_MM}) + CLEAR_MM;
+  r.Left =
+      std::max({CORNER_INSET_MM + CROSS_ARM_MM, leftRulerLabel, RULER_BASE_MM + TICK_ZERO_MM}) +
+      CLEAR_MM;
   r.Right = w - SCALE_RULER_RIGHT_MM - TICK_ZERO_MM - CLEAR_MM;
   r.Top = RULER_BASE_MM + TICK_ZERO_MM + CLEAR_MM;
   r.CentreTop = h / 2 - CROSS_ARM_MM - CLEAR_MM;
@@ -175,7 +176,8 @@ TRoom FrontRoom(double w, double h) {
 // back prints its crosshairs and verniers behind the front's, and its note within the
 // front's bottom band.
 TRoom BackRoom(const TRoom& f, double w, double h, bool mirrorLeftToRight) {
-  if (mirrorLeftToRight) return {w - f.Right, w - f.Left, f.Top, f.CentreTop, f.CentreBottom, f.Bottom};
+  if (mirrorLeftToRight)
+    return {w - f.Right, w - f.Left, f.Top, f.CentreTop, f.CentreBottom, f.Bottom};
   return {f.Left, f.Right, h - f.Bottom, h - f.CentreBottom, h - f.CentreTop, h - f.Top};
 }
 
@@ -274,12 +276,12 @@ bool SetTexts(TCalibrationTexts& texts, const TTextStyle& s, const QString& titl
       y = bands[band].Start;
       if (bands[band].Back && texts.BackInstructions.empty()) {
         if (&lines == &texts.Heading) return false;
-        const TSheetLine& last = texts.Instructions.empty() ? texts.Heading.back()
-                                                            : texts.Instructions.back();
-        texts.Instructions.push_back({last.X, last.Y + s.Leading, s.BodyPt,
-                                      QStringLiteral("(suite au verso)")});
-        texts.BackInstructions.push_back({bands[band].Left, y, s.BodyPt,
-                                          QStringLiteral("(suite du recto)")});
+        const TSheetLine& last =
+            texts.Instructions.empty() ? texts.Heading.back() : texts.Instructions.back();
+        texts.Instructions.push_back(
+            {last.X, last.Y + s.Leading, s.BodyPt, QStringLiteral("(suite au verso)")});
+        texts.BackInstructions.push_back(
+            {bands[band].Left, y, s.BodyPt, QStringLiteral("(suite du recto)")});
         y += s.Leading;
       }
     }
@@ -310,8 +312,9 @@ bool SetTexts(TCalibrationTexts& texts, const TTextStyle& s, const QString& titl
 // between its bottom scale ruler's label and its bottom edge: at the back's bottom when
 // the sheet turns over a left/right edge, at its top over a top/bottom one.
 std::vector<TSheetLine> SetBackNote(double w, double h, bool mirrorLeftToRight) {
-  const QString note = QStringLiteral("Verso de la page de calibrage : regardez la feuille par "
-                                      "transparence, côté recto.");
+  const QString note = QStringLiteral(
+      "Verso de la page de calibrage : regardez la feuille par "
+      "transparence, côté recto.");
   const double width = w - 2 * (CORNER_INSET_MM + CROSS_ARM_MM + CLEAR_MM);
   if (TextWidthMM(note, NOTE_PT) <= width)
     return {{w / 2, mirrorLeftToRight ? h - NOTE_BASE_MM : NOTE_BASE_MM, NOTE_PT, note}};
@@ -356,13 +359,11 @@ double TextWidthMM(const QString& text, double sizePt) {
   return Mm(HelveticaTextWidth(text, sizePt));
 }
 
-TCalibrationTexts CalibrationTexts(double w, double h, bool flipShortEdge,
-                                   bool mirrorLeftToRight) {
+TCalibrationTexts CalibrationTexts(double w, double h, bool flipShortEdge, bool mirrorLeftToRight) {
   const QString title = QStringLiteral("Page de calibrage recto verso");
-  const QString subtitle =
-      QStringLiteral("Papier %1, retournement par le %2")
-          .arg(PaperLabel(w, h),
-               flipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long"));
+  const QString subtitle = QStringLiteral("Papier %1, retournement par le %2")
+                               .arg(PaperLabel(w, h), flipShortEdge ? QStringLiteral("bord court")
+                                                                    : QStringLiteral("bord long"));
   const QStringList paragraphs = Instructions(flipShortEdge, ScaleRulerX(w), ScaleRulerY(h));
 
   TCalibrationTexts texts;

@@ -28,8 +28,7 @@ TEST(PrintScaleFit, SaysHowFarTheCardsGoPastThePaperAndWhichMarginFits) {
   } cases[] = {
       // Drawn at 100/95 about the centre, 5 % of the half page (7,425 mm) is lost along the
       // top edge: 4,425 mm past the 3 mm margin; an 8 mm margin keeps the cards clear.
-      {"95 %",
-       [&](TDeckProject& p) { narrow(p), p.PrintScaleXPct = p.PrintScaleYPct = 95; },
+      {"95 %", [&](TDeckProject& p) { narrow(p), p.PrintScaleXPct = p.PrintScaleYPct = 95; },
        "À 95 %, les cartes dépassent la feuille de 4,4 mm : portez les marges à 8 mm."},
       {"default margins at 95 %", [](TDeckProject& p) { p.PrintScaleXPct = p.PrintScaleYPct = 95; },
        ""},
@@ -73,8 +72,8 @@ TEST(PrintScaleFit, SaysHowFarTheCardsGoPastThePaperAndWhichMarginFits) {
       {"no margin fits",
        [](TDeckProject& p) { p.MarginX = 2, p.CardWidth = 205, p.PrintScaleXPct = 96; },
        "À 96 %, les cartes dépassent la feuille de 1,7 mm, quelles que soient les marges."},
-      {"no cards yet", [&](TDeckProject& p) { narrow(p), p.PrintScaleYPct = 95, p.FrontImages.clear(); },
-       ""},
+      {"no cards yet",
+       [&](TDeckProject& p) { narrow(p), p.PrintScaleYPct = 95, p.FrontImages.clear(); }, ""},
   };
   for (const Case& c : cases) {
     TDeckProject p;
