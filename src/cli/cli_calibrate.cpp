@@ -6,7 +6,7 @@
 
 namespace {
 const QString USAGE = QStringLiteral(
-    "usage : quillory-cli calibrate SORTIE.pdf [--paper a4|a3|letter|legal|LxH] [--landscape] "
+    "usage : quillory-cli calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape] "
     "[--flip long|short]");
 
 // "330x480" or "330.5x480" (millimetres): the paper's width and height; false otherwise.
@@ -30,14 +30,11 @@ int RunCalibrateCommand(const QStringList& args) {
                             ? parsed.Option(QStringLiteral("--paper")).toLower()
                             : QStringLiteral("a4");
   double width = 0, height = 0;
-  const TPaperFormat* format = nullptr;
-  for (const TPaperFormat& f : PAPER_FORMATS)
-    if (paper == QLatin1String(f.Key)) format = &f;
-  if (format) {
+  if (const TPaperFormat* format = PaperFormatNamed(paper)) {
     width = format->WidthMM, height = format->HeightMM;
   } else if (!ParsePaperSize(paper, width, height)) {
     throw TCliUsageError(
-        QStringLiteral("format de papier inconnu : %1 (a4, a3, letter, legal ou LxH en mm, "
+        QStringLiteral("format de papier inconnu : %1 (a4, a3, a5, letter, legal ou LxH en mm, "
                        "par exemple 330x480)")
             .arg(paper));
   }

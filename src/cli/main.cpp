@@ -29,7 +29,7 @@ const char* const HELP =
     "      Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
     "      decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
     "      decoupe_1.dxf….\n"
-    "  calibrate SORTIE.pdf [--paper a4|a3|letter|legal|LxH] [--landscape]\n"
+    "  calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape]\n"
     "            [--flip long|short]\n"
     "      Écrit la page de calibrage recto verso (A4 et bord long par défaut ; LxH en\n"
     "      mm, par exemple 330x480 ; --landscape met le grand côté en largeur) : à\n"

@@ -1,35 +1,21 @@
 #include "calibrationsheet.h"
 
-#include <QStringList>
 #include <cmath>
 
+#include "calibrationlayout.h"
 #include "exportlimits.h"
 #include "fileio.h"
-#include "localdecimals.h"
 #include "pdfexport_writer.h"
 #include "quilloryerror.h"
 
 namespace {
-constexpr double CORNER_INSET_MM = 15;
-constexpr double CROSS_ARM_MM = 6;
 constexpr double CROSS_RING_MM = 3;
 constexpr double CROSS_LINE_PT = 0.7;
-
-// The rulers: their base line this far in from the top and left edges, graduated from
-// -RULER_SPAN_MM to +RULER_SPAN_MM around the middle of the edge.
-constexpr double RULER_BASE_MM = 18;
-constexpr int RULER_SPAN_MM = 20;
 constexpr double TICK_PT = 0.25;
-constexpr double TICK_MM = 2, TICK_FIVE_MM = 3.5, TICK_ZERO_MM = 5;
-constexpr double LABEL_PT = 6;
 // Ten vernier divisions span nine millimetres: the n-th division meets a millimetre mark
 // when the back has moved by n tenths.
 constexpr double VERNIER_STEP_MM = 0.9;
 constexpr int VERNIER_DIVISIONS = 10;
-
-constexpr double TEXT_LEFT_MM = 30;
-constexpr double TITLE_PT = 14, SUBTITLE_PT = 9, BODY_PT = 8.5;
-constexpr double BODY_LEADING_MM = 3.9, PARAGRAPH_GAP_MM = 1.6;
 
 // One side of the sheet, drawn in millimetres as seen on the front (x to the right,
 // y down from the top-left corner). The back mirrors them the way the sheet turns over,
@@ -68,10 +54,6 @@ class TSide {
   bool MirrorX, MirrorY;
 };
 
-double TextWidthMM(const QString& text, double sizePt) {
-  return HelveticaTextWidth(text, sizePt) / MM_TO_PT;
-}
-
 QString Signed(int v) {
   return v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v);
 }
@@ -91,43 +73,35 @@ void DrawRulers(const TSide& front, double pageW, double pageH, int signX, int s
     front.Line(RULER_BASE_MM, midY + k, RULER_BASE_MM - len, midY + k, TICK_PT);
     if (k % 5 != 0) continue;
     const QString lx = Signed(signX * k), ly = Signed(signY * k);
-    front.Text(midX + k - TextWidthMM(lx, LABEL_PT) / 2, RULER_BASE_MM - TICK_ZERO_MM - 0.8,
-               LABEL_PT, lx);
-    front.Text(RULER_BASE_MM - TICK_ZERO_MM - 0.8 - TextWidthMM(ly, LABEL_PT), midY + k + 0.75,
-               LABEL_PT, ly);
+    front.Text(midX + k - TextWidthMM(lx, RULER_LABEL_PT) / 2,
+               RULER_BASE_MM - TICK_ZERO_MM - 0.8, RULER_LABEL_PT, lx);
+    front.Text(RULER_BASE_MM - TICK_ZERO_MM - 0.8 - TextWidthMM(ly, RULER_LABEL_PT),
+               midY + k + 0.75, RULER_LABEL_PT, ly);
   }
   front.Line(midX - RULER_SPAN_MM, RULER_BASE_MM, midX + RULER_SPAN_MM, RULER_BASE_MM, TICK_PT);
   front.Line(RULER_BASE_MM, midY - RULER_SPAN_MM, RULER_BASE_MM, midY + RULER_SPAN_MM, TICK_PT);
-  front.Text(midX + RULER_SPAN_MM + 2, RULER_BASE_MM - 1, 8, QStringLiteral("X (mm)"));
-  front.Text(RULER_BASE_MM - 6, midY - RULER_SPAN_MM - 3, 8, QStringLiteral("Y (mm)"));
-}
-
-// The lengths of the scale rulers on a page: 150 mm across and 200 mm down, shorter on
-// small papers (whole centimetres, clear of the corner crosshairs).
-double ScaleRulerX(double pageW) {
-  return std::min(150.0, std::floor((pageW - 50) / 10) * 10);
-}
-double ScaleRulerY(double pageH) {
-  return std::min(200.0, std::floor((pageH - 50) / 10) * 10);
+  front.Text(midX + RULER_SPAN_MM + 2, RULER_BASE_MM - 1, AXIS_LABEL_PT, QStringLiteral("X (mm)"));
+  front.Text(RULER_BASE_MM - 6, midY - RULER_SPAN_MM - 3, AXIS_LABEL_PT, QStringLiteral("Y (mm)"));
 }
 
 // Two plain rulers to measure the print scale with an ordinary ruler: one along the
 // bottom of the front, one down its right side, their length printed beside them.
 void DrawScaleRulers(const TSide& front, double pageW, double pageH) {
   const double lx = ScaleRulerX(pageW), ly = ScaleRulerY(pageH);
-  const double x0 = (pageW - lx) / 2, y = pageH - 24;
-  const double y0 = (pageH - ly) / 2, x = pageW - 20;
+  const double x0 = (pageW - lx) / 2, y = pageH - SCALE_RULER_BOTTOM_MM;
+  const double y0 = (pageH - ly) / 2, x = pageW - SCALE_RULER_RIGHT_MM;
   front.Line(x0, y, x0 + lx, y, TICK_PT);
   for (int k = 0; k <= int(lx); k += 10)
     front.Line(x0 + k, y, x0 + k, y + (k % 50 == 0 ? TICK_ZERO_MM : TICK_FIVE_MM), TICK_PT);
   // Below the ruler's middle, clear of the corner crosshairs.
   const QString across = QStringLiteral("%1 mm").arg(lx);
-  front.Text(pageW / 2 - TextWidthMM(across, 8) / 2, y + TICK_ZERO_MM + 3.5, 8, across);
+  front.Text(pageW / 2 - TextWidthMM(across, SCALE_LABEL_PT) / 2, y + TICK_ZERO_MM + 3.5,
+             SCALE_LABEL_PT, across);
   front.Line(x, y0, x, y0 + ly, TICK_PT);
   for (int k = 0; k <= int(ly); k += 10)
     front.Line(x, y0 + k, x - (k % 50 == 0 ? TICK_ZERO_MM : TICK_FIVE_MM), y0 + k, TICK_PT);
   const QString label = QStringLiteral("%1 mm").arg(ly);
-  front.Text(x - TextWidthMM(label, 8) / 2, y0 + ly + 4, 8, label);
+  front.Text(x - TextWidthMM(label, SCALE_LABEL_PT) / 2, y0 + ly + 4, SCALE_LABEL_PT, label);
 }
 
 // The back's verniers, against the front's rulers: divisions both ways from a long zero
@@ -144,107 +118,8 @@ void DrawVerniers(const TSide& back, double pageW, double pageH) {
   back.Line(RULER_BASE_MM, midY - end, RULER_BASE_MM, midY + end, TICK_PT);
 }
 
-QString PaperLabel(double w, double h) {
-  const auto mm = [](double v) {
-    QString s = QString::number(v, 'f', 1);
-    if (s.endsWith(QLatin1String(".0"))) s.chop(2);
-    return WithLocaleDecimals(s.replace('.', ','));
-  };
-  const QString size = QStringLiteral("%1 × %2 mm").arg(mm(w), mm(h));
-  for (const TPaperFormat& f : PAPER_FORMATS)
-    if ((f.WidthMM == w && f.HeightMM == h) || (f.WidthMM == h && f.HeightMM == w))
-      return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(f.Name), size);
-  return size;
-}
-
-// French spacing: a quotation mark or a colon never starts or ends a line on its own.
-QString KeepTogether(QString text) {
-  const QChar nbsp(0xA0);
-  return text.replace(QStringLiteral("« "), QStringLiteral("«") + nbsp)
-      .replace(QStringLiteral(" »"), nbsp + QStringLiteral("»"))
-      .replace(QStringLiteral(" :"), nbsp + QStringLiteral(":"))
-      .replace(QStringLiteral(" ;"), nbsp + QStringLiteral(";"));
-}
-
-QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
-  const QString edge = flipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long");
-  QStringList paragraphs = {
-      QStringLiteral("1. Imprimez cette page en recto verso, retournement par le %1, sur le "
-                     "papier de vos cartes et à taille réelle (100 %, sans « ajuster à la page »).")
-          .arg(edge),
-      QStringLiteral("2. Regardez la feuille par transparence, ce côté-ci vers vous, devant une "
-                     "fenêtre ou une lampe. Si les croix imprimées au verso tombent exactement "
-                     "sur celles de ce côté, il n'y a rien à corriger."),
-      QStringLiteral("3. Sinon, lisez le décalage X sur la règle du haut et le décalage Y sur la "
-                     "règle de gauche. Contre chaque règle, le verso porte un vernier : une "
-                     "graduation plus serrée dont le trait zéro est le plus long."),
-      QStringLiteral("4. Les millimètres : le zéro du vernier tombe entre deux traits de la "
-                     "règle ; celui des deux qui est le plus près du 0 de la règle donne les "
-                     "millimètres entiers, et le côté de la règle donne le signe."),
-      QStringLiteral("5. Les dixièmes : partez du zéro du vernier et suivez ses traits en vous "
-                     "éloignant du 0 de la règle (les 5e et 10e traits sont plus longs). Le "
-                     "numéro du trait qui prolonge exactement un trait de la règle donne les "
-                     "dixièmes de millimètre."),
-      // Written as the offset boxes show numbers, so that what is read is what is typed.
-      WithLocaleDecimals(QStringLiteral(
-          "Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
-          "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
-          "aligné : -0,3.")),
-      QStringLiteral("6. Dans Quillory, ouvrez « Aperçu avant export... » et saisissez les deux "
-                     "valeurs lues, signe compris, dans « Décalage du verso X (mm) » et "
-                     "« Décalage du verso Y (mm) ». Les signes des règles tiennent déjà compte "
-                     "du retournement par le %1 : la valeur lue est celle à saisir, même si "
-                     "une règle semble graduée à l'envers.")
-          .arg(edge),
-      QStringLiteral("Un décalage X positif déplace tous les versos vers la droite, un décalage "
-                     "Y positif vers le bas, vus côté verso. La correction ne vaut que pour "
-                     "cette imprimante, ce papier et ce mode de retournement."),
-      QStringLiteral("7. Échelle : mesurez avec une règle la ligne graduée du bas (%1 mm) et "
-                     "celle de droite (%2 mm). Dans l'aperçu, saisissez dans « Échelle X (%) » "
-                     "la longueur mesurée en bas ÷ %1 × 100, et dans « Échelle Y (%) » la "
-                     "longueur mesurée à droite ÷ %2 × 100 : une ligne de %1 mm imprimée à "
-                     "%3 mm donne %4.")
-          .arg(rulerX)
-          .arg(rulerY)
-          .arg(QString::number(rulerX * 0.996, 'f', 1).replace('.', ','))
-          .arg(QStringLiteral("99,60")),
-  };
-  for (QString& p : paragraphs) p = KeepTogether(p);
-  return paragraphs;
-}
-
-// Paragraphs flowing through the free bands of the front: above the centre crosshair,
-// then below it. Raises an error if they do not fit.
-void DrawParagraphs(const TSide& front, double pageW, double pageH, double top,
-                    const QStringList& paragraphs) {
-  const double width = pageW - 2 * TEXT_LEFT_MM;
-  const double bands[2][2] = {{top, pageH / 2 - 14}, {pageH / 2 + 14, pageH - 30}};
-  int band = 0;
-  double y = top;
-  const auto place = [&](const QString& line) {
-    if (y > bands[band][1]) {
-      if (++band == 2)
-        throw QuilloryError(
-            QStringLiteral("Le format de papier est trop petit pour la page de calibrage."));
-      y = bands[band][0];
-    }
-    front.Text(TEXT_LEFT_MM, y, BODY_PT, line);
-    y += BODY_LEADING_MM;
-  };
-  for (const QString& paragraph : paragraphs) {
-    QString line;
-    for (const QString& word : paragraph.split(' ')) {
-      const QString longer = line.isEmpty() ? word : line + ' ' + word;
-      if (!line.isEmpty() && TextWidthMM(longer, BODY_PT) > width) {
-        place(line);
-        line = word;
-      } else {
-        line = longer;
-      }
-    }
-    place(line);
-    y += PARAGRAPH_GAP_MM;
-  }
+void DrawLines(const TSide& side, const std::vector<TSheetLine>& lines) {
+  for (const TSheetLine& l : lines) side.Text(l.X, l.Y, l.SizePt, l.Text);
 }
 }  // namespace
 
@@ -277,18 +152,15 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
   const int signX = mirrorLeftToRight ? 1 : -1;
   const int signY = mirrorLeftToRight ? -1 : 1;
 
+  const TCalibrationTexts texts = CalibrationTexts(w, h, flipShortEdge, mirrorLeftToRight);
+
   writer.NewPage();
   const TSide front(writer, w, h, false, false);
   for (const QPointF& c : CalibrationCrosshairs(w, h)) front.Crosshair(c);
   DrawRulers(front, w, h, signX, signY);
-  const double titleY = RULER_BASE_MM + 12;
-  front.Text(TEXT_LEFT_MM, titleY, TITLE_PT, QStringLiteral("Page de calibrage recto verso"));
-  front.Text(TEXT_LEFT_MM, titleY + 5.5, SUBTITLE_PT,
-             QStringLiteral("Papier %1, retournement par le %2")
-                 .arg(PaperLabel(w, h), flipShortEdge ? QStringLiteral("bord court")
-                                                      : QStringLiteral("bord long")));
+  DrawLines(front, texts.Heading);
   DrawScaleRulers(front, w, h);
-  DrawParagraphs(front, w, h, titleY + 12, Instructions(flipShortEdge, ScaleRulerX(w), ScaleRulerY(h)));
+  DrawLines(front, texts.Instructions);
 
   // The back turns over the chosen edge: a left/right edge mirrors across, a top/bottom
   // edge up and down.
@@ -296,12 +168,13 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
   const TSide back(writer, w, h, mirrorLeftToRight, !mirrorLeftToRight);
   for (const QPointF& c : CalibrationCrosshairs(w, h)) back.Crosshair(c);
   DrawVerniers(back, w, h);
-  // A note for whoever looks at the back itself, readable on that side, near the
-  // bottom edge of the front where nothing else is printed.
-  const QString note = QStringLiteral("Verso de la page de calibrage : regardez la feuille par "
-                                      "transparence, côté recto.");
-  writer.DrawText(back.X(w / 2) - HelveticaTextWidth(note, SUBTITLE_PT) / 2, back.Y(h - 12),
-                  SUBTITLE_PT, note, 0.35);
+  // Read on the back itself: the end of the instructions on small papers, and a note for
+  // whoever looks at that side, behind the front's bottom edge where nothing else is printed.
+  for (const TSheetLine& l : texts.BackInstructions)
+    writer.DrawText(l.X * MM_TO_PT, (h - l.Y) * MM_TO_PT, l.SizePt, l.Text, 0);
+  for (const TSheetLine& l : texts.BackNote)
+    writer.DrawText(l.X * MM_TO_PT - HelveticaTextWidth(l.Text, l.SizePt) / 2,
+                    (h - l.Y) * MM_TO_PT, l.SizePt, l.Text, 0.35);
   writer.Finish();
   file.Commit();
 }

@@ -14,6 +14,7 @@
 #include "imagefit.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
+#include "printscalefit.h"
 #include "projectcorrections.h"
 #include "shownpath.h"
 #include "unitimagecache.h"
@@ -218,6 +219,18 @@ QString BleedSummaryLines(const TDeckProject& p) {
   return text;
 }
 
+QString PrintScaleOverflowLine(const TDeckProject& p) {
+  const TPrintScaleOverflow over = PrintScaleOverflow(p);
+  if (over.Fits()) return {};
+  const QLocale locale;
+  const QString line = QStringLiteral("À %1 %, les cartes dépassent la feuille de %2 mm")
+                           .arg(locale.toString(over.ScalePct, 'g', 6),
+                                locale.toString(over.OverflowMM, 'f', 1));
+  return line + (over.MarginMM > 0
+                     ? QStringLiteral(" : portez les marges à %1 mm.").arg(over.MarginMM)
+                     : QStringLiteral(", quelles que soient les marges."));
+}
+
 QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(p, cols, rows, perPage);
@@ -265,6 +278,8 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
                           : QStringLiteral("Repères de coupe : désactivés");
   text += BleedSummaryLines(p);
+  if (const QString overflow = PrintScaleOverflowLine(p); !overflow.isEmpty())
+    text += CRLF + CRLF + overflow;
   if (const QStringList corrected = ProjectCorrections(p); !corrected.isEmpty())
     text += CRLF + CRLF + corrected.join(CRLF);
   if (const QString distorted = DistortedImagesText(GetDistortedImages(p)); !distorted.isEmpty())

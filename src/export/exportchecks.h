@@ -49,12 +49,16 @@ QString MissingFilesMessage(const QStringList& missingPaths);
 QString ProjectCorrectionsMessage(const QStringList& corrections);
 
 // The PDF command's summary of the deck and its layout, line by line (no line break
-// at the end), followed by what the program corrected in the project (ProjectCorrections),
-// the images a stretched deck distorts and the low-resolution lines, when there are some.
+// at the end), followed by the warnings there are: cards a print scale pushes past the
+// paper, what the program corrected in the project (ProjectCorrections), the images a
+// stretched deck distorts, the low-resolution lines.
 QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& warnings);
 // The summary's bleed lines, each after a line break: nothing when the project prints
 // no bleed; says when the spacing cuts the bleed short.
 QString BleedSummaryLines(const TDeckProject& Project);
+// The summary's warning when the print scale pushes the cards past the paper, with the
+// margin that would fit them; empty when they fit.
+QString PrintScaleOverflowLine(const TDeckProject& Project);
 // The PNG command's question about low-resolution images (non-empty input), ending in
 // "Continuer l'export quand même ?".
 QString PngExportLowResolutionQuestion(const QStringList& warnings);

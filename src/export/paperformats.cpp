@@ -1,6 +1,7 @@
 #include "paperformats.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 bool Near(double value, double target) { return std::fabs(value - target) <= 0.5; }
@@ -27,4 +28,28 @@ int PaperFormatIndexFromProject(const TDeckProject& project) {
 const TPaperFormat& PaperFormatAt(int index) {
   return index > 0 && index < int(PAPER_FORMATS.size()) ? PAPER_FORMATS[size_t(index)]
                                                          : PAPER_FORMATS[0];
+}
+
+namespace {
+// Every paper known by name: the window's formats first.
+template <typename Match>
+const TPaperFormat* FindNamedPaper(Match match) {
+  using TTable = std::span<const TPaperFormat>;
+  for (TTable table : {TTable(PAPER_FORMATS), TTable(OTHER_NAMED_PAPERS)})
+    for (const TPaperFormat& f : table)
+      if (match(f)) return &f;
+  return nullptr;
+}
+}  // namespace
+
+const TPaperFormat* PaperFormatNamed(const QString& key) {
+  return FindNamedPaper([&](const TPaperFormat& f) {
+    return key.compare(QLatin1String(f.Key), Qt::CaseInsensitive) == 0;
+  });
+}
+
+const TPaperFormat* PaperFormatOfSize(double w, double h) {
+  return FindNamedPaper([&](const TPaperFormat& f) {
+    return (f.WidthMM == w && f.HeightMM == h) || (f.WidthMM == h && f.HeightMM == w);
+  });
 }

@@ -23,6 +23,17 @@ inline constexpr std::array<TPaperFormat, 4> PAPER_FORMATS = {{
     {"legal", "US Legal", "US Legal (215,9 x 355,6 mm)", 215.9, 355.6},
 }};
 
+// Papers the command line and the calibration sheet also know by name; the window's lists
+// keep the formats above.
+inline constexpr std::array<TPaperFormat, 1> OTHER_NAMED_PAPERS = {{
+    {"a5", "A5", "A5 (148 x 210 mm)", 148.0, 210.0},
+}};
+
+// The paper the command line calls `key` ("a4", "A5"…: any letter case); null for none.
+const TPaperFormat* PaperFormatNamed(const QString& key);
+// The named paper of exactly this size, upright or turned sideways; null for none.
+const TPaperFormat* PaperFormatOfSize(double widthMM, double heightMM);
+
 // The list index for the project's paper size, within half a millimetre on each side,
 // upright or turned sideways (landscape); -1 for any other size.
 int PaperFormatIndexFromProject(const TDeckProject& project);

@@ -36,6 +36,13 @@ inline CliRun RunCli(const QStringList& args, const std::function<void()>& inChi
           QString::fromUtf8(p.readAllStandardError())};
 }
 
+// While it lives, the runs started speak to a French user: decimal commas.
+struct FrenchCliLocale {
+  const QByteArray before = qgetenv("LC_ALL");
+  FrenchCliLocale() { qputenv("LC_ALL", "fr_FR.UTF-8"); }
+  ~FrenchCliLocale() { before.isEmpty() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", before); }
+};
+
 // The command was refused: it ended with `exitCode` and said why in one line of
 // standard error, "quillory-cli: " and the reason. `message` must open that line when
 // it starts with "quillory-cli: " itself, and may stand anywhere in it otherwise.

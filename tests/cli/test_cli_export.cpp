@@ -103,6 +103,22 @@ TEST(CliCheck, SaysWhetherTheDeckCanBeExported) {
   EXPECT_FALSE(RunCli({"check", filled}).out.contains("déformées"));
 }
 
+// A printer that prints 95 % gets pages drawn larger: cards 3 mm from the edge would be
+// cut. The PDF still exports, so the check still passes.
+TEST(CliCheck, SaysWhenThePrintScalePushesCardsPastThePaper) {
+  const FrenchCliLocale french;
+  const QString face = Image("face.png", 800, 1120);
+  const QString deck = Deck("scaled.json", {face, face}, [](TDeckProject& p) {
+    p.MarginX = p.MarginY = 3;
+    p.PrintScaleXPct = p.PrintScaleYPct = 95;
+  });
+  const CliRun run = RunCli({"check", deck});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("Repères de coupe : activés\n\nÀ 95 %, les cartes dépassent la "
+                               "feuille de 4,4 mm : portez les marges à 8 mm.\n"))
+      << run.out.toStdString();
+}
+
 // Files no export can honour: a card a kilometre wide once made the process abort out of
 // memory, and paper 65 m square with 1 mm cards once looped on empty pages forever.
 TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
@@ -137,12 +153,7 @@ TEST(CliExport, HostileFilesGetOneFrenchLineAndExitOne) {
 
 TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
   // Sizes are written with the locale's decimal separator: a French user's here.
-  const QByteArray before = qgetenv("LC_ALL");
-  qputenv("LC_ALL", "fr_FR.UTF-8");
-  struct Restore {
-    QByteArray value;
-    ~Restore() { value.isEmpty() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", value); }
-  } restore{before};
+  const FrenchCliLocale french;
   struct Case {
     QStringList args;
     QByteArray mediaBox, subtitle;
@@ -155,6 +166,12 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
       {{"calibrate", "sra3.pdf", "--paper", "320x450", "--landscape"},
        "[0 0 1275.591 907.087]",
        "Papier 450 \xD7 320 mm, retournement par le bord long"},
+      {{"calibrate", "a5.pdf", "--paper", "a5", "--landscape"},
+       "[0 0 595.276 419.528]",
+       "Papier A5 \\(210 \xD7 148 mm\\), retournement par le bord long"},
+      {{"calibrate", "a5-by-size.pdf", "--paper", "148x210"},
+       "[0 0 419.528 595.276]",
+       "Papier A5 \\(148 \xD7 210 mm\\), retournement par le bord long"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args);
@@ -171,8 +188,8 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
     QString error;
   } bad[] = {
       {{"calibrate"}, 2, "quillory-cli: usage : quillory-cli calibrate SORTIE.pdf"},
-      {{"calibrate", "out.pdf", "--paper", "a5"}, 2,
-       "quillory-cli: format de papier inconnu : a5 (a4, a3, letter, legal ou LxH en mm, par "
+      {{"calibrate", "out.pdf", "--paper", "b5"}, 2,
+       "quillory-cli: format de papier inconnu : b5 (a4, a3, a5, letter, legal ou LxH en mm, par "
        "exemple 330x480)\n"},
       {{"calibrate", "out.pdf", "--paper", "330x"}, 2, "quillory-cli: format de papier inconnu"},
       {{"calibrate", "out.pdf", "--flip", "top"}, 2,

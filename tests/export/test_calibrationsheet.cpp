@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <ostream>
 
 #include "calibrationsheet.h"
 #include "deckfixture.h"
@@ -313,4 +316,191 @@ TEST(CalibrationSheet, TheVerniersReadTheShiftToATenthOfAMillimetre) {
                 std::lround(-c.dy * 10));
     }
   }
+}
+
+namespace {
+// A rectangle in millimetres from the front's top-left corner.
+struct Box {
+  double left, top, right, bottom;
+  bool Overlaps(const Box& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+  bool Within(const Box& o) const {
+    return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom;
+  }
+  void Add(const Box& o) {
+    left = std::min(left, o.left), top = std::min(top, o.top);
+    right = std::max(right, o.right), bottom = std::max(bottom, o.bottom);
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "[" << b.left << ", " << b.top << " - " << b.right << ", " << b.bottom << "]";
+}
+
+// A page as seen from the front: a back page is turned over the sheet's edge first.
+struct SeenFromFront {
+  double w, h;
+  bool turnedOverSide;  // over a left/right edge; otherwise over a top/bottom one
+  bool back;
+  Box operator()(Box b) const {
+    if (!back) return b;
+    if (turnedOverSide) return {w - b.right, b.top, w - b.left, b.bottom};
+    return {b.left, h - b.bottom, b.right, h - b.top};
+  }
+};
+
+struct PlacedWord {
+  QString text;
+  Box box;
+  int side;
+};
+
+// The words of a page, where a PDF reader puts them.
+std::vector<PlacedWord> Words(const QString& pdf, int page, const SeenFromFront& seen) {
+  QByteArray out;
+  const QString n = QString::number(page);
+  EXPECT_EQ(RunTool("pdftotext", {"-f", n, "-l", n, "-bbox", pdf, "-"}, &out), 0);
+  static const QRegularExpression word(
+      "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)<");
+  std::vector<PlacedWord> words;
+  for (auto it = word.globalMatch(QString::fromUtf8(out)); it.hasNext();) {
+    const auto m = it.next();
+    const auto mm = [&](int i) { return m.captured(i).toDouble() / MM_TO_PT; };
+    words.push_back({m.captured(5), seen({mm(1), mm(2), mm(3), mm(4)}), page});
+  }
+  return words;
+}
+
+// What a page strokes, as separate pieces: strokes that touch are one piece (a
+// crosshair's arms and ring, a ruler's base line and marks). Read from the page's
+// content: its lines and polygons, each stroke widened by its line width.
+std::vector<Box> DrawnPieces(const QByteArray& content, const SeenFromFront& seen) {
+  std::vector<Box> strokes;
+  std::vector<double> numbers;
+  double width = 1;
+  QPointF first, last;
+  const auto stroke = [&](QPointF a, QPointF b) {
+    const double half = width / 2 / MM_TO_PT;
+    const auto x = [](double pt) { return pt / MM_TO_PT; };
+    const double h = seen.h;
+    strokes.push_back(seen({std::min(x(a.x()), x(b.x())) - half,
+                            h - std::max(x(a.y()), x(b.y())) - half,
+                            std::max(x(a.x()), x(b.x())) + half,
+                            h - std::min(x(a.y()), x(b.y())) + half}));
+  };
+  int i = 0;
+  while (i < content.size()) {
+    const char c = content[i];
+    if (c == '(') {  // a text's literal: skipped, escapes included
+      for (++i; i < content.size() && content[i] != ')'; ++i)
+        if (content[i] == '\\') ++i;
+      ++i;
+      continue;
+    }
+    if (QChar(c).isSpace()) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end < content.size() && !QChar(content[end]).isSpace() && content[end] != '(') ++end;
+    const QByteArray token = content.mid(i, end - i);
+    i = end;
+    bool isNumber = false;
+    const double v = token.toDouble(&isNumber);
+    if (isNumber) {
+      numbers.push_back(v);
+      continue;
+    }
+    const auto point = [&] {
+      return QPointF(numbers[numbers.size() - 2], numbers[numbers.size() - 1]);
+    };
+    if (token == "w") width = numbers.back();
+    else if (token == "m") first = last = point();
+    else if (token == "l") stroke(last, point()), last = point();
+    else if (token == "h") stroke(last, first);
+    numbers.clear();
+  }
+  // Strokes that overlap join one piece, until no two pieces share a stroke.
+  std::vector<int> pieceOf(strokes.size());
+  for (size_t s = 0; s < strokes.size(); ++s) pieceOf[s] = int(s);
+  const std::function<int(int)> root = [&](int s) {
+    return pieceOf[size_t(s)] == s ? s : pieceOf[size_t(s)] = root(pieceOf[size_t(s)]);
+  };
+  for (size_t a = 0; a < strokes.size(); ++a)
+    for (size_t b = a + 1; b < strokes.size(); ++b) {
+      const Box& p = strokes[a];
+      const Box& q = strokes[b];
+      if (p.left <= q.right && q.left <= p.right && p.top <= q.bottom && q.top <= p.bottom)
+        pieceOf[size_t(root(int(a)))] = root(int(b));
+    }
+  std::map<int, Box> pieces;
+  for (size_t s = 0; s < strokes.size(); ++s) {
+    const auto [at, added] = pieces.try_emplace(root(int(s)), strokes[s]);
+    if (!added) at->second.Add(strokes[s]);
+  }
+  std::vector<Box> boxes;
+  for (const auto& [root, box] : pieces) boxes.push_back(box);
+  return boxes;
+}
+}  // namespace
+
+// Small, square and landscape papers: every word of either side stays on the page, clear
+// of the crosshairs, rulers and verniers of both sides (the other side's are seen through
+// the sheet) and of the other words of its side; the crosshairs and rulers stay apart.
+TEST(CalibrationSheet, EveryPieceStaysOnThePaperAndApart) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    double w, h;
+  } cases[] = {
+      {"A5", 148, 210},          {"127x178", 127, 178},
+      {"190x190", 190, 190},     {"A4 landscape", 297, 210},
+      {"Letter", 215.9, 279.4},  {"the smallest", CALIBRATION_MIN_SIDE_MM, CALIBRATION_MIN_SIDE_MM},
+      {"A5 landscape", 210, 148}, {"a long strip", CALIBRATION_MIN_SIDE_MM, 900},
+  };
+  constexpr double EDGE_MM = 5;  // what a home printer may leave blank
+  for (const Case& c : cases)
+    for (bool shortEdge : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (shortEdge ? ", short edge" : ", long edge"));
+      const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(c.w).arg(c.h));
+      ASSERT_NO_THROW(WriteCalibrationSheet(pdf, c.w, c.h, shortEdge));
+      const bool turnedOverSide = c.w > c.h ? shortEdge : !shortEdge;
+      const QByteArray bytes = ReadBytes(pdf);
+      const Box page{EDGE_MM, EDGE_MM, c.w - EDGE_MM, c.h - EDGE_MM};
+
+      std::vector<PlacedWord> words;
+      std::vector<Box> pieces;
+      for (int side : {1, 2}) {
+        const SeenFromFront seen{c.w, c.h, turnedOverSide, side == 2};
+        const std::vector<PlacedWord> read = Words(pdf, side, seen);
+        const std::vector<Box> drawn = DrawnPieces(PageContent(bytes, side), seen);
+        // Five crosshairs, and the four rulers on the front or the two verniers on the back.
+        EXPECT_EQ(drawn.size(), side == 1 ? 9u : 7u) << "side " << side;
+        for (size_t a = 0; a < drawn.size(); ++a) {
+          EXPECT_TRUE(drawn[a].Within(page)) << drawn[a];
+          for (size_t b = a + 1; b < drawn.size(); ++b)
+            EXPECT_FALSE(drawn[a].Overlaps(drawn[b])) << drawn[a] << " and " << drawn[b];
+        }
+        words.insert(words.end(), read.begin(), read.end());
+        pieces.insert(pieces.end(), drawn.begin(), drawn.end());
+      }
+      // The instructions' last word and the back's note are there.
+      const auto said = [&](const char* text) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const PlacedWord& w) { return w.text == QString::fromUtf8(text); });
+      };
+      EXPECT_TRUE(said("99,60."));
+      EXPECT_TRUE(said("recto."));
+      for (size_t a = 0; a < words.size(); ++a) {
+        const PlacedWord& word = words[a];
+        EXPECT_TRUE(word.box.Within(page)) << word.text.toStdString() << " " << word.box;
+        for (const Box& piece : pieces)
+          EXPECT_FALSE(word.box.Overlaps(piece)) << word.text.toStdString() << " " << word.box
+                                                 << " runs into " << piece;
+        for (size_t b = a + 1; b < words.size(); ++b)
+          EXPECT_FALSE(word.side == words[b].side && word.box.Overlaps(words[b].box))
+              << word.text.toStdString() << " " << word.box << " and "
+              << words[b].text.toStdString() << " " << words[b].box;
+      }
+    }
 }

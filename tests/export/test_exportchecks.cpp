@@ -127,3 +127,24 @@ TEST_F(DeckTest, PdfSummaryText) {
                     "l'impression) :\r\n• c1.png (~50 ppp)\r\n"));
   EXPECT_TRUE(text.endsWith("• c8.png (~50 ppp)\r\n... et 3 de plus."));
 }
+
+// The print scale's warning comes first among the warnings, after a blank line; the
+// summary's other lines stay as they were.
+TEST_F(DeckTest, PdfSummaryWarnsOfCardsThePrintScalePushesPastThePaper) {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  for (int i = 0; i < 9; ++i) FProject.FrontImages << QString("/cards/%1.png").arg(i);
+  FProject.MarginX = FProject.MarginY = 3;
+  const QString atFullSize = PdfExportSummaryText(FProject, {"c1.png (~50 ppp)"});
+  FProject.PrintScaleXPct = FProject.PrintScaleYPct = 95;
+  const QString scaled = PdfExportSummaryText(FProject, {"c1.png (~50 ppp)"});
+  QLocale::setDefault(QLocale::c());
+  const QString line =
+      "Repères de coupe : activés\r\n\r\n"
+      "À 95 %, les cartes dépassent la feuille de 4,4 mm : portez les marges à 8 mm.\r\n\r\n"
+      "⚠ 1 image(s)";
+  EXPECT_TRUE(scaled.contains(line)) << scaled.toStdString();
+  EXPECT_EQ(QString(scaled).remove(
+                "\r\n\r\nÀ 95 %, les cartes dépassent la feuille de 4,4 mm : portez les marges "
+                "à 8 mm."),
+            atFullSize);
+}
