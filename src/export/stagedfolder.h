@@ -16,7 +16,7 @@ class TStagedFolder {
   // be written there.
   explicit TStagedFolder(const QString& Folder);
   // Without Commit, everything written so far is removed and the folder is untouched.
-  ~TStagedFolder() = default;
+  ~TStagedFolder();
   TStagedFolder(const TStagedFolder&) = delete;
   TStagedFolder& operator=(const TStagedFolder&) = delete;
 
@@ -33,3 +33,9 @@ class TStagedFolder {
   QString FFolder;
   QTemporaryDir FStage;
 };
+
+// For a program about to end at once (a second Ctrl+C): removes the hidden folders of
+// the sets still being written. A set being moved into place is finished first, and no
+// set is moved afterwards, so the target folders hold either set whole. Callable from
+// any thread; gives up after a few seconds when a move never ends.
+void RemoveUnfinishedStagedFolders();
