@@ -215,3 +215,12 @@ void TDeckProject::LoadFromFile(const QString& fileName) {
   ProjectPath = fileName;
   IsDirty = false;
 }
+
+bool IsProjectFile(const QString& fileName) {
+  try {
+    return ParseJsonObject(DecodeJsonFileText(ReadWholeFile(fileName)), INVALID_PROJECT)
+        .contains(QStringLiteral("front_images"));
+  } catch (const QuilloryError&) {
+    return false;
+  }
+}
