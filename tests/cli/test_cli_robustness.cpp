@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,33 @@ TEST(CliRobustness, AnOutputThatIsAnInputOrASpecialFileIsRefused) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("serait remplacé par l'export")) << run.err.toStdString();
   EXPECT_EQ(ReadBytes(named), namedBytes);
+
+  // The same through symbolic links: a face that is a link to a card file of the folder,
+  // a card file of the folder that is a link to a face, and the folder reached through a
+  // link either way.
+  ASSERT_EQ(symlink(named.toUtf8().constData(), "alias.png"), 0);
+  ASSERT_EQ(symlink("cards", "cards-link"), 0);
+  QDir().mkpath("pointing");
+  ASSERT_EQ(symlink(face.toUtf8().constData(), "pointing/carte_2.png"), 0);
+  const QDir here = QDir::current();
+  struct LinkCase {
+    QString face, folder;
+  } linkCases[] = {
+      {here.absoluteFilePath("alias.png"), "cards"},
+      {face, "pointing"},
+      {here.absoluteFilePath("cards-link/carte_1.png"), "cards"},
+      {named, "cards-link"},
+  };
+  for (const LinkCase& c : linkCases) {
+    Deck("linked.json", {c.face});
+    const std::string what = (c.face + " -> " + c.folder).toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli({"png", "linked.json", c.folder}),
+                                   QString::fromUtf8("serait remplacé par l'export")))
+        << what;
+    EXPECT_EQ(ReadBytes(named), namedBytes) << what;
+    EXPECT_EQ(ReadBytes(face), faceBytes) << what;
+  }
+  EXPECT_EQ(QFileInfo("pointing/carte_2.png").symLinkTarget(), face);
 }
 
 // A FIFO never makes a command wait: as a face, as the project, as the checked project;
