@@ -1,8 +1,10 @@
 #include "cli_common.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
+#include "cli_signals.h"
 #include "printerprofiles.h"
 #include "unitimagecache.h"
 
@@ -64,11 +66,29 @@ void RefuseOutput(const QString& problem) {
   if (!problem.isEmpty()) throw QuilloryError(problem);
 }
 
-bool MakeOutputFolder(const QString& folder) {
-  if (QDir(folder).exists()) return false;
-  if (!QDir().mkpath(folder))
+TOutputFolder::TOutputFolder(const QString& folder) {
+  QFileInfo outermost(QFileInfo(folder).absoluteFilePath());
+  if (outermost.exists()) return;
+  while (!QFileInfo::exists(outermost.absolutePath())) outermost.setFile(outermost.absolutePath());
+  FMade = outermost.filePath();
+  // Recorded first: a signal may end the program while the folder is being made.
+  RemoveOnAbruptEnd(FMade);
+  if (!QDir().mkpath(folder)) {
+    QDir(FMade).removeRecursively();
+    KeepOnAbruptEnd(FMade);
     throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
-  return true;
+  }
+}
+
+TOutputFolder::~TOutputFolder() {
+  if (FMade.isEmpty()) return;
+  QDir(FMade).removeRecursively();
+  KeepOnAbruptEnd(FMade);
+}
+
+void TOutputFolder::Keep() {
+  if (!FMade.isEmpty()) KeepOnAbruptEnd(FMade);
+  FMade.clear();
 }
 
 void UseSmallImageCache() {

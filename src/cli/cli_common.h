@@ -41,9 +41,20 @@ void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
 // Raises the French line of `problem` when there is one (an output refused before
 // anything is written).
 void RefuseOutput(const QString& problem);
-// Creates `folder` when it does not exist; true when this call made it, so that a
-// failed command can take it away again.
-bool MakeOutputFolder(const QString& folder);
+// The folder an export writes into, created (with its missing parents) when it does not
+// exist. What this made is taken away again unless Keep() is called, also when the
+// program is ended by a signal: a failed command leaves no folder of its own behind.
+class TOutputFolder {
+ public:
+  explicit TOutputFolder(const QString& folder);
+  ~TOutputFolder();
+  TOutputFolder(const TOutputFolder&) = delete;
+  TOutputFolder& operator=(const TOutputFolder&) = delete;
+  void Keep();
+
+ private:
+  QString FMade;  // the outermost folder made, or nothing
+};
 // One-shot commands read each image file in deck order: a large cache would only hold
 // bitmaps that are never asked for again and make memory grow with the deck.
 void UseSmallImageCache();

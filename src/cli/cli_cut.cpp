@@ -1,9 +1,9 @@
-// quillory-cli cut: the cut files of a deck's sheets, for cutting machines.
+// quillory-cli cut: the cut files of a deck's sheets, for cutting machines, with Ctrl+C
+// to stop.
 #include "cli_commands.h"
 
-#include <QDir>
-
 #include "cli_common.h"
+#include "cli_signals.h"
 #include "cutfiles.h"
 #include "outputpaths.h"
 #include "quilloryerror.h"
@@ -20,13 +20,9 @@ int RunCutCommand(const QStringList& args) {
   const QString folder = parsed.Positional[1];
   RefuseOutput(
       OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]), IsCutFileName));
-  const bool made = MakeOutputFolder(folder);
-  try {
-    ExportCutFiles(project, folder, parsed.HasOption(QStringLiteral("--dxf")));
-  } catch (...) {
-    // A failed command leaves no folder of its own behind.
-    if (made) QDir(folder).removeRecursively();
-    throw;
-  }
+  const std::atomic_bool* cancel = CancelOnSignal();
+  TOutputFolder output(folder);
+  ExportCutFiles(project, folder, parsed.HasOption(QStringLiteral("--dxf")), cancel);
+  output.Keep();
   return 0;
 }

@@ -1,10 +1,9 @@
 // quillory-cli pdf and png: the deck exports, with progress and Ctrl+C to stop.
 #include "cli_commands.h"
 
-#include <QDir>
-
 #include "cli_common.h"
 #include "cli_progress.h"
+#include "cli_signals.h"
 #include "exportlimits.h"
 #include "outputpaths.h"
 #include "pdfexport_exports.h"
@@ -21,7 +20,7 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
     if (!ok || options.Jobs < 1 || options.Jobs > 256)
       throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 à 256"));
   }
-  options.Cancel = InstallCancelHandler();
+  options.Cancel = CancelOnSignal();
   UseSmallImageCache();
   return options;
 }
@@ -57,15 +56,11 @@ int RunPngCommand(const QStringList& args) {
   const QString folder = parsed.Positional[1];
   RefuseOutput(OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]),
                                    IsPngExportFileName));
-  const bool made = MakeOutputFolder(folder);
-  try {
-    TCliProgress progress(QStringLiteral("PNG"));
-    ExportProjectToPngFolder(
-        project, folder, parsed.HasOption(QStringLiteral("--backs")),
-        [&](int done, int total) { progress.Update(done, total); }, options);
-  } catch (...) {
-    if (made) QDir(folder).removeRecursively();
-    throw;
-  }
+  TOutputFolder output(folder);
+  TCliProgress progress(QStringLiteral("PNG"));
+  ExportProjectToPngFolder(
+      project, folder, parsed.HasOption(QStringLiteral("--backs")),
+      [&](int done, int total) { progress.Update(done, total); }, options);
+  output.Keep();
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "cli_commands.h"
 #include "cli_common.h"
+#include "cli_signals.h"
 #include "quilloryerror.h"
 #include "systemmemory.h"
 
@@ -47,6 +48,7 @@ void DropQtNotices(QtMsgType type, const QMessageLogContext&, const QString& mes
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartSignalWatch();
   KeepFreedImageMemoryForReuse();
   // Cards are drawn off screen: no display is needed, and none is used.
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -22,22 +22,33 @@ namespace {
 // The CLI run with a limit set in the child just before it starts.
 CliRun RunCliLimited(const QStringList& args, int resource, rlim_t limit, int waitMs = 120000) {
   const auto setLimit = [resource, limit] {
-    // Beyond the size limit a write fails with EFBIG instead of killing the process,
-    // as a full disk fails it.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // As a shell's ulimit leaves it: going past the size limit kills a program that
+    // does not ignore SIGXFSZ itself.
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit value{limit, limit};
     setrlimit(resource, &value);
   };
   return RunCli(args, setLimit, waitMs);
 }
 
+// Files and folders, hidden ones included.
 QStringList FilesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot);
+}
+
+// Waits until an export has begun writing into `folder` (its set's hidden folder is
+// there); false when the program ended first.
+bool WaitForExportIn(QProcess& cli, const QString& folder) {
+  while (QDir(folder).entryList({".quillory-*"}, QDir::Dirs | QDir::Hidden).isEmpty())
+    if (cli.waitForFinished(5) || cli.state() == QProcess::NotRunning) return false;
+  return true;
 }
 }  // namespace
 
-// Each command writing into a disk with room for 300 bytes only: the earlier file keeps
-// its content, no temporary file stays, exit 1 and the reason in French.
+// Each command writing into a disk with room for 300 bytes only (or under ulimit -f):
+// the earlier file keeps its content, no temporary file or folder stays, exit 1 and the
+// reason in French.
 TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
   const QString face = Image("face.png", 200, 280);
   const QString deck = Deck("deck.json", {face, face});
@@ -74,11 +85,73 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
   }
   EXPECT_EQ(ReadBytes("out/old.pdf"), oldPdf);
 
-  // A folder the failed command made itself is taken away again.
+  // The folders the failed command made itself are taken away again.
   for (const char* command : {"png", "cut"}) {
     const CliRun run = RunCliLimited({command, deck, "fresh/folder"}, RLIMIT_FSIZE, 300);
     EXPECT_EQ(run.exitCode, 1) << command;
-    EXPECT_FALSE(QFileInfo::exists("fresh/folder")) << command;
+    EXPECT_FALSE(QFileInfo::exists("fresh")) << command;
+  }
+}
+
+// Ctrl+C, SIGTERM or a hang-up while an export writes its set, once or twice: the
+// folders the command made are gone, and a folder that held an earlier set keeps it
+// whole, with no hidden folder of the unfinished one.
+TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
+  // Enough work that the signals arrive while the set is being written.
+  const QString cards = Deck("cards.json", QStringList(60, Image("face.png", 400, 560)));
+  const QString sheets = Deck("sheets.json", {}, [](TDeckProject& p) {
+    for (int i = 0; i < 600; ++i) p.FrontImages << QStringLiteral("/cards/%1.png").arg(i);
+    p.CardWidth = 180, p.CardHeight = 270;  // one card a sheet
+  });
+  QDir().mkpath("earlier/png");
+  WriteBytes("earlier/png/carte_1.png", "older card");
+  QDir().mkpath("earlier/cut");
+  WriteBytes("earlier/cut/decoupe_1.svg", "older cut");
+  const QStringList png = {"png", cards}, cut = {"cut", sheets};
+  struct Case {
+    QStringList command;
+    QString folder;
+    std::vector<int> sent;
+    QString earlier;  // the earlier set's file, in a folder the command did not make
+  } cases[] = {
+      {png, "made/png", {SIGTERM}, {}},
+      {png, "made/png", {SIGTERM, SIGTERM}, {}},
+      {png, "earlier/png", {SIGHUP}, "carte_1.png"},
+      {png, "earlier/png", {SIGINT, SIGTERM}, "carte_1.png"},
+      {cut, "made/cut", {SIGINT}, {}},
+      {cut, "made/cut", {SIGTERM, SIGTERM}, {}},
+      {cut, "earlier/cut", {SIGHUP}, "decoupe_1.svg"},
+      {cut, "earlier/cut", {SIGTERM, SIGHUP}, "decoupe_1.svg"},
+  };
+  for (const Case& c : cases) {
+    const std::string what =
+        (c.command[0] + " " + c.folder + " " + QString::number(c.sent.size())).toStdString();
+    const QString earlier = c.folder + "/" + c.earlier;
+    const QByteArray earlierBytes = c.earlier.isEmpty() ? QByteArray() : ReadBytes(earlier);
+    QProcess cli;
+    // As from a terminal, whatever this test program was started from.
+    cli.setChildProcessModifier([] {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    });
+    cli.start(QStringLiteral(QUILLORY_CLI),
+              c.command + QStringList{c.folder} +
+                  (c.command[0] == "png" ? QStringList{"--jobs", "1"} : QStringList{"--dxf"}));
+    ASSERT_TRUE(WaitForExportIn(cli, c.folder)) << what << cli.readAllStandardError().data();
+    for (const int signal : c.sent) ::kill(pid_t(cli.processId()), signal);
+    ASSERT_TRUE(cli.waitForFinished(120000)) << what;
+    const CliRun run = {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, {},
+                        QString::fromUtf8(cli.readAllStandardError())};
+    if (c.sent.size() == 1)
+      EXPECT_TRUE(RefusedWithOneLine(run, QString::fromUtf8("quillory-cli: Export annulé.\n")))
+          << what;
+    else
+      EXPECT_NE(run.exitCode, 0) << what;
+    if (c.earlier.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists("made")) << what;
+    } else {
+      EXPECT_EQ(FilesIn(c.folder), QStringList{c.earlier}) << what;
+      EXPECT_EQ(ReadBytes(earlier), earlierBytes) << what;
+    }
   }
 }
 
