@@ -17,6 +17,12 @@ class TCliUsageError : public QuilloryError {
   using QuilloryError::QuilloryError;
 };
 
+// COMMAND --help: the command's help, printed instead of running it (exit status 0).
+class TCliHelpAsked : public QuilloryError {
+ public:
+  using QuilloryError::QuilloryError;
+};
+
 // A command's arguments split into plain ones and "--name value" options.
 struct TCliArgs {
   QStringList Positional;
@@ -26,9 +32,12 @@ struct TCliArgs {
   bool HasOption(const QString& name) const;
 };
 
-// Splits `args`; an option named in `withValue` takes the next argument. Raises a
-// TCliUsageError for an unknown option or a missing value.
-TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
+// Splits the arguments of `command`; an option named in `withValue` takes the next
+// argument. An argument that starts with "-" is an option until "--", after which every
+// argument is a file name. Raises TCliHelpAsked for --help or -h, and a TCliUsageError
+// for an unknown or repeated option, a missing value, or "-" (standard input or output)
+// as a file.
+TCliArgs ParseCliArgs(const QString& command, const QStringList& args, const QStringList& withValue,
                       const QStringList& flags);
 
 // Loads a project, reporting a failure with the program's load-error prefix.

@@ -4,16 +4,15 @@
 
 #include "cli_common.h"
 #include "cli_signals.h"
+#include "cli_usage.h"
 #include "cutfiles.h"
 #include "outputpaths.h"
 #include "quilloryerror.h"
 
 int RunCutCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--printer")}, {QStringLiteral("--dxf")});
-  if (parsed.Positional.size() != 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli cut PROJET.json DOSSIER [--dxf] [--printer NOM]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("cut"), args, {QStringLiteral("--printer")},
+                                       {QStringLiteral("--dxf")});
+  if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("cut")));
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   // The cut lines are at true size whatever the printer: the profile is checked only.
   ApplyPrinterOption(parsed, project);

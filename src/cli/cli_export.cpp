@@ -4,6 +4,7 @@
 #include "cli_common.h"
 #include "cli_progress.h"
 #include "cli_signals.h"
+#include "cli_usage.h"
 #include "exportlimits.h"
 #include "outputpaths.h"
 #include "pdfexport_exports.h"
@@ -27,11 +28,9 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
 }  // namespace
 
 int RunPdfCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--jobs"), QStringLiteral("--printer")}, {});
-  if (parsed.Positional.size() != 2)
-    throw TCliUsageError(QStringLiteral(
-        "usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("pdf"), args,
+                                       {QStringLiteral("--jobs"), QStringLiteral("--printer")}, {});
+  if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("pdf")));
   const TExportOptions options = OptionsFrom(parsed);
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   ApplyPrinterOption(parsed, project);
@@ -45,11 +44,9 @@ int RunPdfCommand(const QStringList& args) {
 }
 
 int RunPngCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--jobs")}, {QStringLiteral("--backs")});
-  if (parsed.Positional.size() != 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli png PROJET.json DOSSIER [--backs] [--jobs N]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("png"), args, {QStringLiteral("--jobs")},
+                                       {QStringLiteral("--backs")});
+  if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("png")));
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   CheckExportLimits(project, TExportKind::Png);

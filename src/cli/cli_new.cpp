@@ -6,6 +6,7 @@
 
 #include "DeckDataModel.h"
 #include "cli_common.h"
+#include "cli_usage.h"
 #include "fileio.h"
 #include "outputpaths.h"
 #include "quilloryerror.h"
@@ -19,11 +20,9 @@ QString ExistingImagePath(const QString& given) {
 }  // namespace
 
 int RunNewCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--back")}, {QStringLiteral("--force")});
-  if (parsed.Positional.size() < 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("new"), args, {QStringLiteral("--back")},
+                                       {QStringLiteral("--force")});
+  if (parsed.Positional.size() < 2) throw TCliUsageError(CommandUsage(QStringLiteral("new")));
   const QString out = parsed.Positional.first();
   if (QFileInfo::exists(out) && !parsed.HasOption(QStringLiteral("--force"))) {
     PrintError(QStringLiteral("%1 existe déjà (--force pour le remplacer)").arg(out));
