@@ -314,6 +314,46 @@ TEST(CliRobustness, DamagedImagesAreNamed) {
   EXPECT_EQ(RunCli({"pdf", "cut.json", "cut.pdf"}).err.count('\n'), 1);
 }
 
+// The image libraries' own complaints never reach standard error: a TIFF with a tag
+// libtiff does not know prints, a TIFF cut short is one French line.
+TEST(CliRobustness, ImageLibrariesSayNothingOfTheirOwn) {
+  // An 8 x 8 uncompressed RGB TIFF with the private tag 65000.
+  QByteArray tiff("II*\0", 4);
+  const auto u16 = [&](quint16 v) { tiff += char(v & 0xFF), tiff += char(v >> 8); };
+  const auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)), u16(quint16(v >> 16)); };
+  const quint16 entries[][3] = {{256, 3, 8},   {257, 3, 8},    {258, 3, 8},   {259, 3, 1},
+                                {262, 3, 2},   {273, 4, 0},    {277, 3, 3},   {278, 3, 8},
+                                {279, 4, 192}, {65000, 3, 7}};
+  const quint32 pixelsAt = 8 + 2 + 10 * 12 + 4;
+  u32(8);
+  u16(10);
+  for (const auto& [tag, type, value] : entries) {
+    u16(tag), u16(type), u32(1);
+    type == 4 ? u32(tag == 273 ? pixelsAt : value) : (u16(value), u16(0));
+  }
+  u32(0);
+  tiff += QByteArray(192, char(0x80));
+  WriteBytes("tagged.tif", tiff);
+  QImage photo(320, 240, QImage::Format_RGB32);
+  photo.fill(Qt::darkCyan);
+  ASSERT_TRUE(photo.save("whole.tif"));
+  WriteBytes("half.tif", ReadBytes("whole.tif").left(2000));
+  const QString tagged = QDir::current().absoluteFilePath("tagged.tif");
+  const QString half = QDir::current().absoluteFilePath("half.tif");
+  Deck("tagged.json", {tagged});
+  Deck("half.json", {half});
+
+  for (const QStringList& args : {QStringList{"check", "tagged.json"},
+                                  QStringList{"pdf", "tagged.json", "tagged.pdf"},
+                                  QStringList{"png", "tagged.json", "tagged"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
+    EXPECT_EQ(run.err, "") << args.join(' ').toStdString();
+  }
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"pdf", "half.json", "half.pdf"}),
+                                 "quillory-cli: Image introuvable ou illisible : " + half + "\n"));
+}
+
 // Sizes a hand-edited file can hold and the window cannot make are refused by name.
 TEST(CliRobustness, NonsenseGeometryIsRefused) {
   const QString face = Image("face.png", 200, 280);
