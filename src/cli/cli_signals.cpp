@@ -4,10 +4,10 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "fileio.h"
 #include "stagedfolder.h"
 
 namespace {
@@ -21,10 +21,8 @@ QStringList gMade;
   RemoveUnfinishedStagedFolders();
   {
     const std::lock_guard lock(gMadeLock);
-    for (const QString& folder : gMade) {
-      std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::path(folder.toStdU16String()), ignored);
-    }
+    // The command may be removing the same folders as it ends after the first signal.
+    for (const QString& folder : gMade) RemoveFolderTree(folder);
   }
   // Ended by the signal itself, so that whoever started the program sees which one.
   std::signal(signal, SIG_DFL);

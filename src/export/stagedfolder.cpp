@@ -26,22 +26,26 @@ QSet<QString>& LiveStages() {
 }
 }  // namespace
 
-TStagedFolder::TStagedFolder(const QString& Folder)
-    : FFolder(Folder), FStage(QDir(Folder).filePath(QStringLiteral(".quillory-XXXXXX"))) {
-  if (!FStage.isValid())
+TStagedFolder::TStagedFolder(const QString& Folder) : FFolder(Folder) {
+  // Made and put on record in one step: a program ended meanwhile never misses it.
+  const std::lock_guard lock(gStagesLock);
+  FStage = std::make_unique<QTemporaryDir>(QDir(Folder).filePath(QStringLiteral(".quillory-XXXXXX")));
+  if (!FStage->isValid())
     throw QuilloryError(
         QStringLiteral("Impossible d'écrire dans le dossier %1").arg(QuotedPath(Folder)));
-  const std::lock_guard lock(gStagesLock);
-  LiveStages().insert(FStage.path());
+  LiveStages().insert(FStage->path());
 }
 
 TStagedFolder::~TStagedFolder() {
+  if (!FStage->isValid()) return;
+  // On record until its folder is gone: a program ended meanwhile finishes the removal.
+  FStage->remove();
   const std::lock_guard lock(gStagesLock);
-  LiveStages().remove(FStage.path());
+  LiveStages().remove(FStage->path());
 }
 
 QString TStagedFolder::StagedPath(const QString& Name) const {
-  return FStage.filePath(Name);
+  return FStage->filePath(Name);
 }
 
 void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& Ours) {
@@ -73,12 +77,6 @@ void RemoveUnfinishedStagedFolders() {
   using namespace std::chrono_literals;
   if (!gStagesLock.try_lock_for(3s)) return;
   // The lock is kept: the program ends without moving another set into place.
-  for (const QString& stage : LiveStages()) {
-    // The export may still be adding a file while the folder goes: try again.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      std::error_code error;
-      std::filesystem::remove_all(FsPath(stage), error);
-      if (!error && !QFileInfo::exists(stage)) break;
-    }
-  }
+  // The export may still be adding a file while the folder goes.
+  for (const QString& stage : LiveStages()) RemoveFolderTree(stage);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class TStagedFolder {
  public:
@@ -31,7 +32,7 @@ class TStagedFolder {
 
  private:
   QString FFolder;
-  QTemporaryDir FStage;
+  std::unique_ptr<QTemporaryDir> FStage;
 };
 
 // For a program about to end at once (a second Ctrl+C): removes the hidden folders of
