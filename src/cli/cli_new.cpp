@@ -38,9 +38,8 @@ int RunNewCommand(const QStringList& args) {
   RefuseOutput(OutputFileProblem(out, DeckInputFiles(project, QString()), false));
   // --force replaces a project, never a picture or a document named by mistake.
   if (FileExists(out) && !IsProjectFile(out))
-    throw QuilloryError(
-        QStringLiteral("%1 n'est pas un projet Quillory : il ne sera pas remplacé.")
-            .arg(QuotedPath(out)));
+    throw QuilloryError(QStringLiteral("%1 n'est pas un projet Quillory : il ne sera pas remplacé.")
+                            .arg(QuotedPath(out)));
   project.SaveToFile(out);
   return 0;
 }

@@ -29,7 +29,8 @@ QSet<QString>& LiveStages() {
 TStagedFolder::TStagedFolder(const QString& Folder) : FFolder(Folder) {
   // Made and put on record in one step: a program ended meanwhile never misses it.
   const std::lock_guard lock(gStagesLock);
-  FStage = std::make_unique<QTemporaryDir>(QDir(Folder).filePath(QStringLiteral(".quillory-XXXXXX")));
+  FStage =
+      std::make_unique<QTemporaryDir>(QDir(Folder).filePath(QStringLiteral(".quillory-XXXXXX")));
   if (!FStage->isValid())
     throw QuilloryError(
         QStringLiteral("Impossible d'écrire dans le dossier %1").arg(QuotedPath(Folder)));

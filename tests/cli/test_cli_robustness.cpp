@@ -139,7 +139,8 @@ TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
     ASSERT_TRUE(WaitForExportIn(cli, c.folder)) << what << cli.readAllStandardError().data();
     for (const int signal : c.sent) ::kill(pid_t(cli.processId()), signal);
     ASSERT_TRUE(cli.waitForFinished(120000)) << what;
-    const CliRun run = {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, {},
+    const CliRun run = {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+                        {},
                         QString::fromUtf8(cli.readAllStandardError())};
     if (c.sent.size() == 1)
       EXPECT_TRUE(RefusedWithOneLine(run, QString::fromUtf8("quillory-cli: Export annulé.\n")))
@@ -321,8 +322,8 @@ TEST(CliRobustness, ImageLibrariesSayNothingOfTheirOwn) {
   QByteArray tiff("II*\0", 4);
   const auto u16 = [&](quint16 v) { tiff += char(v & 0xFF), tiff += char(v >> 8); };
   const auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)), u16(quint16(v >> 16)); };
-  const quint16 entries[][3] = {{256, 3, 8},   {257, 3, 8},    {258, 3, 8},   {259, 3, 1},
-                                {262, 3, 2},   {273, 4, 0},    {277, 3, 3},   {278, 3, 8},
+  const quint16 entries[][3] = {{256, 3, 8},   {257, 3, 8},  {258, 3, 8}, {259, 3, 1},
+                                {262, 3, 2},   {273, 4, 0},  {277, 3, 3}, {278, 3, 8},
                                 {279, 4, 192}, {65000, 3, 7}};
   const quint32 pixelsAt = 8 + 2 + 10 * 12 + 4;
   u32(8);
@@ -343,9 +344,9 @@ TEST(CliRobustness, ImageLibrariesSayNothingOfTheirOwn) {
   Deck("tagged.json", {tagged});
   Deck("half.json", {half});
 
-  for (const QStringList& args : {QStringList{"check", "tagged.json"},
-                                  QStringList{"pdf", "tagged.json", "tagged.pdf"},
-                                  QStringList{"png", "tagged.json", "tagged"}}) {
+  for (const QStringList& args :
+       {QStringList{"check", "tagged.json"}, QStringList{"pdf", "tagged.json", "tagged.pdf"},
+        QStringList{"png", "tagged.json", "tagged"}}) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
     EXPECT_EQ(run.err, "") << args.join(' ').toStdString();
