@@ -2,16 +2,15 @@
 #include "calibrationsheet.h"
 #include "cli_commands.h"
 #include "cli_common.h"
+#include "cli_usage.h"
 #include "outputpaths.h"
 
 namespace {
-const QString USAGE = QStringLiteral(
-    "usage : quillory-cli calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape] "
-    "[--flip long|short]");
-
-// "330x480" or "330.5x480" (millimetres): the paper's width and height; false otherwise.
-bool ParsePaperSize(const QString& text, double& width, double& height) {
-  const QStringList parts = text.split(QLatin1Char('x'));
+// "330x480", "330.5x480" or "330,5x480" (millimetres, with the decimal point or the
+// French comma): the paper's width and height; false otherwise.
+bool ParsePaperSize(QString text, double& width, double& height) {
+  const QStringList parts =
+      text.replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char('x'));
   if (parts.size() != 2) return false;
   bool okW = false, okH = false;
   width = parts[0].trimmed().toDouble(&okW);
@@ -21,10 +20,11 @@ bool ParsePaperSize(const QString& text, double& width, double& height) {
 }  // namespace
 
 int RunCalibrateCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--paper"), QStringLiteral("--flip")},
-                   {QStringLiteral("--landscape")});
-  if (parsed.Positional.size() != 1) throw TCliUsageError(USAGE);
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("calibrate"), args,
+                                       {QStringLiteral("--paper"), QStringLiteral("--flip")},
+                                       {QStringLiteral("--landscape")});
+  if (parsed.Positional.size() != 1)
+    throw TCliUsageError(CommandUsage(QStringLiteral("calibrate")));
 
   const QString paper = parsed.HasOption(QStringLiteral("--paper"))
                             ? parsed.Option(QStringLiteral("--paper")).toLower()

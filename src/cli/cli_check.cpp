@@ -3,6 +3,7 @@
 #include "cli_commands.h"
 
 #include "cli_common.h"
+#include "cli_usage.h"
 #include "exportchecks.h"
 #include "exportlimits.h"
 #include "pdfexport_exports.h"
@@ -17,9 +18,8 @@ QString ForTerminal(QString text) {
 }  // namespace
 
 int RunCheckCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(args, {}, {});
-  if (parsed.Positional.size() != 1)
-    throw TCliUsageError(QStringLiteral("usage : quillory-cli check PROJET.json"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("check"), args, {}, {});
+  if (parsed.Positional.size() != 1) throw TCliUsageError(CommandUsage(QStringLiteral("check")));
   UseSmallImageCache();
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
 

@@ -1,8 +1,11 @@
 #include "cli_common.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
+#include "cli_signals.h"
+#include "cli_usage.h"
 #include "printerprofiles.h"
 #include "unitimagecache.h"
 
@@ -37,24 +40,39 @@ bool TCliArgs::HasOption(const QString& name) const {
   return false;
 }
 
-TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
+TCliArgs ParseCliArgs(const QString& command, const QStringList& args, const QStringList& withValue,
                       const QStringList& flags) {
+  const qsizetype optionsEnd = args.indexOf(QStringLiteral("--"));
+  for (const QString& a : optionsEnd < 0 ? args : args.first(optionsEnd))
+    if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+      throw TCliHelpAsked(CommandHelp(command));
+  // Files only: a command never reads a project or writes an export through a pipe.
+  const auto refuseStandardStreams = [](const QString& a) {
+    if (a == QLatin1String("-"))
+      throw TCliUsageError(
+          QStringLiteral("« - » : l'entrée et la sortie standard ne sont pas prises en charge"));
+  };
   TCliArgs out;
   bool onlyPositional = false;  // after "--" every argument is a file name
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
-    if (onlyPositional || !a.startsWith(QLatin1String("--"))) {
+    refuseStandardStreams(a);
+    if (onlyPositional || !a.startsWith('-')) {
       out.Positional << a;
     } else if (a == QLatin1String("--")) {
       onlyPositional = true;
-    } else if (withValue.contains(a)) {
-      if (i + 1 >= args.size())
-        throw TCliUsageError(QStringLiteral("l'option %1 attend une valeur").arg(a));
-      out.Options.append({a, args[++i]});
+    } else if (!withValue.contains(a) && !flags.contains(a)) {
+      throw TCliUsageError(QStringLiteral("option inconnue : %1").arg(a));
+    } else if (out.HasOption(a)) {
+      throw TCliUsageError(QStringLiteral("option répétée : %1").arg(a));
     } else if (flags.contains(a)) {
       out.Flags << a;
     } else {
-      throw TCliUsageError(QStringLiteral("option inconnue : %1").arg(a));
+      // A value is never taken from the next option: "--back -x" lacks its value.
+      if (i + 1 < args.size()) refuseStandardStreams(args[i + 1]);
+      if (i + 1 >= args.size() || args[i + 1].startsWith('-'))
+        throw TCliUsageError(QStringLiteral("l'option %1 attend une valeur").arg(a));
+      out.Options.append({a, args[++i]});
     }
   }
   return out;
@@ -64,11 +82,29 @@ void RefuseOutput(const QString& problem) {
   if (!problem.isEmpty()) throw QuilloryError(problem);
 }
 
-bool MakeOutputFolder(const QString& folder) {
-  if (QDir(folder).exists()) return false;
-  if (!QDir().mkpath(folder))
+TOutputFolder::TOutputFolder(const QString& folder) {
+  QFileInfo outermost(QFileInfo(folder).absoluteFilePath());
+  if (outermost.exists()) return;
+  while (!QFileInfo::exists(outermost.absolutePath())) outermost.setFile(outermost.absolutePath());
+  FMade = outermost.filePath();
+  // Recorded first: a signal may end the program while the folder is being made.
+  RemoveOnAbruptEnd(FMade);
+  if (!QDir().mkpath(folder)) {
+    QDir(FMade).removeRecursively();
+    KeepOnAbruptEnd(FMade);
     throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
-  return true;
+  }
+}
+
+TOutputFolder::~TOutputFolder() {
+  if (FMade.isEmpty()) return;
+  QDir(FMade).removeRecursively();
+  KeepOnAbruptEnd(FMade);
+}
+
+void TOutputFolder::Keep() {
+  if (!FMade.isEmpty()) KeepOnAbruptEnd(FMade);
+  FMade.clear();
 }
 
 void UseSmallImageCache() {

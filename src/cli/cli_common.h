@@ -17,6 +17,12 @@ class TCliUsageError : public QuilloryError {
   using QuilloryError::QuilloryError;
 };
 
+// COMMAND --help: the command's help, printed instead of running it (exit status 0).
+class TCliHelpAsked : public QuilloryError {
+ public:
+  using QuilloryError::QuilloryError;
+};
+
 // A command's arguments split into plain ones and "--name value" options.
 struct TCliArgs {
   QStringList Positional;
@@ -26,9 +32,12 @@ struct TCliArgs {
   bool HasOption(const QString& name) const;
 };
 
-// Splits `args`; an option named in `withValue` takes the next argument. Raises a
-// TCliUsageError for an unknown option or a missing value.
-TCliArgs ParseCliArgs(const QStringList& args, const QStringList& withValue,
+// Splits the arguments of `command`; an option named in `withValue` takes the next
+// argument. An argument that starts with "-" is an option until "--", after which every
+// argument is a file name. Raises TCliHelpAsked for --help or -h, and a TCliUsageError
+// for an unknown or repeated option, a missing value, or "-" (standard input or output)
+// as a file.
+TCliArgs ParseCliArgs(const QString& command, const QStringList& args, const QStringList& withValue,
                       const QStringList& flags);
 
 // Loads a project, reporting a failure with the program's load-error prefix.
@@ -41,9 +50,20 @@ void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
 // Raises the French line of `problem` when there is one (an output refused before
 // anything is written).
 void RefuseOutput(const QString& problem);
-// Creates `folder` when it does not exist; true when this call made it, so that a
-// failed command can take it away again.
-bool MakeOutputFolder(const QString& folder);
+// The folder an export writes into, created (with its missing parents) when it does not
+// exist. What this made is taken away again unless Keep() is called, also when the
+// program is ended by a signal: a failed command leaves no folder of its own behind.
+class TOutputFolder {
+ public:
+  explicit TOutputFolder(const QString& folder);
+  ~TOutputFolder();
+  TOutputFolder(const TOutputFolder&) = delete;
+  TOutputFolder& operator=(const TOutputFolder&) = delete;
+  void Keep();
+
+ private:
+  QString FMade;  // the outermost folder made, or nothing
+};
 // One-shot commands read each image file in deck order: a large cache would only hold
 // bitmaps that are never asked for again and make memory grow with the deck.
 void UseSmallImageCache();

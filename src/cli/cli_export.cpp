@@ -1,10 +1,10 @@
 // quillory-cli pdf and png: the deck exports, with progress and Ctrl+C to stop.
 #include "cli_commands.h"
 
-#include <QDir>
-
 #include "cli_common.h"
 #include "cli_progress.h"
+#include "cli_signals.h"
+#include "cli_usage.h"
 #include "cli_warnings.h"
 #include "exportlimits.h"
 #include "outputpaths.h"
@@ -22,24 +22,22 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
     if (!ok || options.Jobs < 1 || options.Jobs > 256)
       throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 à 256"));
   }
-  options.Cancel = InstallCancelHandler();
+  options.Cancel = CancelOnSignal();
   UseSmallImageCache();
   return options;
 }
 }  // namespace
 
 int RunPdfCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--jobs"), QStringLiteral("--printer")}, {});
-  if (parsed.Positional.size() != 2)
-    throw TCliUsageError(QStringLiteral(
-        "usage : quillory-cli pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("pdf"), args,
+                                       {QStringLiteral("--jobs"), QStringLiteral("--printer")}, {});
+  if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("pdf")));
   const TExportOptions options = OptionsFrom(parsed);
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   ApplyPrinterOption(parsed, project);
   RefuseOutput(OutputFileProblem(parsed.Positional[1],
                                  DeckInputFiles(project, parsed.Positional[0]), true));
-  WarnAboutDeck(project);
+  CheckDeckBeforeExport(project, project.PrintMode != TPrintMode::Single);
   TCliProgress progress(QStringLiteral("PDF"));
   ExportProjectToPdf(
       project, parsed.Positional[1], [&](int done, int total) { progress.Update(done, total); },
@@ -48,27 +46,21 @@ int RunPdfCommand(const QStringList& args) {
 }
 
 int RunPngCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--jobs")}, {QStringLiteral("--backs")});
-  if (parsed.Positional.size() != 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli png PROJET.json DOSSIER [--backs] [--jobs N]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("png"), args, {QStringLiteral("--jobs")},
+                                       {QStringLiteral("--backs")});
+  if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("png")));
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   CheckExportLimits(project, TExportKind::Png);
   const QString folder = parsed.Positional[1];
   RefuseOutput(OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]),
                                    IsPngExportFileName));
-  WarnAboutDeck(project);
-  const bool made = MakeOutputFolder(folder);
-  try {
-    TCliProgress progress(QStringLiteral("PNG"));
-    ExportProjectToPngFolder(
-        project, folder, parsed.HasOption(QStringLiteral("--backs")),
-        [&](int done, int total) { progress.Update(done, total); }, options);
-  } catch (...) {
-    if (made) QDir(folder).removeRecursively();
-    throw;
-  }
+  CheckDeckBeforeExport(project, parsed.HasOption(QStringLiteral("--backs")));
+  TOutputFolder output(folder);
+  TCliProgress progress(QStringLiteral("PNG"));
+  ExportProjectToPngFolder(
+      project, folder, parsed.HasOption(QStringLiteral("--backs")),
+      [&](int done, int total) { progress.Update(done, total); }, options);
+  output.Keep();
   return 0;
 }

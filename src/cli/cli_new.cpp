@@ -6,6 +6,7 @@
 
 #include "DeckDataModel.h"
 #include "cli_common.h"
+#include "cli_usage.h"
 #include "fileio.h"
 #include "outputpaths.h"
 #include "quilloryerror.h"
@@ -19,11 +20,9 @@ QString ExistingImagePath(const QString& given) {
 }  // namespace
 
 int RunNewCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--back")}, {QStringLiteral("--force")});
-  if (parsed.Positional.size() < 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli new PROJET.json FACE... [--back IMAGE] [--force]"));
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("new"), args, {QStringLiteral("--back")},
+                                       {QStringLiteral("--force")});
+  if (parsed.Positional.size() < 2) throw TCliUsageError(CommandUsage(QStringLiteral("new")));
   const QString out = parsed.Positional.first();
   if (QFileInfo::exists(out) && !parsed.HasOption(QStringLiteral("--force"))) {
     PrintError(QStringLiteral("%1 existe déjà (--force pour le remplacer)").arg(out));
@@ -37,6 +36,10 @@ int RunNewCommand(const QStringList& args) {
   if (parsed.HasOption(QStringLiteral("--back")))
     project.BackImagePath = ExistingImagePath(parsed.Option(QStringLiteral("--back")));
   RefuseOutput(OutputFileProblem(out, DeckInputFiles(project, QString()), false));
+  // --force replaces a project, never a picture or a document named by mistake.
+  if (FileExists(out) && !IsProjectFile(out))
+    throw QuilloryError(QStringLiteral("%1 n'est pas un projet Quillory : il ne sera pas remplacé.")
+                            .arg(QuotedPath(out)));
   project.SaveToFile(out);
   return 0;
 }

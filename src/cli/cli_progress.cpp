@@ -1,20 +1,7 @@
 #include "cli_progress.h"
 
 #include <unistd.h>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-std::atomic_bool gCancel{false};
-static_assert(std::atomic_bool::is_always_lock_free);
-
-// The first signal asks the export to stop cleanly; a second ends the program at once,
-// whatever it is waiting for.
-void OnSignal(int signal) {
-  if (gCancel.exchange(true)) std::_Exit(128 + signal);
-}
-}  // namespace
 
 TCliProgress::TCliProgress(QString label)
     : FLabel(std::move(label)), FTerminal(isatty(STDERR_FILENO)) {}
@@ -32,10 +19,4 @@ void TCliProgress::Update(int done, int total) {
                done, total);
   std::fflush(stderr);
   FDrawn = true;
-}
-
-const std::atomic_bool* InstallCancelHandler() {
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  return &gCancel;
 }

@@ -1,9 +1,8 @@
 // Progress of a long command on standard error: a bar redrawn in place when standard
-// error is a terminal, nothing otherwise. Ctrl+C asks the running export to stop.
+// error is a terminal, nothing otherwise.
 #pragma once
 
 #include <QString>
-#include <atomic>
 
 class TCliProgress {
  public:
@@ -16,6 +15,3 @@ class TCliProgress {
   bool FTerminal;
   bool FDrawn = false;
 };
-
-// Set by Ctrl+C (SIGINT) or SIGTERM once InstallCancelHandler has run.
-const std::atomic_bool* InstallCancelHandler();

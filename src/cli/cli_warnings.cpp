@@ -3,8 +3,16 @@
 #include "cli_common.h"
 #include "exportchecks.h"
 #include "projectcorrections.h"
+#include "quilloryerror.h"
 
-void WarnAboutDeck(const TDeckProject& project) {
-  for (const QString& line : ProjectCorrections(project) + CheckDeckImages(project).Damaged)
+void CheckDeckBeforeExport(const TDeckProject& project, bool withBacks) {
+  TDeckProject printed = project;
+  if (!withBacks) {
+    printed.BackImagePath.clear();
+    printed.BackImagesPerCard.Clear();
+  }
+  const TDeckImageProblems problems = CheckDeckImages(printed);
+  if (!problems.Unprintable.isEmpty()) throw QuilloryError(problems.Unprintable.first());
+  for (const QString& line : ProjectCorrections(project) + problems.Damaged)
     PrintError(QStringLiteral("avertissement : ") + line);
 }

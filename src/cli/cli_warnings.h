@@ -1,9 +1,13 @@
 // What an export prints differently from what its project says, told on standard error
-// before it starts, so that no command changes a deck without a word.
+// before it starts, so that no command changes a deck without a word; and the images it
+// could not print, refused before any decoder sees them.
 #pragma once
 
 #include "DeckDataModel.h"
 
-// One line each: the project's corrections (values ignored, crop boxes corrected, custom
-// backs missing) and the images that will print damaged.
-void WarnAboutDeck(const TDeckProject& project);
+// Refuses the deck with the export's own message when an image it prints cannot be
+// printed (a PNG decoder would first write its own complaint on standard error); then
+// one warning line each for the project's corrections (values ignored, crop boxes
+// corrected, custom backs missing) and the images that will print damaged. `withBacks`:
+// the export prints the backs too.
+void CheckDeckBeforeExport(const TDeckProject& project, bool withBacks);

@@ -1,52 +1,37 @@
 // quillory-cli: the deck engine without a window, for scripts and batch work.
 #include <QGuiApplication>
 
+#include "appinfo.h"
 #include "cli_commands.h"
 #include "cli_common.h"
+#include "cli_signals.h"
+#include "cli_usage.h"
 #include "quilloryerror.h"
 #include "systemmemory.h"
 
 namespace {
-const char* const HELP =
-    "Usage : quillory-cli COMMANDE [ARGUMENTS]\n"
-    "\n"
-    "Commandes :\n"
-    "  new PROJET.json FACE... [--back IMAGE] [--force]\n"
-    "      Crée un projet dont les cartes sont les images FACE, dans l'ordre donné,\n"
-    "      avec IMAGE comme dos commun. --force remplace un fichier existant.\n"
-    "  pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]\n"
-    "      Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
-    "      de verso). --jobs fixe le nombre de cœurs utilisés (tous par défaut) ;\n"
-    "      --printer applique les corrections d'un profil d'imprimante enregistré.\n"
-    "  png PROJET.json DOSSIER [--backs] [--jobs N]\n"
-    "      Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
-    "      --backs ajoute les dos (dos.png, dos_NOM.png).\n"
-    "  check PROJET.json\n"
-    "      Affiche le résumé d'export, les images en résolution insuffisante et "
-    "les\n"
-    "      fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"
-    "  cut PROJET.json DOSSIER [--dxf] [--printer NOM]\n"
-    "      Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
-    "      decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
-    "      decoupe_1.dxf….\n"
-    "  calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape]\n"
-    "            [--flip long|short]\n"
-    "      Écrit la page de calibrage recto verso (A4 et bord long par défaut ; LxH en\n"
-    "      mm, par exemple 330x480 ; --landscape met le grand côté en largeur) : à\n"
-    "      imprimer en recto verso pour mesurer le décalage du verso à saisir dans\n"
-    "      l'aperçu avant export.\n"
-    "  --help\n"
-    "      Affiche cette aide.\n"
-    "\n"
-    "Les erreurs s'affichent sur une ligne ; le code de sortie vaut 1 en cas d'échec\n"
-    "et 2 pour une ligne de commande incorrecte.\n";
 // Qt's own notices (fonts, runtime folders) are not for the users of a command-line tool.
 void DropQtNotices(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) PrintError(message);
 }
+
+int RunCommand(const QString& command, const QStringList& args) {
+  if (command == QLatin1String("new")) return RunNewCommand(args);
+  if (command == QLatin1String("pdf")) return RunPdfCommand(args);
+  if (command == QLatin1String("png")) return RunPngCommand(args);
+  if (command == QLatin1String("check")) return RunCheckCommand(args);
+  if (command == QLatin1String("cut")) return RunCutCommand(args);
+  if (command == QLatin1String("calibrate")) return RunCalibrateCommand(args);
+  if (command.startsWith('-'))
+    throw TCliUsageError(
+        QStringLiteral("option inconnue : %1 (voir quillory-cli --help)").arg(command));
+  throw TCliUsageError(
+      QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartSignalWatch();
   KeepFreedImageMemoryForReuse();
   // Cards are drawn off screen: no display is needed, and none is used.
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,19 +40,19 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args.first() == QLatin1String("--help") ||
       args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
-    PrintOut(QString::fromUtf8(HELP));
+    PrintOut(ProgramHelp());
     return args.isEmpty() ? EXIT_USAGE : 0;
+  }
+  if (args.first() == QLatin1String("--version")) {
+    PrintOut(QStringLiteral("quillory-cli %1\n").arg(QLatin1String(APP_VERSION)));
+    return 0;
   }
   const QString command = args.takeFirst();
   try {
-    if (command == QLatin1String("new")) return RunNewCommand(args);
-    if (command == QLatin1String("pdf")) return RunPdfCommand(args);
-    if (command == QLatin1String("png")) return RunPngCommand(args);
-    if (command == QLatin1String("check")) return RunCheckCommand(args);
-    if (command == QLatin1String("cut")) return RunCutCommand(args);
-    if (command == QLatin1String("calibrate")) return RunCalibrateCommand(args);
-    PrintError(QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
-    return EXIT_USAGE;
+    return RunCommand(command, args);
+  } catch (const TCliHelpAsked& help) {
+    PrintOut(help.Message());
+    return 0;
   } catch (const TCliUsageError& e) {
     PrintError(e.Message());
     return EXIT_USAGE;

@@ -4,12 +4,8 @@
 #include "cutfiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <cerrno>
+#include <QRegularExpression>
 #include <cmath>
-#include <filesystem>
 
 #include "ShapeMaskEngine.h"
 #include "exportlimits.h"
@@ -18,6 +14,7 @@
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "stagedfolder.h"
 
 namespace {
 constexpr int CUT_DPI = 300;
@@ -296,39 +293,36 @@ QString CutFileName(int Sheet, const char* Extension) {
   return QStringLiteral("decoupe_%1.%2").arg(Sheet).arg(QLatin1String(Extension));
 }
 
-QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf) {
+QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf,
+                           const std::atomic_bool* Cancel) {
+  const auto throwIfCancelled = [Cancel] {
+    if (Cancel && Cancel->load()) throw QuilloryError(ExportCancelledMessage());
+  };
   const auto sheets = SheetCutOutlines(Project);
-  std::vector<std::pair<QString, QByteArray>> files;
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    const int n = int(i) + 1;
-    files.push_back(
-        {QDir(Folder).filePath(CutFileName(n, "svg")), CutSheetSvg(Project, sheets[i])});
-    if (WithDxf)
-      files.push_back(
-          {QDir(Folder).filePath(CutFileName(n, "dxf")), CutSheetDxf(Project, sheets[i])});
-  }
-  // Every file is written, one at a time, into a folder of its own beside the targets;
-  // the targets are replaced only once all are complete, so a failure leaves the
-  // folder as it was, and a deck of any size never holds many files open at once.
-  for (const auto& [path, bytes] : files)
-    if (const QFileInfo target(path); target.exists() && !target.isFile())
-      throw QuilloryError(WriteFailureMessage(path, EISDIR));
-  QTemporaryDir staging(QDir(Folder).filePath(QStringLiteral(".decoupe-XXXXXX")));
-  if (!staging.isValid())
-    throw QuilloryError(QStringLiteral("Impossible de créer le fichier %1")
-                            .arg(QuotedPath(files.empty() ? Folder : files.front().first)));
-  for (size_t i = 0; i < files.size(); ++i) {
-    TAtomicFile file(staging.filePath(QString::number(i)), files[i].first);
-    file.Write(files[i].second);
+  if (!QDir(Folder).exists())
+    throw QuilloryError(QStringLiteral("Dossier introuvable : %1").arg(Folder));
+  // Every file is written, one at a time, into a hidden folder inside the target; the
+  // set replaces the earlier one only once complete, so a failure leaves the folder as
+  // it was, a smaller deck leaves none of a larger one's sheets behind, and a deck of
+  // any size never holds many files open at once.
+  TStagedFolder staged(Folder);
+  QStringList names;
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    throwIfCancelled();
+    TAtomicFile file(staged.StagedPath(name), QDir(Folder).filePath(name));
+    file.Write(bytes);
     file.Commit();
+    names << name;
+  };
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    write(CutFileName(int(i) + 1, "svg"), CutSheetSvg(Project, sheets[i]));
+    if (WithDxf) write(CutFileName(int(i) + 1, "dxf"), CutSheetDxf(Project, sheets[i]));
   }
+  throwIfCancelled();
+  static const QRegularExpression ours(
+      QRegularExpression::anchoredPattern(QStringLiteral("decoupe_[0-9]+\\.(svg|dxf)")));
+  staged.Commit(names, ours);
   QStringList written;
-  for (size_t i = 0; i < files.size(); ++i) {
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(staging.filePath(QString::number(i))).constData(),
-                            QFile::encodeName(files[i].first).constData(), error);
-    if (error) throw QuilloryError(WriteFailureMessage(files[i].first, error.value()));
-    written << files[i].first;
-  }
+  for (const QString& name : names) written << QDir(Folder).filePath(name);
   return written;
 }

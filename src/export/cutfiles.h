@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <vector>
 
 #include "DeckDataModel.h"
@@ -48,6 +49,8 @@ QByteArray CutSheetDxf(const TDeckProject& Project, const std::vector<TCutOutlin
 QString CutFileName(int Sheet, const char* Extension);
 
 // Writes decoupe_N.svg (and decoupe_N.dxf with WithDxf) for every sheet into Folder,
-// which must exist. Every file is complete or not written at all: nothing is replaced
-// until all of them are ready. Returns the paths written.
-QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf);
+// which must exist, as one set: nothing is replaced until every file is ready, and the
+// earlier set's decoupe_N files that the new one lacks are then removed. After an error,
+// or once `Cancel` is set, the earlier set is whole. Returns the paths written.
+QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf,
+                           const std::atomic_bool* Cancel = nullptr);

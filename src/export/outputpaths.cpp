@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <filesystem>
 
 #include "fileio.h"
@@ -60,11 +61,28 @@ QString OutputFolderProblem(const QString& folder, const QStringList& inputs,
   if (info.exists() && !info.isDir())
     return QStringLiteral("%1 n'est pas un dossier : rien n'a été écrit.").arg(QuotedPath(folder));
   if (!info.exists()) return {};
+  const auto refused = [](const QString& input) {
+    return QStringLiteral("%1 est lu par le projet et serait remplacé par l'export.")
+        .arg(QuotedPath(input));
+  };
+  // An input the export would write over or remove, by the name the project gives it or,
+  // through symbolic links, by the file it really is.
+  const QString realFolder = info.canonicalFilePath();
+  QHash<QString, QString> inputByRealPath;
   for (const QString& input : inputs) {
     const QFileInfo in(input);
-    if (ownsName(in.fileName()) && SameFile(in.absolutePath(), folder))
-      return QStringLiteral("%1 est lu par le projet et serait remplacé par l'export.")
-          .arg(QuotedPath(input));
+    if (ownsName(in.fileName()) && SameFile(in.absolutePath(), folder)) return refused(input);
+    const QFileInfo real(in.canonicalFilePath());
+    if (real.filePath().isEmpty()) continue;
+    if (ownsName(real.fileName()) && real.absolutePath() == realFolder) return refused(input);
+    inputByRealPath.insert(real.filePath(), input);
+  }
+  // A file of the folder under an export's name that is a link to an input.
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    if (!ownsName(name)) continue;
+    const auto input = inputByRealPath.constFind(QFileInfo(dir.filePath(name)).canonicalFilePath());
+    if (input != inputByRealPath.constEnd()) return refused(*input);
   }
   return {};
 }

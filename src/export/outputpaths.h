@@ -18,7 +18,9 @@ QStringList DeckInputFiles(const TDeckProject& Project, const QString& ProjectPa
 QString OutputFileProblem(const QString& output, const QStringList& inputs, bool onlyOverPdf);
 
 // A folder that receives files named by `ownsName`: refused when it is empty, exists
-// and is not a folder, or holds one of `inputs` under a name the export would write.
+// and is not a folder, or holds one of `inputs` under a name the export would write or
+// remove, symbolic links followed both ways (an input that is a link to such a file, or
+// such a file that is a link to an input).
 QString OutputFolderProblem(const QString& folder, const QStringList& inputs,
                             bool (*ownsName)(const QString& fileName));
 

@@ -4,30 +4,49 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
+#include "fileio.h"
 #include "quilloryerror.h"
 
 namespace {
-QString Shown(const QString& path) {
-  return QStringLiteral("« ") + QDir::toNativeSeparators(path) + QStringLiteral(" »");
-}
-
 std::filesystem::path FsPath(const QString& path) {
   return std::filesystem::path(path.toStdU16String());
 }
+
+// The hidden folders of the sets being written, and the lock a set holds while it moves
+// into place.
+std::timed_mutex gStagesLock;
+QSet<QString>& LiveStages() {
+  static QSet<QString> stages;
+  return stages;
+}
 }  // namespace
 
-TStagedFolder::TStagedFolder(const QString& Folder)
-    : FFolder(Folder), FStage(QDir(Folder).filePath(QStringLiteral(".quillory-XXXXXX"))) {
-  if (!FStage.isValid())
+TStagedFolder::TStagedFolder(const QString& Folder) : FFolder(Folder) {
+  // Made and put on record in one step: a program ended meanwhile never misses it.
+  const std::lock_guard lock(gStagesLock);
+  FStage =
+      std::make_unique<QTemporaryDir>(QDir(Folder).filePath(QStringLiteral(".quillory-XXXXXX")));
+  if (!FStage->isValid())
     throw QuilloryError(
-        QStringLiteral("Impossible d'écrire dans le dossier %1").arg(Shown(Folder)));
+        QStringLiteral("Impossible d'écrire dans le dossier %1").arg(QuotedPath(Folder)));
+  LiveStages().insert(FStage->path());
+}
+
+TStagedFolder::~TStagedFolder() {
+  if (!FStage->isValid()) return;
+  // On record until its folder is gone: a program ended meanwhile finishes the removal.
+  FStage->remove();
+  const std::lock_guard lock(gStagesLock);
+  LiveStages().remove(FStage->path());
 }
 
 QString TStagedFolder::StagedPath(const QString& Name) const {
-  return FStage.filePath(Name);
+  return FStage->filePath(Name);
 }
 
 void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& Ours) {
@@ -36,21 +55,29 @@ void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& O
     const QFileInfo target(folder.filePath(name));
     if (target.exists() && !target.isFile())
       throw QuilloryError(QStringLiteral("Impossible de remplacer %1 : ce n'est pas un fichier")
-                              .arg(Shown(target.filePath())));
+                              .arg(QuotedPath(target.filePath())));
   }
+  // A program ended by a second signal waits for the set to be whole in place.
+  const std::lock_guard lock(gStagesLock);
   // A rename replaces the older file in one step: each name always holds a whole file.
   for (const QString& name : Names) {
     std::error_code error;
     std::filesystem::rename(FsPath(StagedPath(name)), FsPath(folder.filePath(name)), error);
-    if (error)
-      throw QuilloryError(
-          QStringLiteral("Impossible d'écrire %1").arg(Shown(folder.filePath(name))));
+    if (error) throw QuilloryError(WriteFailureMessage(folder.filePath(name), error.value()));
   }
   const QSet<QString> kept(Names.begin(), Names.end());
   for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
     if (kept.contains(name) || !Ours.match(name).hasMatch()) continue;
     if (!QFile::remove(folder.filePath(name)))
       throw QuilloryError(QStringLiteral("Impossible de supprimer l'ancien fichier %1")
-                              .arg(Shown(folder.filePath(name))));
+                              .arg(QuotedPath(folder.filePath(name))));
   }
+}
+
+void RemoveUnfinishedStagedFolders() {
+  using namespace std::chrono_literals;
+  if (!gStagesLock.try_lock_for(3s)) return;
+  // The lock is kept: the program ends without moving another set into place.
+  // The export may still be adding a file while the folder goes.
+  for (const QString& stage : LiveStages()) RemoveFolderTree(stage);
 }

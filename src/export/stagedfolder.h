@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class TStagedFolder {
  public:
@@ -16,7 +17,7 @@ class TStagedFolder {
   // be written there.
   explicit TStagedFolder(const QString& Folder);
   // Without Commit, everything written so far is removed and the folder is untouched.
-  ~TStagedFolder() = default;
+  ~TStagedFolder();
   TStagedFolder(const TStagedFolder&) = delete;
   TStagedFolder& operator=(const TStagedFolder&) = delete;
 
@@ -31,5 +32,11 @@ class TStagedFolder {
 
  private:
   QString FFolder;
-  QTemporaryDir FStage;
+  std::unique_ptr<QTemporaryDir> FStage;
 };
+
+// For a program about to end at once (a second Ctrl+C): removes the hidden folders of
+// the sets still being written. A set being moved into place is finished first, and no
+// set is moved afterwards, so the target folders hold either set whole. Callable from
+// any thread; gives up after a few seconds when a move never ends.
+void RemoveUnfinishedStagedFolders();

@@ -11,10 +11,14 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <set>
+
+#include <tiffio.h>
 
 #include "imagefilelayout.h"
 #include "jpegturbo.h"
@@ -143,6 +147,23 @@ TRaisedAllocationLimit::~TRaisedAllocationLimit() {
 }
 
 namespace {
+// libtiff writes its warnings and errors (an unknown tag, a damaged strip) straight to
+// standard error. They go through Qt's messages instead, as the other image libraries'
+// do: what matters to the user, an image that cannot be read, is said by us.
+void TiffMessage(const char* module, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  qWarning("libtiff: %s: %s", module ? module : "", text);
+}
+
+void RouteTiffMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TIFFSetWarningHandler(TiffMessage);
+    TIFFSetErrorHandler(TiffMessage);
+  });
+}
+
 // The orientation tag of a PNG that Qt's reader does not apply itself (1: none).
 int PngOrientationLeftToUs(const QString& path, QImageReader& reader) {
   if (reader.format() != "png" || reader.transformation() != QImageIOHandler::TransformationNone)
@@ -250,6 +271,7 @@ QSize ReadUprightImageSize(const QString& path) {
   if (QFile file(path); file.open(QIODevice::ReadOnly))
     if (const QSize jpeg = JpegUprightSizeOf(file.read(JPEG_HEAD_BYTES)); jpeg.isValid())
       return jpeg;
+  RouteTiffMessages();
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   const QSize stored = reader.size();
@@ -278,6 +300,7 @@ TDecodedImage DecodeWorkingBitmap(const QString& path, int maxDim) {
   int pngOrientation = 1;
   try {
     TDecodeAllowance allowance;
+    RouteTiffMessages();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // Photos carry an orientation tag; show them upright as any viewer does.

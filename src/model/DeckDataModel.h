@@ -222,3 +222,7 @@ QStringList UniqueCustomBacks(const TDeckProject& project);
 // then saves. Nothing is written to the project file when the copy fails.
 void MakeProjectBackup(const QString& fileName);
 void SaveProjectWithBackup(TDeckProject& project, const QString& fileName);
+
+// Whether the file holds a project (a JSON object with "front_images"): a new project
+// may replace it; any other file, an unreadable one included, is someone else's.
+bool IsProjectFile(const QString& fileName);

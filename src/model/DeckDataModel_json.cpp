@@ -342,3 +342,12 @@ void ResolveRelativeImagePaths(TDeckProject& project, const QString& folder) {
     backs.SetValue(resolved(face), resolved(back));
   project.BackImagesPerCard = std::move(backs);
 }
+
+bool IsProjectFile(const QString& fileName) {
+  try {
+    return ParseJsonObject(DecodeJsonFileText(ReadWholeFile(fileName)), INVALID_PROJECT)
+        .contains(QStringLiteral("front_images"));
+  } catch (const QuilloryError&) {
+    return false;
+  }
+}

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "quilloryerror.h"
 #include "shownpath.h"
@@ -141,4 +142,14 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   TAtomicFile file(path);
   file.Write(bytes);
   file.Commit();
+}
+
+bool RemoveFolderTree(const QString& path) {
+  const std::filesystem::path tree(path.toStdU16String());
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::error_code error;
+    std::filesystem::remove_all(tree, error);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(tree, error))) return true;
+  }
+  return false;
 }

@@ -38,6 +38,10 @@ class TAtomicFile {
   QSaveFile FFile;
 };
 
+// Removes a folder and everything in it, trying again while another thread still adds
+// or removes files there; true once it is gone.
+bool RemoveFolderTree(const QString& path);
+
 // Why an operating-system call on `path` failed, in French, from the errno it left.
 QString WriteFailureMessage(const QString& path, int savedErrno);
 // "« path »", as every message of ours quotes a file.

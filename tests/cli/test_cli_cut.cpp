@@ -28,6 +28,26 @@ TEST(CliCut, WritesOneSvgPerSheetAndDxfOnRequest) {
             (QStringList{"decoupe_1.svg", "decoupe_2.svg"}));
 }
 
+// A second export into the folder replaces the first one's set as a whole: a cutter
+// given the folder never finds the older deck's sheets beside the new ones.
+TEST(CliCut, ANewSetReplacesTheWholeEarlierSet) {
+  const auto deck = [](const QString& name, int cards) {
+    return Deck(name, {}, [cards](TDeckProject& p) {
+      for (int i = 0; i < cards; ++i) p.FrontImages << QString("/cards/%1.png").arg(i);
+    });
+  };
+  ASSERT_EQ(RunCli({"cut", deck("two.json", 7), "set", "--dxf"}).exitCode, 0);
+  WriteBytes("set/notes.txt", "mine");
+  WriteBytes("set/decoupe_notes.svg", "mine too");
+
+  const CliRun run = RunCli({"cut", deck("one.json", 3), "set"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(QDir("set").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"decoupe_1.svg", "decoupe_notes.svg", "notes.txt"}));
+  EXPECT_EQ(ReadBytes("set/decoupe_1.svg").count("<path "), 3);
+  EXPECT_EQ(ReadBytes("set/notes.txt"), "mine");
+}
+
 TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
   TDeckProject empty;
   empty.SaveToFile("empty.json");

@@ -70,9 +70,28 @@ TEST(CliNew, RefusesBadInputWithOneLineAndWritesNothing) {
     EXPECT_FALSE(QFile::exists("out.json"));
   }
   EXPECT_EQ(ReadBytes("kept.json"), "precious");
+}
 
-  EXPECT_EQ(RunCli({"new", "kept.json", "face.png", "--force"}).exitCode, 0);
-  EXPECT_NE(ReadBytes("kept.json"), "precious");
+// --force replaces a project and nothing else: an image named first by mistake (the
+// shell's carte_*.png) stays an image.
+TEST(CliNew, ForceReplacesOnlyAProject) {
+  const QString a = Image("carte_a.png", 40, 56), b = Image("carte_b.png", 40, 56);
+  WriteBytes("notes.json", "{\"title\": \"mes notes\"}");
+  WriteBytes("list.json", "[\"front_images\"]");
+  for (const QString& other : {a, QStringLiteral("notes.json"), QStringLiteral("list.json")}) {
+    const QByteArray before = ReadBytes(other);
+    EXPECT_TRUE(RefusedWithOneLine(RunCli({"new", other, b, "--force"}),
+                                   QString::fromUtf8("n'est pas un projet Quillory")))
+        << other.toStdString();
+    EXPECT_EQ(ReadBytes(other), before) << other.toStdString();
+  }
+
+  // A project, written with a byte-order mark by another program, is replaced.
+  WriteBytes("deck.json", "\xEF\xBB\xBF{\"front_images\": [\"old.png\"]}");
+  ASSERT_EQ(RunCli({"new", "deck.json", b, "--force"}).exitCode, 0);
+  TDeckProject loaded;
+  loaded.LoadFromFile("deck.json");
+  EXPECT_EQ(loaded.FrontImages, QStringList{b});
 }
 
 TEST(CliNew, HelpListsTheCommands) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,22 +22,33 @@ namespace {
 // The CLI run with a limit set in the child just before it starts.
 CliRun RunCliLimited(const QStringList& args, int resource, rlim_t limit, int waitMs = 120000) {
   const auto setLimit = [resource, limit] {
-    // Beyond the size limit a write fails with EFBIG instead of killing the process,
-    // as a full disk fails it.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // As a shell's ulimit leaves it: going past the size limit kills a program that
+    // does not ignore SIGXFSZ itself.
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit value{limit, limit};
     setrlimit(resource, &value);
   };
   return RunCli(args, setLimit, waitMs);
 }
 
+// Files and folders, hidden ones included.
 QStringList FilesIn(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot);
+}
+
+// Waits until an export has begun writing into `folder` (its set's hidden folder is
+// there); false when the program ended first.
+bool WaitForExportIn(QProcess& cli, const QString& folder) {
+  while (QDir(folder).entryList({".quillory-*"}, QDir::Dirs | QDir::Hidden).isEmpty())
+    if (cli.waitForFinished(5) || cli.state() == QProcess::NotRunning) return false;
+  return true;
 }
 }  // namespace
 
-// Each command writing into a disk with room for 300 bytes only: the earlier file keeps
-// its content, no temporary file stays, exit 1 and the reason in French.
+// Each command writing into a disk with room for 300 bytes only (or under ulimit -f):
+// the earlier file keeps its content, no temporary file or folder stays, exit 1 and the
+// reason in French.
 TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
   const QString face = Image("face.png", 200, 280);
   const QString deck = Deck("deck.json", {face, face});
@@ -73,11 +85,74 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
   }
   EXPECT_EQ(ReadBytes("out/old.pdf"), oldPdf);
 
-  // A folder the failed command made itself is taken away again.
+  // The folders the failed command made itself are taken away again.
   for (const char* command : {"png", "cut"}) {
     const CliRun run = RunCliLimited({command, deck, "fresh/folder"}, RLIMIT_FSIZE, 300);
     EXPECT_EQ(run.exitCode, 1) << command;
-    EXPECT_FALSE(QFileInfo::exists("fresh/folder")) << command;
+    EXPECT_FALSE(QFileInfo::exists("fresh")) << command;
+  }
+}
+
+// Ctrl+C, SIGTERM or a hang-up while an export writes its set, once or twice: the
+// folders the command made are gone, and a folder that held an earlier set keeps it
+// whole, with no hidden folder of the unfinished one.
+TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
+  // Enough work that the signals arrive while the set is being written.
+  const QString cards = Deck("cards.json", QStringList(60, Image("face.png", 400, 560)));
+  const QString sheets = Deck("sheets.json", {}, [](TDeckProject& p) {
+    for (int i = 0; i < 600; ++i) p.FrontImages << QStringLiteral("/cards/%1.png").arg(i);
+    p.CardWidth = 180, p.CardHeight = 270;  // one card a sheet
+  });
+  QDir().mkpath("earlier/png");
+  WriteBytes("earlier/png/carte_1.png", "older card");
+  QDir().mkpath("earlier/cut");
+  WriteBytes("earlier/cut/decoupe_1.svg", "older cut");
+  const QStringList png = {"png", cards}, cut = {"cut", sheets};
+  struct Case {
+    QStringList command;
+    QString folder;
+    std::vector<int> sent;
+    QString earlier;  // the earlier set's file, in a folder the command did not make
+  } cases[] = {
+      {png, "made/png", {SIGTERM}, {}},
+      {png, "made/png", {SIGTERM, SIGTERM}, {}},
+      {png, "earlier/png", {SIGHUP}, "carte_1.png"},
+      {png, "earlier/png", {SIGINT, SIGTERM}, "carte_1.png"},
+      {cut, "made/cut", {SIGINT}, {}},
+      {cut, "made/cut", {SIGTERM, SIGTERM}, {}},
+      {cut, "earlier/cut", {SIGHUP}, "decoupe_1.svg"},
+      {cut, "earlier/cut", {SIGTERM, SIGHUP}, "decoupe_1.svg"},
+  };
+  for (const Case& c : cases) {
+    const std::string what =
+        (c.command[0] + " " + c.folder + " " + QString::number(c.sent.size())).toStdString();
+    const QString earlier = c.folder + "/" + c.earlier;
+    const QByteArray earlierBytes = c.earlier.isEmpty() ? QByteArray() : ReadBytes(earlier);
+    QProcess cli;
+    // As from a terminal, whatever this test program was started from.
+    cli.setChildProcessModifier([] {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    });
+    cli.start(QStringLiteral(QUILLORY_CLI),
+              c.command + QStringList{c.folder} +
+                  (c.command[0] == "png" ? QStringList{"--jobs", "1"} : QStringList{"--dxf"}));
+    ASSERT_TRUE(WaitForExportIn(cli, c.folder)) << what << cli.readAllStandardError().data();
+    for (const int signal : c.sent) ::kill(pid_t(cli.processId()), signal);
+    ASSERT_TRUE(cli.waitForFinished(120000)) << what;
+    const CliRun run = {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+                        {},
+                        QString::fromUtf8(cli.readAllStandardError())};
+    if (c.sent.size() == 1)
+      EXPECT_TRUE(RefusedWithOneLine(run, QString::fromUtf8("quillory-cli: Export annulé.\n")))
+          << what;
+    else
+      EXPECT_NE(run.exitCode, 0) << what;
+    if (c.earlier.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists("made")) << what;
+    } else {
+      EXPECT_EQ(FilesIn(c.folder), QStringList{c.earlier}) << what;
+      EXPECT_EQ(ReadBytes(earlier), earlierBytes) << what;
+    }
   }
 }
 
@@ -125,6 +200,33 @@ TEST(CliRobustness, AnOutputThatIsAnInputOrASpecialFileIsRefused) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("serait remplacé par l'export")) << run.err.toStdString();
   EXPECT_EQ(ReadBytes(named), namedBytes);
+
+  // The same through symbolic links: a face that is a link to a card file of the folder,
+  // a card file of the folder that is a link to a face, and the folder reached through a
+  // link either way.
+  ASSERT_EQ(symlink(named.toUtf8().constData(), "alias.png"), 0);
+  ASSERT_EQ(symlink("cards", "cards-link"), 0);
+  QDir().mkpath("pointing");
+  ASSERT_EQ(symlink(face.toUtf8().constData(), "pointing/carte_2.png"), 0);
+  const QDir here = QDir::current();
+  struct LinkCase {
+    QString face, folder;
+  } linkCases[] = {
+      {here.absoluteFilePath("alias.png"), "cards"},
+      {face, "pointing"},
+      {here.absoluteFilePath("cards-link/carte_1.png"), "cards"},
+      {named, "cards-link"},
+  };
+  for (const LinkCase& c : linkCases) {
+    Deck("linked.json", {c.face});
+    const std::string what = (c.face + " -> " + c.folder).toStdString();
+    EXPECT_TRUE(RefusedWithOneLine(RunCli({"png", "linked.json", c.folder}),
+                                   QString::fromUtf8("serait remplacé par l'export")))
+        << what;
+    EXPECT_EQ(ReadBytes(named), namedBytes) << what;
+    EXPECT_EQ(ReadBytes(face), faceBytes) << what;
+  }
+  EXPECT_EQ(QFileInfo("pointing/carte_2.png").symLinkTarget(), face);
 }
 
 // A FIFO never makes a command wait: as a face, as the project, as the checked project;
@@ -211,6 +313,46 @@ TEST(CliRobustness, DamagedImagesAreNamed) {
                                              here.absoluteFilePath("half.png")));
   }
   EXPECT_EQ(RunCli({"pdf", "cut.json", "cut.pdf"}).err.count('\n'), 1);
+}
+
+// The image libraries' own complaints never reach standard error: a TIFF with a tag
+// libtiff does not know prints, a TIFF cut short is one French line.
+TEST(CliRobustness, ImageLibrariesSayNothingOfTheirOwn) {
+  // An 8 x 8 uncompressed RGB TIFF with the private tag 65000.
+  QByteArray tiff("II*\0", 4);
+  const auto u16 = [&](quint16 v) { tiff += char(v & 0xFF), tiff += char(v >> 8); };
+  const auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)), u16(quint16(v >> 16)); };
+  const quint16 entries[][3] = {{256, 3, 8},   {257, 3, 8},  {258, 3, 8}, {259, 3, 1},
+                                {262, 3, 2},   {273, 4, 0},  {277, 3, 3}, {278, 3, 8},
+                                {279, 4, 192}, {65000, 3, 7}};
+  const quint32 pixelsAt = 8 + 2 + 10 * 12 + 4;
+  u32(8);
+  u16(10);
+  for (const auto& [tag, type, value] : entries) {
+    u16(tag), u16(type), u32(1);
+    type == 4 ? u32(tag == 273 ? pixelsAt : value) : (u16(value), u16(0));
+  }
+  u32(0);
+  tiff += QByteArray(192, char(0x80));
+  WriteBytes("tagged.tif", tiff);
+  QImage photo(320, 240, QImage::Format_RGB32);
+  photo.fill(Qt::darkCyan);
+  ASSERT_TRUE(photo.save("whole.tif"));
+  WriteBytes("half.tif", ReadBytes("whole.tif").left(2000));
+  const QString tagged = QDir::current().absoluteFilePath("tagged.tif");
+  const QString half = QDir::current().absoluteFilePath("half.tif");
+  Deck("tagged.json", {tagged});
+  Deck("half.json", {half});
+
+  for (const QStringList& args :
+       {QStringList{"check", "tagged.json"}, QStringList{"pdf", "tagged.json", "tagged.pdf"},
+        QStringList{"png", "tagged.json", "tagged"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
+    EXPECT_EQ(run.err, "") << args.join(' ').toStdString();
+  }
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"pdf", "half.json", "half.pdf"}),
+                                 "quillory-cli: Image introuvable ou illisible : " + half + "\n"));
 }
 
 // Sizes a hand-edited file can hold and the window cannot make are refused by name.

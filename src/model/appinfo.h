@@ -1,4 +1,5 @@
-// The program's name, version and the maker's web page.
+// The program's name, version and the maker's web page, the same for the window and
+// quillory-cli.
 #pragma once
 
 inline constexpr const char* APP_TITLE = "Quillory";

@@ -1,0 +1,85 @@
+#include "cli_usage.h"
+
+#include <QStringList>
+
+namespace {
+struct TCommandHelp {
+  const char* Name;
+  const char* Synopsis;  // may be wrapped; a usage error joins it on one line
+  const char* Text;
+};
+
+const TCommandHelp COMMANDS[] = {
+    {"new", "new PROJET.json FACE... [--back IMAGE] [--force]",
+     "Crée un projet dont les cartes sont les images FACE, dans l'ordre donné,\n"
+     "avec IMAGE comme dos commun. --force remplace un projet existant (jamais\n"
+     "un autre fichier).\n"},
+    {"pdf", "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]",
+     "Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
+     "de verso). --jobs fixe le nombre de cœurs utilisés (tous par défaut) ;\n"
+     "--printer applique les corrections d'un profil d'imprimante enregistré.\n"},
+    {"png", "png PROJET.json DOSSIER [--backs] [--jobs N]",
+     "Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
+     "--backs ajoute les dos (dos.png, dos_NOM.png).\n"},
+    {"check", "check PROJET.json",
+     "Affiche le résumé d'export, les images en résolution insuffisante et les\n"
+     "fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"},
+    {"cut", "cut PROJET.json DOSSIER [--dxf] [--printer NOM]",
+     "Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
+     "decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
+     "decoupe_1.dxf…. Le nouvel ensemble remplace tout l'ancien.\n"},
+    {"calibrate",
+     "calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape]\n"
+     "          [--flip long|short]",
+     "Écrit la page de calibrage recto verso (A4 et bord long par défaut ; LxH en\n"
+     "mm, par exemple 330x480 ou 210,5x297 ; --landscape met le grand côté en\n"
+     "largeur) : à imprimer en recto verso pour mesurer le décalage du verso à\n"
+     "saisir dans l'aperçu avant export.\n"},
+};
+
+const TCommandHelp* Find(const QString& command) {
+  for (const TCommandHelp& c : COMMANDS)
+    if (command == QLatin1String(c.Name)) return &c;
+  return nullptr;
+}
+
+// Each line of `text` moved right by `spaces`.
+QString Indented(const QString& text, int spaces) {
+  QString out;
+  for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+    out += QString(spaces, ' ') + line + '\n';
+  return out;
+}
+}  // namespace
+
+QString ProgramHelp() {
+  QString help = QStringLiteral("Usage : quillory-cli COMMANDE [ARGUMENTS]\n\nCommandes :\n");
+  for (const TCommandHelp& c : COMMANDS)
+    help += Indented(QString::fromUtf8(c.Synopsis), 2) + Indented(QString::fromUtf8(c.Text), 6);
+  help += QStringLiteral(
+      "  COMMANDE --help\n"
+      "      Affiche l'aide d'une commande.\n"
+      "  --help\n"
+      "      Affiche cette aide.\n"
+      "  --version\n"
+      "      Affiche la version du programme.\n"
+      "\n"
+      "Un argument qui commence par « - » est une option ; après « -- », les\n"
+      "arguments sont des noms de fichiers. Les erreurs s'affichent sur une ligne ;\n"
+      "le code de sortie vaut 1 en cas d'échec et 2 pour une ligne de commande\n"
+      "incorrecte.\n");
+  return help;
+}
+
+QString CommandHelp(const QString& command) {
+  const TCommandHelp* c = Find(command);
+  if (!c) return {};
+  return QStringLiteral("Usage : quillory-cli ") + QString::fromUtf8(c->Synopsis).simplified() +
+         "\n\n" + QString::fromUtf8(c->Text);
+}
+
+QString CommandUsage(const QString& command) {
+  const TCommandHelp* c = Find(command);
+  return QStringLiteral("usage : quillory-cli ") +
+         (c ? QString::fromUtf8(c->Synopsis).simplified() : command);
+}
