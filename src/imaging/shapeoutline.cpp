@@ -81,10 +81,13 @@ void Polygon(TBuilder& b, const TPointFArray& points) {
     i == 0 ? b.MoveTo(points[i].x(), points[i].y()) : b.LineTo(points[i].x(), points[i].y());
 }
 
-// The hexagon and the octagon keep one pixel between their widest points and the
-// card's box: their radius is half the shorter side less one pixel. That pixel is a
-// length on the card bitmap (a twelfth of a millimetre at 300 DPI), so every drawing of
-// the outline, whatever its unit, takes it from the bitmap rather than applying its own.
+// The hexagon's and the octagon's radius is half the shorter side less one pixel: the
+// hexagon's top and bottom points would otherwise lie on the card's box, where the
+// sheet is cut, and a cut a hair inside would blunt them; one pixel in, they are drawn
+// whole inside the bitmap. The octagon follows the same rule so the two polygons stay
+// alike. That pixel is a length on the card bitmap (a twelfth of a millimetre at
+// 300 DPI): the mask, the cut files, the PDF and the crop editor all take it from here,
+// scaled with the rest of the outline, rather than each choosing a radius of its own.
 constexpr float POLYGON_INSET_PX = 1;
 
 }  // namespace
