@@ -1,13 +1,12 @@
-// Outlines are built in the pixels of the card as the PDF embeds it (300 DPI), with the
-// shape mask's own formulas, then scaled onto the card's cell: what the machine cuts is
-// what the mask keeps, rounding of the pixel size included.
+// Outlines are the card's own, built in the pixels of the card as the PDF embeds it
+// (300 DPI), then scaled onto the card's cell: what the machine cuts is what the mask
+// keeps, rounding of the pixel size included.
 #include "cutfiles.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <cmath>
 
-#include "ShapeMaskEngine.h"
 #include "exportlimits.h"
 #include "fileio.h"
 #include "pdfexport.h"
@@ -18,74 +17,6 @@
 
 namespace {
 constexpr int CUT_DPI = 300;
-
-// Builds an outline in card pixels (y downward) and maps it onto the cell.
-class TOutlineBuilder {
- public:
-  TOutlineBuilder(double left, double top, double mmPerPxX, double mmPerPxY)
-      : FLeft(left), FTop(top), FKx(mmPerPxX), FKy(mmPerPxY) {}
-
-  void MoveTo(double x, double y) { FOut.Start = FCur = Map(x, y); }
-  void LineTo(double x, double y) {
-    const QPointF to = Map(x, y);
-    if (to == FCur) return;
-    TCutSegment s;
-    s.To = to;
-    FOut.Segments.push_back(s);
-    FCur = to;
-  }
-  void ArcTo(double cx, double cy, double rx, double ry, double startRad, double sweepRad) {
-    const double end = startRad + sweepRad;
-    TCutSegment s;
-    s.Arc = true;
-    s.Centre = Map(cx, cy);
-    s.Rx = rx * FKx;
-    s.Ry = ry * FKy;
-    s.StartRad = startRad;
-    s.SweepRad = sweepRad;
-    s.To = Map(cx + rx * std::cos(end), cy + ry * std::sin(end));
-    FOut.Segments.push_back(s);
-    FCur = s.To;
-  }
-  TCutOutline Close() {
-    LineTo((FOut.Start.x() - FLeft) / FKx, (FOut.Start.y() - FTop) / FKy);
-    // The loop ends exactly where it started, whatever the rounding on the way.
-    if (!FOut.Segments.empty()) FOut.Segments.back().To = FOut.Start;
-    return FOut;
-  }
-
- private:
-  QPointF Map(double x, double y) const { return {FLeft + x * FKx, FTop + y * FKy}; }
-  double FLeft, FTop, FKx, FKy;
-  QPointF FCur;
-  TCutOutline FOut;
-};
-
-// As QPainterPath::addRoundedRect, which the mask uses: each radius at most half its
-// side, and a plain rectangle when either is not positive.
-void RoundedRect(TOutlineBuilder& b, double x, double y, double w, double h, double radius) {
-  const double rx = std::min(double(radius), w / 2), ry = std::min(double(radius), h / 2);
-  if (!(rx > 0 && ry > 0)) {
-    b.MoveTo(x, y);
-    b.LineTo(x + w, y), b.LineTo(x + w, y + h), b.LineTo(x, y + h);
-    return;
-  }
-  const double q = M_PI / 2;
-  b.MoveTo(x + rx, y);
-  b.LineTo(x + w - rx, y);
-  b.ArcTo(x + w - rx, y + ry, rx, ry, -q, q);
-  b.LineTo(x + w, y + h - ry);
-  b.ArcTo(x + w - rx, y + h - ry, rx, ry, 0, q);
-  b.LineTo(x + rx, y + h);
-  b.ArcTo(x + rx, y + h - ry, rx, ry, q, q);
-  b.LineTo(x, y + ry);
-  b.ArcTo(x + rx, y + ry, rx, ry, 2 * q, q);
-}
-
-void Polygon(TOutlineBuilder& b, const TPointFArray& points) {
-  for (int i = 0; i < points.size(); ++i)
-    i == 0 ? b.MoveTo(points[i].x(), points[i].y()) : b.LineTo(points[i].x(), points[i].y());
-}
 
 // Up to four decimals (a tenth of a micrometre), no trailing zeros, never "-0".
 QByteArray Num(double v) {
@@ -102,73 +33,9 @@ constexpr double DXF_CIRCLE_TOLERANCE_MM = 0.002;
 }  // namespace
 
 TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
-  const QSize px = CardPixelSize(p, CUT_DPI);
-  const double w = px.width(), h = px.height();
-  TOutlineBuilder b(left, top, p.CardWidth / w, p.CardHeight / h);
-  const double minWH = std::min(px.width(), px.height());
-  const float radius = CardRadiusPx(p, px.width());
-  switch (p.CardShape) {
-    case TCardShape::csSquare:
-      RoundedRect(b, (w - minWH) * 0.5, (h - minWH) * 0.5, minWH, minWH, radius);
-      break;
-    case TCardShape::csCircle:
-      b.MoveTo(w, h * 0.5);
-      for (int i = 0; i < 4; ++i)
-        b.ArcTo(w * 0.5, h * 0.5, w * 0.5, h * 0.5, i * M_PI / 2, M_PI / 2);
-      break;
-    case TCardShape::csHexagon:
-      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30, 60,
-                                     6));
-      break;
-    case TCardShape::csOctagon:
-      Polygon(b, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1),
-                                     OCTAGON_START_DEG, 45, 8));
-      break;
-    case TCardShape::csTriangle:
-      b.MoveTo(w * 0.5, 0), b.LineTo(0, h), b.LineTo(w, h);
-      break;
-    case TCardShape::csTombstone: {
-      // The arch is the circle of the card's width; the rectangle below it fills the
-      // rest. A card shorter than half its width keeps only the part of the circle above
-      // its bottom edge.
-      const double r = w * 0.5;
-      if (h >= r) {
-        b.MoveTo(0, r);
-        b.ArcTo(r, r, r, r, M_PI, M_PI);
-        b.LineTo(w, h), b.LineTo(0, h);
-      } else {
-        const double a = std::asin((r - h) / r);
-        b.MoveTo(r + r * std::cos(M_PI + a), h);
-        b.ArcTo(r, r, r, r, M_PI + a, M_PI - 2 * a);
-      }
-      break;
-    }
-    case TCardShape::csRectangle:
-    default:
-      RoundedRect(b, 0, 0, w, h, radius);
-      break;
-  }
-  return b.Close();
+  return OutlineInBox(CardOutline(p, CUT_DPI), QSizeF(CardPixelSize(p, CUT_DPI)),
+                      QRectF(left, top, p.CardWidth, p.CardHeight));
 }
-
-namespace {
-// An outline turned a quarter clockwise on the sheet (y down) about the origin: (x, y)
-// goes to (-y, x); an ellipse's axes swap and its angles move on by a quarter.
-TCutOutline TurnedQuarter(const TCutOutline& o) {
-  const auto turn = [](QPointF at) { return QPointF(-at.y(), at.x()); };
-  TCutOutline t;
-  t.Start = turn(o.Start);
-  for (const TCutSegment& s : o.Segments) {
-    TCutSegment r = s;
-    r.To = turn(s.To);
-    r.Centre = turn(s.Centre);
-    std::swap(r.Rx, r.Ry);
-    r.StartRad = s.StartRad + M_PI / 2;
-    t.Segments.push_back(r);
-  }
-  return t;
-}
-}  // namespace
 
 std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   CheckSheetDeckCanBeMade(p, TExportKind::Cut);
@@ -176,7 +43,7 @@ std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   // Every card of a shape has the same outline; only its place and turn change. Turned,
   // the card at the origin spans x from -height to 0.
   const TCutOutline upright = CardCutOutline(p, 0, 0);
-  const TCutOutline turned = TurnedQuarter(upright);
+  const TCutOutline turned = MappedOutline(upright, QTransform(0, 1, -1, 0, 0, 0));
   const auto moved = [&](const TCutOutline& atOrigin, double dx, double dy) {
     TCutOutline o = atOrigin;
     o.Start += QPointF(dx, dy);

@@ -12,25 +12,11 @@
 #include <vector>
 
 #include "DeckDataModel.h"
+#include "shapeoutline.h"
 
-// One piece of an outline, from the previous piece's end to `To`: a straight line, or
-// an arc of the ellipse (Centre, Rx, Ry) running through the angles StartRad to
-// StartRad + SweepRad (parametric angles, y downward, so a positive sweep turns
-// clockwise on the sheet).
-struct TCutSegment {
-  bool Arc = false;
-  QPointF To;
-  QPointF Centre;
-  double Rx = 0, Ry = 0;
-  double StartRad = 0, SweepRad = 0;
-};
-
-// A closed outline in millimetres from the sheet's top-left corner, y downward; its
-// last segment ends at Start.
-struct TCutOutline {
-  QPointF Start;
-  std::vector<TCutSegment> Segments;
-};
+// A closed outline in millimetres from the sheet's top-left corner, y downward.
+using TCutSegment = TOutlineSegment;
+using TCutOutline = TShapeOutline;
 
 // The outline of a card whose cell's top-left corner is (Left, Top) mm on the sheet.
 TCutOutline CardCutOutline(const TDeckProject& Project, double Left, double Top);

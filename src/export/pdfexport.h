@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "DeckDataModel.h"
+#include "shapeoutline.h"
 #include "unitimagecache.h"
 
 // "#rrggbb" (the hash is optional) as an opaque colour. Fewer than six characters give
@@ -33,6 +34,9 @@ QRect CropRectForBox(const TCropBox& Box, QSize size);
 // least 1 pixel), and its corner radius in pixels, scaled by the width.
 QSize CardPixelSize(const TDeckProject& Project, int DPI);
 float CardRadiusPx(const TDeckProject& Project, int TargetW);
+// The card's shape as its mask at `DPI` cuts it: its outline in the pixels of that
+// bitmap, whose size is CardPixelSize.
+TShapeOutline CardOutline(const TDeckProject& Project, int DPI);
 
 // A card's picture before its shape and its number: the crop of the image's working
 // bitmap stretched to the card's pixels at DPI (a crop whose proportions differ from the

@@ -97,6 +97,12 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW) {
   return float(Project.CornerRadius / cardW * TargetW);
 }
 
+TShapeOutline CardOutline(const TDeckProject& Project, int DPI) {
+  const QSize px = CardPixelSize(Project, DPI);
+  return CardShapeOutline(px.width(), px.height(), Project.CardShape,
+                          CardRadiusPx(Project, px.width()));
+}
+
 TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                                int DPI, TBitmapUse Use) {
   TCardPicture picture;

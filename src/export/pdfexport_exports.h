@@ -10,6 +10,7 @@
 #include "DeckDataModel.h"
 #include "exportlimits.h"
 #include "pdfexport_writer.h"
+#include "shapeoutline.h"
 #include "unitimagecache.h"
 
 // (Done, Total): faces placed so far and faces in the deck; called in order, once per
@@ -53,11 +54,13 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
-// The card's cut outline in the cell (X, Y, W, H), for a card without an image: the
-// upright card's shape turned by Rotation degrees clockwise (0, 90, 180, 270) about the
-// cell's centre; a quarter turn means the cell is the card's height wide.
+// The card's cut outline in the cell (X, Y, W, H), for a card without an image: Card is
+// the upright card's outline in its own box of CardBox (y downward, as CardOutline gives
+// it), stretched onto the upright card and turned by Rotation degrees clockwise (0, 90,
+// 180, 270) about the cell's centre; a quarter turn means the cell is the card's height
+// wide.
 void DrawShapeOutlineOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
-                              TCardShape Shape, int Rotation = 0);
+                              const TShapeOutline& Card, QSizeF CardBox, int Rotation = 0);
 
 // A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75;
 // with bleed, the card with its bleed band (see cardbleed.h).

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QPainterPath>
 #include <QPointF>
 #include <QVector>
 #include <vector>
@@ -54,6 +55,10 @@ class TPdfWriter {
                       double grayLevel, double dashPt);
   void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
                      double b, bool closed);
+  // Each closed subpath of `path` (lines and cubic curves, in points) stroked in the
+  // colour (r, g, b); a subpath's last line back to its start is left to the close.
+  void StrokeClosedPath(const QPainterPath& path, double lineWidthPt, double r, double g,
+                        double b);
   // One line of text in the base font Helvetica (WinAnsi: French accents; characters it
   // lacks become "?"), filled in a grey level, its baseline starting at (x, y).
   // scaleX or scaleY at -1 mirror it, for text meant to be read through the sheet.

@@ -13,65 +13,14 @@
 #include <new>
 #include <stdexcept>
 
+#include "shapeoutline.h"
+
 namespace {
 
-void FillRectOrRounded(QPainter& p, const QRectF& rect, float radius) {
-  if (radius > 0) {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    p.fillPath(path, Qt::white);
-  } else {
-    p.fillRect(rect, Qt::white);
-  }
-}
-
-void FillPolygon(QPainter& p, const TPointFArray& vertices) {
-  QPainterPath path;
-  path.addPolygon(vertices);
-  path.closeSubpath();
-  p.fillPath(path, Qt::white);
-}
-
+// Every shape is its one outline filled; a plain rectangle's edges lie on pixel
+// boundaries, so it comes out fully opaque to the border.
 void DrawShape(QPainter& p, int widthPx, int heightPx, TCardShape shape, float radiusPx) {
-  const qreal w = widthPx, h = heightPx;
-  const qreal minWH = std::min(widthPx, heightPx);
-  switch (shape) {
-    case TCardShape::csSquare: {
-      const qreal x0 = (w - minWH) * 0.5, y0 = (h - minWH) * 0.5;
-      FillRectOrRounded(p, QRectF(x0, y0, minWH, minWH), radiusPx);
-      break;
-    }
-    case TCardShape::csCircle: {
-      QPainterPath path;
-      path.addEllipse(QPointF(w * 0.5, h * 0.5), w * 0.5, h * 0.5);
-      p.fillPath(path, Qt::white);
-      break;
-    }
-    case TCardShape::csHexagon:
-      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1), 30,
-                                         60, 6));
-      break;
-    case TCardShape::csOctagon:
-      FillPolygon(p, BuildRegularPolygon(float(w * 0.5), float(h * 0.5), float(minWH * 0.5 - 1),
-                                         OCTAGON_START_DEG, 45, 8));
-      break;
-    case TCardShape::csTriangle:
-      // Apex at the top centre, base along the bottom edge, corners in the bottom corners.
-      FillPolygon(p, TPointFArray{{w * 0.5, 0}, {0, h}, {w, h}});
-      break;
-    case TCardShape::csTombstone: {
-      const int capH = widthPx / 2;
-      p.fillRect(QRectF(0, capH, w, h - capH), Qt::white);
-      QPainterPath arch;
-      arch.addEllipse(QPointF(w * 0.5, w * 0.5), w * 0.5, w * 0.5);
-      p.fillPath(arch, Qt::white);
-      break;
-    }
-    case TCardShape::csRectangle:
-    default:
-      FillRectOrRounded(p, QRectF(0, 0, w, h), radiusPx);
-      break;
-  }
+  p.fillPath(OutlinePainterPath(CardShapeOutline(widthPx, heightPx, shape, radiusPx)), Qt::white);
 }
 
 // a * b / 255 rounded to nearest, exactly, for a and b in 0 ... 255.

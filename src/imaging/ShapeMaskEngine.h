@@ -1,7 +1,8 @@
 // Card outlines as anti-aliased masks, and clipping a card bitmap to its outline.
 // Geometry is in the bitmap's own box: (0, 0) is the top-left corner of the top-left
 // pixel and (W, H) the bottom-right corner of the last, so a shape is covered the same
-// on all four sides and lines up with the cut outline drawn over the same box.
+// on all four sides and lines up with the cut outline drawn over the same box: a mask
+// is the card's outline (shapeoutline.h) filled.
 #pragma once
 
 #include <QImage>

@@ -10,6 +10,7 @@
 
 #include "ShapeMaskEngine.h"
 #include "deckfixture.h"
+#include "pdfexport.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
@@ -141,7 +142,8 @@ TEST_F(DeckTest, BacksWithoutAnImageShowTheCutOutline) {
   pdf = Export(FProject, PathOf("custom.pdf"));
   const QByteArray backs = PageContent(pdf, 2);
   EXPECT_EQ(Occurrences(backs, "RG 0.5 w\n"), 1);
-  EXPECT_TRUE(backs.startsWith("0.2 0.2 0.2 RG 0.5 w\n300.472 561.543 m\n"));  // card a, mirrored
+  // Card a, mirrored into the right-hand cell: its top edge, past the rounded corner.
+  EXPECT_TRUE(backs.startsWith("0.2 0.2 0.2 RG 0.5 w\n310.394 813.543 m\n")) << backs.left(80).toStdString();
   EXPECT_EQ(Occurrences(backs, " Do Q"), 1);
   EXPECT_EQ(Occurrences(backs, "/Im3 Do"), 0);  // the shared back is embedded but unused here
 }
@@ -159,31 +161,36 @@ TEST_F(DeckTest, CropMarks) {
   EXPECT_EQ(Occurrences(pdf, " G "), 0);
 }
 
+// Straight pieces are lines, arcs are curves, and a closed path ends on "h": the
+// rounded corners are drawn, the circle is a curve rather than a polygon, and the
+// hexagon and octagon keep the mask's radius, a pixel (0.24 point) short of 90 points.
 TEST_F(DeckTest, EveryShapeHasItsCutOutline) {
   struct Case {
     TCardShape shape;
-    int points;
+    int lines, curves;
     const char* first;
   } cases[] = {
-      {TCardShape::csRectangle, 4, "114.803 561.543"},
-      {TCardShape::csSquare, 4, "114.803 597.543"},
-      {TCardShape::csCircle, 72, "294.803 687.543"},
-      {TCardShape::csHexagon, 6, "282.745 732.543"},
-      {TCardShape::csOctagon, 8, "287.952 721.985"},
-      {TCardShape::csTriangle, 3, "204.803 813.543"},
-      {TCardShape::csTombstone, 27, "114.803 561.543"},
+      {TCardShape::csRectangle, 4, 4, "124.724 813.543"},
+      {TCardShape::csSquare, 4, 4, "124.724 777.543"},
+      {TCardShape::csCircle, 0, 4, "294.803 687.543"},
+      {TCardShape::csHexagon, 5, 0, "282.538 642.663"},
+      {TCardShape::csOctagon, 7, 0, "287.731 653.194"},
+      {TCardShape::csTriangle, 2, 0, "204.803 813.543"},
+      {TCardShape::csTombstone, 2, 2, "114.803 723.543"},
   };
   for (const Case& c : cases) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     TPdfWriter w(buffer);
     w.NewPage();
+    FProject.CardShape = c.shape;
     const TSheetGeometry g = SheetGeometry(FProject, MM_TO_PT);
     DrawShapeOutlineOnWriter(w, g.CellLeft({0, 0}), g.CellBottomUp({0, 0}), g.CardW, g.CardH,
-                             c.shape);
+                             CardOutline(FProject, 300), QSizeF(CardPixelSize(FProject, 300)));
     w.Finish();
     const QByteArray content = PageContent(buffer.data(), 1);
-    EXPECT_EQ(Occurrences(content, " l\n") + 1, c.points) << int(c.shape);
+    EXPECT_EQ(Occurrences(content, " l\n"), c.lines) << int(c.shape);
+    EXPECT_EQ(Occurrences(content, " c\n"), c.curves) << int(c.shape);
     EXPECT_TRUE(content.startsWith(QByteArray("0.2 0.2 0.2 RG 0.5 w\n") + c.first + " m\n"))
         << int(c.shape) << " " << content.left(60).toStdString();
     EXPECT_TRUE(content.endsWith("h\nS\n"));
@@ -270,13 +277,15 @@ bool Near(QColor a, QColor b) {
          std::abs(a.blue() - b.blue()) < 30;
 }
 
-// The points of the first stroked polygon of a content stream, y upward.
+// The points a content stream's paths pass through (curves' ends, not their control
+// points), y upward.
 std::vector<QPointF> OutlinePoints(const QByteArray& content) {
   std::vector<QPointF> pts;
   for (const QByteArray& line : content.split('\n')) {
     const QList<QByteArray> f = line.split(' ');
     if (f.size() == 3 && (f[2] == "m" || f[2] == "l"))
       pts.emplace_back(f[0].toDouble(), f[1].toDouble());
+    if (f.size() == 7 && f[6] == "c") pts.emplace_back(f[4].toDouble(), f[5].toDouble());
   }
   return pts;
 }
@@ -415,34 +424,64 @@ TEST_F(DeckTest, BacksLineUpWithTheirFacesOnceTheSheetIsTurnedOver) {
   }
 }
 
-// The cut outline is the shape the card's mask cuts, on a card that is not square:
-// every point of it lies on the mask's edge.
+// The outline of a card without an image is the card's own, on a card that is not
+// square and on turned cells: every point of the path, turned back upright, lies on the
+// shape's one outline and on the mask's edge.
 TEST_F(DeckTest, CutOutlinesRunAlongTheMasksEdge) {
   const int w = 120, h = 200;  // points, one mask pixel per point
-  for (int s = 0; s < CARD_SHAPE_COUNT; ++s) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TPdfWriter writer(buffer);
-    writer.NewPage();
-    DrawShapeOutlineOnWriter(writer, 0, 0, w, h, TCardShape(s));
-    writer.Finish();
-    const std::vector<QPointF> pts = OutlinePoints(PageContent(buffer.data(), 1));
-    ASSERT_GE(pts.size(), 3u) << CardShapeKeys[s];
-    const QImage mask = CreateShapeMask(w, h, TCardShape(s), 0);
-    const auto covered = [&](int x, int y) {
-      return mask.valid(x, y) && qAlpha(mask.pixel(x, y)) >= 128;
-    };
-    int astray = 0;
-    for (const QPointF& p : pts) {
-      const double x = p.x(), y = h - p.y();  // top down, as the mask
-      bool in = false, out = false;
-      for (int py = int(std::floor(y)) - 3; py <= int(std::floor(y)) + 3; ++py)
-        for (int px = int(std::floor(x)) - 3; px <= int(std::floor(x)) + 3; ++px)
-          (covered(px, py) ? in : out) = true;
-      astray += !(in && out);
+  for (int s = 0; s < CARD_SHAPE_COUNT; ++s)
+    for (int rotation : {0, 90, 180, 270}) {
+      SCOPED_TRACE(testing::Message() << CardShapeKeys[s] << " turned " << rotation);
+      const float radius = 18;  // seen only by the rounded shapes
+      const TShapeOutline outline = CardShapeOutline(w, h, TCardShape(s), radius);
+      const bool quarter = rotation % 180 != 0;
+      QBuffer buffer;
+      buffer.open(QIODevice::WriteOnly);
+      TPdfWriter writer(buffer);
+      writer.NewPage();
+      DrawShapeOutlineOnWriter(writer, 0, 0, quarter ? h : w, quarter ? w : h, outline,
+                               QSizeF(w, h), rotation);
+      writer.Finish();
+      const std::vector<QPointF> pts = OutlinePoints(PageContent(buffer.data(), 1));
+      ASSERT_GE(pts.size(), 3u);
+      // Along the outline, closer than the PDF's thousandth of a point.
+      std::vector<QPointF> along;
+      QPointF from = outline.Start;
+      for (const TOutlineSegment& seg : outline.Segments) {
+        for (int i = 0; i <= 20000; ++i) {
+          const double f = i / 20000.0, a = seg.StartRad + seg.SweepRad * f;
+          along.push_back(seg.Arc ? seg.Centre + QPointF(seg.Rx * std::cos(a), seg.Ry * std::sin(a))
+                                  : from + (seg.To - from) * f);
+        }
+        from = seg.To;
+      }
+      const QImage mask = CreateShapeMask(w, h, TCardShape(s), radius);
+      const auto covered = [&](int x, int y) {
+        return mask.valid(x, y) && qAlpha(mask.pixel(x, y)) >= 128;
+      };
+      int astray = 0, offTheOutline = 0;
+      for (const QPointF& p : pts) {
+        // Turned back upright about the cell's centre (y upward, a clockwise turn on the
+        // page undone), then top down, as the mask.
+        const double cx = (quarter ? h : w) / 2.0, cy = (quarter ? w : h) / 2.0;
+        const double dx = p.x() - cx, dy = p.y() - cy;
+        const QPointF up = rotation == 90    ? QPointF(-dy, dx)
+                           : rotation == 180 ? QPointF(-dx, -dy)
+                           : rotation == 270 ? QPointF(dy, -dx)
+                                             : QPointF(dx, dy);
+        const double x = w / 2.0 + up.x(), y = h / 2.0 - up.y();
+        double nearest = 1e9;
+        for (const QPointF& q : along) nearest = std::min(nearest, std::hypot(q.x() - x, q.y() - y));
+        offTheOutline += nearest > 0.02;
+        bool in = false, out = false;
+        for (int py = int(std::floor(y)) - 3; py <= int(std::floor(y)) + 3; ++py)
+          for (int px = int(std::floor(x)) - 3; px <= int(std::floor(x)) + 3; ++px)
+            (covered(px, py) ? in : out) = true;
+        astray += !(in && out);
+      }
+      EXPECT_EQ(offTheOutline, 0);
+      EXPECT_EQ(astray, 0);
     }
-    EXPECT_EQ(astray, 0) << CardShapeKeys[s];
-  }
 }
 
 // A render from a reduced JPEG decode and one from the cached full bitmap used to

@@ -97,9 +97,8 @@ int ReferenceCoverage(const Inside& inside, int px, int py, double grow = 0) {
   return int(std::lround(hits * 255.0 / (n * n)));
 }
 
-// The tombstone is filled in two layers, body then arch, each blended over the other:
-// where both edges cross one pixel the coverages add up as a + b (1 - a), not as the
-// area of the union.
+// The tombstone as body and arch blended, a + b (1 - a): the body's edges lie on pixel
+// boundaries (a is 0 or 1), so this is the area of the union the mask fills in one path.
 int LayeredCoverage(TCardShape shape, int w, int h, const Inside& inside, int px, int py) {
   if (shape != TCardShape::csTombstone) return ReferenceCoverage(inside, px, py);
   const double W = w, H = h;

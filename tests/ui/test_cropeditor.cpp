@@ -464,7 +464,9 @@ TEST_F(CropEditorTest, CanvasDarkensOutsideTheBoxAndDrawsLinesAndOutline) {
       EXPECT_GT(outlineOnRow(shown, 25, 110, 170), 20);
     } else {
       EXPECT_EQ(outlineOnRow(shown, 25, 110, 170), 0);
-      EXPECT_GT(outlineOnRow(shown, 175, 110, 390), 100);  // the arch meets the sides here
+      EXPECT_GT(outlineOnRow(shown, 25, 240, 260), 5);  // the arch's top on the box's edge
+      // The card's edge only: no line runs across it where the arch meets the sides.
+      EXPECT_EQ(outlineOnRow(shown, 186, 110, 390), 0);
     }
     SaveScreenshot(*editor, shape == TCardShape::csRectangle ? "cropeditor_rectangle"
                                                              : "cropeditor_tombstone");

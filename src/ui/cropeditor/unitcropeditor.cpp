@@ -14,15 +14,15 @@
 #include <QShortcut>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "ShapeMaskEngine.h"
 #include "centring.h"
 #include "imagefit.h"
 #include "paintbox.h"
+#include "pdfexport.h"
 #include "resample.h"
 #include "rounding.h"
 #include "screenfit.h"
+#include "shapeoutline.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -44,15 +44,6 @@ void FillIfNotEmpty(QPainter& p, int x0, int y0, int x1, int y1, const QColor& c
   if (x1 > x0 && y1 > y0) p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), colour);
 }
 
-QPolygon RegularPolygon(double cx, double cy, double radius, int vertices, double firstAngleDeg) {
-  QPolygon polygon;
-  const double step = 360.0 / vertices;
-  for (int i = 0; i < vertices; ++i) {
-    const double a = (firstAngleDeg + step * i) * std::numbers::pi / 180.0;
-    polygon << QPoint(Round(cx + radius * std::cos(a)), Round(cy + radius * std::sin(a)));
-  }
-  return polygon;
-}
 }  // namespace
 
 TFormCropEditor::TFormCropEditor(QWidget* owner, TDeckProject& project, const QString& imagePath,
@@ -322,48 +313,16 @@ void TFormCropEditor::PbCanvasPaint(QPainter& canvas) {
 
 void TFormCropEditor::DrawShapeOutlineOnCanvas(QPainter& canvas, int x0, int y0, int x1,
                                                int y1) const {
-  QPen pen(OUTLINE_COLOUR, 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
+  // The card's own outline stretched onto the box, as the crop is stretched onto the
+  // card: what lies outside it is what the card's edge cuts away.
+  const QSize card = CardPixelSize(FProject, 300);
+  const TShapeOutline outline =
+      OutlineInBox(CardOutline(FProject, 300), QSizeF(card), QRectF(x0, y0, x1 - x0, y1 - y0));
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
-  canvas.setPen(pen);
+  canvas.setPen(QPen(OUTLINE_COLOUR, 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
   canvas.setBrush(Qt::NoBrush);
-  const double w = x1 - x0;
-  const double h = y1 - y0;
-  switch (FProject.CardShape) {
-    case TCardShape::csRectangle:
-      canvas.drawRect(QRectF(x0, y0, w, h));
-      break;
-    case TCardShape::csSquare: {
-      const double s = std::min(w, h);
-      const double sx = x0 + (w - s) * 0.5;
-      const double sy = y0 + (h - s) * 0.5;
-      const int left = Round(sx);
-      const int top = Round(sy);
-      canvas.drawRect(QRectF(left, top, Round(sx + s) - left, Round(sy + s) - top));
-      break;
-    }
-    case TCardShape::csCircle:
-      canvas.drawEllipse(QRectF(x0, y0, w, h));
-      break;
-    case TCardShape::csHexagon:
-      canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 6, 30));
-      break;
-    case TCardShape::csOctagon:
-      canvas.drawPolygon(RegularPolygon(x0 + w * 0.5, y0 + h * 0.5, std::min(w, h) * 0.5, 8,
-                                        OCTAGON_START_DEG));
-      break;
-    case TCardShape::csTriangle:
-      canvas.drawPolygon(QPolygon{QPoint(Round(x0 + w * 0.5), y0), QPoint(x0, y1), QPoint(x1, y1)});
-      break;
-    case TCardShape::csTombstone: {
-      // The upper half of a circle of diameter W sits on a rectangle whose top edge is
-      // drawn too.
-      const int shoulder = Round(y0 + w * 0.5);
-      canvas.drawRect(QRectF(x0, shoulder, w, y1 - shoulder));
-      canvas.drawArc(QRectF(x0, y0, w, Round(y0 + w) - y0), 0, 180 * 16);
-      break;
-    }
-  }
+  canvas.drawPath(OutlinePainterPath(outline));
   canvas.restore();
 }
 
