@@ -234,7 +234,10 @@ void TPdfWriter::Finish() {
   WBytes("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " +
          Int(qint64(FPageObjNums.size())) + " >>\nendobj\n");
   RecordOffset(1);
-  WBytes("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+  // Viewers that honour it print at actual size instead of shrinking the page to fit.
+  WBytes(
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /PrintScaling /None >> "
+      ">>\nendobj\n");
 
   const int objCount = FNextObjNum;
   const qint64 xrefStart = FWritten;
