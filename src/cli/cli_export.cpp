@@ -12,8 +12,6 @@
 #include "quilloryerror.h"
 #include "unitimagecache.h"
 
-namespace {
-
 TExportOptions OptionsFrom(const TCliArgs& args) {
   TExportOptions options;
   if (args.HasOption(QStringLiteral("--jobs"))) {
@@ -26,7 +24,6 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
   UseSmallImageCache();
   return options;
 }
-}  // namespace
 
 int RunPdfCommand(const QStringList& args) {
   const TCliArgs parsed =

@@ -21,6 +21,12 @@ const char* const HELP =
     "  png PROJET.json DOSSIER [--backs] [--jobs N]\n"
     "      Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
     "      --backs ajoute les dos (dos.png, dos_NOM.png).\n"
+    "  shop PROJET.json SORTIE.pdf [--bleed MM] [--order alternate|fronts-then-backs]\n"
+    "       [--no-backs] [--jobs N]\n"
+    "      Exporte le PDF pour imprimeur : une page par face de carte, la carte et son\n"
+    "      fond perdu (3 mm par défaut, de 0 à 6 mm), à angles droits, le TrimBox sur\n"
+    "      la coupe ; chaque recto suivi de son verso, ou tous les rectos puis tous les\n"
+    "      versos ; --no-backs laisse les versos de côté.\n"
     "  check PROJET.json\n"
     "      Affiche le résumé d'export, les images en résolution insuffisante et "
     "les\n"
@@ -66,6 +72,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("check")) return RunCheckCommand(args);
     if (command == QLatin1String("cut")) return RunCutCommand(args);
     if (command == QLatin1String("calibrate")) return RunCalibrateCommand(args);
+    if (command == QLatin1String("shop")) return RunShopCommand(args);
     PrintError(QStringLiteral("commande inconnue : %1 (voir quillory-cli --help)").arg(command));
     return EXIT_USAGE;
   } catch (const TCliUsageError& e) {

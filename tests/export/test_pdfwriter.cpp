@@ -12,6 +12,7 @@
 
 #include "pdfexport_exports.h"
 #include "pdfexport_writer.h"
+#include "printshop.h"
 #include "quilloryerror.h"
 
 namespace {
@@ -182,8 +183,9 @@ TEST_F(DeckTest, EveryPdfAsksToBePrintedAtActualSize) {
   FProject.BackImagePath = Solid("back.png", Qt::blue);
   ExportProjectToPdf(FProject, PathOf("sheets.pdf"));
   WriteCalibrationSheet(PathOf("calibration.pdf"), 210, 297, false);
+  ExportProjectForPrintShop(FProject, PathOf("shop.pdf"), {});
 
-  for (const char* name : {"sheets.pdf", "calibration.pdf"}) {
+  for (const char* name : {"sheets.pdf", "calibration.pdf", "shop.pdf"}) {
     const QString file = PathOf(name);
     const QByteArray pdf = ReadBytes(file);
     EXPECT_EQ(Occurrences(pdf, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences "

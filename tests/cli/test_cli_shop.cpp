@@ -1,0 +1,62 @@
+// quillory-cli shop run for real: the print shop's files, and the
+// command lines they refuse.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "clirun.h"
+#include "pdftools.h"
+#include "testfiles.h"
+
+namespace {
+QString PokerDeck() {
+  const QString face = Image("face.png", 250, 350), back = Image("back.png", 250, 350);
+  return Deck("poker.json", {face, face, face}, [&](TDeckProject& p) {
+    p.CardWidth = 63.5;
+    p.CardHeight = 88.9;
+    p.BackImagePath = back;
+  });
+}
+}  // namespace
+
+TEST(CliShop, PdfForAPrintShop) {
+  const QString deck = PokerDeck();
+  const CliRun shop = RunCli({"shop", deck, "shop.pdf", "--bleed", "3,175", "--order",
+                              "fronts-then-backs", "--jobs", "2"});
+  ASSERT_EQ(shop.exitCode, 0) << shop.err.toStdString();
+  EXPECT_EQ(shop.err, "");
+  ASSERT_TRUE(QpdfAccepts("shop.pdf"));
+  QByteArray pdf = ReadBytes("shop.pdf");
+  EXPECT_EQ(pdf.count("/Type /Page "), 6);
+  EXPECT_EQ(pdf.count("/MediaBox [0 0 198 270] /BleedBox [0 0 198 270] /TrimBox [9 9 189 261]"), 6);
+
+  // 3 mm and the backs by default; --no-backs leaves them out.
+  ASSERT_EQ(RunCli({"shop", deck, "fronts.pdf", "--no-backs"}).exitCode, 0);
+  pdf = ReadBytes("fronts.pdf");
+  EXPECT_EQ(pdf.count("/Type /Page "), 3);
+  EXPECT_TRUE(pdf.contains("/TrimBox [8.504 8.504 188.504 260.504]"));
+}
+
+TEST(CliShop, RefusalsAreOneLineAndLeaveNoFile) {
+  const QString deck = PokerDeck();
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QString error;
+  } cases[] = {
+      {{"shop", deck, "out.pdf", "--bleed", "6.5"}, 2, "quillory-cli: --bleed attend"},
+      {{"shop", deck, "out.pdf", "--bleed", "trois"}, 2, "quillory-cli: --bleed attend"},
+      {{"shop", deck, "out.pdf", "--order", "backs-first"}, 2, "quillory-cli: --order attend"},
+      {{"shop", deck}, 2, "quillory-cli: usage : quillory-cli shop"},
+      {{"shop", deck, deck}, 1, "quillory-cli: "},
+  };
+  const QByteArray project = ReadBytes(deck);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(c.args), c.error, c.exitCode))
+        << c.args.join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists("out.pdf"));
+  }
+  EXPECT_EQ(ReadBytes(deck), project);
+}
