@@ -46,10 +46,12 @@ int RunPdfCommand(const QStringList& args) {
 
 int RunPngCommand(const QStringList& args) {
   const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--jobs")}, {QStringLiteral("--backs")});
+      ParseCliArgs(args, {QStringLiteral("--jobs"), QStringLiteral("--bleed")},
+                   {QStringLiteral("--backs")});
   if (parsed.Positional.size() != 2)
-    throw TCliUsageError(
-        QStringLiteral("usage : quillory-cli png PROJET.json DOSSIER [--backs] [--jobs N]"));
+    throw TCliUsageError(QStringLiteral(
+        "usage : quillory-cli png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N]"));
+  const double bleed = parsed.HasOption(QStringLiteral("--bleed")) ? BleedOption(parsed) : -1;
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   CheckExportLimits(project, TExportKind::Png);
@@ -62,7 +64,7 @@ int RunPngCommand(const QStringList& args) {
     TCliProgress progress(QStringLiteral("PNG"));
     ExportProjectToPngFolder(
         project, folder, parsed.HasOption(QStringLiteral("--backs")),
-        [&](int done, int total) { progress.Update(done, total); }, options);
+        [&](int done, int total) { progress.Update(done, total); }, options, bleed);
   } catch (...) {
     if (made) QDir(folder).removeRecursively();
     throw;

@@ -1,4 +1,4 @@
-// quillory-cli shop run for real: the print shop's files, and the
+// quillory-cli shop and png --bleed run for real: the print shop's files, and the
 // command lines they refuse.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ QString PokerDeck() {
 }
 }  // namespace
 
-TEST(CliShop, PdfForAPrintShop) {
+TEST(CliShop, PdfAndPngFilesForAPrintShop) {
   const QString deck = PokerDeck();
   const CliRun shop = RunCli({"shop", deck, "shop.pdf", "--bleed", "3,175", "--order",
                               "fronts-then-backs", "--jobs", "2"});
@@ -37,6 +37,13 @@ TEST(CliShop, PdfForAPrintShop) {
   pdf = ReadBytes("fronts.pdf");
   EXPECT_EQ(pdf.count("/Type /Page "), 3);
   EXPECT_TRUE(pdf.contains("/TrimBox [8.504 8.504 188.504 260.504]"));
+
+  const CliRun png = RunCli({"png", deck, "cards", "--backs", "--bleed", "3.048"});
+  ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
+  EXPECT_EQ(QDir("cards").entryList(QDir::Files),
+            (QStringList{"carte_1.png", "carte_1_dos.png", "carte_2.png", "carte_2_dos.png",
+                         "carte_3.png", "carte_3_dos.png"}));
+  EXPECT_EQ(QImage("cards/carte_2_dos.png").size(), QSize(822, 1122));
 }
 
 TEST(CliShop, RefusalsAreOneLineAndLeaveNoFile) {
@@ -50,6 +57,7 @@ TEST(CliShop, RefusalsAreOneLineAndLeaveNoFile) {
       {{"shop", deck, "out.pdf", "--bleed", "trois"}, 2, "quillory-cli: --bleed attend"},
       {{"shop", deck, "out.pdf", "--order", "backs-first"}, 2, "quillory-cli: --order attend"},
       {{"shop", deck}, 2, "quillory-cli: usage : quillory-cli shop"},
+      {{"png", deck, "out.pdf", "--bleed", "-1"}, 2, "quillory-cli: --bleed attend"},
       {{"shop", deck, deck}, 1, "quillory-cli: "},
   };
   const QByteArray project = ReadBytes(deck);

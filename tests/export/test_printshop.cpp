@@ -1,15 +1,22 @@
 // Files for print shops: the PDF, written for real and read with qpdf and pdftoppm (the
 // page and its boxes, which side each page shows in either order, images shared between
-// pages, errors and cancels that leave nothing behind).
+// pages, errors and cancels that leave nothing behind), and the card PNG files with
+// their bleed (size, opacity, names, and the card inside the trim as it is without).
+#include <QDir>
 #include <QFile>
 #include <atomic>
 
 #include "deckfixture.h"
+#include "pdfexport.h"
 #include "printshop.h"
 #include "quilloryerror.h"
 #include "testfiles.h"
 
 namespace {
+bool Near(QRgb a, QColor b, int tolerance = 40) {
+  return ColourDistance(a, b.rgb()) <= tolerance;
+}
+
 int PageCount(const QByteArray& pdf) {
   return Occurrences(pdf, "/Type /Page ");
 }
@@ -132,4 +139,69 @@ TEST_F(DeckTest, AShopExportThatFailsOrIsCancelledLeavesTheOlderFileAlone) {
   FProject.FrontImages = {PathOf("missing.png")};
   EXPECT_THROW(ExportProjectForPrintShop(FProject, file, {}), QuilloryError);
   EXPECT_EQ(ReadBytes(file), "older");
+}
+
+// Poker cards at the two bleeds shops ask most (36 pixels a side, and 1/8 in) and none:
+// the files are exactly card plus bleed at 300 DPI, opaque, each back named after its
+// card; inside the trim every pixel is the plain square card's, number included, and the
+// band carries each edge of the picture outward.
+TEST_F(DeckTest, ShopPngFilesAreTheCardPlusItsBleedWithEachBackBesideItsCard) {
+  FProject.CardWidth = 63.5;
+  FProject.CardHeight = 88.9;
+  FProject.CornerRadius = 3;
+  FProject.ShowCardNumbers = true;
+  const QString face = Source("quadrants.png", Quadrants(100, 140));
+  const QString other = Solid("other.png", Qt::yellow);
+  FProject.FrontImages = {face, other, face};
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  FProject.BackImagesPerCard.SetValue(other, Solid("custom.png", Qt::magenta));
+  TDeckProject square = FProject;
+  square.CornerRadius = 0;
+  const QImage plain = BuildHiResCardBitmap(square, face, false, 0, 3, 300, true);
+  ASSERT_EQ(plain.size(), QSize(750, 1050));
+
+  struct Case {
+    double bleed;
+    QSize size;
+    QPoint trim;  // where the card starts in the file
+  } cases[] = {{3.048, {822, 1122}, {36, 36}}, {3.175, {825, 1125}, {37, 37}}, {0, {750, 1050}, {0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bleed);
+    const QString out = PathOf(QString::number(c.bleed));
+    QDir().mkpath(out);
+    ExportProjectToPngFolder(FProject, out, true, {}, {2, nullptr}, c.bleed);
+    ASSERT_EQ(QDir(out).entryList(QDir::Files),
+              (QStringList{"carte_1.png", "carte_1_dos.png", "carte_2.png", "carte_2_dos.png",
+                           "carte_3.png", "carte_3_dos.png"}));
+    const QDir dir(out);
+    // The shared back is the same file beside both its cards; the custom one its own.
+    EXPECT_EQ(ReadBytes(dir.filePath("carte_1_dos.png")), ReadBytes(dir.filePath("carte_3_dos.png")));
+    EXPECT_TRUE(Near(QImage(dir.filePath("carte_2_dos.png")).pixel(c.size.width() / 2, 20), Qt::magenta));
+
+    const QImage card(dir.filePath("carte_1.png"));
+    EXPECT_EQ(card.size(), c.size);
+    EXPECT_FALSE(card.hasAlphaChannel());
+    EXPECT_EQ(card.dotsPerMeterX(), 11811);
+    EXPECT_EQ(card.dotsPerMeterY(), 11811);
+    EXPECT_TRUE(card.copy(QRect(c.trim, plain.size())).convertToFormat(QImage::Format_RGB32) ==
+                plain.convertToFormat(QImage::Format_RGB32));
+    if (c.bleed == 0) continue;
+    // Quadrants: red top left, green top right, blue bottom left, white bottom right.
+    const int w = c.size.width(), h = c.size.height();
+    const struct {
+      QPoint at;
+      QColor colour;
+    } band[] = {{{1, h / 4}, Qt::red},       {{w / 4, 1}, Qt::red},
+                {{w - 2, h / 4}, Qt::green}, {{3 * w / 4, 1}, Qt::green},
+                {{1, 3 * h / 4}, Qt::blue},  {{w / 4, h - 2}, Qt::blue},
+                {{w - 2, h - 2}, Qt::white}, {{1, 1}, Qt::red}};
+    for (const auto& b : band)
+      EXPECT_TRUE(Near(card.pixel(b.at), b.colour, 8)) << b.at.x() << "," << b.at.y();
+  }
+}
+
+TEST_F(DeckTest, ShopPngFilesRefuseABleedBeyondSixMillimetres) {
+  FProject.FrontImages = {Solid("face.png", Qt::red)};
+  EXPECT_THROW(ExportProjectToPngFolder(FProject, PathOf(""), false, {}, {}, 6.5), QuilloryError);
+  EXPECT_EQ(QDir(PathOf("")).entryList({"*.png"}, QDir::Files), QStringList{"face.png"});
 }
