@@ -45,9 +45,8 @@ int RunPdfCommand(const QStringList& args) {
 }
 
 int RunPngCommand(const QStringList& args) {
-  const TCliArgs parsed =
-      ParseCliArgs(args, {QStringLiteral("--jobs"), QStringLiteral("--bleed")},
-                   {QStringLiteral("--backs")});
+  const TCliArgs parsed = ParseCliArgs(args, {QStringLiteral("--jobs"), QStringLiteral("--bleed")},
+                                       {QStringLiteral("--backs")});
   if (parsed.Positional.size() != 2)
     throw TCliUsageError(QStringLiteral(
         "usage : quillory-cli png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N]"));

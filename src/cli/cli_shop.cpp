@@ -21,9 +21,9 @@ int RunShopCommand(const QStringList& args) {
       args, {QStringLiteral("--jobs"), QStringLiteral("--bleed"), QStringLiteral("--order")},
       {QStringLiteral("--no-backs")});
   if (parsed.Positional.size() != 2)
-    throw TCliUsageError(QStringLiteral(
-        "usage : quillory-cli shop PROJET.json SORTIE.pdf [--bleed MM] "
-        "[--order alternate|fronts-then-backs] [--no-backs] [--jobs N]"));
+    throw TCliUsageError(
+        QStringLiteral("usage : quillory-cli shop PROJET.json SORTIE.pdf [--bleed MM] "
+                       "[--order alternate|fronts-then-backs] [--no-backs] [--jobs N]"));
   TPrintShopOptions shop;
   if (parsed.HasOption(QStringLiteral("--bleed"))) shop.BleedMM = BleedOption(parsed);
   if (parsed.HasOption(QStringLiteral("--order"))) {
@@ -36,8 +36,8 @@ int RunShopCommand(const QStringList& args) {
   shop.IncludeBacks = !parsed.HasOption(QStringLiteral("--no-backs"));
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
-  RefuseOutput(OutputFileProblem(parsed.Positional[1],
-                                 DeckInputFiles(project, parsed.Positional[0]), true));
+  RefuseOutput(
+      OutputFileProblem(parsed.Positional[1], DeckInputFiles(project, parsed.Positional[0]), true));
   WarnAboutDeck(project);
   TCliProgress progress(QStringLiteral("PDF"));
   ExportProjectForPrintShop(

@@ -72,8 +72,8 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
 }
 
 QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                         int CardIndex, int TotalCards, int DPI, QMargins Band,
-                         bool FlattenWhite, TBitmapUse Use) {
+                         int CardIndex, int TotalCards, int DPI, QMargins Band, bool FlattenWhite,
+                         TBitmapUse Use) {
   TCardPicture picture = RenderCardPicture(Project, ImgPath, IsBack, DPI, Use);
   QImage& card = picture.Card;
   const QSize size = card.size();
@@ -112,11 +112,10 @@ QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bo
       const QSize stripSize(RoundAtLeast(strip.width() * sx, 1),
                             RoundAtLeast(strip.height() * sy, 1));
       // Placed so that the crop's first source pixel lands on the card's first pixel.
-      painter.drawImage(
-          QRectF(Band.left() + (strip.left() - crop.left()) * sx,
-                 Band.top() + (strip.top() - crop.top()) * sy,
-                 strip.width() * sx, strip.height() * sy),
-          SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
+      painter.drawImage(QRectF(Band.left() + (strip.left() - crop.left()) * sx,
+                               Band.top() + (strip.top() - crop.top()) * sy, strip.width() * sx,
+                               strip.height() * sy),
+                        SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
     }
     if (!FlattenWhite)
       painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -31,8 +31,8 @@ struct TPngJob {
 // The names this export writes, of any deck: an older deck's files are replaced or
 // removed, and nothing else in the folder is touched.
 const QRegularExpression& OurFileNames() {
-  static const QRegularExpression names(
-      QRegularExpression::anchoredPattern(QStringLiteral("carte_[0-9]+(_dos)?\\.png|dos(_.+)?\\.png")));
+  static const QRegularExpression names(QRegularExpression::anchoredPattern(
+      QStringLiteral("carte_[0-9]+(_dos)?\\.png|dos(_.+)?\\.png")));
   return names;
 }
 

@@ -222,9 +222,9 @@ void TPdfWriter::FinalizeCurrentPage() {
             FmtF(TrimInsetPt) + " " + FmtF(PageWidthPt - TrimInsetPt) + " " +
             FmtF(PageHeightPt - TrimInsetPt) + "]";
   RecordOffset(FCurPageObjNum);
-  WBytes(Int(FCurPageObjNum) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + page +
-         "]" + boxes + " /Resources << /ProcSet [/PDF /ImageC" +
-         text + " /XObject << " + resources + ">> >> /Contents " + Int(c) + " 0 R >>\nendobj\n");
+  WBytes(Int(FCurPageObjNum) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + page + "]" +
+         boxes + " /Resources << /ProcSet [/PDF /ImageC" + text + " /XObject << " + resources +
+         ">> >> /Contents " + Int(c) + " 0 R >>\nendobj\n");
 
   FCurPageObjNum = 0;
   FCurContent.clear();

@@ -96,26 +96,24 @@ TShopPlan PlanShop(const TDeckProject& p, const TPrintShopOptions& shop,
 QMargins PrintShopBand(const TDeckProject& Project, double BleedMM, int DPI) {
   const QSize card = CardPixelSize(Project, DPI);
   const double bleed = std::max(0.0, BleedMM);
-  const int w = std::max(card.width(), RoundAtLeast(DPI * ((std::max(1.0, Project.CardWidth) +
-                                                            2 * bleed) / 25.4), 1));
-  const int h = std::max(card.height(),
-                         RoundAtLeast(DPI * ((Project.CardHeight + 2 * bleed) / 25.4), 1));
+  const int w = std::max(
+      card.width(), RoundAtLeast(DPI * ((std::max(1.0, Project.CardWidth) + 2 * bleed) / 25.4), 1));
+  const int h =
+      std::max(card.height(), RoundAtLeast(DPI * ((Project.CardHeight + 2 * bleed) / 25.4), 1));
   const int bandW = w - card.width(), bandH = h - card.height();
   return {bandW / 2, bandH / 2, bandW - bandW / 2, bandH - bandH / 2};
 }
 
 QImage BuildPrintShopCard(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
-                          int CardIndex, int TotalCards, double BleedMM, int DPI,
-                          TBitmapUse Use) {
+                          int CardIndex, int TotalCards, double BleedMM, int DPI, TBitmapUse Use) {
   return BuildCardWithBand(Project, ImgPath, IsBack, CardIndex, TotalCards, DPI,
                            PrintShopBand(Project, BleedMM, DPI), true, Use);
 }
 
 void CheckPrintShopBleed(double BleedMM) {
   if (!(BleedMM >= 0 && BleedMM <= PRINT_SHOP_BLEED_MAX_MM))
-    throw QuilloryError(
-        QStringLiteral("Fond perdu invalide : %1 mm (de 0 à 6 mm).")
-            .arg(QLocale(QLocale::French).toString(BleedMM, 'g', 6)));
+    throw QuilloryError(QStringLiteral("Fond perdu invalide : %1 mm (de 0 à 6 mm).")
+                            .arg(QLocale(QLocale::French).toString(BleedMM, 'g', 6)));
 }
 
 void ExportProjectForPrintShop(const TDeckProject& Project, const QString& FileName,

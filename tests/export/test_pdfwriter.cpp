@@ -188,8 +188,9 @@ TEST_F(DeckTest, EveryPdfAsksToBePrintedAtActualSize) {
   for (const char* name : {"sheets.pdf", "calibration.pdf", "shop.pdf"}) {
     const QString file = PathOf(name);
     const QByteArray pdf = ReadBytes(file);
-    EXPECT_EQ(Occurrences(pdf, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences "
-                               "<< /PrintScaling /None >> >>\nendobj\n"),
+    EXPECT_EQ(Occurrences(pdf,
+                          "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences "
+                          "<< /PrintScaling /None >> >>\nendobj\n"),
               1)
         << name;
     EXPECT_TRUE(QpdfAccepts(file)) << name;

@@ -49,8 +49,9 @@ TEST_F(DeckTest, ShopPagesAreThePokerCardPlusItsBleedWithTheTrimOnTheCard) {
   const QByteArray pdf = ReadBytes(file);
 
   // 69.85 x 95.25 mm; the cut 1/8 in (9 pt) in from every edge.
-  EXPECT_TRUE(pdf.contains("/MediaBox [0 0 198 270] /BleedBox [0 0 198 270] "
-                           "/TrimBox [9 9 189 261] "))
+  EXPECT_TRUE(
+      pdf.contains("/MediaBox [0 0 198 270] /BleedBox [0 0 198 270] "
+                   "/TrimBox [9 9 189 261] "))
       << pdf.left(2000).toStdString();
   // The image, exactly 300 DPI, covers the page.
   EXPECT_TRUE(pdf.contains("/Width 825 /Height 1125 "));
@@ -86,11 +87,10 @@ TEST_F(DeckTest, ShopPagesComeInTheOrderAskedWithEachCardsOwnBack) {
     SCOPED_TRACE(c.name);
     const QString file = PathOf(QString(c.name) + ".pdf");
     std::vector<int> progress;
-    ExportProjectForPrintShop(FProject, file, {3, c.order, c.backs},
-                              [&](int done, int total) {
-                                EXPECT_EQ(total, 3);
-                                progress.push_back(done);
-                              });
+    ExportProjectForPrintShop(FProject, file, {3, c.order, c.backs}, [&](int done, int total) {
+      EXPECT_EQ(total, 3);
+      progress.push_back(done);
+    });
     ASSERT_TRUE(QpdfAccepts(file));
     const QByteArray pdf = ReadBytes(file);
     EXPECT_EQ(PageCount(pdf), c.pages.size());
@@ -164,7 +164,8 @@ TEST_F(DeckTest, ShopPngFilesAreTheCardPlusItsBleedWithEachBackBesideItsCard) {
     double bleed;
     QSize size;
     QPoint trim;  // where the card starts in the file
-  } cases[] = {{3.048, {822, 1122}, {36, 36}}, {3.175, {825, 1125}, {37, 37}}, {0, {750, 1050}, {0, 0}}};
+  } cases[] = {
+      {3.048, {822, 1122}, {36, 36}}, {3.175, {825, 1125}, {37, 37}}, {0, {750, 1050}, {0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bleed);
     const QString out = PathOf(QString::number(c.bleed));
@@ -175,8 +176,10 @@ TEST_F(DeckTest, ShopPngFilesAreTheCardPlusItsBleedWithEachBackBesideItsCard) {
                            "carte_3.png", "carte_3_dos.png"}));
     const QDir dir(out);
     // The shared back is the same file beside both its cards; the custom one its own.
-    EXPECT_EQ(ReadBytes(dir.filePath("carte_1_dos.png")), ReadBytes(dir.filePath("carte_3_dos.png")));
-    EXPECT_TRUE(Near(QImage(dir.filePath("carte_2_dos.png")).pixel(c.size.width() / 2, 20), Qt::magenta));
+    EXPECT_EQ(ReadBytes(dir.filePath("carte_1_dos.png")),
+              ReadBytes(dir.filePath("carte_3_dos.png")));
+    EXPECT_TRUE(
+        Near(QImage(dir.filePath("carte_2_dos.png")).pixel(c.size.width() / 2, 20), Qt::magenta));
 
     const QImage card(dir.filePath("carte_1.png"));
     EXPECT_EQ(card.size(), c.size);
