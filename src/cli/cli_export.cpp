@@ -12,8 +12,6 @@
 #include "quilloryerror.h"
 #include "unitimagecache.h"
 
-namespace {
-
 TExportOptions OptionsFrom(const TCliArgs& args) {
   TExportOptions options;
   if (args.HasOption(QStringLiteral("--jobs"))) {
@@ -26,7 +24,6 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
   UseSmallImageCache();
   return options;
 }
-}  // namespace
 
 int RunPdfCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(QStringLiteral("pdf"), args,
@@ -46,9 +43,11 @@ int RunPdfCommand(const QStringList& args) {
 }
 
 int RunPngCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(QStringLiteral("png"), args, {QStringLiteral("--jobs")},
-                                       {QStringLiteral("--backs")});
+  const TCliArgs parsed =
+      ParseCliArgs(QStringLiteral("png"), args, {QStringLiteral("--jobs"), QStringLiteral("--bleed")},
+                   {QStringLiteral("--backs")});
   if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("png")));
+  const double bleed = parsed.HasOption(QStringLiteral("--bleed")) ? BleedOption(parsed) : -1;
   const TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   CheckExportLimits(project, TExportKind::Png);
@@ -60,7 +59,7 @@ int RunPngCommand(const QStringList& args) {
   TCliProgress progress(QStringLiteral("PNG"));
   ExportProjectToPngFolder(
       project, folder, parsed.HasOption(QStringLiteral("--backs")),
-      [&](int done, int total) { progress.Update(done, total); }, options);
+      [&](int done, int total) { progress.Update(done, total); }, options, bleed);
   output.Keep();
   return 0;
 }

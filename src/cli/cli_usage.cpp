@@ -18,9 +18,18 @@ const TCommandHelp COMMANDS[] = {
      "Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
      "de verso). --jobs fixe le nombre de cœurs utilisés (tous par défaut) ;\n"
      "--printer applique les corrections d'un profil d'imprimante enregistré.\n"},
-    {"png", "png PROJET.json DOSSIER [--backs] [--jobs N]",
+    {"png", "png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N]",
      "Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
-     "--backs ajoute les dos (dos.png, dos_NOM.png).\n"},
+     "--backs ajoute les dos (dos.png, dos_NOM.png). --bleed (0 à 6 mm) donne\n"
+     "pour un imprimeur la carte et son fond perdu, opaque, et le dos de chaque\n"
+     "carte à côté d'elle (carte_07.png, carte_07_dos.png).\n"},
+    {"shop",
+     "shop PROJET.json SORTIE.pdf [--bleed MM] [--order alternate|fronts-then-backs]\n"
+     "     [--no-backs] [--jobs N]",
+     "Exporte le PDF pour imprimeur : une page par face de carte, la carte et son\n"
+     "fond perdu (3 mm par défaut, de 0 à 6 mm), à angles droits, le TrimBox sur\n"
+     "la coupe ; chaque recto suivi de son verso, ou tous les rectos puis tous les\n"
+     "versos ; --no-backs laisse les versos de côté.\n"},
     {"check", "check PROJET.json",
      "Affiche le résumé d'export, les images en résolution insuffisante et les\n"
      "fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"},

@@ -67,6 +67,13 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
                             int CardIndex, int TotalCards, int DPI, bool FlattenWhite,
                             TBitmapUse Use) {
   const int bleed = BleedPixels(Project, DPI);
+  return BuildCardWithBand(Project, ImgPath, IsBack, CardIndex, TotalCards, DPI,
+                           QMargins(bleed, bleed, bleed, bleed), FlattenWhite, Use);
+}
+
+QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                         int CardIndex, int TotalCards, int DPI, QMargins Band, bool FlattenWhite,
+                         TBitmapUse Use) {
   TCardPicture picture = RenderCardPicture(Project, ImgPath, IsBack, DPI, Use);
   QImage& card = picture.Card;
   const QSize size = card.size();
@@ -80,8 +87,8 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
   // with one more so that the filter has neighbours at the band's outer edge.
   const double sx = double(size.width()) / crop.width();
   const double sy = double(size.height()) / crop.height();
-  const int padX = int(std::ceil(bleed / sx)) + 1;
-  const int padY = int(std::ceil(bleed / sy)) + 1;
+  const int padX = int(std::ceil(std::max(Band.left(), Band.right()) / sx)) + 1;
+  const int padY = int(std::ceil(std::max(Band.top(), Band.bottom()) / sy)) + 1;
   // Only four strips around the crop are resampled, each reaching as far into the crop
   // as outside it so that the filter sees the same neighbours as for the card; the card
   // then covers their inner halves.
@@ -94,7 +101,7 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
               QRect(around.right() + 1 - 2 * padX, around.top(), 2 * padX, around.height())};
 
   // Flattened on white, the result is opaque, which spares QPainter the alpha work.
-  QImage out(size.width() + 2 * bleed, size.height() + 2 * bleed,
+  QImage out(size.width() + Band.left() + Band.right(), size.height() + Band.top() + Band.bottom(),
              FlattenWhite ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   if (out.isNull()) throw std::bad_alloc();
   out.fill(FlattenWhite ? Qt::white : Qt::transparent);
@@ -105,16 +112,16 @@ QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath,
       const QSize stripSize(RoundAtLeast(strip.width() * sx, 1),
                             RoundAtLeast(strip.height() * sy, 1));
       // Placed so that the crop's first source pixel lands on the card's first pixel.
-      painter.drawImage(
-          QRectF(bleed + (strip.left() - crop.left()) * sx, bleed + (strip.top() - crop.top()) * sy,
-                 strip.width() * sx, strip.height() * sy),
-          SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
+      painter.drawImage(QRectF(Band.left() + (strip.left() - crop.left()) * sx,
+                               Band.top() + (strip.top() - crop.top()) * sy, strip.width() * sx,
+                               strip.height() * sy),
+                        SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
     }
     if (!FlattenWhite)
       painter.setCompositionMode(QPainter::CompositionMode_Source);
     else
-      painter.fillRect(QRect(QPoint(bleed, bleed), size), Qt::white);
-    painter.drawImage(QPoint(bleed, bleed), card);
+      painter.fillRect(QRect(QPoint(Band.left(), Band.top()), size), Qt::white);
+    painter.drawImage(QPoint(Band.left(), Band.top()), card);
   }
   out.convertTo(QImage::Format_ARGB32);
   if (out.isNull()) throw std::bad_alloc();

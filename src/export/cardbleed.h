@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QSizeF>
 
 #include "DeckDataModel.h"
@@ -31,6 +32,12 @@ TCropBox SourceBleedCropBox(const TDeckProject& Project);
 QImage BuildBleedCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                             int CardIndex, int TotalCards, int DPI, bool FlattenWhite,
                             TBitmapUse Use = TBitmapUse::Shared);
+
+// The same card in the middle of a band of its own width on each side (a band of an odd
+// number of pixels in all cannot be centred to the pixel).
+QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
+                         int CardIndex, int TotalCards, int DPI, QMargins Band, bool FlattenWhite,
+                         TBitmapUse Use = TBitmapUse::Shared);
 
 // How far, in the unit of a card of size CardSize, a PDF card image reaches past its
 // cell on each side: the bleed at 300 DPI, scaled as the card's pixels are.

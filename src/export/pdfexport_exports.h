@@ -48,9 +48,12 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
 // files replace the folder's older ones only once all are written, and the files of
 // an older export that the new one does not write (carte_<n>.png of a larger deck,
 // dos*.png) are then removed: after an error or a cancel the older set is whole.
+// With ShopBleedMM at 0 or more, the files are for a print shop: each the card plus that
+// much bleed (see printshop.h), opaque, and each card's back, with IncludeBack, is
+// carte_<n>_dos.png beside its card.
 void ExportProjectToPngFolder(const TDeckProject& Project, const QString& FolderPath,
                               bool IncludeBack, const TExportProgressProc& ProgressCallback = {},
-                              const TExportOptions& Options = {});
+                              const TExportOptions& Options = {}, double ShopBleedMM = -1);
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);

@@ -243,10 +243,16 @@ void TPdfWriter::FinalizeCurrentPage() {
   // Only a page with text names the font, so pages without any keep their exact bytes.
   const QByteArray text =
       FCurUsesFont ? " /Text] /Font << /F1 " + Int(FFontObjNum) + " 0 R >>" : QByteArray("]");
+  const QByteArray page = FmtF(PageWidthPt) + " " + FmtF(PageHeightPt);
+  QByteArray boxes;
+  if (TrimInsetPt >= 0)
+    boxes = " /BleedBox [0 0 " + page + "] /TrimBox [" + FmtF(TrimInsetPt) + " " +
+            FmtF(TrimInsetPt) + " " + FmtF(PageWidthPt - TrimInsetPt) + " " +
+            FmtF(PageHeightPt - TrimInsetPt) + "]";
   RecordOffset(FCurPageObjNum);
-  WBytes(Int(FCurPageObjNum) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-         FmtF(PageWidthPt) + " " + FmtF(PageHeightPt) + "] /Resources << /ProcSet [/PDF /ImageC" +
-         text + " /XObject << " + resources + ">> >> /Contents " + Int(c) + " 0 R >>\nendobj\n");
+  WBytes(Int(FCurPageObjNum) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + page + "]" +
+         boxes + " /Resources << /ProcSet [/PDF /ImageC" + text + " /XObject << " + resources +
+         ">> >> /Contents " + Int(c) + " 0 R >>\nendobj\n");
 
   FCurPageObjNum = 0;
   FCurContent.clear();
@@ -262,7 +268,10 @@ void TPdfWriter::Finish() {
   WBytes("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " +
          Int(qint64(FPageObjNums.size())) + " >>\nendobj\n");
   RecordOffset(1);
-  WBytes("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+  // Viewers that honour it print at actual size instead of shrinking the page to fit.
+  WBytes(
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /PrintScaling /None >> "
+      ">>\nendobj\n");
 
   const int objCount = FNextObjNum;
   const qint64 xrefStart = FWritten;

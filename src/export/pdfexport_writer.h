@@ -38,6 +38,9 @@ class TPdfWriter {
   // down, when the page is finalized (1: the content as drawn).
   double PageScaleX = 1;
   double PageScaleY = 1;
+  // At 0 or more, each page also says where it is cut, for print shops: /TrimBox inset
+  // by this much on every side, /BleedBox the whole page.
+  double TrimInsetPt = -1;
 
   // Writes a complete baseline three-component JPEG as an image object; returns its number.
   int AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHeight);

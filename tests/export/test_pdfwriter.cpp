@@ -6,10 +6,13 @@
 #include <QTemporaryDir>
 #include <clocale>
 
+#include "calibrationsheet.h"
 #include "deckfixture.h"
 #include "testfiles.h"
 
+#include "pdfexport_exports.h"
 #include "pdfexport_writer.h"
+#include "printshop.h"
 #include "quilloryerror.h"
 
 namespace {
@@ -52,7 +55,8 @@ TEST(PdfWriter, OnePageWithOneImageIsWrittenExactly) {
       "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.276 841.89] /Resources << /ProcSet "
       "[/PDF /ImageC] /XObject << /Im4 4 0 R >> >> /Contents 5 0 R >>\nendobj\n"
       "2 0 obj\n<< /Type /Pages /Kids [ 3 0 R ] /Count 1 >>\nendobj\n"
-      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /PrintScaling /None >> "
+      ">>\nendobj\n";
   ASSERT_TRUE(pdf.startsWith(expectedBody)) << pdf.toStdString();
 
   const QByteArray tail = pdf.mid(expectedBody.size());
@@ -170,4 +174,31 @@ TEST(PdfWriter, TextInHelvetica) {
   EXPECT_NEAR(m.captured(1).toDouble(), 72, 0.01);
   EXPECT_NEAR(m.captured(2).toDouble() - m.captured(1).toDouble(),
               HelveticaTextWidth(QString::fromUtf8("Décalage"), 12), 0.05);
+}
+
+// Every kind of PDF the program writes asks viewers to print at actual size, in a
+// catalog a PDF reader accepts and reads back as the document's root.
+TEST_F(DeckTest, EveryPdfAsksToBePrintedAtActualSize) {
+  FProject.FrontImages = {Solid("face.png", Qt::red)};
+  FProject.BackImagePath = Solid("back.png", Qt::blue);
+  ExportProjectToPdf(FProject, PathOf("sheets.pdf"));
+  WriteCalibrationSheet(PathOf("calibration.pdf"), 210, 297, false);
+  ExportProjectForPrintShop(FProject, PathOf("shop.pdf"), {});
+
+  for (const char* name : {"sheets.pdf", "calibration.pdf", "shop.pdf"}) {
+    const QString file = PathOf(name);
+    const QByteArray pdf = ReadBytes(file);
+    EXPECT_EQ(Occurrences(pdf,
+                          "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /ViewerPreferences "
+                          "<< /PrintScaling /None >> >>\nendobj\n"),
+              1)
+        << name;
+    EXPECT_TRUE(QpdfAccepts(file)) << name;
+    QByteArray root;
+    ASSERT_EQ(RunTool("qpdf", {"--show-object=trailer", file}, &root), 0) << name;
+    EXPECT_TRUE(root.contains("/Root 1 0 R")) << name;
+    QByteArray catalog;
+    ASSERT_EQ(RunTool("qpdf", {"--show-object=1", file}, &catalog), 0) << name;
+    EXPECT_TRUE(catalog.contains("/ViewerPreferences << /PrintScaling /None >>")) << name;
+  }
 }
