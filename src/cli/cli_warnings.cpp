@@ -11,7 +11,7 @@ void CheckDeckBeforeExport(const TDeckProject& project, bool withBacks) {
     printed.BackImagePath.clear();
     printed.BackImagesPerCard.Clear();
   }
-  const TDeckImageProblems problems = CheckDeckImages(printed);
+  const TDeckImageProblems problems = CheckDeckImages(printed, TPngDepth::Layout);
   if (!problems.Unprintable.isEmpty()) throw QuilloryError(problems.Unprintable.first());
   for (const QString& line : ProjectCorrections(project) + problems.Damaged)
     PrintError(QStringLiteral("avertissement : ") + line);

@@ -86,7 +86,7 @@ QStringList GetMissingFiles(const TDeckProject& Project) {
   return missing;
 }
 
-TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
+TDeckImageProblems CheckDeckImages(const TDeckProject& Project, TPngDepth pngDepth) {
   // Every file once, in the order its first use gives; a back that is missing is only
   // a missing file, while a face that is missing cannot be printed.
   QStringList paths;
@@ -112,7 +112,7 @@ TDeckImageProblems CheckDeckImages(const TDeckProject& Project) {
       // Whatever goes wrong with one file (memory running out on a huge one) makes it
       // unreadable, never ends the program from a worker thread.
       try {
-        checks[size_t(i)] = CheckImageFile(paths[i]);
+        checks[size_t(i)] = CheckImageFile(paths[i], pngDepth);
       } catch (...) {
         checks[size_t(i)] = {TImageHealth::Unreadable, {}};
       }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "DeckDataModel.h"
+#include "pngdata.h"
 
 // An image is reported when its effective resolution is above 0 and below this.
 inline constexpr int LOW_DPI_THRESHOLD = 150;
@@ -30,7 +31,10 @@ struct TDeckImageProblems {
   QStringList Unprintable;
   QStringList Damaged;
 };
-TDeckImageProblems CheckDeckImages(const TDeckProject& Project);
+// `pngDepth`: a PNG's compressed data is inflated only when WholeData asks for it, as
+// `check` does; an export about to decode every file anyway reads the layout only.
+TDeckImageProblems CheckDeckImages(const TDeckProject& Project,
+                                   TPngDepth pngDepth = TPngDepth::WholeData);
 
 // The print preview's and the summary's name of a print mode.
 QString PrintModeCaption(TPrintMode mode);

@@ -113,14 +113,15 @@ TImageHealth JpegHealth(const QString& path) {
   return JpegReachesItsEnd(data, size_t(size)) ? TImageHealth::Readable : TImageHealth::Damaged;
 }
 // The PNG decoder gives no picture at all for data that is broken or ends too soon.
-TImageHealth PngDataHealth(const QString& path) {
+TImageHealth PngDataHealth(const QString& path, TPngDepth depth) {
+  if (depth == TPngDepth::Layout) return TImageHealth::Readable;
   const TPngData data = CheckPngData(path);
   return data == TPngData::Broken || data == TPngData::Short ? TImageHealth::Unreadable
                                                              : TImageHealth::Readable;
 }
 }  // namespace
 
-TImageCheck CheckImageFile(const QString& path) {
+TImageCheck CheckImageFile(const QString& path, TPngDepth pngDepth) {
   TImageCheck out;
   if (!IsRegularImageFile(path)) return out;
   out.Size = ReadUprightImageSize(path);
@@ -139,7 +140,7 @@ TImageCheck CheckImageFile(const QString& path) {
     out.Health = JpegHealth(path);
   } else if (const TPngLayout png = ReadPngLayout(path); png.Layout != TFileLayout::NotThisFormat) {
     // A PNG cut short does not decode at all, nor does one whose data is broken.
-    out.Health = png.Layout == TFileLayout::Whole ? PngDataHealth(path) : TImageHealth::Unreadable;
+    out.Health = png.Layout == TFileLayout::Whole ? PngDataHealth(path, pngDepth) : TImageHealth::Unreadable;
   } else if (const TFileLayout bmp = ReadBmpLayout(path); bmp != TFileLayout::NotThisFormat) {
     out.Health = bmp == TFileLayout::Whole ? TImageHealth::Readable : TImageHealth::Damaged;
   } else {

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include "pngdata.h"
+
 enum class TImageHealth { Readable, Missing, Unreadable, TooLarge, Damaged };
 
 struct TImageCheck {
@@ -14,7 +16,8 @@ struct TImageCheck {
   QSize Size;  // upright, from the header; valid unless missing or unreadable
 };
 
-TImageCheck CheckImageFile(const QString& path);
+// `pngDepth`: how much of a PNG is read (see TPngDepth).
+TImageCheck CheckImageFile(const QString& path, TPngDepth pngDepth = TPngDepth::WholeData);
 
 // The one line naming an image that cannot be printed as it is: "Image introuvable ou
 // illisible : …", "Image trop grande : … (W x H pixels)", "Image endommagée (tronquée) :

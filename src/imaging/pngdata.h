@@ -14,3 +14,8 @@ enum class TPngData {
 
 // Inflates the data through a small buffer, so a check costs no picture-sized memory.
 TPngData CheckPngData(const QString& path);
+
+// How far an image check reads a PNG: its chunks' layout only (a file cut short), or also
+// its checksums and compressed data to their end, which costs about as long as decoding
+// the file.
+enum class TPngDepth { Layout, WholeData };

@@ -119,6 +119,7 @@ TEST(CliCorrections, CheckRefusesWhatTheExportRefuses) {
   for (const Case& c : cases) {
     Deck("refused.json", c.faces);
     const CliRun pdf = RunCli({"pdf", "refused.json", "refused.pdf"});
+    // Only our own line: nothing of the PNG decoder's.
     EXPECT_TRUE(RefusedWithOneLine(pdf, c.message)) << c.what;
     const CliRun check = RunCli({"check", "refused.json"});
     EXPECT_EQ(check.exitCode, 1) << c.what << ": " << check.out.toStdString();

@@ -179,7 +179,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   // Missing faces are told here, before any file dialog.
   const QString missing = MissingFacesText(proj);
   const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) +
-                          DamagedImagesLines(CheckDeckImages(proj).Damaged) + CRLF + CRLF +
+                          DamagedImagesLines(CheckDeckImages(proj, TPngDepth::Layout).Damaged) + CRLF + CRLF +
                           (missing.isEmpty() ? QString() : missing + CRLF + CRLF) +
                           QStringLiteral("Continuer l'export ?");
   if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
