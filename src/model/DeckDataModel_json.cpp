@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -36,20 +36,29 @@ TCropBox ReadBox(const QJsonArray& a, const QString& what) {
   return MakeCropBox(a[0].toDouble(), a[1].toDouble(), a[2].toDouble(), a[3].toDouble());
 }
 
-// Where reading a document notes what it had to set aside: a member of the wrong type
-// still takes its default, but the user is told which one and what it held.
 // A value as the file holds it: JSON text on one short line.
 QString ShownJsonValue(const QJsonValue& value) {
   const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
   return ShownText(QString::fromUtf8(inArray.mid(1, inArray.size() - 2)));
 }
 
+// Lines named one by one; a file holding more wrong values gets one line for the rest,
+// so that what it holds cannot grow the list without bound.
+constexpr int IGNORED_VALUES_NAMED = 100;
+
+// Where reading a document notes what it had to set aside: a member of the wrong type
+// still takes its default, but the user is told which one and what it held.
 class TIgnoredValues {
  public:
   explicit TIgnoredValues(QStringList& lines) : FLines(lines) {}
   // `entry`: the path an entry of a dictionary member is for.
   void Add(const QString& name, const QJsonValue& value, const QString& expected,
            const QString& entry = QString()) {
+    if (FLines.size() >= IGNORED_VALUES_NAMED) {
+      if (FLines.size() == IGNORED_VALUES_NAMED)
+        FLines << QStringLiteral("D'autres valeurs ont été ignorées ; valeur par défaut utilisée.");
+      return;
+    }
     const QString where =
         entry.isNull() ? QString() : QStringLiteral(" pour ") + QuotedPath(entry);
     FLines << QStringLiteral("Valeur ignorée pour « %1 »%2 : %3 (attendu : %4) ; valeur par "

@@ -240,6 +240,17 @@ TEST(ProjectText, MembersOfTheWrongTypeFallBackToDefaultsAndAreNamed) {
   }
 }
 
+// However many wrong values a file holds, the list of them stays short.
+TEST(ProjectText, AFloodOfWrongValuesIsNamedInAShortList) {
+  QString entries;
+  for (int i = 0; i < 5000; ++i) entries += QStringLiteral("%1\"/%2.png\": 1").arg(i ? ", " : "").arg(i);
+  TDeckProject p;
+  p.FromJSONString(WithMember(qPrintable("\"back_images_per_card\": {" + entries + "}")));
+  ASSERT_EQ(p.IgnoredValues.size(), 101);
+  EXPECT_EQ(p.IgnoredValues.last(),
+            "D'autres valeurs ont été ignorées ; valeur par défaut utilisée.");
+}
+
 // Two images whose paths differ only in letter case are two files: each keeps its own
 // crop box and custom back through a load and a save.
 TEST(ProjectText, PathsDifferingOnlyInCaseKeepTheirOwnEntries) {
