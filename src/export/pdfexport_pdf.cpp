@@ -10,6 +10,7 @@
 
 #include "cardbleed.h"
 #include "exportlimits.h"
+#include "fileexistsonce.h"
 #include "fileio.h"
 #include "jpegturbo.h"
 #include "orderedpipeline.h"
@@ -59,14 +60,7 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
   const int perPage = g.PerSheet();
   const int total = int(p.FrontImages.size());
 
-  // Each file is looked at once; the plan stands whatever happens to it afterwards.
-  TPathMap<bool> seen;
-  const auto exists = [&](const QString& path) {
-    if (const bool* known = seen.Find(path)) return *known;
-    const bool found = FileExists(path);
-    seen.Set(path, found);
-    return found;
-  };
+  TFileExistsOnce exists;
   const bool sharedBack = exists(p.BackImagePath);
 
   // The fronts and the backs of every sheet, in the sheet's order.

@@ -10,6 +10,7 @@
 
 #include "cardbleed.h"
 #include "exportlimits.h"
+#include "fileexistsonce.h"
 #include "fileio.h"
 #include "jpegturbo.h"
 #include "orderedpipeline.h"
@@ -42,14 +43,7 @@ struct TShopPlan {
 TShopPlan PlanShop(const TDeckProject& p, const TPrintShopOptions& shop,
                    const TExportOptions& options) {
   const int total = int(p.FrontImages.size());
-  // Each file is looked at once; the plan stands whatever happens to it afterwards.
-  TPathMap<bool> seen;
-  const auto exists = [&](const QString& path) {
-    if (const bool* known = seen.Find(path)) return *known;
-    const bool found = FileExists(path);
-    seen.Set(path, found);
-    return found;
-  };
+  TFileExistsOnce exists;
 
   // Pages before images: a face as its card index, a back as -(index + 1).
   std::vector<int> order;

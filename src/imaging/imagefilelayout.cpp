@@ -10,6 +10,18 @@ bool IsRegularImageFile(const QString& path) {
   return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+TMappedFile::TMappedFile(const QString& path) : FFile(path) {
+  FOpen = FFile.open(QIODevice::ReadOnly);
+  if (!FOpen) return;
+  FSize = FFile.size();
+  FData = FFile.map(0, FSize);
+  if (!FData) {
+    FCopy = FFile.readAll();
+    FSize = FCopy.size();
+    FData = reinterpret_cast<const uchar*>(FCopy.constData());
+  }
+}
+
 TPngLayout ReadPngLayout(const QString& path) {
   TPngLayout out;
   QFile file(path);

@@ -4,11 +4,31 @@
 // give a black or grey picture; these checks name the file instead.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // Only regular files are read (symbolic links followed): opening a FIFO waits for a
 // writer for ever, and a device has no end.
 bool IsRegularImageFile(const QString& path);
+
+// A whole file's bytes for a walk over its structure: mapped, so only the pages the walk
+// touches are brought in, or read when the file cannot be mapped. Empty when it cannot
+// be opened.
+class TMappedFile {
+ public:
+  explicit TMappedFile(const QString& path);
+  const uchar* Data() const { return FData; }
+  qint64 Size() const { return FSize; }
+  bool IsOpen() const { return FOpen; }
+
+ private:
+  QFile FFile;
+  QByteArray FCopy;
+  const uchar* FData = nullptr;
+  qint64 FSize = 0;
+  bool FOpen = false;
+};
 
 enum class TFileLayout { NotThisFormat, Whole, Cut };
 

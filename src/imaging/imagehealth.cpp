@@ -95,16 +95,10 @@ bool JpegReachesItsEnd(const unsigned char* p, size_t size) {
 // 8 x 8 block of the picture takes at least a bit of data, so a header that claims far
 // more pixels than the file can hold is damaged too.
 TImageHealth JpegHealth(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() < 4) return TImageHealth::Unreadable;
-  // Mapped, not read: only the pages the walk touches are brought in.
-  const qint64 size = file.size();
-  const uchar* data = file.map(0, size);
-  QByteArray copy;
-  if (!data) {
-    copy = file.readAll();
-    data = reinterpret_cast<const uchar*>(copy.constData());
-  }
+  const TMappedFile file(path);
+  if (!file.IsOpen() || file.Size() < 4) return TImageHealth::Unreadable;
+  const qint64 size = file.Size();
+  const uchar* data = file.Data();
   if (!JpegHeadersRead(data, (unsigned long)size)) return TImageHealth::Unreadable;
   const QSize stored = JpegStoredSize(QByteArray::fromRawData(
       reinterpret_cast<const char*>(data), int(std::min<qint64>(size, 64 * 1024))));

@@ -2,10 +2,11 @@
 
 #include <zlib.h>
 
-#include <QFile>
 #include <QtEndian>
 #include <array>
 #include <cstring>
+
+#include "imagefilelayout.h"
 
 namespace {
 // Bytes of filtered rows the header's picture takes, pass by pass when interlaced.
@@ -48,15 +49,10 @@ bool IsCritical(const uchar* type) {
 }  // namespace
 
 TPngData CheckPngData(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return TPngData::NotRead;
-  const qint64 size = file.size();
-  const uchar* p = file.map(0, size);
-  QByteArray copy;
-  if (!p) {
-    copy = file.readAll();
-    p = reinterpret_cast<const uchar*>(copy.constData());
-  }
+  const TMappedFile file(path);
+  if (!file.IsOpen()) return TPngData::NotRead;
+  const qint64 size = file.Size();
+  const uchar* p = file.Data();
   if (size < 8 || std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) != 0) return TPngData::NotRead;
 
   z_stream zs{};
