@@ -1,6 +1,7 @@
 // Times the card list's thumbnails for a deck of photo-like 1500 x 2100 JPEGs: an import
-// through the window's own command with a cold image cache (every file decoded and
-// resampled), then full rebuilds, which reuse the thumbnails of unchanged files.
+// through the window's own command with a cold image cache, until the thumbnails the
+// list asked for are made, then full rebuilds, which reuse the thumbnails of unchanged
+// files.
 // Usage: bench_cardlist [cards] [folder]   (defaults: 200, /tmp/quillory-bench-cardlist)
 #include <QApplication>
 #include <QDir>
@@ -77,13 +78,31 @@ int main(int argc, char** argv) {
   form.FDialogs.MessageBox = [](const TMessageBoxCall&) { return TMsgButton::No; };
   form.show();
 
+  // The list asks for the thumbnails of the rows it paints and of a page around them.
+  const auto untilThumbnails = [&] {
+    QCoreApplication::processEvents();
+    form.FThumbnails.WaitUntilIdle();
+    QCoreApplication::processEvents();
+  };
   ClearImageCache();
-  Time("import, cold cache (appends every card)", [&] { form.ImportClick(); });
-  Time("full rebuild, thumbnails already made", [&] { form.RefreshImageList(); });
+  Time("import, cold cache, until thumbnails", [&] {
+    form.ImportClick();
+    untilThumbnails();
+  });
+  Time("full rebuild, thumbnails already made", [&] {
+    form.RefreshImageList();
+    untilThumbnails();
+  });
   ClearImageCache();
-  Time("full rebuild, image cache cleared", [&] { form.RefreshImageList(); });
+  Time("full rebuild, image cache cleared", [&] {
+    form.RefreshImageList();
+    untilThumbnails();
+  });
   form.FProject.BackImagePath = deck.first();
-  Time("full rebuild with a shared back", [&] { form.RefreshImageList(); });
+  Time("full rebuild with a shared back", [&] {
+    form.RefreshImageList();
+    untilThumbnails();
+  });
   std::printf("cache: %d entries, %.0f MB\n", ImageCacheEntryCount(), ImageCacheBytes() / 1e6);
   return 0;
 }

@@ -3,14 +3,13 @@
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QDir>
-#include <QListWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QAbstractSpinBox>
 #include <QUrl>
 #include <QWindow>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "qtfrench.h"
 #include "testapp.h"
 #include "safeapplication.h"
@@ -122,12 +121,13 @@ void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWi
   }
 }
 
-QImage ThumbnailOf(const TForm1& form, int row) {
-  return form.LstImages->item(row)
-      ->icon()
-      .pixmap(QSize(132, 64))
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
+QImage ThumbnailOf(TForm1& form, int row) {
+  const QModelIndex index = form.LstImages->model()->index(row, 0);
+  // Asking for the pair asks for its squares; they are made off this thread.
+  index.data(TCardListModel::PairImageRole);
+  form.FThumbnails.WaitUntilIdle();
+  return index.data(TCardListModel::PairImageRole).value<QImage>().convertToFormat(
+      QImage::Format_RGB32);
 }
 
 void SaveScreenshot(QWidget& widget, const QString& name) {

@@ -77,8 +77,8 @@ void WheelOver(QWidget* target, bool up = false);
 // or hidden under another control, whatever sizes the layout picked.
 void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWidget*> parts);
 
-// The card list's thumbnail of a row: the face, and the back beside it.
-QImage ThumbnailOf(const TForm1& form, int row);
+// The card list's thumbnail of a row, the face and the back beside it, once made.
+QImage ThumbnailOf(TForm1& form, int row);
 
 // Saves a picture of the widget under the build folder's screenshots/ for a person to look at.
 void SaveScreenshot(QWidget& widget, const QString& name);

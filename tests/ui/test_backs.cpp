@@ -3,13 +3,12 @@
 // crop editor (played here by a lambda that writes a box, as the editor would).
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "fileio.h"
 #include "formfixture.h"
 #include "paintbox.h"
@@ -59,7 +58,7 @@ class BacksTest : public FormTest {
   // A point of the row's pair thumbnail, in list viewport coordinates: inside the
   // face, on the middle column, or on the first column right of it.
   static QPoint At(TForm1& form, int row, THalf half) {
-    const QRect icon = form.LstImages->IconRect(form.LstImages->item(row));
+    const QRect icon = form.LstImages->IconRect(row);
     const int middle = icon.left() + icon.width() / 2;
     const int y = icon.center().y();
     switch (half) {
@@ -114,7 +113,7 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
   // No current card: only the show-in-folder line, disabled, with its first caption.
   form.LstImages->setCurrentRow(-1);
   const QPoint beside = form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3);
-  ASSERT_EQ(form.LstImages->itemAt(beside), nullptr);
+  ASSERT_EQ(form.LstImages->RowAt(beside), -1);
   EXPECT_EQ(RightClick(form, beside), (QList<TMenuLine>{{"Afficher dans le dossier", false}}));
 
   const QList<TMenuLine> faceMenu = {{"Modifier la face...", true},
@@ -182,7 +181,7 @@ TEST_F(BacksTest, IconRectangleIsThePairThumbnailAsDrawn) {
   ProcessEvents();
   const QImage shot = form.LstImages->viewport()->grab().toImage();
   for (int row = 0; row < 2; ++row) {
-    const QRect icon = form.LstImages->IconRect(form.LstImages->item(row));
+    const QRect icon = form.LstImages->IconRect(row);
     ASSERT_EQ(icon.size(), QSize(132, 64));
     const int y = icon.top() + 32;
     EXPECT_TRUE(Near(shot.pixel(icon.left() + 32, y), row == 0 ? RED : GREEN)) << row;
@@ -196,7 +195,7 @@ TEST_F(BacksTest, RightClickSelectsOnlyTheItemHitAndBesideKeepsTheLastHalf) {
   TForm1& form = Shown({a, b, c});
   form.LstImages->selectAll();
   form.LstImages->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-  ASSERT_EQ(form.LstImages->selectedItems().size(), 3);
+  ASSERT_EQ(form.LstImages->SelectedCards().size(), 3);
 
   RightClick(form, At(form, 1, THalf::Back));
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{b});
@@ -205,7 +204,7 @@ TEST_F(BacksTest, RightClickSelectsOnlyTheItemHitAndBesideKeepsTheLastHalf) {
 
   // Beside the items: same card, same half, the menu still opens.
   const QPoint beside = form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3);
-  ASSERT_EQ(form.LstImages->itemAt(beside), nullptr);
+  ASSERT_EQ(form.LstImages->RowAt(beside), -1);
   const QList<TMenuLine> menu = RightClick(form, beside);
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{b});
   ASSERT_FALSE(menu.isEmpty());
@@ -272,7 +271,7 @@ TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
         << c.name;
     EXPECT_TRUE(form.FProject.IsDirty) << c.name;
     EXPECT_EQ(form.FUndo.UndoCount(), 1) << c.name;
-    EXPECT_EQ(form.LstImages->item(c.row)->text(), QStringLiteral("%1. fresh.png").arg(c.row + 1))
+    EXPECT_EQ(form.LstImages->Caption(c.row), QStringLiteral("%1. fresh.png").arg(c.row + 1))
         << c.name;
     RecreateForm();
   }

@@ -1,30 +1,28 @@
 // The card list: captions and counter, the search filter, pair thumbnails, import and
 // file drops with their duplicate questions, remove, duplicate, reordering, and the
-// progress window of long rebuilds.
+// thumbnails made on demand.
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
-#include "cardlistwidget.h"
+#include "cardlistmodel.h"
+#include "cardlistview.h"
 #include "formfixture.h"
 #include "testfiles.h"
 
 namespace {
-const QString PROGRESS_CAPTION = QStringLiteral("Génération des miniatures...");
-
 QStringList Captions(const TForm1& form) {
   QStringList captions;
   for (int row = 0; row < form.LstImages->count(); ++row)
-    captions << form.LstImages->item(row)->text();
+    captions << form.LstImages->Caption(row);
   return captions;
 }
 
@@ -36,7 +34,7 @@ QStringList FileNames(const QStringList& paths) {
 
 void Select(TForm1& form, std::initializer_list<int> rows) {
   form.LstImages->clearSelection();
-  for (int row : rows) form.LstImages->item(row)->setSelected(true);
+  for (int row : rows) form.LstImages->SetRowSelected(row, true);
 }
 
 TAppSettings SettingsOnDisk() {
@@ -115,7 +113,7 @@ TEST_F(CardListTest, CaptionsNumberCardsAndTheCounterAgrees) {
   }
   EXPECT_EQ(Captions(form), (QStringList{"1. one.png", "2. a-much-longer-fil...", "3. three.png"}));
   for (int row = 0; row < 3; ++row)
-    EXPECT_EQ(form.LstImages->item(row)->data(Qt::UserRole).toInt(), row + 1);
+    EXPECT_EQ((form.LstImages->CardAt(row) + 1), row + 1);
 }
 
 TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
@@ -143,7 +141,7 @@ TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
   }
   form.EdtSearch->setText("ta");
   ASSERT_EQ(form.LstImages->count(), 2);
-  EXPECT_EQ(form.LstImages->item(1)->data(Qt::UserRole).toInt(), 4);
+  EXPECT_EQ((form.LstImages->CardAt(1) + 1), 4);
 }
 
 TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
@@ -221,9 +219,9 @@ TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
   TForm1& form = ShownForm();
   FormWithDeck(Images({"Dragon_rouge_des_montagnes_du_nord_edition_deluxe.png"}));
   ProcessEvents();
-  const QRect item = form.LstImages->visualItemRect(form.LstImages->item(0));
-  const QRect caption(item.left(), form.LstImages->IconRect(form.LstImages->item(0)).bottom() + 2,
-                      item.width(), item.bottom() - form.LstImages->IconRect(form.LstImages->item(0)).bottom() - 2);
+  const QRect item = form.LstImages->ItemRect(0);
+  const QRect caption(item.left(), form.LstImages->IconRect(0).bottom() + 2,
+                      item.width(), item.bottom() - form.LstImages->IconRect(0).bottom() - 2);
   const QImage shot = form.LstImages->viewport()->grab().toImage();
   int left = item.right(), right = item.left();
   for (int y = caption.top(); y <= caption.bottom(); ++y)
@@ -486,7 +484,7 @@ TEST_F(CardListTest, DuplicateInsertsTheCopyAfterTheCurrentCard) {
     EXPECT_EQ(form.FProject.FrontImages, c.deck);
     EXPECT_EQ(form.LstImages->count(), 4);
     EXPECT_EQ(form.LstImages->currentRow(), c.current + 1) << "the copy is current";
-    EXPECT_EQ(form.LstImages->selectedItems().size(), 1);
+    EXPECT_EQ(form.LstImages->SelectedCards().size(), 1);
   }
   form.LstImages->setCurrentRow(-1);
   form.FProject.IsDirty = false;
@@ -526,7 +524,7 @@ TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
     EXPECT_EQ(form.LstImages->currentRow(), c.currentAfter);
     // Only the two items changed, but each shows its new card's number, name and picture.
     for (int row = 0; row < 3; ++row) {
-      EXPECT_EQ(form.LstImages->item(row)->text(), QString("%1. %2").arg(row + 1).arg(c.deck[row]));
+      EXPECT_EQ(form.LstImages->Caption(row), QString("%1. %2").arg(row + 1).arg(c.deck[row]));
       EXPECT_EQ(ThumbnailOf(form, row).pixel(32, 32), QImage(PathOf(c.deck[row])).pixel(0, 0));
     }
   }
@@ -557,17 +555,17 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
     FormWithDeck(files);
     form.EdtSearch->setText(c.filter);
     form.LstImages->setCurrentRow(c.from);
-    QListWidget* list = form.LstImages;
+    TCardListView* list = form.LstImages;
     QPoint at = list->viewport()->rect().bottomRight() - QPoint(3, 3);
-    if (c.where == Onto) at = list->visualItemRect(list->item(c.row)).center();
+    if (c.where == Onto) at = list->ItemRect(c.row).center();
     if (c.where == GapBefore) {
       // Midway between the two items, which may sit side by side or one above the other.
-      const QRect prev = list->visualItemRect(list->item(c.row - 1));
-      const QRect next = list->visualItemRect(list->item(c.row));
+      const QRect prev = list->ItemRect(c.row - 1);
+      const QRect next = list->ItemRect(c.row);
       at = prev.top() == next.top() ? QPoint((prev.right() + next.left()) / 2, next.center().y())
                                     : QPoint(next.center().x(), (prev.bottom() + next.top()) / 2);
     }
-    ASSERT_EQ(c.where != Onto, list->itemAt(at) == nullptr) << c.from << " to " << c.row;
+    ASSERT_EQ(c.where != Onto, list->RowAt(at) < 0) << c.from << " to " << c.row;
     form.LstImagesDragDrop(form.LstImages, at);
     EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck) << c.from << " to " << c.row;
     if (QString(c.filter).isEmpty() && FileNames(files) != c.deck) {
@@ -587,12 +585,12 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
 TEST_F(CardListTest, DropPlaceIsMarkedWhileDragging) {
   TForm1& form = ShownForm();
   FormWithDeck(Images({"a.png", "b.png", "c.png"}));
-  TCardListWidget* list = form.LstImages;
-  const QRect first = list->visualItemRect(list->item(0)), second = list->visualItemRect(list->item(1));
+  TCardListView* list = form.LstImages;
+  const QRect first = list->ItemRect(0), second = list->ItemRect(1);
   const QPoint gap = first.top() == second.top()
                          ? QPoint((first.right() + second.left()) / 2, second.center().y())
                          : QPoint(second.center().x(), (first.bottom() + second.top()) / 2);
-  const TCardListWidget::TDropPlace place = list->DropPlaceAt(gap);
+  const TCardListView::TDropPlace place = list->DropPlaceAt(gap);
   EXPECT_EQ(place.Row, 1);
   EXPECT_FALSE(place.OnItem);
   const QRect bar = list->DropIndicatorRect(place);
@@ -600,70 +598,67 @@ TEST_F(CardListTest, DropPlaceIsMarkedWhileDragging) {
   EXPECT_FALSE(bar.intersects(second));
 
   // Onto a card: its outline.
-  const TCardListWidget::TDropPlace onto = list->DropPlaceAt(second.center());
+  const TCardListView::TDropPlace onto = list->DropPlaceAt(second.center());
   EXPECT_TRUE(onto.OnItem);
   EXPECT_EQ(list->DropIndicatorRect(onto), second);
 }
 
-TEST_F(CardListTest, ProgressWindowFromSixteenCardsAndNoNestedRebuild) {
+// A deck lists every card at once, with nothing in front of the list: each row shows a
+// placeholder until its thumbnail, made off this thread, arrives. A search filters the
+// rows as the keys are typed, without a window and without losing a key.
+TEST_F(CardListTest, EveryCardIsListedAtOnceAndThumbnailsFollow) {
   QStringList files;
-  for (int i = 1; i < 16; ++i) files << Image(QString("c%1.png").arg(i), Qt::red, 30, 40);
-  files << Image("last.png", Qt::blue, 30, 40);
-  const struct {
-    int cards;
-    bool byImport;  // new cards are appended rather than the list rebuilt
-  } cases[] = {{15, false}, {16, false}, {15, true}, {16, true}};
-  for (const auto [cards, byImport] : cases) {
-    RecreateForm();
-    TForm1& form = Form();
-    const QStringList deck = files.mid(16 - cards);
+  for (int i = 0; i < 40; ++i) files << Image(QString("c%1.png").arg(i), Qt::red, 30, 40);
+  TForm1& form = Form();
+  bool sawWindow = false;
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (auto* dialog : form.findChildren<QDialog*>()) sawWindow |= dialog->isVisible();
+  });
+  watcher.start();
+  FormWithDeck(files);
+  ASSERT_EQ(form.LstImages->count(), 40);
+  EXPECT_EQ(form.LstImages->Caption(39), "40. c39.png");
 
-    // Runs whenever events are processed: during the rebuild only if the window shows.
-    QStringList labels;
-    bool sawWindow = false, nestedRan = false;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-      for (auto* dialog : form.findChildren<QDialog*>()) {
-        if (dialog->windowTitle() != PROGRESS_CAPTION || !dialog->isVisible()) continue;
-        sawWindow = true;
-        EXPECT_FALSE(dialog->isModal());
-        const auto* bar = dialog->findChild<QProgressBar*>();
-        ExpectInsideAndApart(dialog, {dialog->findChild<QLabel*>(), bar});
-        EXPECT_EQ(bar->maximum(), cards);
-        labels << dialog->findChild<QLabel*>()->text();
-        if (!nestedRan) {
-          // A search typed meanwhile must not rebuild inside this rebuild, nor be lost.
-          nestedRan = true;
-          form.EdtSearch->setText("last");
-        }
-      }
-    });
-    watcher.start();
-    if (byImport) {
-      FOpenFilesAnswers = {deck};
-      form.ImportClick();
-    } else {
-      FormWithDeck(deck);
-    }
-    watcher.stop();
+  const QModelIndex row = form.LstImages->model()->index(30, 0);
+  const QImage placeholder = row.data(TCardListModel::PairImageRole).value<QImage>();
+  EXPECT_EQ(placeholder.pixel(32, 32), qRgb(238, 238, 238)) << "not made yet: a placeholder";
+  EXPECT_EQ(placeholder.size(), QSize(132, 64));
+  EXPECT_EQ(ThumbnailOf(form, 30).pixel(32, 32), qRgb(255, 0, 0));
 
-    SCOPED_TRACE(byImport ? "import" : "rebuild");
-    EXPECT_EQ(sawWindow, cards >= 16);
-    if (cards >= 16) {
-      EXPECT_EQ(labels.first(), "Préparation...");
-      EXPECT_TRUE(labels.contains("Image 5 / 16...")) << labels.join(", ").toStdString();
-      EXPECT_TRUE(labels.contains("Image 16 / 16...")) << labels.join(", ").toStdString();
-      EXPECT_FALSE(labels.contains("Image 2 / 16..."));
-      EXPECT_EQ(Captions(form), QStringList{"16. last.png"}) << "the search ran after the fill";
-    } else {
-      EXPECT_EQ(form.LstImages->count(), 15);
-    }
-    EXPECT_FALSE(form.FListBusy);
-    FormTest::ProcessEvents();
-    for (auto* dialog : form.findChildren<QDialog*>())
-      EXPECT_NE(dialog->windowTitle(), PROGRESS_CAPTION) << "the progress window is destroyed";
+  form.EdtSearch->setFocus();
+  QTest::keyClicks(form.EdtSearch, "C3");
+  watcher.stop();
+  EXPECT_EQ(form.EdtSearch->text(), "C3");
+  EXPECT_EQ(Captions(form), (QStringList{"4. c3.png", "31. c30.png", "32. c31.png", "33. c32.png",
+                                         "34. c33.png", "35. c34.png", "36. c35.png",
+                                         "37. c36.png", "38. c37.png", "39. c38.png",
+                                         "40. c39.png"}));
+  EXPECT_EQ(form.LstImages->CardAt(1), 30);
+  EXPECT_FALSE(sawWindow) << "nothing stands in front of the list";
+}
+
+// The kept squares stay within their budget whatever the deck, the latest asked kept.
+TEST_F(CardListTest, ThumbnailsKeepWithinTheirBudget) {
+  const qint64 square = 64 * 64 * 4;
+  TCardThumbnails thumbnails(3 * square);
+  QStringList files;
+  for (int i = 0; i < 10; ++i) {
+    files << Image(QString("t%1.png").arg(i), QColor::fromHsv(i * 30, 200, 200), 30, 40);
+    EXPECT_FALSE(thumbnails.ListSquareSoon(files.last()).has_value()) << "made off this thread";
+    thumbnails.WaitUntilIdle();
   }
+  EXPECT_LE(thumbnails.KeptBytes(), 3 * square);
+  EXPECT_TRUE(thumbnails.Knows(files.last(), TCardThumbnails::LIST_SIZE));
+  EXPECT_FALSE(thumbnails.Knows(files.first(), TCardThumbnails::LIST_SIZE));
+  const std::optional<QImage> last = thumbnails.ListSquareSoon(files.last());
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->pixel(32, 32), QImage(files.last()).pixel(0, 0) | 0xff000000u);
+  // No file: nothing to wait for.
+  const std::optional<QImage> none = thumbnails.ListSquareSoon(PathOf("absent.png"));
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->isNull());
 }
 
 TEST_F(CardListTest, ScreenshotOfTwentyCards) {
@@ -685,10 +680,10 @@ TEST_F(CardListTest, ScreenshotOfTwentyCards) {
   // Every caption fits its grid cell: nothing is elided.
   const QFontMetrics metrics(form.LstImages->font());
   for (int row = 0; row < form.LstImages->count(); ++row) {
-    const QRect cell = form.LstImages->visualItemRect(form.LstImages->item(row));
+    const QRect cell = form.LstImages->ItemRect(row);
     const QRect text =
         metrics.boundingRect(QRect(0, 0, cell.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
-                             form.LstImages->item(row)->text());
-    EXPECT_LE(text.height() + 64, cell.height()) << form.LstImages->item(row)->text().toStdString();
+                             form.LstImages->Caption(row));
+    EXPECT_LE(text.height() + 64, cell.height()) << form.LstImages->Caption(row).toStdString();
   }
 }

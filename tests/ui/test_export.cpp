@@ -6,14 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWindow>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "exportprogress.h"
 #include "formfixture.h"
 #include "pdfexport_exports.h"
@@ -24,10 +23,15 @@ const QString CRLF = QStringLiteral("\r\n");
 
 // Calls `onStep` on the window's thread each time the progress bar of an export's
 // progress window moves, while the export waits for it.
+const QString CHECKS_CAPTION = QStringLiteral("Vérification des images...");
+
+// Every progress window shown; `onStep` sees the steps of the exports' own windows (not
+// the checks' before the summary) and `onCheckStep` those of the checks.
 class TProgressWatch : public QObject {
  public:
   using TStep = std::function<void(TExportProgressForm& form, int done)>;
-  explicit TProgressWatch(TStep onStep = {}) : FOnStep(std::move(onStep)) {
+  explicit TProgressWatch(TStep onStep = {}, TStep onCheckStep = {})
+      : FOnStep(std::move(onStep)), FOnCheckStep(std::move(onCheckStep)) {
     qApp->installEventFilter(this);
   }
   ~TProgressWatch() override { qApp->removeEventFilter(this); }
@@ -43,7 +47,8 @@ class TProgressWatch : public QObject {
       Captions << form->windowTitle();
       connect(form->Bar, &QProgressBar::valueChanged, form, [this, form](int done) {
         Labels << form->LblStatus->text();
-        if (FOnStep) FOnStep(*form, done);
+        const TStep& step = form->windowTitle() == CHECKS_CAPTION ? FOnCheckStep : FOnStep;
+        if (step) step(*form, done);
       });
     }
     return false;
@@ -51,6 +56,7 @@ class TProgressWatch : public QObject {
 
  private:
   TStep FOnStep;
+  TStep FOnCheckStep;
 };
 
 
@@ -290,7 +296,7 @@ TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
             "Fichier enregistré sous :\r\n" +
                 out + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   EXPECT_EQ(FOpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(out)});
-  EXPECT_EQ(watch.Captions, QStringList{"Export en cours..."});
+  EXPECT_EQ(watch.Captions, (QStringList{CHECKS_CAPTION, "Export en cours..."}));
   EXPECT_EQ(watch.Labels.last(), "Génération du PDF : carte 3 / 3...");
 
   // The same bytes as the engine writes for the project, and nothing else left behind.
@@ -379,7 +385,7 @@ TEST_F(ExportTest, SelectionExportKeepsTheDeckNumbersOfItsCards) {
             "Sélectionnez au moins une carte dans la liste avant d'exporter la sélection.");
   EXPECT_TRUE(FFileDialogs.empty());
 
-  for (int row : {5, 17, 30}) form.LstImages->item(row)->setSelected(true);
+  for (int row : {5, 17, 30}) form.LstImages->SetRowSelected(row, true);
   const QString out = PathOf("selection.pdf");
   FBoxes.clear();
   FAnswers = {TMsgButton::Yes, TMsgButton::No};
@@ -495,6 +501,25 @@ TEST_F(ExportTest, CancelStopsTheExportAtTheCardShown) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
   }
   EXPECT_EQ(ReadBytes(pdf), "an older export");
+}
+
+// The summary's checks read every file: they run behind a progress window whose
+// "Annuler" drops the export before anything is asked or written.
+TEST_F(ExportTest, TheChecksBeforeTheSummaryShowProgressAndCancel) {
+  TForm1& form = FormWithDeck(SharpFaces(3));
+  form.show();
+  bool modal = false;
+  TProgressWatch watch({}, [&](TExportProgressForm& progress, int done) {
+    modal = QApplication::activeModalWidget() == &progress;
+    if (done == 1) progress.BtnCancel->click();
+  });
+  form.ExportPdfClick();
+  EXPECT_EQ(watch.Captions, QStringList{CHECKS_CAPTION});
+  EXPECT_TRUE(watch.Labels.contains("Vérification des images : étape 2 / 3..."))
+      << watch.Labels.join(", ").toStdString();
+  EXPECT_TRUE(modal) << "the window takes no command while the files are read";
+  EXPECT_TRUE(FBoxes.empty()) << "no summary after a cancel";
+  EXPECT_TRUE(FFileDialogs.empty());
 }
 
 TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "cardsizefields.h"
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "formfixture.h"
 #include "modalscript.h"
 #include "screenfit.h"

@@ -2,12 +2,12 @@
 #include <QCursor>
 #include <QDialog>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "formfixture.h"
 #include "paintbox.h"
 #include "testfiles.h"
@@ -170,15 +170,21 @@ TEST_F(FormTest, OnlyFacesAreNumbered) {
   EXPECT_EQ(form.BuildCardPreview(face, 0, false), plain) << "no faces to count";
 }
 
-TEST_F(FormTest, CurrentFrontIndexReadsTheItemData) {
+TEST_F(FormTest, CurrentFrontIndexIsTheDeckIndexOfTheCurrentRow) {
   TForm1& form = Form();
   EXPECT_EQ(form.CurrentFrontIndex(), -1);
   AddCard(form, Image("a.png", RED));
   AddCard(form, Image("b.png", GREEN));
   form.LstImages->setCurrentRow(1);
   EXPECT_EQ(form.CurrentFrontIndex(), 1);
-  form.LstImages->item(1)->setData(Qt::UserRole, 0);
-  EXPECT_EQ(form.CurrentFrontIndex(), -1) << "an item that stands for no card";
+  // Under a search, rows are not deck positions.
+  form.EdtSearch->setText("b.png");
+  ASSERT_EQ(form.LstImages->count(), 1);
+  form.LstImages->setCurrentRow(0);
+  EXPECT_EQ(form.CurrentFrontIndex(), 1);
+  // The deck shrank before the list was told: the row stands for no card.
+  form.FProject.FrontImages.removeLast();
+  EXPECT_EQ(form.CurrentFrontIndex(), -1);
 }
 
 TEST_F(FormTest, UpdatePreviewRendersFaceAndEffectiveBack) {
@@ -379,7 +385,7 @@ class HoverTest : public FormTest {
   static void MouseAt(QWidget* w, QPoint local) { QCursor::setPos(w->mapToGlobal(local)); }
   static void MouseOverItem(TForm1& form, int row) {
     MouseAt(form.LstImages->viewport(),
-            form.LstImages->visualItemRect(form.LstImages->item(row)).center());
+            form.LstImages->ItemRect(row).center());
   }
   void TearDown() override {
     QCursor::setPos(0, 0);
@@ -484,7 +490,7 @@ TEST_F(HoverTest, ShowsTheHalfUnderTheMouseNeverUnderThePointer) {
     form.setGeometry(QRect(avail.topLeft() + corner, QSize(700, 500)));
     form.show();
     ProcessEvents();
-    const QRect icon = form.LstImages->IconRect(form.LstImages->item(1));
+    const QRect icon = form.LstImages->IconRect(1);
     for (const bool back : {false, true}) {
       SCOPED_TRACE(testing::Message() << corner.x() << "," << corner.y() << " back " << back);
       MouseAt(form.LstImages->viewport(),
@@ -540,12 +546,12 @@ TEST_F(HoverTest, CardsThatCannotBeShownHideTheWindow) {
     std::function<void()> spoil;
   } cases[] = {
       {"missing face file", [&] { QFile::remove(form.FProject.FrontImages[1]); }},
-      {"item past the faces", [&] { form.LstImages->item(1)->setData(Qt::UserRole, 7); }},
-      {"item for no card", [&] { form.LstImages->item(1)->setData(Qt::UserRole, 0); }},
+      {"a row the deck no longer has", [&] { form.FProject.FrontImages.removeLast(); }},
   };
+  const QStringList faces = form.FProject.FrontImages;
   for (const Case& c : cases) {
     Image("b.png", GREEN);
-    form.LstImages->item(1)->setData(Qt::UserRole, 2);
+    form.FProject.FrontImages = faces;
     MouseOverItem(form, 0);
     form.HoverTimerTick();
     ASSERT_TRUE(form.FHoverPopup->isVisible()) << c.what;

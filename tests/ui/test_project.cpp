@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "cardsizefields.h"
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "formfixture.h"
 #include "inifile.h"
 #include "testfiles.h"
@@ -548,7 +548,7 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
       {"remove all",
        [&] {
          for (int row = 0; row < form.LstImages->count(); ++row)
-           form.LstImages->item(row)->setSelected(true);
+           form.LstImages->SetRowSelected(row, true);
          form.RemoveClick();
        }},
   };
@@ -642,12 +642,12 @@ TEST_F(ProjectTest, UndoKeepsTheSelectionAndTheListScrolled) {
   FOpenFilesAnswers = {faces};
   form.ImportClick();
   form.LstImages->setCurrentRow(20);
-  form.LstImages->scrollToItem(form.LstImages->item(20));
+  form.LstImages->scrollTo(form.LstImages->model()->index(20, 0));
   const int scroll = form.LstImages->verticalScrollBar()->value();
   ASSERT_GT(scroll, 0);
   form.CkNumbers->click();
   form.MnuUndoClick();
   EXPECT_EQ(form.LstImages->currentRow(), 20);
-  EXPECT_TRUE(form.LstImages->item(20)->isSelected());
+  EXPECT_TRUE(form.LstImages->IsRowSelected(20));
   EXPECT_EQ(form.LstImages->verticalScrollBar()->value(), scroll);
 }

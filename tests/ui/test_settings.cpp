@@ -6,12 +6,11 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "cardsizefields.h"
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "formfixture.h"
 
 namespace {

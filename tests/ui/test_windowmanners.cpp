@@ -19,7 +19,7 @@
 #include <QWindow>
 
 #include "cardsizefields.h"
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "formfixture.h"
 #include "hintlabel.h"
 #include "quilloryerror.h"

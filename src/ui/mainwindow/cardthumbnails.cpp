@@ -2,19 +2,29 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QSet>
 #include <QThread>
 
 #include "fileio.h"
-#include "orderedpipeline.h"
 #include "resample.h"
 #include "rounding.h"
 #include "unitimagecache.h"
+
+namespace {
+// Requests beyond this many are the oldest, for rows long scrolled past: dropped.
+constexpr size_t MAX_ASKED = 512;
+
+qint64 BytesOf(const QImage& image) {
+  return std::max<qint64>(image.sizeInBytes(), 1);
+}
+}  // namespace
 
 QImage ScaledIntoSquare(const QString& imgPath, int size) {
   if (imgPath.isEmpty() || !FileExists(imgPath)) return {};
   bool opaque = false;
   // Read-only use of the cache's pixels: a QImage never writes through to the cache.
-  const QImage source = GetBitmapForRender(imgPath, QSize(size, size), TCropBox{}, &opaque);
+  const QImage source =
+      GetBitmapForRender(imgPath, QSize(size, size), TCropBox{}, &opaque, TBitmapUse::Once);
   if (source.isNull()) return {};
   const double ratio = std::min(double(size) / source.width(), double(size) / source.height());
   const int tw = RoundAtLeast(source.width() * ratio, 1);
@@ -31,36 +41,21 @@ QImage ScaledIntoSquare(const QString& imgPath, int size) {
   return square;
 }
 
-// One fill's squares, made ahead while the list takes them in order: decoding and
-// resampling large scans is the slow part. It lives only as long as the fill.
-class TCardThumbnails::TBatch {
- public:
-  explicit TBatch(QStringList paths)
-      : FPaths(std::move(paths)),
-        FPipeline(int(FPaths.size()), QThread::idealThreadCount(), 2 * QThread::idealThreadCount(),
-                  [this](int i) { return ScaledIntoSquare(FPaths[i], LIST_SIZE); }) {
-    for (int i = 0; i < FPaths.size(); ++i) FIndex.insert(FPaths[i], i);
+TCardThumbnails::TCardThumbnails(qint64 budgetBytes) : FPostBox(std::make_unique<QObject>()) {
+  FKept.setMaxCost(budgetBytes);
+}
+
+TCardThumbnails::~TCardThumbnails() {
+  {
+    std::lock_guard lock(FMutex);
+    FStopping = true;
+    FAsked.clear();
   }
-
-  // Waits for the square; nothing for a path or size the batch does not make.
-  std::optional<QImage> Get(const QString& path, int size) {
-    const auto it = FIndex.constFind(path);
-    if (size != LIST_SIZE || it == FIndex.constEnd()) return std::nullopt;
-    // Results come in order; those skipped over (a missing back) are kept too.
-    for (; FTaken <= *it; ++FTaken) FDone.insert(FPaths[FTaken], FPipeline.Take(FTaken));
-    return FDone.value(path);
-  }
-
- private:
-  const QStringList FPaths;
-  QHash<QString, int> FIndex;
-  QHash<QString, QImage> FDone;
-  int FTaken = 0;
-  TOrderedPipeline<QImage> FPipeline;  // last, so its threads stop before the rest goes
-};
-
-TCardThumbnails::TCardThumbnails() = default;
-TCardThumbnails::~TCardThumbnails() = default;
+  FWake.notify_all();
+  for (std::thread& t : FThreads) t.join();
+  // A hand-over still posted goes with its receiver.
+  FPostBox.reset();
+}
 
 TCardThumbnails::TStamp TCardThumbnails::StampOf(const QString& path) {
   const QFileInfo info(path);
@@ -68,9 +63,14 @@ TCardThumbnails::TStamp TCardThumbnails::StampOf(const QString& path) {
 }
 
 std::optional<QImage> TCardThumbnails::Kept(const QString& imgPath, int size) const {
-  const auto it = FKept.constFind(qMakePair(imgPath, size));
-  if (it == FKept.constEnd() || it->Stamp != StampOf(imgPath)) return std::nullopt;
-  return it->Thumb;
+  const TEntry* entry = FKept.object(qMakePair(imgPath, size));
+  if (!entry || entry->Stamp != StampOf(imgPath)) return std::nullopt;
+  return entry->Thumb;
+}
+
+void TCardThumbnails::Keep(const QString& imgPath, int size, const TStamp& stamp,
+                           const QImage& thumb) {
+  FKept.insert(qMakePair(imgPath, size), new TEntry{stamp, thumb}, BytesOf(thumb));
 }
 
 bool TCardThumbnails::Knows(const QString& imgPath, int size) const {
@@ -79,18 +79,78 @@ bool TCardThumbnails::Knows(const QString& imgPath, int size) const {
 
 QImage TCardThumbnails::Square(const QString& imgPath, int size) {
   if (std::optional<QImage> known = Kept(imgPath, size)) return *known;
-  std::optional<QImage> thumb;
-  if (FBatch) thumb = FBatch->Get(imgPath, size);
-  if (!thumb) thumb = ScaledIntoSquare(imgPath, size);
-  if (FKept.size() >= MAX_ENTRIES) FKept.clear();
-  FKept.insert(qMakePair(imgPath, size), {StampOf(imgPath), *thumb});
-  return *thumb;
+  const TStamp stamp = StampOf(imgPath);
+  const QImage thumb = ScaledIntoSquare(imgPath, size);
+  Keep(imgPath, size, stamp, thumb);
+  return thumb;
 }
 
-void TCardThumbnails::BeginBatch(QStringList paths) {
-  FBatch = std::make_unique<TBatch>(std::move(paths));
+std::optional<QImage> TCardThumbnails::ListSquareSoon(const QString& imgPath) {
+  if (std::optional<QImage> known = Kept(imgPath, LIST_SIZE)) return known;
+  if (imgPath.isEmpty() || !FileExists(imgPath)) return QImage();
+  {
+    std::lock_guard lock(FMutex);
+    if (FAskedOrBusy.contains(imgPath)) {
+      // Asked again: it is on screen now, so it goes first.
+      const auto it = std::find(FAsked.begin(), FAsked.end(), imgPath);
+      if (it != FAsked.end()) {
+        FAsked.erase(it);
+        FAsked.push_front(imgPath);
+      }
+      return std::nullopt;
+    }
+    FAsked.push_front(imgPath);
+    FAskedOrBusy.insert(imgPath);
+    while (FAsked.size() > MAX_ASKED) {
+      FAskedOrBusy.remove(FAsked.back());
+      FAsked.pop_back();
+    }
+    if (FThreads.empty())
+      for (int i = 0; i < std::max(1, QThread::idealThreadCount()); ++i)
+        FThreads.emplace_back([this] { Worker(); });
+  }
+  FWake.notify_one();
+  return std::nullopt;
 }
 
-void TCardThumbnails::EndBatch() {
-  FBatch.reset();
+void TCardThumbnails::Worker() {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FWake.wait(lock, [this] { return FStopping || !FAsked.empty(); });
+    if (FStopping) return;
+    const QString path = FAsked.front();
+    FAsked.pop_front();
+    ++FBusy;
+    lock.unlock();
+    TMade made{path, StampOf(path), ScaledIntoSquare(path, LIST_SIZE)};
+    lock.lock();
+    --FBusy;
+    FMade.push_back(std::move(made));
+    if (!FTakePosted) {
+      // One hand-over for all the squares made meanwhile.
+      FTakePosted = true;
+      QMetaObject::invokeMethod(FPostBox.get(), [this] { TakeMade(); }, Qt::QueuedConnection);
+    }
+    if (FAsked.empty() && FBusy == 0) FIdle.notify_all();
+  }
+}
+
+void TCardThumbnails::TakeMade() {
+  std::vector<TMade> made;
+  {
+    std::lock_guard lock(FMutex);
+    made.swap(FMade);
+    FTakePosted = false;
+    for (const TMade& m : made) FAskedOrBusy.remove(m.Path);
+  }
+  for (const TMade& m : made) Keep(m.Path, LIST_SIZE, m.Stamp, m.Thumb);
+  if (!made.empty() && OnReady) OnReady();
+}
+
+void TCardThumbnails::WaitUntilIdle() {
+  {
+    std::unique_lock lock(FMutex);
+    FIdle.wait(lock, [this] { return FAsked.empty() && FBusy == 0; });
+  }
+  TakeMade();
 }

@@ -1,49 +1,91 @@
-// The card list's square thumbnails: each image scaled into a white square, made on
-// every core while the list is filled, and kept while its file is unchanged so that a
-// rebuild after each search keystroke costs no resampling.
+// The card list's square thumbnails: each image scaled into a white square. The list's
+// squares are made by worker threads on demand, newest request first, so the rows on
+// screen come first however fast the list scrolls; the made squares are kept, within a
+// memory budget, while their files are unchanged.
 #pragma once
 
+#include <QCache>
 #include <QDateTime>
-#include <QHash>
 #include <QImage>
+#include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
-#include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 class TCardThumbnails {
  public:
   static constexpr int LIST_SIZE = 64;
+  // What the kept squares may hold at most: a few thousand list squares.
+  static constexpr qint64 DEFAULT_BUDGET_BYTES = 64LL * 1024 * 1024;
 
-  TCardThumbnails();
+  explicit TCardThumbnails(qint64 budgetBytes = DEFAULT_BUDGET_BYTES);
+  // Waits for the squares being made; those only asked for are dropped.
   ~TCardThumbnails();
+  TCardThumbnails(const TCardThumbnails&) = delete;
+  TCardThumbnails& operator=(const TCardThumbnails&) = delete;
 
   // The image scaled to fit a white size x size square, centred, alpha ignored; a null
-  // image when there is no readable image at the path. User-interface thread only.
+  // image when there is no readable image at the path. Made here and now when not kept.
+  // User-interface thread only.
   QImage Square(const QString& imgPath, int size);
+
+  // The list-size square when it is kept for the file as it is now; otherwise nothing,
+  // and a worker is asked to make it. OnReady runs on the user-interface thread once
+  // squares asked for are kept. A path with no file needs no work: its null square
+  // comes at once.
+  std::optional<QImage> ListSquareSoon(const QString& imgPath);
+  std::function<void()> OnReady;
+
   // Whether a square of that size is kept for the file as it is now.
   bool Knows(const QString& imgPath, int size) const;
-
-  // Until EndBatch, the list-size squares of `paths` (each once, in the order the list
-  // will ask for them) are made ahead on every core.
-  void BeginBatch(QStringList paths);
-  void EndBatch();
+  // Until every square asked for is made and kept (tests and benchmarks).
+  void WaitUntilIdle();
+  // What the kept squares hold now, in bytes.
+  qint64 KeptBytes() const { return FKept.totalCost(); }
 
  private:
-  class TBatch;
   using TStamp = QPair<QDateTime, qint64>;
   struct TEntry {
     TStamp Stamp;
     QImage Thumb;
   };
-  static constexpr int MAX_ENTRIES = 4096;  // 16 KB each: a crude bound will do
+  struct TMade {
+    QString Path;
+    TStamp Stamp;
+    QImage Thumb;
+  };
   static TStamp StampOf(const QString& path);
   std::optional<QImage> Kept(const QString& imgPath, int size) const;
+  void Keep(const QString& imgPath, int size, const TStamp& stamp, const QImage& thumb);
+  void Worker();
+  // On the user-interface thread: keeps what the workers made and tells the list.
+  void TakeMade();
 
-  QHash<QPair<QString, int>, TEntry> FKept;
-  std::unique_ptr<TBatch> FBatch;
+  QCache<QPair<QString, int>, TEntry> FKept;
+
+  // Shared with the workers, under FMutex.
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::condition_variable FIdle;
+  std::deque<QString> FAsked;  // newest first
+  QSet<QString> FAskedOrBusy;
+  std::vector<TMade> FMade;
+  int FBusy = 0;
+  bool FTakePosted = false;
+  bool FStopping = false;
+  std::vector<std::thread> FThreads;
+  // Receives the posted hand-overs; deleted first, so none runs after the rest is gone.
+  std::unique_ptr<QObject> FPostBox;
 };
 
-// The squares themselves, made from the decoded image cache.
+// The squares themselves. Safe on any thread: a file read for a thumbnail is not kept
+// in the decoded-image cache, so a big deck's scans do not fill it.
 QImage ScaledIntoSquare(const QString& imgPath, int size);

@@ -17,7 +17,7 @@
 #include <QUrl>
 
 #include "appinfo.h"
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "quilloryerror.h"
 #include "screenfit.h"
 #include "unitcropeditor.h"
@@ -79,6 +79,11 @@ TForm1::~TForm1() {
   GAppAlive = false;
   qApp->removeEventFilter(this);
   if (Form1 == this) Form1 = nullptr;
+  // The card models read the project and the thumbnails, which go before the children.
+  FThumbnails.OnReady = nullptr;
+  if (LstImages) LstImages->setModel(nullptr);
+  delete FCardFilter;
+  delete FCardModel;
 }
 
 void TForm1::PlaceWindowFromSettings() {
@@ -174,7 +179,7 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     }
   }
   if (key == Qt::Key_Delete && mods == Qt::NoModifier && QApplication::focusWidget() == LstImages &&
-      !LstImages->selectedItems().isEmpty()) {
+      !LstImages->SelectedCards().isEmpty()) {
     RemoveClick();
     return true;
   }

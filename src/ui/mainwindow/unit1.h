@@ -13,6 +13,7 @@
 #include "DeckDataModel.h"
 #include "DeckDataModel_templates.h"
 #include "undohistory.h"
+#include "cardlistmodel.h"
 #include "cardthumbnails.h"
 #include "dialogs.h"
 #include "unitappsettings.h"
@@ -26,7 +27,6 @@ class QDoubleSpinBox;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
-class QListWidgetItem;
 class QMenu;
 class QPainter;
 class QProgressBar;
@@ -34,7 +34,7 @@ class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QTimer;
-class TCardListWidget;
+class TCardListView;
 class TCardSizeFields;
 class TExportProgressForm;
 class TPaintBox;
@@ -74,7 +74,10 @@ class TForm1 : public QMainWindow {
   QPushButton* BtnRemoveBack = nullptr;
   QLabel* LblCardCount = nullptr;
   QLineEdit* EdtSearch = nullptr;
-  TCardListWidget* LstImages = nullptr;
+  TCardListView* LstImages = nullptr;
+  // The cards the list shows, and the search filter over them.
+  TCardListModel* FCardModel = nullptr;
+  TCardFilterModel* FCardFilter = nullptr;
   QMenu* PopupList = nullptr;
   QAction* MnuModifyFace = nullptr;
   QAction* MnuDuplicateCard = nullptr;
@@ -158,7 +161,7 @@ class TForm1 : public QMainWindow {
   bool FListDragging = false;  // a card of the list is being dragged
 
   QImage FBackThumbBitmap;
-  // The card list's thumbnails, kept while their files are unchanged.
+  // The card list's thumbnails, made on demand and kept while their files are unchanged.
   TCardThumbnails FThumbnails;
 
   // --- Start-up and main window (unit1.cpp) ----------------------------------
@@ -179,11 +182,7 @@ class TForm1 : public QMainWindow {
   // --- Card list (unit1_cardlist.cpp) ----------------------------------------
   void AfterImageListChanged();
   void RefreshImageList();
-  void AppendImageThumbnail(int idx);
-  void SwapImageThumbnails(int idxA, int idxB);
   QImage MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge, bool showBackBadge);
-  QImage MakeCardPairThumbBitmap(const QString& frontPath, bool showCropBadge,
-                                 const QString& backPath, bool showBackBadge);
   QStringList GetSelectedFrontPaths() const;
   void ImportClick();
   void RemoveClick();
@@ -203,9 +202,6 @@ class TForm1 : public QMainWindow {
   QStringList FMissingFaces;
   void WatchMissingFaces();
   void MissingFolderChanged();
-  // True while the card list is being filled; a rebuild asked for meanwhile runs after it.
-  bool FListBusy = false;
-  bool FListRebuildPending = false;
 
   // --- Card preview and hover zoom (unit1_preview.cpp) -----------------------
   QImage BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack);
@@ -239,8 +235,8 @@ class TForm1 : public QMainWindow {
   void PbBackThumbPaint(QPainter& canvas);
   void PbBackThumbDblClick();
   // Whether a point of the list's viewport lies right of the middle column of the
-  // item's pair thumbnail (the back). False without an item.
-  bool IsBackHalfClickedAt(const QListWidgetItem* item, QPoint clickPos) const;
+  // row's pair thumbnail (the back). False without a row.
+  bool IsBackHalfClickedAt(int row, QPoint clickPos) const;
   // A right-click at a point of the list's viewport: the item there becomes the only
   // selected one, and the half clicked is remembered for the menu.
   void LstImagesContextPopup(QPoint mousePos);
@@ -414,5 +410,4 @@ QString AutosaveTimestampText(const QDateTime& when, const QLocale& locale);
 QColor HexToTColor(const QString& hex);
 // A colour as "#RRGGBB", upper-case digits.
 QString TColorToHexStr(const QColor& c);
-// The first MaxLen - 3 bytes of the UTF-8 name and "...", never cutting a character.
-QString ShortFileCaption(const QString& fileName, int maxLen);
+

@@ -2,12 +2,11 @@
 // (face half and back half of a pair thumbnail), the custom backs, and the
 // double-clicks that open the crop editor.
 #include <QAction>
-#include <QListWidgetItem>
 #include <QMenu>
 #include <QPainter>
 #include <QUrl>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "fileio.h"
 #include "paintbox.h"
 #include "unit1.h"
@@ -95,21 +94,21 @@ void TForm1::PbBackThumbDblClick() {
 
 // --- Card list: context menu ---------------------------------------------------
 
-bool TForm1::IsBackHalfClickedAt(const QListWidgetItem* item, QPoint clickPos) const {
-  if (!item) return false;
-  const QRect icon = LstImages->IconRect(item);
+bool TForm1::IsBackHalfClickedAt(int row, QPoint clickPos) const {
+  if (row < 0) return false;
+  const QRect icon = LstImages->IconRect(row);
   // Exclusive right edge, as the list reports rectangles: the middle column is the face's.
   const int left = icon.left(), right = icon.left() + icon.width();
   return clickPos.x() > left + (right - left) / 2;
 }
 
 void TForm1::LstImagesContextPopup(QPoint mousePos) {
-  QListWidgetItem* item = LstImages->itemAt(mousePos);
-  // Beside the items: the menu opens for the current card and the half clicked last.
-  if (!item) return;
+  const int row = LstImages->RowAt(mousePos);
+  // Beside the cards: the menu opens for the current card and the half clicked last.
+  if (row < 0) return;
   LstImages->clearSelection();
-  LstImages->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-  FContextIsBackClick = IsBackHalfClickedAt(item, mousePos);
+  LstImages->setCurrentRow(row);
+  FContextIsBackClick = IsBackHalfClickedAt(row, mousePos);
 }
 
 void TForm1::PopupListPopup() {
@@ -218,9 +217,9 @@ void TForm1::ImagesDblClick(QPoint clickPos) {
   const int idx = CurrentFrontIndex();
   if (idx < 0 || idx >= FProject.FrontImages.size()) return;
   // A double-click beside the thumbnails edits nothing.
-  if (!LstImages->itemAt(clickPos)) return;
+  if (LstImages->RowAt(clickPos) < 0) return;
   const QString face = FProject.FrontImages[idx];
-  const bool clickedBack = IsBackHalfClickedAt(LstImages->currentItem(), clickPos);
+  const bool clickedBack = IsBackHalfClickedAt(LstImages->currentRow(), clickPos);
   HideHoverZoom();
 
   QString imagePath = face;

@@ -4,12 +4,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <memory>
+#include <optional>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "exportchecks.h"
 #include "exportprogress.h"
 #include "fileio.h"
@@ -40,6 +41,54 @@ QString MissingFacesText(const TDeckProject& proj) {
     text += CRLF + QStringLiteral("• ") + names[i];
   if (names.size() > 8) text += CRLF + QStringLiteral("... et %1 de plus.").arg(names.size() - 8);
   return text;
+}
+}  // namespace
+
+namespace {
+// What the summary before a PDF export says of the deck's files.
+struct TSummaryChecks {
+  QString Missing;
+  QStringList LowResolution;
+  QStringList Damaged;
+};
+
+// Reads every file of a big deck: done on a worker behind the progress window, whose
+// "Annuler" drops the export. Nothing when cancelled.
+std::optional<TSummaryChecks> RunSummaryChecks(TForm1& form, const TDeckProject& proj) {
+  constexpr int STEPS = 3;
+  TExportProgressForm progress(&form, QStringLiteral("Vérification des images..."));
+  const auto showStep = [&](int done) {
+    progress.LblStatus->setText(QStringLiteral("Vérification des images : étape %1 / %2...")
+                                    .arg(std::min(done + 1, STEPS))
+                                    .arg(STEPS));
+    progress.Bar->setMaximum(STEPS);
+    progress.Bar->setValue(done);
+  };
+  showStep(0);
+  progress.show();
+  auto checks = std::make_shared<TSummaryChecks>();
+  const TExportOutcome outcome = RunExportJob(
+      progress,
+      [copy = proj, checks](const TExportProgressProc& step, const TExportOptions& options) {
+        const auto stopIfCancelled = [&] {
+          if (options.Cancel && *options.Cancel) throw QuilloryError(ExportCancelledMessage());
+        };
+        checks->Missing = MissingFacesText(copy);
+        step(1, STEPS);
+        stopIfCancelled();
+        checks->LowResolution = GetLowResolutionWarnings(copy);
+        step(2, STEPS);
+        stopIfCancelled();
+        checks->Damaged = CheckDeckImages(copy, TPngDepth::Layout).Damaged;
+        step(3, STEPS);
+      },
+      [&](int done, int) { showStep(done); });
+  if (outcome.Kind == TExportOutcome::Cancelled) return std::nullopt;
+  if (outcome.Kind == TExportOutcome::Failed) {
+    form.FDialogs.Show(EXPORT_FAILED_CAPTION, outcome.Error, TMsgIcon::Error, {TMsgButton::Ok});
+    return std::nullopt;
+  }
+  return *checks;
 }
 }  // namespace
 
@@ -84,12 +133,8 @@ std::unique_ptr<TDeckProject> TForm1::BuildSelectionExportProject(
   selection->FromJSONString(FProject.ToJSONString());
   selection->FrontImages = SelectedPaths;
   selection->DeckTotal = int(FProject.FrontImages.size());
-  for (int row = 0; row < LstImages->count(); ++row) {
-    const QListWidgetItem* item = LstImages->item(row);
-    const int number = item->data(Qt::UserRole).toInt();
-    if (item->isSelected() && number > 0 && number <= selection->DeckTotal)
-      selection->DeckNumbers << number;
-  }
+  for (const int idx : LstImages->SelectedCards())
+    if (idx >= 0 && idx < selection->DeckTotal) selection->DeckNumbers << idx + 1;
   // Paths handed in some other way than the list's selection are numbered in their order.
   if (selection->DeckNumbers.size() != SelectedPaths.size()) {
     selection->DeckNumbers.clear();
@@ -177,9 +222,11 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
     return;
   }
   // Missing faces are told here, before any file dialog.
-  const QString missing = MissingFacesText(proj);
-  const QString summary = PdfExportSummaryText(proj, GetLowResolutionWarnings(proj)) +
-                          DamagedImagesLines(CheckDeckImages(proj, TPngDepth::Layout).Damaged) + CRLF + CRLF +
+  const std::optional<TSummaryChecks> checks = RunSummaryChecks(*this, proj);
+  if (!checks) return;
+  const QString& missing = checks->Missing;
+  const QString summary = PdfExportSummaryText(proj, checks->LowResolution) +
+                          DamagedImagesLines(checks->Damaged) + CRLF + CRLF +
                           (missing.isEmpty() ? QString() : missing + CRLF + CRLF) +
                           QStringLiteral("Continuer l'export ?");
   if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,

@@ -16,7 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "cardsizefields.h"
 #include "hintlabel.h"
 #include "localdecimals.h"
@@ -178,10 +178,14 @@ void TForm1::BuildListColumn() {
   connect(EdtSearch, &QLineEdit::textChanged, this, [this] { EdtSearchChange(); });
   column->addWidget(EdtSearch);
 
-  LstImages = new TCardListWidget;
-  LstImages->setIconSize(QSize(132, 64));
+  LstImages = new TCardListView;
+  LstImages->setIconSize(QSize(TCardListModel::PAIR_WIDTH, TCardThumbnails::LIST_SIZE));
   LstImages->setGridSize(QSize(150, 100));
-  connect(LstImages, &QListWidget::itemSelectionChanged, this, [this] { ImagesSelectionChange(); });
+  FCardModel = new TCardListModel(FProject, FThumbnails, this);
+  FCardFilter = new TCardFilterModel(this);
+  LstImages->SetModels(FCardModel, FCardFilter);
+  FThumbnails.OnReady = [this] { FCardModel->ThumbnailsArrived(); };
+  LstImages->OnSelectionChanged = [this] { ImagesSelectionChange(); };
   LstImages->OnKeyUp = [this](QKeyEvent* e) { LstImagesKeyUp(e->key()); };
   LstImages->OnDragOver = [this](QDragMoveEvent* e) { return LstImagesDragOver(e->source()); };
   LstImages->OnDragDrop = [this](QDropEvent* e) {

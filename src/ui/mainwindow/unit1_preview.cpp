@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "ShapeMaskEngine.h"
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "paintbox.h"
 #include "pdfexport.h"
 #include "resample.h"
@@ -107,10 +107,7 @@ void TForm1::UpdatePreview() {
 }
 
 int TForm1::CurrentFrontIndex() const {
-  if (LstImages->currentRow() < 0) return -1;
-  const QListWidgetItem* item = LstImages->currentItem();
-  const int data = item ? item->data(Qt::UserRole).toInt() : 0;
-  return data == 0 ? -1 : data - 1;
+  return LstImages->CardAt(LstImages->currentRow());
 }
 
 void TForm1::PbPreviewPaint(QPainter& canvas) {
@@ -288,12 +285,9 @@ void TForm1::HoverTimerTick() {
   const QPoint inList = listArea->mapFromGlobal(mouse);
   if (LstImages->isVisible() && listArea->rect().contains(inList)) {
     // The half of the pair thumbnail under the mouse: the face, or the card's back.
-    if (const QListWidgetItem* item = LstImages->itemAt(inList)) {
-      const int data = item->data(Qt::UserRole).toInt();
-      if (data != 0) {
-        newIdx = data - 1;
-        newIsBack = IsBackHalfClickedAt(item, inList);
-      }
+    if (const int row = LstImages->RowAt(inList); row >= 0) {
+      newIdx = LstImages->CardAt(row);
+      newIsBack = IsBackHalfClickedAt(row, inList);
     }
   } else if (PbBackThumb->isVisible() &&
              PbBackThumb->rect().contains(PbBackThumb->mapFromGlobal(mouse)) &&

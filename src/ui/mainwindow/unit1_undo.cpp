@@ -2,10 +2,9 @@
 // records one step once it has changed the project, so every change can be undone on
 // its own and an undo never sweeps away more than the last action.
 #include <QAction>
-#include <QListWidget>
 #include <QScrollBar>
 
-#include "cardlistwidget.h"
+#include "cardlistview.h"
 #include "unit1.h"
 
 void TForm1::RecordUndoStep(const QObject* run) {
@@ -26,26 +25,24 @@ void TForm1::StartUndoHistory(bool matchesFile) {
 namespace {
 // Where the card list stands, put back after the window is rebuilt from a snapshot.
 struct TListPlace {
-  QList<int> Selected;  // card numbers (item data)
+  QList<int> Selected;  // deck indexes
   int Current = -1;
   int Scroll = 0;
 };
 
-TListPlace SaveListPlace(const QListWidget* list) {
+TListPlace SaveListPlace(const TCardListView* list) {
   TListPlace place;
-  for (int row = 0; row < list->count(); ++row)
-    if (list->item(row)->isSelected()) place.Selected << list->item(row)->data(Qt::UserRole).toInt();
+  place.Selected = list->SelectedCards();
   place.Current = list->currentRow();
   place.Scroll = list->verticalScrollBar()->value();
   return place;
 }
 
-void RestoreListPlace(QListWidget* list, const TListPlace& place) {
+void RestoreListPlace(TCardListView* list, const TListPlace& place) {
   if (place.Current >= 0 && place.Current < list->count()) list->setCurrentRow(place.Current);
-  for (int row = 0; row < list->count(); ++row) {
-    QListWidgetItem* item = list->item(row);
-    item->setSelected(place.Selected.contains(item->data(Qt::UserRole).toInt()));
-  }
+  const QSet<int> selected(place.Selected.begin(), place.Selected.end());
+  for (int row = 0; row < list->count(); ++row)
+    list->SetRowSelected(row, selected.contains(list->CardAt(row)));
   list->verticalScrollBar()->setValue(place.Scroll);
 }
 }  // namespace

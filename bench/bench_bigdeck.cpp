@@ -1,0 +1,157 @@
+// A big deck in the main window, as a user meets it: opens a project of N distinct
+// card images (750 x 1050 JPEGs), scrolls the whole card list, and types a ten-key
+// search. It reports how long opening kept the window busy, the event loop's longest
+// gap while scrolling and typing (a frozen window is a long gap), whether every key
+// reached the search field, and the process's peak memory.
+// Usage: bench_bigdeck [cards] [folder]   (defaults: 3000, /tmp/quillory-bench-bigdeck)
+// It uses only what the window had before its card list became a model, so the same
+// source measures both.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+#include "benchfixtures.h"
+#include "cardlistview.h"
+#include "systemmemory.h"
+#include "unit1.h"
+
+namespace {
+QStringList MakeDeck(const QString& folder, int cards) {
+  QDir().mkpath(folder);
+  QStringList paths;
+  for (int i = 0; i < cards; ++i) {
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("proxy_%1.jpg").arg(i, 4, 10, QChar('0')));
+    if (!QFileInfo::exists(path)) {
+      QImageWriter writer(path, "jpeg");
+      writer.setQuality(85);
+      writer.write(PhotoLike(750, 1050, unsigned(i + 1)));
+    }
+    paths << path;
+  }
+  return paths;
+}
+
+// The process's peak resident memory, in MB.
+double PeakRssMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return -1;
+}
+
+// The longest time the event loop went without running a 5 ms timer, while it lives.
+class TGapMeter {
+ public:
+  TGapMeter() {
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      FLongest = std::max(FLongest, FClock.restart());
+    });
+    FClock.start();
+    FTimer.start();
+  }
+  qint64 LongestMs() const { return FLongest; }
+
+ private:
+  QTimer FTimer;
+  QElapsedTimer FClock;
+  qint64 FLongest = 0;
+};
+
+// Runs the event loop for `ms` milliseconds.
+void Wait(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepFreedImageMemoryForReuse();  // as the programs do at start-up
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int cards = argc > 1 ? std::atoi(argv[1]) : 3000;
+  const QString folder =
+      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/quillory-bench-bigdeck");
+
+  std::printf("%d threads, %d cards in %s\n", QThread::idealThreadCount(), cards,
+              qPrintable(folder));
+  TDeckProject deck;
+  deck.FrontImages = MakeDeck(folder, cards);
+  const QString projectPath = home.filePath(QStringLiteral("deck.json"));
+  {
+    QFile file(projectPath);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(deck.ToJSONString().toUtf8());
+  }
+  std::printf("start: %.0f MB\n", PeakRssMb());
+
+  TForm1::UpdateCheckUrl = QUrl();  // the timings leave the network out
+  TForm1 form;
+  form.FDialogs.MessageBox = [](const TMessageBoxCall&) { return TMsgButton::Ok; };
+  form.resize(1200, 800);
+  form.show();
+  Wait(200);
+
+  // Opening: the call is the time the window is busy; then the list is there to use.
+  QElapsedTimer clock;
+  clock.start();
+  form.OpenProjectFile(projectPath);
+  const qint64 openMs = clock.elapsed();
+  QCoreApplication::processEvents();
+  const qint64 shownMs = clock.elapsed();
+  std::printf("open: busy %lld ms, list of %d rows painted after %lld ms\n",
+              static_cast<long long>(openMs), form.LstImages->count(),
+              static_cast<long long>(shownMs));
+
+  // Scrolling the whole list a page at a time, a little faster than a reader.
+  {
+    TGapMeter gaps;
+    QScrollBar* bar = form.LstImages->verticalScrollBar();
+    clock.restart();
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+      bar->setValue(value);
+      Wait(40);
+    }
+    Wait(500);
+    std::printf("scroll: %lld ms, longest event-loop gap %lld ms, peak memory %.0f MB\n",
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(gaps.LongestMs()),
+                PeakRssMb());
+  }
+
+  // Ten keys typed at 80 ms apart, a fast typist's pace.
+  {
+    const QString typed = QStringLiteral("proxy_0999");
+    TGapMeter gaps;
+    form.EdtSearch->setFocus();
+    clock.restart();
+    for (const QChar c : typed) {
+      QApplication::postEvent(form.EdtSearch, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, c));
+      QApplication::postEvent(form.EdtSearch,
+                              new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, c));
+      Wait(80);
+    }
+    Wait(300);
+    std::printf("search: typed \"%s\", field shows \"%s\" (%s), %d rows, longest gap %lld ms\n",
+                qPrintable(typed), qPrintable(form.EdtSearch->text()),
+                form.EdtSearch->text() == typed ? "no key lost" : "KEYS LOST",
+                form.LstImages->count(), static_cast<long long>(gaps.LongestMs()));
+  }
+  std::printf("peak memory: %.0f MB\n", PeakRssMb());
+  return 0;
+}

@@ -1,0 +1,259 @@
+#include "cardlistview.h"
+
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QUrl>
+
+#include "cardlistmodel.h"
+
+TCardListView::TCardListView(QWidget* parent) : QListView(parent) {
+  setViewMode(QListView::IconMode);
+  // Items keep their places in the grid: reordering goes through the project.
+  setMovement(QListView::Static);
+  setResizeMode(QListView::Adjust);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  // Qt hands drops to the widget under the mouse that accepts them: the viewport, or
+  // the cards dragged inside the list would land nowhere.
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+  // One line per caption, cut at its end: a long name keeps its card number and its
+  // first letters ("22. Dragon_rouge_d…"), where a wrapped caption showed "22. ...".
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
+  setUniformItemSizes(true);
+}
+
+QStringList DroppedLocalFiles(const QMimeData* mime) {
+  QStringList files;
+  if (!mime || !mime->hasUrls()) return files;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
+void TCardListView::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->source() == this || !DroppedLocalFiles(e->mimeData()).isEmpty())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void TCardListView::dragMoveEvent(QDragMoveEvent* e) {
+  if (e->source() == this) {
+    if (OnDragOver && OnDragOver(e)) {
+      e->setDropAction(Qt::MoveAction);
+      e->accept();
+      ShowDropPlace(DropPlaceAt(e->position().toPoint()));
+    } else {
+      e->ignore();
+      ShowDropPlace(std::nullopt);
+    }
+  } else if (!DroppedLocalFiles(e->mimeData()).isEmpty()) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
+void TCardListView::dragLeaveEvent(QDragLeaveEvent* e) {
+  ShowDropPlace(std::nullopt);
+  QListView::dragLeaveEvent(e);
+}
+
+void TCardListView::dropEvent(QDropEvent* e) {
+  ShowDropPlace(std::nullopt);
+  // The model is never changed by the drop itself: the window moves the card in the
+  // project and rebuilds the list.
+  if (e->source() == this) {
+    if (OnDragDrop) OnDragDrop(e);
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
+  } else if (const QStringList files = DroppedLocalFiles(e->mimeData()); !files.isEmpty()) {
+    if (OnDropFiles) OnDropFiles(files);
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
+void TCardListView::startDrag(Qt::DropActions supportedActions) {
+  if (OnDragStart) OnDragStart();
+  QListView::startDrag(supportedActions);  // returns once the card is dropped
+  if (OnDragEnd) OnDragEnd();
+}
+
+void TCardListView::keyReleaseEvent(QKeyEvent* e) {
+  QListView::keyReleaseEvent(e);
+  if (OnKeyUp) OnKeyUp(e);
+}
+
+void TCardListView::contextMenuEvent(QContextMenuEvent* e) {
+  if (OnContextPopup)
+    OnContextPopup(e);
+  else
+    QListView::contextMenuEvent(e);
+}
+
+void TCardListView::mouseDoubleClickEvent(QMouseEvent* e) {
+  QListView::mouseDoubleClickEvent(e);
+  if (OnDblClick) OnDblClick(e->position().toPoint());
+}
+
+void TCardListView::SetModels(TCardListModel* cards, TCardFilterModel* filter) {
+  FCards = cards;
+  FFilter = filter;
+  filter->setSourceModel(cards);
+  setModel(filter);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (OnSelectionChanged) OnSelectionChanged();
+  });
+}
+
+int TCardListView::count() const {
+  return model() ? model()->rowCount() : 0;
+}
+
+int TCardListView::currentRow() const {
+  return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TCardListView::setCurrentRow(int row) {
+  setCurrentRow(row, QItemSelectionModel::SelectCurrent);
+}
+
+void TCardListView::setCurrentRow(int row, QItemSelectionModel::SelectionFlags command) {
+  if (!model()) return;
+  selectionModel()->setCurrentIndex(model()->index(row, 0), command);
+}
+
+int TCardListView::CardAt(int row) const {
+  if (!model() || row < 0 || row >= count()) return -1;
+  return model()->index(row, 0).data(TCardListModel::CardNumberRole).toInt() - 1;
+}
+
+int TCardListView::RowAt(QPoint pos) const {
+  const QModelIndex index = indexAt(pos);
+  return index.isValid() ? index.row() : -1;
+}
+
+bool TCardListView::IsRowSelected(int row) const {
+  return model() && selectionModel()->isSelected(model()->index(row, 0));
+}
+
+void TCardListView::SetRowSelected(int row, bool selected) {
+  if (!model() || row < 0 || row >= count()) return;
+  selectionModel()->select(model()->index(row, 0),
+                           selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+QList<int> TCardListView::SelectedCards() const {
+  QList<int> cards;
+  for (int row = 0; row < count(); ++row)
+    if (IsRowSelected(row)) cards << CardAt(row);
+  return cards;
+}
+
+QString TCardListView::Caption(int row) const {
+  return model() ? model()->index(row, 0).data(Qt::DisplayRole).toString() : QString();
+}
+
+QRect TCardListView::ItemRect(int row) const {
+  if (!model() || row < 0 || row >= count()) return {};
+  return visualRect(model()->index(row, 0));
+}
+
+QRect TCardListView::IconRect(int row) const {
+  if (!model() || row < 0 || row >= count()) return {};
+  const QModelIndex index = model()->index(row, 0);
+  // The row laid out as the list's delegate paints it, icon above its caption.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  option.index = index;
+  option.text = index.data(Qt::DisplayRole).toString();
+  option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+  if (wordWrap()) option.features |= QStyleOptionViewItem::WrapText;
+  // Every pair thumbnail has the icon size, placeholder or not.
+  option.decorationSize = iconSize();
+  return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+}
+
+TCardListView::TDropPlace TCardListView::DropPlaceAt(QPoint pos) const {
+  if (const int row = RowAt(pos); row >= 0) return {row, true};
+  // The row nearest the point: the rows run left to right, then down.
+  int nearest = -1;
+  qint64 best = 0;
+  int lowest = -1;
+  for (int i = 0; i < count(); ++i) {
+    const QRect r = ItemRect(i);
+    lowest = std::max(lowest, r.bottom());
+    const qint64 dx = std::max({r.left() - pos.x(), 0, pos.x() - r.right()});
+    const qint64 dy = std::max({r.top() - pos.y(), 0, pos.y() - r.bottom()});
+    const qint64 distance = dx * dx + dy * dy;
+    if (nearest < 0 || distance < best) {
+      nearest = i;
+      best = distance;
+    }
+  }
+  // Below every row, or no rows at all: the end.
+  if (nearest < 0 || pos.y() > lowest) return {count(), false};
+  // Above or below the nearest row, the gap is between it and its neighbour on that
+  // side; level with it, the side of its middle decides.
+  const QRect r = ItemRect(nearest);
+  const bool before = pos.y() < r.top() || (pos.y() <= r.bottom() && pos.x() < r.center().x());
+  return {before ? nearest : nearest + 1, false};
+}
+
+QRect TCardListView::DropIndicatorRect(const TDropPlace& place) const {
+  if (place.Row < 0 || count() == 0) return {};
+  if (place.OnItem) return ItemRect(place.Row);
+  // A bar just before the row the card goes before, or just after the last one.
+  const bool after = place.Row >= count();
+  const QRect r = ItemRect(after ? count() - 1 : place.Row);
+  const int x = after ? r.right() + 3 : r.left() - 4;
+  return {x, r.top(), 3, r.height()};
+}
+
+void TCardListView::ShowDropPlace(std::optional<TDropPlace> place) {
+  const bool same = place.has_value() == FDropPlace.has_value() &&
+                    (!place || (place->Row == FDropPlace->Row && place->OnItem == FDropPlace->OnItem));
+  if (same) return;
+  FDropPlace = place;
+  viewport()->update();
+}
+
+void TCardListView::PrefetchAround() {
+  if (!FCards || count() == 0) return;
+  const QRect area = viewport()->rect();
+  int first = RowAt(area.topLeft() + QPoint(1, 1));
+  int last = RowAt(QPoint(area.right() - 1, area.bottom() - 1));
+  if (first < 0) first = 0;
+  if (last < 0) last = std::min(count() - 1, first + 64);
+  const int page = last - first + 1;
+  // Asked before the rows on screen, which are asked as they paint and so come first.
+  for (int row = std::max(0, first - page); row <= std::min(count() - 1, last + page); ++row)
+    if (row < first || row > last) FCards->Prefetch(CardAt(row));
+}
+
+void TCardListView::paintEvent(QPaintEvent* e) {
+  PrefetchAround();
+  QListView::paintEvent(e);
+  if (!FDropPlace) return;
+  const QRect mark = DropIndicatorRect(*FDropPlace);
+  if (mark.isEmpty()) return;
+  QPainter painter(viewport());
+  const QColor accent = palette().color(QPalette::Highlight);
+  if (FDropPlace->OnItem) {
+    painter.setPen(QPen(accent, 2));
+    painter.drawRect(mark.adjusted(1, 1, -1, -1));
+  } else {
+    painter.fillRect(mark, accent);
+  }
+}

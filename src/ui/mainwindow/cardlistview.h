@@ -1,0 +1,97 @@
+// The card list: a large-icon view over the cards (through the search filter), whose
+// drag and drop, key and context-menu events call the owning window's handlers. Cards
+// dragged inside the list are reordered by the window; files dragged in from a file
+// manager go to the window's file drop. Rows are the rows shown, which are deck
+// positions only while no search hides any.
+#pragma once
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <functional>
+#include <optional>
+
+class TCardListModel;
+class TCardFilterModel;
+
+class TCardListView : public QListView {
+ public:
+  explicit TCardListView(QWidget* parent = nullptr);
+
+  // Shows the cards of `cards` through `filter` (which takes `cards` as its source).
+  void SetModels(TCardListModel* cards, TCardFilterModel* filter);
+  TCardListModel* Cards() const { return FCards; }
+  TCardFilterModel* Filter() const { return FFilter; }
+
+  // --- Rows shown ------------------------------------------------------------
+  int count() const;
+  // -1 when no row is current.
+  int currentRow() const;
+  // The row becomes current and selected (with the rows already selected), as a
+  // click without modifier keys does after clearSelection; -1 clears the current row.
+  void setCurrentRow(int row);
+  void setCurrentRow(int row, QItemSelectionModel::SelectionFlags command);
+  // The deck index of a row shown, or -1.
+  int CardAt(int row) const;
+  // The row under a point of the viewport, or -1 beside the cards.
+  int RowAt(QPoint pos) const;
+  bool IsRowSelected(int row) const;
+  void SetRowSelected(int row, bool selected);
+  // The selected rows' deck indexes, in list order.
+  QList<int> SelectedCards() const;
+  QString Caption(int row) const;
+  // The row's cell and where its thumbnail is drawn, in viewport coordinates; empty
+  // without such a row.
+  QRect ItemRect(int row) const;
+  QRect IconRect(int row) const;
+
+  // Where a card dropped at a point of the viewport goes: onto a row (it takes that
+  // row's place), or before row `Row` (count(): after the last one) when it falls in a
+  // gap between rows, nearest first, or beside them.
+  struct TDropPlace {
+    int Row = -1;
+    bool OnItem = false;
+  };
+  TDropPlace DropPlaceAt(QPoint pos) const;
+  // What marks that place while a card is dragged: the row's outline, or a bar in the gap.
+  QRect DropIndicatorRect(const TDropPlace& place) const;
+
+  // The selection changed.
+  std::function<void()> OnSelectionChanged;
+  // Whether a drag over the list may drop there (only the list's own cards).
+  std::function<bool(QDragMoveEvent*)> OnDragOver;
+  // A drop of the list's own cards at a point of the list.
+  std::function<void(QDropEvent*)> OnDragDrop;
+  // Files from outside, dropped on the list.
+  std::function<void(const QStringList&)> OnDropFiles;
+  std::function<void(QKeyEvent*)> OnKeyUp;
+  std::function<void(QContextMenuEvent*)> OnContextPopup;
+  // A double-click, at a point of the viewport, once the list has handled its clicks.
+  std::function<void(QPoint)> OnDblClick;
+  // Around a drag of the list's own cards, from its start to its drop or cancel.
+  std::function<void()> OnDragStart;
+  std::function<void()> OnDragEnd;
+
+ protected:
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  TCardListModel* FCards = nullptr;
+  TCardFilterModel* FFilter = nullptr;
+  // The drop place shown while one of the list's own cards is dragged over it.
+  std::optional<TDropPlace> FDropPlace;
+  void ShowDropPlace(std::optional<TDropPlace> place);
+  // Asks for the thumbnails of the rows a page above and below those on screen.
+  void PrefetchAround();
+};
+
+// The local files of a drag, in drop order.
+QStringList DroppedLocalFiles(const QMimeData* mime);
