@@ -85,6 +85,7 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
 TForm1& FormTest::FormWithDeck(const QStringList& faces) {
   TForm1& form = Form();
   form.FProject.FrontImages = faces;
+  form.StartUndoHistory();
   form.RefreshAllUIFromProject();
   return form;
 }

@@ -304,7 +304,8 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
     EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
     EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck);
     EXPECT_EQ(form.LstImages->count(), c.deck.size());
-    EXPECT_TRUE(form.FProject.IsDirty);
+    // Changed when cards came in; refusing every duplicate leaves the deck as it was.
+    EXPECT_EQ(form.FProject.IsDirty, c.deck.size() != 2);
   }
 
   // A.PNG is another file than a.png: it is imported without a question.

@@ -485,6 +485,7 @@ TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
   form.FProject.Spacing = 1.04;
   form.FProject.PaperWidthMM = 420;
   form.FProject.PaperHeightMM = 297;
+  form.StartUndoHistory();  // as the project opens
   form.RefreshAllUIFromProject();
   const QString before = form.FProject.ToJSONString();
   TModalScript script([&](QWidget* dialog) {

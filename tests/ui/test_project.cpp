@@ -267,7 +267,7 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   TForm1& form = Form();
   for (int i = 1; i <= 31; ++i) {
     form.FProject.FrontImages << QString("/cards/%1.png").arg(i);
-    form.RecordUndoStep();
+    form.ProjectChanged();
   }
   EXPECT_EQ(form.FUndo.UndoCount(), 30);
   for (int i = 0; i < 30; ++i) QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
@@ -279,7 +279,7 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   EXPECT_EQ(form.FProject.FrontImages.size(), 2);
   // A new recorded change empties the redo history.
   form.FProject.FrontImages << QString("/cards/new.png");
-  form.RecordUndoStep();
+  form.ProjectChanged();
   EXPECT_FALSE(form.FUndo.CanRedo());
   EXPECT_FALSE(form.MnuRedo->isEnabled());
 }
@@ -291,11 +291,11 @@ TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacks) {
   form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.1, 0.9, 0.9));
   form.FProject.BackImagesPerCard.SetValue(a, back);
   const TDeckProject withCards = form.FProject;
-  form.RecordUndoStep();
+  form.ProjectChanged();
   form.FProject.FrontImages.clear();
   form.FProject.CropBoxesFront.Clear();
   form.FProject.BackImagesPerCard.Clear();
-  form.RecordUndoStep();
+  form.ProjectChanged();
 
   form.MnuUndoClick();
   EXPECT_EQ(form.FProject.FrontImages, withCards.FrontImages);
@@ -315,10 +315,9 @@ TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
   for (const char* how : {"open", "recent", "new"}) {
     SCOPED_TRACE(how);
     form.FProject.FrontImages << Image("a1.png", Qt::red, 400, 560);
-    form.RecordUndoStep();
+    form.ProjectChanged();
     form.FProject.FrontImages << Image("a2.png", Qt::red, 400, 560);
-    form.FProject.IsDirty = true;
-    form.RecordUndoStep();
+    form.ProjectChanged();
     ASSERT_TRUE(form.MnuUndo->isEnabled());
     FAnswers = {TMsgButton::No};  // the earlier project's changes are not kept
     if (QString(how) == "open") {
@@ -348,8 +347,7 @@ TEST_F(ProjectTest, UndoPastTheSaveMarksTheProjectChanged) {
   TForm1& form = Form();
   Open(SavedDeck("deck.json", 1));
   form.FProject.FrontImages << Image("more.png", Qt::red, 400, 560);
-  form.FProject.IsDirty = true;
-  form.RecordUndoStep();
+  form.ProjectChanged();
   FAnswers = {TMsgButton::Ok};
   form.SaveProjectClick();
   ASSERT_FALSE(form.windowTitle().endsWith(" *"));

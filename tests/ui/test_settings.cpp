@@ -347,6 +347,7 @@ TEST_F(FormTest, PaperListShowsTheNearestKnownFormatEitherWayRound) {
   // sheet the way round it was.
   form.FProject.PaperWidthMM = 209.8;
   form.FProject.PaperHeightMM = 297.2;
+  form.StartUndoHistory();  // as a project holding that paper opens
   form.SyncSettingsUI();
   ChoosePaper(form, 0);  // the user picks the A4 already shown
   EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);

@@ -316,9 +316,10 @@ class TForm1 : public QMainWindow {
 
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
   TUndoHistory FUndo;
-  // Called after an action changed the project: one undo step, none when nothing
-  // changed. Steps from the same `run` box follow one another into a single step.
-  void RecordUndoStep(const QObject* run = nullptr);
+  // Every change of the project goes through here once it is made: one undo step (none
+  // when nothing changed; steps from the same `run` box become a single step), the
+  // changed flag as the undo history sees it, and the title.
+  void ProjectChanged(const QObject* run = nullptr);
   // The box's run is over (editing finished, focus left): its next step is a new one.
   void EndUndoRun(const QObject* run = nullptr);
   // A new, opened or recovered project starts a history of its own: nothing to undo or

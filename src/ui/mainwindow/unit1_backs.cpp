@@ -45,8 +45,7 @@ void TForm1::ImportBackClick() {
   FProject.BackImagePath = file;
   // A new back, even the same file again, starts uncropped.
   FProject.CropBoxBack = DefaultCropBox();
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RefreshBackThumb();
   RefreshImageList();
   RememberImportDir(*this, file);
@@ -56,8 +55,7 @@ void TForm1::RemoveBackClick() {
   if (FProject.BackImagePath.isEmpty()) return;
   FProject.BackImagePath.clear();
   FProject.CropBoxBack = DefaultCropBox();
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RefreshBackThumb();
   RefreshImageList();
 }
@@ -85,7 +83,7 @@ void TForm1::PbBackThumbDblClick() {
   if (FProject.BackImagePath.isEmpty() || !RunCropEditor) return;
   HideHoverZoom();
   if (RunCropEditor(FProject.BackImagePath, true, {})) {
-    RecordUndoStep();
+    ProjectChanged();
     RefreshBackThumb();
     // The preview shows the shared back of most cards: it follows at once.
     UpdatePreview();
@@ -162,8 +160,7 @@ void TForm1::MnuModifyFaceClick() {
       FProject.BackImagesPerCard.Remove(oldPath);
     }
   }
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RememberImportDir(*this, file);
   RefreshImageList();
 }
@@ -182,8 +179,7 @@ void TForm1::MnuAssignCustomBackClick() {
   if (file.isEmpty()) return;
   // Keyed by the face image: every card showing it gets this back.
   FProject.BackImagesPerCard.SetValue(face, file);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RememberImportDir(*this, file);
   RefreshImageList();
 }
@@ -193,8 +189,7 @@ void TForm1::MnuClearCustomBackClick() {
   if (face.isEmpty() || !FProject.BackImagesPerCard.Has(face)) return;
   // The back image's crop box stays: the image may come back, or serve another card.
   FProject.BackImagesPerCard.Remove(face);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RefreshImageList();
 }
 
@@ -240,7 +235,7 @@ void TForm1::ImagesDblClick(QPoint clickPos) {
   if (!RunCropEditor) return;
 
   if (RunCropEditor(imagePath, clickedBack, selected)) {
-    RecordUndoStep();
+    ProjectChanged();
     RefreshImageList();
     // The back of this card may be the shared one, whose thumbnail shows the crop badge.
     RefreshBackThumb();

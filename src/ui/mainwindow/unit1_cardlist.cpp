@@ -159,8 +159,7 @@ void TForm1::ImportClick() {
 
   const int oldCount = int(FProject.FrontImages.size());
   AppendPaths(FProject.FrontImages, files, importDuplicates);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   AppendNewItems(*this, oldCount);
   SaveLastImportDir(FSettings, files.first());
 }
@@ -193,8 +192,7 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
 
   const int oldCount = int(FProject.FrontImages.size());
   AppendPaths(FProject.FrontImages, images, importDuplicates);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   AppendNewItems(*this, oldCount);
   SaveLastImportDir(FSettings, images.first());
 }
@@ -215,8 +213,7 @@ void TForm1::RemoveClick() {
   const QSet<QString> left(kept.begin(), kept.end());
   for (const QString& path : std::as_const(removed))
     if (!left.contains(path)) FProject.CropBoxesFront.Remove(path);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RefreshImageList();
 }
 
@@ -225,8 +222,7 @@ void TForm1::DuplicateClick() {
   if (idx < 0 || idx >= FProject.FrontImages.size()) return;
   // Crop box and custom back are keyed by path, so the copy shares them.
   FProject.FrontImages.insert(idx + 1, FProject.FrontImages[idx]);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RefreshImageList();
   LstImages->clearSelection();
   LstImages->setCurrentRow(RowOfCard(*this, idx + 1));
@@ -242,8 +238,7 @@ void MoveCurrentCard(TForm1& form, int step) {
   const int count = int(form.FProject.FrontImages.size());
   if (idx < 0 || idx >= count || other < 0 || other >= count) return;
   form.FProject.FrontImages.swapItemsAt(idx, other);
-  form.FProject.IsDirty = true;
-  form.RecordUndoStep();
+  form.ProjectChanged();
   form.FCardModel->CardsChanged({idx, other});
   form.AfterImageListChanged();
   form.LstImages->setCurrentRow(other);
@@ -289,8 +284,7 @@ void TForm1::LstImagesDragDrop(QObject* source, QPoint pos) {
   const int toIdx = place.OnItem ? place.Row : place.Row > fromIdx ? place.Row - 1 : place.Row;
   if (toIdx == fromIdx || toIdx < 0 || toIdx >= count) return;
   FProject.FrontImages.move(fromIdx, toIdx);
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   RefreshImageList();
   LstImages->setCurrentRow(toIdx);
 }

@@ -20,7 +20,7 @@ void TForm1::OpenPdfPreviewClick() {
   };
   preview.exec();
   // Whatever was changed in the preview is one step.
-  RecordUndoStep();
+  ProjectChanged();
 
   // The preview wrote margins, paper and flip mode straight into the project: the card
   // preview and the title show it, and the settings column's own lists follow without

@@ -148,8 +148,7 @@ void TForm1::CmbTemplateChange() {
   FProject.CardWidth = tpl->WidthMM;
   FProject.CardHeight = tpl->HeightMM;
   FProject.CornerRadius = tpl->CornerRadiusMM;
-  FProject.IsDirty = true;
-  RecordUndoStep();
+  ProjectChanged();
   SyncSettingsUI();
   UpdatePreview();
 }
@@ -179,8 +178,7 @@ void TForm1::CmbPaperFormatChange() {
   if (paper) {
     FProject.PaperWidthMM = paper->width();
     FProject.PaperHeightMM = paper->height();
-    FProject.IsDirty = true;
-    RecordUndoStep();
+    ProjectChanged();
     UpdatePreview();
   }
   // A cancelled custom size goes back to the paper in use; a custom one shows its size.
@@ -190,8 +188,7 @@ void TForm1::CmbPaperFormatChange() {
 void TForm1::CkLandscapeChange() {
   if (FUpdatingUI) return;
   if (TurnPaper(FProject, CkLandscape->isChecked())) {
-    FProject.IsDirty = true;
-    RecordUndoStep();
+    ProjectChanged();
     UpdatePreview();
   }
   ShowPaperSettings();
@@ -228,8 +225,7 @@ void TForm1::BindSettings() {
 
 void TForm1::SettingWritten(const QObject* run, const std::function<void()>& after,
                             bool redraw) {
-  FProject.IsDirty = true;
-  RecordUndoStep(run);
+  ProjectChanged(run);
   if (after) after();
   if (redraw) UpdatePreview();
 }

@@ -7,9 +7,14 @@
 #include "cardlistview.h"
 #include "unit1.h"
 
-void TForm1::RecordUndoStep(const QObject* run) {
-  FUndo.Record(FProject.ToJSONString(), run);
+void TForm1::ProjectChanged(const QObject* run) {
+  const QString state = FProject.ToJSONString();
+  FUndo.Record(state, run);
+  // Changed exactly when the project differs from what was last saved or opened: a
+  // change undone by hand, or set back to its old value, leaves nothing to save.
+  FProject.IsDirty = FUndo.IsChanged(state);
   RefreshUndoRedoEnabled();
+  UpdateWindowTitle();
 }
 
 void TForm1::EndUndoRun(const QObject* run) {
