@@ -124,11 +124,17 @@ void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWi
 
 QImage ThumbnailOf(TForm1& form, int row) {
   const QModelIndex index = form.LstImages->model()->index(row, 0);
-  // Asking for the pair asks for its squares; they are made off this thread.
-  index.data(TCardListModel::PairImageRole);
+  // As painting the row does: its squares are asked for and made off this thread.
+  form.FCardModel->EnsurePair(form.LstImages->CardAt(row));
   form.FThumbnails.WaitUntilIdle();
   return index.data(TCardListModel::PairImageRole).value<QImage>().convertToFormat(
       QImage::Format_RGB32);
+}
+
+void ShowThumbnails(TForm1& form) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  form.FThumbnails.WaitUntilIdle();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 void SaveScreenshot(QWidget& widget, const QString& name) {

@@ -79,6 +79,8 @@ void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWi
 
 // The card list's thumbnail of a row, the face and the back beside it, once made.
 QImage ThumbnailOf(TForm1& form, int row);
+// Lets the list paint, waits for the thumbnails it asked for, and lets it paint them.
+void ShowThumbnails(TForm1& form);
 
 // Saves a picture of the widget under the build folder's screenshots/ for a person to look at.
 void SaveScreenshot(QWidget& widget, const QString& name);

@@ -178,7 +178,7 @@ TEST_F(BacksTest, IconRectangleIsThePairThumbnailAsDrawn) {
   form.FProject.BackImagePath = Image("back.png", BLUE, 30, 42);
   form.RefreshImageList();
   form.LstImages->clearSelection();
-  ProcessEvents();
+  ShowThumbnails(form);
   const QImage shot = form.LstImages->viewport()->grab().toImage();
   for (int row = 0; row < 2; ++row) {
     const QRect icon = form.LstImages->IconRect(row);

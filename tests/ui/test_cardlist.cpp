@@ -675,7 +675,7 @@ TEST_F(CardListTest, ScreenshotOfTwentyCards) {
   form.FProject.BackImagesPerCard.SetValue(files[1], files[2]);
   FormWithDeck(files);
   form.LstImages->setCurrentRow(1);
-  FormTest::ProcessEvents();
+  ShowThumbnails(form);
   SaveScreenshot(form, "cardlist_twenty_cards");
   EXPECT_EQ(form.LblCardCount->text(), "20 cartes importées");
   // Every caption fits its grid cell: nothing is elided.

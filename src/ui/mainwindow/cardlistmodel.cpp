@@ -92,16 +92,23 @@ QString TCardListModel::Caption(int index, const QString& path) {
 
 TCardListModel::TCardListModel(const TDeckProject& project, TCardThumbnails& thumbnails,
                                QObject* parent)
-    : QAbstractListModel(parent),
-      FProject(project),
-      FThumbnails(thumbnails),
-      FPlaceholder(PAIR_WIDTH, SQUARE, QImage::Format_RGB32) {
+    : QAbstractListModel(parent), FProject(project), FThumbnails(thumbnails) {
   FPairs.setMaxCost(PAIR_BUDGET_BYTES);
-  FPlaceholder.fill(Qt::white);
-  QPainter painter(&FPlaceholder);
-  painter.fillRect(QRect(0, 0, SQUARE, SQUARE), PLACEHOLDER_GREY);
-  painter.fillRect(QRect(PAIR_BACK_LEFT, 0, PAIR_WIDTH - PAIR_BACK_LEFT, SQUARE), PLACEHOLDER_GREY);
+  QImage placeholder(PAIR_WIDTH, SQUARE, QImage::Format_RGB32);
+  placeholder.fill(Qt::white);
+  {
+    QPainter painter(&placeholder);
+    painter.fillRect(QRect(0, 0, SQUARE, SQUARE), PLACEHOLDER_GREY);
+    painter.fillRect(QRect(PAIR_BACK_LEFT, 0, PAIR_WIDTH - PAIR_BACK_LEFT, SQUARE),
+                     PLACEHOLDER_GREY);
+  }
+  FPlaceholder = QPixmap::fromImage(placeholder);
   FRows = int(project.FrontImages.size());
+}
+
+bool TCardListModel::IsCard(int card) const {
+  // The project may be ahead of the rows for a moment, between a change and its reset.
+  return card >= 0 && card < FRows && card < FProject.FrontImages.size();
 }
 
 int TCardListModel::rowCount(const QModelIndex& parent) const {
@@ -115,29 +122,30 @@ Qt::ItemFlags TCardListModel::flags(const QModelIndex& index) const {
 
 QVariant TCardListModel::data(const QModelIndex& index, int role) const {
   const int card = index.row();
-  // The project may be ahead of the rows for a moment, between a change and its reset.
-  if (!index.isValid() || card >= FRows || card >= FProject.FrontImages.size()) return {};
+  if (!index.isValid() || !IsCard(card)) return {};
   const QString& path = FProject.FrontImages[card];
   switch (role) {
     case Qt::DisplayRole:
-      return Caption(card, path);
     case Qt::AccessibleTextRole:
       return Caption(card, path);
     case CardNumberRole:
       return card + 1;
     case SearchNameRole:
       return AsciiLower(QFileInfo(path).fileName());
-    case Qt::DecorationRole:
-      return QPixmap::fromImage(Pair(card).value_or(FPlaceholder));
-    case PairImageRole:
-      return Pair(card).value_or(FPlaceholder);
+    case Qt::DecorationRole: {
+      const QPixmap* made = FPairs.object(card);
+      return made ? *made : FPlaceholder;
+    }
+    case PairImageRole: {
+      const QPixmap* made = FPairs.object(card);
+      return (made ? *made : FPlaceholder).toImage();
+    }
     default:
       return {};
   }
 }
 
-std::optional<QImage> TCardListModel::Pair(int card) const {
-  if (const QImage* made = FPairs.object(card)) return *made;
+bool TCardListModel::MakePair(int card) {
   const QString& face = FProject.FrontImages[card];
   const QString back = FProject.EffectiveBackPathForCard(face);
   const bool backShown = !back.isEmpty() && FileExists(back);
@@ -145,12 +153,12 @@ std::optional<QImage> TCardListModel::Pair(int card) const {
   const std::optional<QImage> faceSquare = FThumbnails.ListSquareSoon(face);
   const std::optional<QImage> backSquare =
       backShown ? FThumbnails.ListSquareSoon(back) : std::optional<QImage>(QImage());
-  if (!faceSquare || !backSquare) return std::nullopt;
+  if (!faceSquare || !backSquare) return false;
 
-  auto* pair = new QImage(PAIR_WIDTH, SQUARE, QImage::Format_RGB32);
-  pair->fill(Qt::white);
+  QImage pair(PAIR_WIDTH, SQUARE, QImage::Format_RGB32);
+  pair.fill(Qt::white);
   {
-    QPainter painter(pair);
+    QPainter painter(&pair);
     painter.drawImage(0, 0, Badged(*faceSquare, FProject.CropBoxesFront.Has(face), false));
     if (!face.isEmpty() && !FileExists(face)) DrawMissingBadge(painter);
     const QRect backRect(PAIR_BACK_LEFT, 0, PAIR_WIDTH - PAIR_BACK_LEFT, SQUARE);
@@ -160,31 +168,38 @@ std::optional<QImage> TCardListModel::Pair(int card) const {
     else
       painter.fillRect(backRect, NO_BACK_GREY);
   }
-  const QImage result = *pair;
-  FPairs.insert(card, pair, int(pair->sizeInBytes()));
-  return result;
+  FPairs.insert(card, new QPixmap(QPixmap::fromImage(pair)), int(pair.sizeInBytes()));
+  return true;
 }
 
-bool TCardListModel::PairReady(int card) const {
-  return card >= 0 && card < FRows && card < FProject.FrontImages.size() && Pair(card).has_value();
+void TCardListModel::EnsurePair(int card) {
+  if (!IsCard(card) || FPairs.contains(card)) return;
+  if (!MakePair(card)) FWaiting.insert(card);
+}
+
+void TCardListModel::ThumbnailsArrived() {
+  const QSet<int> waiting = std::exchange(FWaiting, {});
+  for (const int card : waiting) {
+    if (!IsCard(card)) continue;
+    if (MakePair(card))
+      emit dataChanged(index(card), index(card), {Qt::DecorationRole, PairImageRole});
+    else
+      FWaiting.insert(card);
+  }
 }
 
 void TCardListModel::Prefetch(int card) const {
-  if (card < 0 || card >= FRows || card >= FProject.FrontImages.size() || FPairs.contains(card))
-    return;
+  if (!IsCard(card) || FPairs.contains(card)) return;
   const QString& face = FProject.FrontImages[card];
   FThumbnails.ListSquareSoon(face);
   const QString back = FProject.EffectiveBackPathForCard(face);
   if (!back.isEmpty()) FThumbnails.ListSquareSoon(back);
 }
 
-void TCardListModel::ThumbnailsArrived() {
-  if (FRows > 0) emit dataChanged(index(0), index(FRows - 1), {Qt::DecorationRole, PairImageRole});
-}
-
 void TCardListModel::Reset() {
   beginResetModel();
   FPairs.clear();
+  FWaiting.clear();
   FRows = int(FProject.FrontImages.size());
   endResetModel();
 }

@@ -1,13 +1,17 @@
 // The card list's model: one row per card of the project, in deck order, with its
 // caption, its card number and its pair thumbnail (the face, then the back printed
-// behind it, with their badges). Thumbnails come from TCardThumbnails on demand, for
-// the rows the list paints or is about to; a row shows a placeholder meanwhile. The
-// filter model beside it keeps the rows whose file name holds the search text.
+// behind it, with their badges). Thumbnails come from TCardThumbnails on demand: the
+// list asks for the rows it is about to paint, and a row shows a placeholder until its
+// squares are made. Reading a row never starts work, so laying out thousands of rows
+// costs nothing. The filter model beside it keeps the rows whose file name holds the
+// search text.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QCache>
 #include <QImage>
+#include <QPixmap>
+#include <QSet>
 #include <QSortFilterProxyModel>
 
 #include "DeckDataModel.h"
@@ -41,26 +45,32 @@ class TCardListModel : public QAbstractListModel {
   void CardsAppended(int oldCount);
   // These cards changed in place (an exchange of two cards).
   void CardsChanged(const QList<int>& cards);
-  // Asks for the squares of a card about to be shown, without waiting for them.
+  // Asks for the squares of a card that may be shown soon, without waiting for them.
   void Prefetch(int card) const;
-  // Squares asked for were made: the rows waiting for them are painted again.
+  // The card is about to be painted: its pair is made now if its squares are, or they
+  // are asked for first and the row is painted again once they arrive.
+  void EnsurePair(int card);
+  // Squares asked for were made: the rows waiting for them are made and painted again.
   void ThumbnailsArrived();
   // Whether the card's pair thumbnail is made (not a placeholder).
-  bool PairReady(int card) const;
+  bool PairReady(int card) const { return FPairs.contains(card); }
 
   // The caption under a card: its number and the start of its file name.
   static QString Caption(int index, const QString& path);
 
  private:
-  // The pair thumbnail, or nothing while a square is still being made.
-  std::optional<QImage> Pair(int card) const;
+  // Makes and keeps the card's pair thumbnail; false while a square is being made.
+  bool MakePair(int card);
+  bool IsCard(int card) const;
 
   const TDeckProject& FProject;
   TCardThumbnails& FThumbnails;
   int FRows = 0;
   // Made pairs, by card index; emptied whenever the cards change.
-  mutable QCache<int, QImage> FPairs;
-  QImage FPlaceholder;
+  QCache<int, QPixmap> FPairs;
+  // Cards painted as placeholders, whose squares were asked for.
+  QSet<int> FWaiting;
+  QPixmap FPlaceholder;
 };
 
 // The rows whose file name holds the search text (spaces around it ignored, letters A to

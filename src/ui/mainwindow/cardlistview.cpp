@@ -229,17 +229,29 @@ void TCardListView::ShowDropPlace(std::optional<TDropPlace> place) {
   viewport()->update();
 }
 
+int TCardListView::EdgeRow(bool fromTop) const {
+  // Points a quarter of a cell apart: one of them falls on every cell in view.
+  const QRect area = viewport()->rect();
+  const int stepX = std::max(8, gridSize().width() / 4);
+  const int stepY = std::max(8, gridSize().height() / 4);
+  for (int dy = 0; dy < area.height(); dy += stepY)
+    for (int dx = 0; dx < area.width(); dx += stepX) {
+      const QPoint at = fromTop ? QPoint(area.left() + dx, area.top() + dy)
+                                : QPoint(area.right() - dx, area.bottom() - dy);
+      if (const int row = RowAt(at); row >= 0) return row;
+    }
+  return -1;
+}
+
 void TCardListView::PrefetchAround() {
   if (!FCards || count() == 0) return;
-  const QRect area = viewport()->rect();
-  int first = RowAt(area.topLeft() + QPoint(1, 1));
-  int last = RowAt(QPoint(area.right() - 1, area.bottom() - 1));
-  if (first < 0) first = 0;
-  if (last < 0) last = std::min(count() - 1, first + 64);
+  const int first = EdgeRow(true), last = EdgeRow(false);
+  if (first < 0 || last < first) return;
   const int page = last - first + 1;
-  // Asked before the rows on screen, which are asked as they paint and so come first.
+  // The rows around first, then those on screen: the newest asked are made first.
   for (int row = std::max(0, first - page); row <= std::min(count() - 1, last + page); ++row)
     if (row < first || row > last) FCards->Prefetch(CardAt(row));
+  for (int row = first; row <= last; ++row) FCards->EnsurePair(CardAt(row));
 }
 
 void TCardListView::paintEvent(QPaintEvent* e) {

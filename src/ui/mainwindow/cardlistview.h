@@ -89,8 +89,12 @@ class TCardListView : public QListView {
   // The drop place shown while one of the list's own cards is dragged over it.
   std::optional<TDropPlace> FDropPlace;
   void ShowDropPlace(std::optional<TDropPlace> place);
-  // Asks for the thumbnails of the rows a page above and below those on screen.
+  // Makes or asks for the thumbnails of the rows on screen, and asks for those a page
+  // above and below.
   void PrefetchAround();
+  // The first row in view, scanning from the viewport's top-left corner, or the last,
+  // scanning back from its bottom-right corner; -1 when no row is in view.
+  int EdgeRow(bool fromTop) const;
 };
 
 // The local files of a drag, in drop order.
