@@ -7,8 +7,11 @@
 #include "pdfexport_layout.h"
 
 TMarkSizes EffectiveMarkSizes(const TDeckProject& p) {
-  TMarkSizes s{p.RegistrationInsetMM, p.RegistrationArmMM, p.RegistrationLineMM,
-               p.RegistrationSquareMM};
+  // Within their ranges whoever set them: a file's values are clamped on read already.
+  TMarkSizes s{std::clamp(p.RegistrationInsetMM, MARK_INSET_MIN_MM, MARK_INSET_MAX_MM),
+               std::clamp(p.RegistrationArmMM, MARK_ARM_MIN_MM, MARK_ARM_MAX_MM),
+               std::clamp(p.RegistrationLineMM, MARK_LINE_MIN_MM, MARK_LINE_MAX_MM),
+               std::clamp(p.RegistrationSquareMM, MARK_SQUARE_MIN_MM, MARK_SQUARE_MAX_MM)};
   if (const TMarkSetInfo* info = MarkSetInfo(p.RegistrationMarks); info && info->Fixed) {
     s.InsetMM = info->FixedInsetMM;
     s.ArmMM = info->FixedArmMM;

@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <cmath>
 
+#include "cardbleed.h"
 #include "cutfiles.h"
 #include "cuttestsheet.h"
 #include "deckfixture.h"
@@ -168,10 +169,11 @@ std::vector<QRectF> PdfInk(const QByteArray& pdf, int page, double paperH) {
   return ink;
 }
 
-// Whether a card in `cell` with its 4 mm crop marks would touch a zone.
-bool CardTouches(const TPlacedCell& c, bool cropMarks, const std::vector<QRectF>& zones) {
+// Whether a card in `cell` with its bleed band and its 4 mm crop marks would touch a zone.
+bool CardTouches(const TPlacedCell& c, QSizeF bleed, bool cropMarks,
+                 const std::vector<QRectF>& zones) {
   const QRectF card(c.Left, c.Top, c.Width, c.Height);
-  std::vector<QRectF> ink = {card};
+  std::vector<QRectF> ink = {card.adjusted(-bleed.width(), -bleed.height(), bleed.width(), bleed.height())};
   if (cropMarks) {
     ink.push_back(card.adjusted(-4, 0, 4, 0).adjusted(0, -0.05, 0, -c.Height + 0.05));  // top
     ink.push_back(card.adjusted(-4, c.Height - 0.05, 4, 0.05));                        // bottom
@@ -230,6 +232,8 @@ TEST_F(RegistrationMarksTest, EachMarkAtItsPlaceAndThePaperAroundItClear) {
         p.RegistrationArmMM = 18;
         p.RegistrationLineMM = 0.7;
         p.RegistrationSquareMM = 6;
+        // Letter gets a bleed band, which the marks keep clear of too.
+        p.BleedMM = paper.W > paper.H ? 1 : 0;
         const std::string what = std::string(paper.Name) + " " +
                                  MarkSetToStr(set).toStdString() + " " +
                                  MarkSideToStr(side).toStdString();
@@ -260,10 +264,11 @@ TEST_F(RegistrationMarksTest, EachMarkAtItsPlaceAndThePaperAroundItClear) {
         TDeckProject plain = p;
         plain.RegistrationMarks = TMarkSet::None;
         const TSheetGeometry before = SheetGeometry(plain, 1), after = SheetGeometry(p, 1);
+        const QSizeF bleed = PdfBleedReach(p, {p.CardWidth, p.CardHeight});
         std::vector<TPlacedCell> expected;
         for (int i = 0; i < before.PerSheet(); ++i)
-          if (!(onFronts && CardTouches(before.Front(i), true, Zones(fronts))) &&
-              !(onBacks && CardTouches(before.Back(i), true, Zones(backs))))
+          if (!(onFronts && CardTouches(before.Front(i), bleed, true, Zones(fronts))) &&
+              !(onBacks && CardTouches(before.Back(i), bleed, true, Zones(backs))))
             expected.push_back(before.Front(i));
         ASSERT_EQ(after.PerSheet(), int(expected.size())) << what;
         for (int i = 0; i < after.PerSheet(); ++i)
