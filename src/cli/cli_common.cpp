@@ -157,5 +157,6 @@ void PaperOption(const TCliArgs& args, double& width, double& height) {
             .arg(paper));
   }
   // Landscape: the longer side across.
-  if (args.Flags.contains(QStringLiteral("--landscape")) && width < height) std::swap(width, height);
+  if (args.Flags.contains(QStringLiteral("--landscape")) && width < height)
+    std::swap(width, height);
 }

@@ -10,8 +10,7 @@ int RunCutTestCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(QStringLiteral("cut-test"), args,
                                        {QStringLiteral("--marks"), QStringLiteral("--paper")},
                                        {QStringLiteral("--landscape")});
-  if (parsed.Positional.size() != 1)
-    throw TCliUsageError(CommandUsage(QStringLiteral("cut-test")));
+  if (parsed.Positional.size() != 1) throw TCliUsageError(CommandUsage(QStringLiteral("cut-test")));
   TDeckProject page;
   page.RegistrationMarks = TMarkSet::ThreePoint;
   ApplyMarksOption(parsed, page);

@@ -55,10 +55,9 @@ std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   // clockwise by a quarter, the card at the origin spans x from -height to 0; by a half,
   // both axes run negative; by three quarters, y from -width to 0.
   const TCutOutline upright = CardCutOutline(p, 0, 0);
-  const TCutOutline turned[4] = {
-      upright, MappedOutline(upright, QTransform(0, 1, -1, 0, 0, 0)),
-      MappedOutline(upright, QTransform(-1, 0, 0, -1, 0, 0)),
-      MappedOutline(upright, QTransform(0, -1, 1, 0, 0, 0))};
+  const TCutOutline turned[4] = {upright, MappedOutline(upright, QTransform(0, 1, -1, 0, 0, 0)),
+                                 MappedOutline(upright, QTransform(-1, 0, 0, -1, 0, 0)),
+                                 MappedOutline(upright, QTransform(0, -1, 1, 0, 0, 0))};
   const auto moved = [&](const TCutOutline& atOrigin, double dx, double dy) {
     TCutOutline o = atOrigin;
     o.Start += QPointF(dx, dy);
@@ -67,10 +66,14 @@ std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   };
   const auto placed = [&](const TPlacedCell& cell) {
     switch (cell.Rotation) {
-      case 90: return moved(turned[1], cell.Left + cell.Width, cell.Top);
-      case 180: return moved(turned[2], cell.Left + cell.Width, cell.Top + cell.Height);
-      case 270: return moved(turned[3], cell.Left, cell.Top + cell.Height);
-      default: return moved(upright, cell.Left, cell.Top);
+      case 90:
+        return moved(turned[1], cell.Left + cell.Width, cell.Top);
+      case 180:
+        return moved(turned[2], cell.Left + cell.Width, cell.Top + cell.Height);
+      case 270:
+        return moved(turned[3], cell.Left, cell.Top + cell.Height);
+      default:
+        return moved(upright, cell.Left, cell.Top);
     }
   };
   const bool backs = CutFromBacks(p);
@@ -122,7 +125,8 @@ QByteArray CutPageSvg(double widthMM, double heightMM, const std::vector<TCutOut
     svg += "<g id=\"reperes\" fill=\"#000000\" stroke=\"none\">\n";
     for (const QPolygonF& mark : marks) {
       QByteArray d;
-      for (const QPointF& pt : mark) d += (d.isEmpty() ? "M " : " L ") + Num(pt.x()) + " " + Num(pt.y());
+      for (const QPointF& pt : mark)
+        d += (d.isEmpty() ? "M " : " L ") + Num(pt.x()) + " " + Num(pt.y());
       svg += "<path d=\"" + d + " Z\"/>\n";
     }
     svg += "</g>\n";

@@ -101,9 +101,7 @@ TArrangement ChooseArrangement(const TDeckProject& p) {
   if (p.PrintMode == TPrintMode::Fold) return ChooseFold(p).Cards;
   return ArrangementIn(p, p.PaperWidthMM - 2 * p.MarginX, p.PaperHeightMM - 2 * p.MarginY);
 }
-}  // namespace
 
-namespace {
 // Whether the marks may take places: a sheet too full to lay out is refused by the
 // export's limits before its places are listed.
 bool MarksTakePlaces(const TDeckProject& p, const TArrangement& a) {
@@ -148,13 +146,12 @@ std::vector<QPolygonF> Scaled(std::vector<QPolygonF> marks, double unitsPerMM) {
   return marks;
 }
 
-std::vector<QRectF> ScaledZones(const std::vector<QPolygonF>& marksInUnits, double unitsPerMM) {
-  std::vector<QRectF> zones;
-  const double c = MARK_CLEARANCE_MM * unitsPerMM;
-  for (const QPolygonF& mark : marksInUnits)
-    zones.push_back(mark.boundingRect().adjusted(-c, -c, c, c));
-  return zones;
+std::vector<QRectF> Scaled(std::vector<QRectF> rects, double unitsPerMM) {
+  for (QRectF& r : rects) r = QRectF(r.topLeft() * unitsPerMM, r.bottomRight() * unitsPerMM);
+  return rects;
 }
+
+void LeaveMarksClear(const TDeckProject& p, TSheetGeometry& g, double unitsPerMM);
 }  // namespace
 
 void CalcLayout(const TDeckProject& p, int& cols, int& rows, int& perPage) {
@@ -169,8 +166,8 @@ int TurnedCardsPerSheet(const TDeckProject& p) {
   const TArrangement a = ChooseArrangement(p);
   if (MarksTakePlaces(p, a)) {
     const TSheetGeometry g = SheetGeometry(p, 1);
-    return int(std::count_if(g.Slots.begin(), g.Slots.end(),
-                             [](const TCardSlot& s) { return s.Turned; }));
+    return int(
+        std::count_if(g.Slots.begin(), g.Slots.end(), [](const TCardSlot& s) { return s.Turned; }));
   }
   return int(std::min<long long>(a.Main.Turned ? a.Main.Count() : a.Strip.Count(), INT_MAX));
 }
@@ -188,7 +185,8 @@ TGridCell BackCell(TGridCell front, int cols, int rows, bool mirrorRows) {
 }
 
 bool TSheetGeometry::HasTurnedCards() const {
-  return TurnedLayout || std::any_of(Slots.begin(), Slots.end(), [](const TCardSlot& s) { return s.Turned; });
+  return TurnedLayout ||
+         std::any_of(Slots.begin(), Slots.end(), [](const TCardSlot& s) { return s.Turned; });
 }
 
 TPlacedCell TSheetGeometry::Front(int i) const {
@@ -231,10 +229,6 @@ TPlacedCell TSheetGeometry::Back(int i) const {
   c.BottomUp -= BackShiftY;
   return c;
 }
-
-namespace {
-void LeaveMarksClear(const TDeckProject& p, TSheetGeometry& g, double unitsPerMM);
-}  // namespace
 
 TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
   TSheetGeometry g;
@@ -306,10 +300,14 @@ namespace {
 // Only the places whose card, on each page that carries marks, keeps clear of them: the
 // following cards move on into the places that are left.
 void LeaveMarksClear(const TDeckProject& p, TSheetGeometry& g, double unitsPerMM) {
-  if (FrontsCarryMarks(p)) g.FrontMarks = Scaled(FrontPageMarkShapes(p), unitsPerMM);
-  if (BacksCarryMarks(p)) g.BackMarks = Scaled(BackPageMarkShapes(p), unitsPerMM);
-  const std::vector<QRectF> frontZones = ScaledZones(g.FrontMarks, unitsPerMM);
-  const std::vector<QRectF> backZones = ScaledZones(g.BackMarks, unitsPerMM);
+  const std::vector<QPolygonF> front =
+      FrontsCarryMarks(p) ? FrontPageMarkShapes(p) : std::vector<QPolygonF>();
+  const std::vector<QPolygonF> back =
+      BacksCarryMarks(p) ? BackPageMarkShapes(p) : std::vector<QPolygonF>();
+  g.FrontMarks = Scaled(front, unitsPerMM);
+  g.BackMarks = Scaled(back, unitsPerMM);
+  const std::vector<QRectF> frontZones = Scaled(MarkClearZones(front), unitsPerMM);
+  const std::vector<QRectF> backZones = Scaled(MarkClearZones(back), unitsPerMM);
   const QSizeF reach = PdfBleedReach(p, {g.CardW, g.CardH});
   const double markLen = p.ShowCropMarks ? 4 * unitsPerMM : 0;
   const double markWidth = 0.3 / MM_TO_PT * unitsPerMM;

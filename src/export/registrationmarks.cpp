@@ -99,7 +99,9 @@ QString CardsPerSheetLine(const TDeckProject& p) {
     notes << QStringLiteral("1 place laissée libre pour les repères");
   else if (freed > 1)
     notes << QStringLiteral("%1 places laissées libres pour les repères").arg(freed);
-  return QStringLiteral("Cartes par feuille : %1 (%2)").arg(perPage).arg(notes.join(QStringLiteral(" ; ")));
+  return QStringLiteral("Cartes par feuille : %1 (%2)")
+      .arg(perPage)
+      .arg(notes.join(QStringLiteral(" ; ")));
 }
 
 QString CutterSettingsLine(const TDeckProject& p) {

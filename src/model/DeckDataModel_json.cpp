@@ -328,13 +328,14 @@ void TDeckProject::FromJSONString(const QString& json) {
               p.RegistrationInsetMM, ignored);
   ReadInRange(o, "registration_arm_mm", MARK_ARM_MIN_MM, MARK_ARM_MAX_MM, p.RegistrationArmMM,
               ignored);
-  ReadInRange(o, "registration_line_mm", MARK_LINE_MIN_MM, MARK_LINE_MAX_MM,
-              p.RegistrationLineMM, ignored);
+  ReadInRange(o, "registration_line_mm", MARK_LINE_MIN_MM, MARK_LINE_MAX_MM, p.RegistrationLineMM,
+              ignored);
   ReadInRange(o, "registration_square_mm", MARK_SQUARE_MIN_MM, MARK_SQUARE_MAX_MM,
               p.RegistrationSquareMM, ignored);
-  if (QString side; ReadKey(o, "registration_side",
-                            {QStringLiteral("fronts"), QStringLiteral("backs"), QStringLiteral("both")},
-                            side, ignored))
+  if (QString side;
+      ReadKey(o, "registration_side",
+              {QStringLiteral("fronts"), QStringLiteral("backs"), QStringLiteral("both")}, side,
+              ignored))
     StrToMarkSide(side, p.RegistrationSide);
 
   p.ProjectPath = ProjectPath;

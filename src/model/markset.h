@@ -14,8 +14,7 @@ enum class TMarkSide { Fronts, Backs, Both };
 inline constexpr double MARK_INSET_DEFAULT_MM = 10, MARK_INSET_MIN_MM = 5, MARK_INSET_MAX_MM = 30;
 inline constexpr double MARK_ARM_DEFAULT_MM = 20, MARK_ARM_MIN_MM = 5, MARK_ARM_MAX_MM = 30;
 inline constexpr double MARK_LINE_DEFAULT_MM = 0.5, MARK_LINE_MIN_MM = 0.2, MARK_LINE_MAX_MM = 1.5;
-inline constexpr double MARK_SQUARE_DEFAULT_MM = 5, MARK_SQUARE_MIN_MM = 3,
-                        MARK_SQUARE_MAX_MM = 10;
+inline constexpr double MARK_SQUARE_DEFAULT_MM = 5, MARK_SQUARE_MIN_MM = 3, MARK_SQUARE_MAX_MM = 10;
 // The paper kept clear around every mark: a card too close is read as a mark.
 inline constexpr double MARK_CLEARANCE_MM = 2;
 
@@ -28,8 +27,8 @@ struct TMarkSetInfo {
   const char* CutterType;  // the type the user picks in the cutter's software
   bool SquareTopLeft;      // a filled square at the top-left corner, L marks at two others
   bool Fixed;
-  double FixedInsetMM;     // from each edge to the mark's outer edge
-  double FixedArmMM;       // from the outer corner to the end of each arm
+  double FixedInsetMM;  // from each edge to the mark's outer edge
+  double FixedArmMM;    // from the outer corner to the end of each arm
   double FixedLineMM;
 };
 

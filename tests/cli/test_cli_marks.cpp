@@ -58,7 +58,8 @@ TEST(CliMarks, CutTestWritesThePageAndItsCutFile) {
   } cases[] = {
       {{"cut-test", "a4.pdf"}, "[0 0 595.276 841.89]", 3},
       {{"cut-test", "letter.pdf", "--paper", "letter", "--landscape", "--marks", "4-marks"},
-       "[0 0 792 612]", 4},
+       "[0 0 792 612]",
+       4},
       {{"cut-test", "--marks", "4-marks-6mm", "--", "-fixed.pdf"}, "[0 0 595.276 841.89]", 4},
   };
   for (const Case& c : cases) {
@@ -77,13 +78,15 @@ TEST(CliMarks, CutTestWritesThePageAndItsCutFile) {
     EXPECT_EQ(svg.count("<path "), 9 + c.fills) << what;
   }
   EXPECT_TRUE(RefusedWithOneLine(RunCli({"cut-test", "none.pdf", "--marks", "none"}),
-                                 "quillory-cli: la page de test de découpe a besoin de repères", 2));
-  EXPECT_TRUE(RefusedWithOneLine(RunCli({"cut-test", "small.pdf", "--paper", "60x80"}),
-                                 "trop petit", 1));
+                                 "quillory-cli: la page de test de découpe a besoin de repères",
+                                 2));
+  EXPECT_TRUE(
+      RefusedWithOneLine(RunCli({"cut-test", "small.pdf", "--paper", "60x80"}), "trop petit", 1));
   // A folder where the cut file would go: refused before anything is written.
   ASSERT_TRUE(QDir().mkpath("taken.svg"));
   EXPECT_TRUE(RefusedWithOneLine(RunCli({"cut-test", "taken.pdf"}), "taken.svg"));
   for (const char* name : {"none.pdf", "none.svg", "small.pdf", "small.svg", "taken.pdf"})
     EXPECT_FALSE(QFile::exists(name)) << name;
-  EXPECT_TRUE(RunCli({"cut-test", "--help"}).out.startsWith("Usage : quillory-cli cut-test SORTIE.pdf"));
+  EXPECT_TRUE(
+      RunCli({"cut-test", "--help"}).out.startsWith("Usage : quillory-cli cut-test SORTIE.pdf"));
 }

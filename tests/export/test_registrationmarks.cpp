@@ -45,8 +45,12 @@ std::string Show(const TMark& m) {
       .toStdString();
 }
 
-bool Near(double a, double b) { return std::abs(a - b) <= TOLERANCE_MM; }
-bool Near(QPointF a, QPointF b) { return Near(a.x(), b.x()) && Near(a.y(), b.y()); }
+bool Near(double a, double b) {
+  return std::abs(a - b) <= TOLERANCE_MM;
+}
+bool Near(QPointF a, QPointF b) {
+  return Near(a.x(), b.x()) && Near(a.y(), b.y());
+}
 bool SameMark(const TMark& a, const TMark& b) {
   return a.Square == b.Square && Near(a.Box.topLeft(), b.Box.topLeft()) &&
          Near(a.Box.bottomRight(), b.Box.bottomRight()) &&
@@ -63,8 +67,8 @@ TMark Measured(const QPolygonF& poly) {
   const QPointF corners[4] = {m.Box.topLeft(), m.Box.topRight(), m.Box.bottomRight(),
                               m.Box.bottomLeft()};
   for (int i = 0; i < 4; ++i) {
-    const bool reached = std::any_of(poly.begin(), poly.end(),
-                                     [&](QPointF p) { return Near(p, corners[i]); });
+    const bool reached =
+        std::any_of(poly.begin(), poly.end(), [&](QPointF p) { return Near(p, corners[i]); });
     if (!reached) m.Outer = corners[(i + 2) % 4];
   }
   // The line: the smallest step between the L's distinct x positions.
@@ -117,7 +121,8 @@ std::vector<TMark> ExpectedFrontMarks(TMarkSet set, double w, double h, double i
 // the back offset.
 std::vector<TMark> Mirrored(std::vector<TMark> marks, double w, double h, bool leftToRight,
                             QPointF offset) {
-  const QTransform mirror = leftToRight ? QTransform(-1, 0, 0, 1, w, 0) : QTransform(1, 0, 0, -1, 0, h);
+  const QTransform mirror =
+      leftToRight ? QTransform(-1, 0, 0, 1, w, 0) : QTransform(1, 0, 0, -1, 0, h);
   for (TMark& m : marks) {
     m.Box = mirror.mapRect(m.Box).translated(offset);
     m.Outer = mirror.map(m.Outer) + offset;
@@ -162,8 +167,10 @@ std::vector<QRectF> PdfInk(const QByteArray& pdf, int page, double paperH) {
   static const QRegularExpression line("([-\\d.]+) ([-\\d.]+) m ([-\\d.]+) ([-\\d.]+) l S");
   for (auto it = line.globalMatch(content); it.hasNext();) {
     const auto m = it.next();
-    const QPointF a(m.captured(1).toDouble() * PT_TO_MM, paperH - m.captured(2).toDouble() * PT_TO_MM);
-    const QPointF b(m.captured(3).toDouble() * PT_TO_MM, paperH - m.captured(4).toDouble() * PT_TO_MM);
+    const QPointF a(m.captured(1).toDouble() * PT_TO_MM,
+                    paperH - m.captured(2).toDouble() * PT_TO_MM);
+    const QPointF b(m.captured(3).toDouble() * PT_TO_MM,
+                    paperH - m.captured(4).toDouble() * PT_TO_MM);
     ink.push_back(QRectF(a, b).normalized().adjusted(-0.05, -0.05, 0.05, 0.05));
   }
   return ink;
@@ -173,12 +180,13 @@ std::vector<QRectF> PdfInk(const QByteArray& pdf, int page, double paperH) {
 bool CardTouches(const TPlacedCell& c, QSizeF bleed, bool cropMarks,
                  const std::vector<QRectF>& zones) {
   const QRectF card(c.Left, c.Top, c.Width, c.Height);
-  std::vector<QRectF> ink = {card.adjusted(-bleed.width(), -bleed.height(), bleed.width(), bleed.height())};
+  std::vector<QRectF> ink = {
+      card.adjusted(-bleed.width(), -bleed.height(), bleed.width(), bleed.height())};
   if (cropMarks) {
     ink.push_back(card.adjusted(-4, 0, 4, 0).adjusted(0, -0.05, 0, -c.Height + 0.05));  // top
-    ink.push_back(card.adjusted(-4, c.Height - 0.05, 4, 0.05));                        // bottom
-    ink.push_back(QRectF(c.Left - 0.05, c.Top - 4, 0.1, c.Height + 8));                  // left
-    ink.push_back(QRectF(c.Left + c.Width - 0.05, c.Top - 4, 0.1, c.Height + 8));        // right
+    ink.push_back(card.adjusted(-4, c.Height - 0.05, 4, 0.05));                         // bottom
+    ink.push_back(QRectF(c.Left - 0.05, c.Top - 4, 0.1, c.Height + 8));                 // left
+    ink.push_back(QRectF(c.Left + c.Width - 0.05, c.Top - 4, 0.1, c.Height + 8));       // right
   }
   for (const QRectF& z : zones)
     for (const QRectF& i : ink)
@@ -234,9 +242,8 @@ TEST_F(RegistrationMarksTest, EachMarkAtItsPlaceAndThePaperAroundItClear) {
         p.RegistrationSquareMM = 6;
         // Letter gets a bleed band, which the marks keep clear of too.
         p.BleedMM = paper.W > paper.H ? 1 : 0;
-        const std::string what = std::string(paper.Name) + " " +
-                                 MarkSetToStr(set).toStdString() + " " +
-                                 MarkSideToStr(side).toStdString();
+        const std::string what = std::string(paper.Name) + " " + MarkSetToStr(set).toStdString() +
+                                 " " + MarkSideToStr(side).toStdString();
         const QByteArray pdf = Pdf(p, "marks.pdf");
         ASSERT_TRUE(QpdfAccepts(PathOf("marks.pdf"))) << what;
 
@@ -252,8 +259,9 @@ TEST_F(RegistrationMarksTest, EachMarkAtItsPlaceAndThePaperAroundItClear) {
 
         // Nothing printed within a mark's clear paper, on either page.
         for (int page : {1, 2}) {
-          const std::vector<QRectF> zones = Zones(page == 1 ? (onFronts ? fronts : std::vector<TMark>{})
-                                                            : (onBacks ? backs : std::vector<TMark>{}));
+          const std::vector<QRectF> zones =
+              Zones(page == 1 ? (onFronts ? fronts : std::vector<TMark>{})
+                              : (onBacks ? backs : std::vector<TMark>{}));
           for (const QRectF& ink : PdfInk(pdf, page, paper.H))
             for (const QRectF& zone : zones)
               EXPECT_FALSE(Overlaps(ink, zone)) << what << " page " << page;
@@ -288,8 +296,7 @@ TEST_F(RegistrationMarksTest, BacksStayBehindTheirFaces) {
   } cases[] = {
       {"recto verso, bord long", [](TDeckProject&) {}},
       {"recto verso, bord court", [](TDeckProject& p) { p.FlipShortEdge = true; }},
-      {"recto verso paysage",
-       [](TDeckProject& p) { std::swap(p.PaperWidthMM, p.PaperHeightMM); }},
+      {"recto verso paysage", [](TDeckProject& p) { std::swap(p.PaperWidthMM, p.PaperHeightMM); }},
       {"cartes tournées", [](TDeckProject& p) { p.FillWithTurnedCards = true, p.CardHeight = 80; }},
       {"plié", [](TDeckProject& p) { p.PrintMode = TPrintMode::Fold; }},
       {"plié, petites cartes",
@@ -404,16 +411,21 @@ for e in doc.modelspace():
     }
     ASSERT_EQ(dxfMarks.size(), printed.size()) << what;
     for (const QRectF& box : dxfMarks)
-      EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const TMark& m) {
-        return Near(m.Box.topLeft(), box.topLeft()) && Near(m.Box.bottomRight(), box.bottomRight());
-      })) << what << " DXF";
+      EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                              [&](const TMark& m) {
+                                return Near(m.Box.topLeft(), box.topLeft()) &&
+                                       Near(m.Box.bottomRight(), box.bottomRight());
+                              }))
+          << what << " DXF";
     ASSERT_EQ(outlines.size(), cards.size()) << what;
     // The default card is a rectangle: its outline is its printed cell.
     for (const QRectF& outline : outlines)
-      EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [&](const QRectF& card) {
-        return Near(card.topLeft(), outline.topLeft()) &&
-               Near(card.bottomRight(), outline.bottomRight());
-      })) << what << " contour DXF sans carte imprimée";
+      EXPECT_TRUE(std::any_of(cards.begin(), cards.end(),
+                              [&](const QRectF& card) {
+                                return Near(card.topLeft(), outline.topLeft()) &&
+                                       Near(card.bottomRight(), outline.bottomRight());
+                              }))
+          << what << " contour DXF sans carte imprimée";
   }
 }
 
@@ -491,8 +503,8 @@ TEST_F(RegistrationMarksTest, CutTestSheet) {
       ASSERT_TRUE(QpdfAccepts(pdfPath)) << what;
       const QByteArray pdf = ReadBytes(pdfPath);
       EXPECT_EQ(Occurrences(pdf, "/Type /Page "), 1) << what;
-      const std::vector<TMark> marks =
-          ExpectedFrontMarks(set, paper.W, paper.H, 30, 30, MARK_LINE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
+      const std::vector<TMark> marks = ExpectedFrontMarks(
+          set, paper.W, paper.H, 30, 30, MARK_LINE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
       ExpectMarks(PdfMarks(pdf, 1, paper.H), marks, what);
 
       const std::vector<QRectF> squares = CutTestSquares(p);
