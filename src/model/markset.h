@@ -8,6 +8,10 @@
 enum class TMarkSet { None, ThreePoint, FourCorner, FourCorner6mm };
 // Which printed side carries the marks.
 enum class TMarkSide { Fronts, Backs, Both };
+// Indexed by the side's ordinal: what the window's "Côté" list shows. The label of no set
+// is "Aucun".
+inline constexpr const char* MarkSideLabels[] = {"Recto", "Verso", "Les deux"};
+inline constexpr const char* NO_MARKS_LABEL = "Aucun";
 
 // Project values and their ranges, in millimetres; a file's value beyond a range is
 // brought to the nearest limit.
