@@ -328,6 +328,31 @@ TEST_F(RegistrationMarksTest, BacksStayBehindTheirFaces) {
     }
 }
 
+TEST_F(RegistrationMarksTest, ASheetPrintedOnOnePageCarriesTheMarksThere) {
+  for (const TPrintMode mode : {TPrintMode::Single, TPrintMode::Fold})
+    for (const TMarkSide side : SIDES) {
+      TDeckProject p = FProject;
+      p.PrintMode = mode;
+      // Three marks: a fold's backs, mirrored across the fold line, meet the L marks where
+      // their fronts met only the small square.
+      p.RegistrationMarks = TMarkSet::ThreePoint;
+      p.RegistrationSide = side;
+      if (mode == TPrintMode::Fold) p.CardWidth = p.CardHeight = 40;
+      const std::string what = PrintModeToStr(mode).toStdString() + " " +
+                               MarkSideToStr(side).toStdString();
+      const QByteArray pdf = Pdf(p, "one.pdf");
+      const std::vector<TMark> marks = ExpectedFrontMarks(
+          TMarkSet::ThreePoint, 210, 297, MARK_INSET_DEFAULT_MM, MARK_ARM_DEFAULT_MM,
+          MARK_LINE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
+      ExpectMarks(PdfMarks(pdf, 1, 297), marks, what);
+      // A fold page's backs keep clear of the marks as its fronts do.
+      const std::vector<QRectF> ink = PdfInk(pdf, 1, 297);
+      EXPECT_GE(int(ink.size()), SheetGeometry(p, 1).PerSheet()) << what;
+      for (const QRectF& i : ink)
+        for (const QRectF& zone : Zones(marks)) EXPECT_FALSE(Overlaps(i, zone)) << what;
+    }
+}
+
 TEST_F(RegistrationMarksTest, CutFilesShareThePagesFrame) {
   struct Case {
     TMarkSet set;
