@@ -289,6 +289,35 @@ TEST_F(RegistrationMarksTest, EachMarkAtItsPlaceAndThePaperAroundItClear) {
   EXPECT_GT(freed, 0) << "no case made the marks take a place";
 }
 
+// The default sheet's corner cards start 40.5 mm from the side edges; a 20 mm L mark
+// with its 2 mm of clear paper reaches inset + 22 mm in. A tenth of a millimetre decides.
+TEST_F(RegistrationMarksTest, APlaceIsLeftOutOnlyWhenItsCardTouchesTheClearPaper) {
+  struct Case {
+    double inset;
+    // 4 mm strokes reaching 36.5 mm in; the top row's run along the sheet's 10 mm margin,
+    // above the marks' clear paper, so only the bottom row's meet it.
+    bool cropMarks;
+    double bleed;    // 1 mm reaching 39.5 mm in
+    int perSheet;
+  } cases[] = {
+      {18.4, false, 0, 6}, {18.6, false, 0, 2}, {14.4, true, 0, 6},
+      {14.6, true, 0, 4},  {17.4, false, 1, 6}, {17.6, false, 1, 2},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p = FProject;
+    p.MarginX = p.MarginY = 10;
+    p.BackOffsetXMM = p.BackOffsetYMM = 0;
+    p.ShowCropMarks = c.cropMarks;
+    p.BleedMM = c.bleed;
+    p.RegistrationMarks = TMarkSet::FourCorner;
+    p.RegistrationInsetMM = c.inset;
+    int cols = 0, rows = 0, perSheet = 0;
+    CalcLayout(p, cols, rows, perSheet);
+    EXPECT_EQ(perSheet, c.perSheet) << c.inset << (c.cropMarks ? " traits de coupe" : "")
+                                    << (c.bleed > 0 ? " fond perdu" : "");
+  }
+}
+
 TEST_F(RegistrationMarksTest, BacksStayBehindTheirFaces) {
   struct Case {
     const char* what;
