@@ -14,6 +14,7 @@ int RunCheckCommand(const QStringList& args);
 int RunCutCommand(const QStringList& args);
 int RunCalibrateCommand(const QStringList& args);
 int RunShopCommand(const QStringList& args);
+int RunCutTestCommand(const QStringList& args);
 
 // The export options of --jobs, with Ctrl+C wired to the cancel flag.
 TExportOptions OptionsFrom(const TCliArgs& args);

@@ -6,6 +6,7 @@
 
 #include "cli_signals.h"
 #include "cli_usage.h"
+#include "paperformats.h"
 #include "printerprofiles.h"
 #include "unitimagecache.h"
 
@@ -119,4 +120,43 @@ void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project) {
   const TPrinterProfile* profile = FindPrinterProfile(profiles, name);
   if (!profile) throw QuilloryError(QStringLiteral("Profil d'imprimante inconnu : %1").arg(name));
   ApplyPrinterProfile(project, *profile);
+}
+
+void ApplyMarksOption(const TCliArgs& args, TDeckProject& project) {
+  if (!args.HasOption(QStringLiteral("--marks"))) return;
+  const QString key = args.Option(QStringLiteral("--marks"));
+  if (!StrToMarkSet(key, project.RegistrationMarks))
+    throw TCliUsageError(
+        QStringLiteral("repères inconnus : %1 (3-marks, 4-marks, 4-marks-6mm ou none)").arg(key));
+}
+
+namespace {
+// "330x480", "330.5x480" or "330,5x480" (millimetres, with the decimal point or the
+// French comma): the paper's width and height; false otherwise.
+bool ParsePaperSize(QString text, double& width, double& height) {
+  const QStringList parts =
+      text.replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char('x'));
+  if (parts.size() != 2) return false;
+  bool okW = false, okH = false;
+  width = parts[0].trimmed().toDouble(&okW);
+  height = parts[1].trimmed().toDouble(&okH);
+  return okW && okH && width > 0 && height > 0;
+}
+}  // namespace
+
+void PaperOption(const TCliArgs& args, double& width, double& height) {
+  const QString paper = args.HasOption(QStringLiteral("--paper"))
+                            ? args.Option(QStringLiteral("--paper")).toLower()
+                            : QStringLiteral("a4");
+  if (const TPaperFormat* format = PaperFormatNamed(paper)) {
+    width = format->WidthMM, height = format->HeightMM;
+  } else if (!ParsePaperSize(paper, width, height)) {
+    throw TCliUsageError(
+        QStringLiteral("format de papier inconnu : %1 (a4, a3, a5, letter, legal ou LxH en mm, "
+                       "par exemple 330x480)")
+            .arg(paper));
+  }
+  // Landscape: the longer side across.
+  if (args.Flags.contains(QStringLiteral("--landscape")) && width < height)
+    std::swap(width, height);
 }

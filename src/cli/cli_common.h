@@ -47,6 +47,13 @@ TDeckProject LoadProjectForCli(const QString& path);
 // the project; an unknown name is an error.
 void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
 
+// --marks KEY (3-marks, 4-marks, 4-marks-6mm or none), when given, replaces the project's
+// registration marks; any other key is a usage error.
+void ApplyMarksOption(const TCliArgs& args, TDeckProject& project);
+// The paper of --paper: a named format or "LxH" in millimetres (a decimal point or comma),
+// A4 without it; --landscape, when the command has it, puts the longer side across.
+void PaperOption(const TCliArgs& args, double& width, double& height);
+
 // Raises the French line of `problem` when there is one (an output refused before
 // anything is written).
 void RefuseOutput(const QString& problem);

@@ -10,12 +10,14 @@
 #include "quilloryerror.h"
 
 int RunCutCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(QStringLiteral("cut"), args, {QStringLiteral("--printer")},
+  const TCliArgs parsed = ParseCliArgs(QStringLiteral("cut"), args,
+                                       {QStringLiteral("--printer"), QStringLiteral("--marks")},
                                        {QStringLiteral("--dxf")});
   if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("cut")));
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   // The cut lines are at true size whatever the printer: the profile is checked only.
   ApplyPrinterOption(parsed, project);
+  ApplyMarksOption(parsed, project);
   const QString folder = parsed.Positional[1];
   RefuseOutput(
       OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]), IsCutFileName));

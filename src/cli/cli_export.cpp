@@ -26,12 +26,14 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
 }
 
 int RunPdfCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(QStringLiteral("pdf"), args,
-                                       {QStringLiteral("--jobs"), QStringLiteral("--printer")}, {});
+  const TCliArgs parsed = ParseCliArgs(
+      QStringLiteral("pdf"), args,
+      {QStringLiteral("--jobs"), QStringLiteral("--printer"), QStringLiteral("--marks")}, {});
   if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("pdf")));
   const TExportOptions options = OptionsFrom(parsed);
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   ApplyPrinterOption(parsed, project);
+  ApplyMarksOption(parsed, project);
   RefuseOutput(OutputFileProblem(parsed.Positional[1],
                                  DeckInputFiles(project, parsed.Positional[0]), true));
   CheckDeckBeforeExport(project, project.PrintMode != TPrintMode::Single);

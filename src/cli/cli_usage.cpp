@@ -14,10 +14,13 @@ const TCommandHelp COMMANDS[] = {
      "Crée un projet dont les cartes sont les images FACE, dans l'ordre donné,\n"
      "avec IMAGE comme dos commun. --force remplace un projet existant (jamais\n"
      "un autre fichier).\n"},
-    {"pdf", "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]",
+    {"pdf",
+     "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]\n"
+     "    [--marks 3-marks|4-marks|4-marks-6mm|none]",
      "Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
      "de verso). --jobs fixe le nombre de cœurs utilisés (tous par défaut) ;\n"
-     "--printer applique les corrections d'un profil d'imprimante enregistré.\n"},
+     "--printer applique les corrections d'un profil d'imprimante enregistré ;\n"
+     "--marks remplace les repères de découpe du projet (none : aucun).\n"},
     {"png", "png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N]",
      "Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
      "--backs ajoute les dos (dos.png, dos_NOM.png). --bleed (0 à 6 mm) donne\n"
@@ -33,10 +36,20 @@ const TCommandHelp COMMANDS[] = {
     {"check", "check PROJET.json",
      "Affiche le résumé d'export, les images en résolution insuffisante et les\n"
      "fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"},
-    {"cut", "cut PROJET.json DOSSIER [--dxf] [--printer NOM]",
+    {"cut",
+     "cut PROJET.json DOSSIER [--dxf] [--printer NOM]\n"
+     "    [--marks 3-marks|4-marks|4-marks-6mm|none]",
      "Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
      "decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
-     "decoupe_1.dxf…. Le nouvel ensemble remplace tout l'ancien.\n"},
+     "decoupe_1.dxf…. Le nouvel ensemble remplace tout l'ancien. Avec des repères\n"
+     "(ceux du projet, ou --marks), chaque fichier les dessine aussi (groupe ou\n"
+     "calque « reperes »), là où le PDF les imprime.\n"},
+    {"cut-test",
+     "cut-test SORTIE.pdf [--marks 3-marks|4-marks|4-marks-6mm]\n"
+     "         [--paper a4|a3|a5|letter|legal|LxH] [--landscape]",
+     "Écrit la page de test de découpe : les repères (3-marks par défaut) et neuf\n"
+     "carrés de 10 mm au trait fin, avec son fichier de découpe à côté (même nom,\n"
+     ".svg), pour essayer la lecture des repères sans gâcher d'encre ni de carte.\n"},
     {"calibrate",
      "calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape]\n"
      "          [--flip long|short]",

@@ -13,6 +13,7 @@
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "registrationmarks.h"
 #include "stagedfolder.h"
 
 namespace {
@@ -37,36 +38,68 @@ TCutOutline CardCutOutline(const TDeckProject& p, double left, double top) {
                       QRectF(left, top, p.CardWidth, p.CardHeight));
 }
 
+bool CutFromBacks(const TDeckProject& p) {
+  return BacksCarryMarks(p) && !FrontsCarryMarks(p);
+}
+
+std::vector<QPolygonF> CutFileMarks(const TDeckProject& p) {
+  if (FrontsCarryMarks(p)) return FrontPageMarkShapes(p);
+  if (BacksCarryMarks(p)) return BackPageMarkShapes(p);
+  return {};
+}
+
 std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& p) {
   CheckSheetDeckCanBeMade(p, TExportKind::Cut);
   const TSheetGeometry g = SheetGeometry(p, 1.0);  // millimetres
-  // Every card of a shape has the same outline; only its place and turn change. Turned,
-  // the card at the origin spans x from -height to 0.
+  // Every card of a shape has the same outline; only its place and turn change. Turned
+  // clockwise by a quarter, the card at the origin spans x from -height to 0; by a half,
+  // both axes run negative; by three quarters, y from -width to 0.
   const TCutOutline upright = CardCutOutline(p, 0, 0);
-  const TCutOutline turned = MappedOutline(upright, QTransform(0, 1, -1, 0, 0, 0));
+  const TCutOutline turned[4] = {upright, MappedOutline(upright, QTransform(0, 1, -1, 0, 0, 0)),
+                                 MappedOutline(upright, QTransform(-1, 0, 0, -1, 0, 0)),
+                                 MappedOutline(upright, QTransform(0, -1, 1, 0, 0, 0))};
   const auto moved = [&](const TCutOutline& atOrigin, double dx, double dy) {
     TCutOutline o = atOrigin;
     o.Start += QPointF(dx, dy);
     for (TCutSegment& s : o.Segments) s.To += QPointF(dx, dy), s.Centre += QPointF(dx, dy);
     return o;
   };
+  const auto placed = [&](const TPlacedCell& cell) {
+    switch (cell.Rotation) {
+      case 90:
+        return moved(turned[1], cell.Left + cell.Width, cell.Top);
+      case 180:
+        return moved(turned[2], cell.Left + cell.Width, cell.Top + cell.Height);
+      case 270:
+        return moved(turned[3], cell.Left, cell.Top + cell.Height);
+      default:
+        return moved(upright, cell.Left, cell.Top);
+    }
+  };
+  const bool backs = CutFromBacks(p);
   std::vector<std::vector<TCutOutline>> sheets;
   const int total = int(p.FrontImages.size());
   const int perPage = g.PerSheet();
   for (int first = 0; first < total; first += perPage) {
     std::vector<TCutOutline> sheet;
-    for (int i = 0; i < std::min(perPage, total - first); ++i) {
-      const TPlacedCell cell = g.Front(i);
-      sheet.push_back(cell.Rotation == 90 ? moved(turned, cell.Left + cell.Width, cell.Top)
-                                          : moved(upright, cell.Left, cell.Top));
-    }
+    for (int i = 0; i < std::min(perPage, total - first); ++i)
+      sheet.push_back(placed(backs ? g.Back(i) : g.Front(i)));
     sheets.push_back(std::move(sheet));
   }
   return sheets;
 }
 
 QByteArray CutSheetSvg(const TDeckProject& p, const std::vector<TCutOutline>& outlines) {
-  const QByteArray w = Num(p.PaperWidthMM), h = Num(p.PaperHeightMM);
+  return CutPageSvg(p.PaperWidthMM, p.PaperHeightMM, outlines, CutFileMarks(p));
+}
+
+QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& outlines) {
+  return CutPageDxf(p.PaperWidthMM, p.PaperHeightMM, outlines, CutFileMarks(p));
+}
+
+QByteArray CutPageSvg(double widthMM, double heightMM, const std::vector<TCutOutline>& outlines,
+                      const std::vector<QPolygonF>& marks) {
+  const QByteArray w = Num(widthMM), h = Num(heightMM);
   QByteArray svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
@@ -86,11 +119,24 @@ QByteArray CutSheetSvg(const TDeckProject& p, const std::vector<TCutOutline>& ou
     }
     svg += "<path id=\"carte_" + QByteArray::number(qulonglong(i + 1)) + "\" d=\"" + d + " Z\"/>\n";
   }
-  svg += "</g>\n</svg>\n";
+  svg += "</g>\n";
+  if (!marks.empty()) {
+    // Shown so that the user sees the file and the printed sheet agree; never cut.
+    svg += "<g id=\"reperes\" fill=\"#000000\" stroke=\"none\">\n";
+    for (const QPolygonF& mark : marks) {
+      QByteArray d;
+      for (const QPointF& pt : mark)
+        d += (d.isEmpty() ? "M " : " L ") + Num(pt.x()) + " " + Num(pt.y());
+      svg += "<path d=\"" + d + " Z\"/>\n";
+    }
+    svg += "</g>\n";
+  }
+  svg += "</svg>\n";
   return svg;
 }
 
-QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& outlines) {
+QByteArray CutPageDxf(double widthMM, double heightMM, const std::vector<TCutOutline>& outlines,
+                      const std::vector<QPolygonF>& marks) {
   QByteArray dxf;
   const auto group = [&](int code, const QByteArray& value) {
     dxf += QByteArray::number(code).rightJustified(3, ' ') + "\r\n" + value + "\r\n";
@@ -98,7 +144,7 @@ QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& ou
   const auto point = [&](QPointF pt) {
     // DXF's y runs upward from the sheet's bottom edge.
     group(10, Num(pt.x()));
-    group(20, Num(p.PaperHeightMM - pt.y()));
+    group(20, Num(heightMM - pt.y()));
     group(30, "0");
   };
   group(0, "SECTION");
@@ -110,9 +156,9 @@ QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& ou
   group(9, "$MEASUREMENT");  // metric
   group(70, "1");
   group(9, "$LIMMIN");
-  point({0, p.PaperHeightMM});
+  point({0, heightMM});
   group(9, "$LIMMAX");
-  point({p.PaperWidthMM, 0});
+  point({widthMM, 0});
   group(0, "ENDSEC");
   group(0, "SECTION");
   group(2, "ENTITIES");
@@ -140,7 +186,7 @@ QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& ou
     group(0, "POLYLINE");
     group(8, "0");
     group(66, "1");
-    point({0, p.PaperHeightMM});
+    point({0, heightMM});
     group(70, "1");  // closed
     for (const auto& [pt, bulge] : vertices) {
       group(0, "VERTEX");
@@ -150,6 +196,20 @@ QByteArray CutSheetDxf(const TDeckProject& p, const std::vector<TCutOutline>& ou
     }
     group(0, "SEQEND");
     group(8, "0");
+  }
+  for (const QPolygonF& mark : marks) {
+    group(0, "POLYLINE");
+    group(8, "REPERES");
+    group(66, "1");
+    point({0, heightMM});
+    group(70, "1");  // closed
+    for (const QPointF& pt : mark) {
+      group(0, "VERTEX");
+      group(8, "REPERES");
+      point(pt);
+    }
+    group(0, "SEQEND");
+    group(8, "REPERES");
   }
   group(0, "ENDSEC");
   group(0, "EOF");

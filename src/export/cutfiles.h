@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -21,15 +22,30 @@ using TCutOutline = TShapeOutline;
 // The outline of a card whose cell's top-left corner is (Left, Top) mm on the sheet.
 TCutOutline CardCutOutline(const TDeckProject& Project, double Left, double Top);
 
-// The outlines of each sheet's fronts page, sheet by sheet, cards in deck order. Raises
-// the PDF export's errors for a deck without faces or a sheet on which nothing fits.
+// Whether the cut files are for cutting from the backs: the registration marks are on
+// the backs pages only, so the machine reads the sheet from that side.
+bool CutFromBacks(const TDeckProject& Project);
+// The registration marks of the page the cut files are for (see registrationmarks.h);
+// empty without marks.
+std::vector<QPolygonF> CutFileMarks(const TDeckProject& Project);
+
+// The outlines of each sheet's fronts page (its backs page when cut from the backs),
+// sheet by sheet, cards in deck order. Raises the PDF export's errors for a deck without
+// faces or a sheet on which nothing fits.
 std::vector<std::vector<TCutOutline>> SheetCutOutlines(const TDeckProject& Project);
 
 // One sheet as an SVG document the paper's size in millimetres (paths carte_1 … in the
 // sheet's order), and as an R12 ASCII
-// DXF drawing in millimetres (y upward from the sheet's bottom edge).
+// DXF drawing in millimetres (y upward from the sheet's bottom edge). With registration
+// marks, they are drawn too, filled, in their own group <g id="reperes"> or on the
+// layer REPERES, where the PDF prints them.
 QByteArray CutSheetSvg(const TDeckProject& Project, const std::vector<TCutOutline>& Outlines);
 QByteArray CutSheetDxf(const TDeckProject& Project, const std::vector<TCutOutline>& Outlines);
+// The same for any page of WidthMM x HeightMM.
+QByteArray CutPageSvg(double WidthMM, double HeightMM, const std::vector<TCutOutline>& Outlines,
+                      const std::vector<QPolygonF>& Marks);
+QByteArray CutPageDxf(double WidthMM, double HeightMM, const std::vector<TCutOutline>& Outlines,
+                      const std::vector<QPolygonF>& Marks);
 
 // The file names: decoupe_1.svg, decoupe_1.dxf…
 QString CutFileName(int Sheet, const char* Extension);

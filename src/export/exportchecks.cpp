@@ -16,6 +16,7 @@
 #include "pdfexport_layout.h"
 #include "printscalefit.h"
 #include "projectcorrections.h"
+#include "registrationmarks.h"
 #include "shownpath.h"
 #include "unitimagecache.h"
 
@@ -244,9 +245,7 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
               .arg(rows)
               .arg(perPage) +
           CRLF;
-  if (const int turned = TurnedCardsPerSheet(p); turned > 0)
-    text += QStringLiteral("Cartes par feuille : %1 (dont %2 tournées)").arg(perPage).arg(turned) +
-            CRLF;
+  if (const QString line = CardsPerSheetLine(p); !line.isEmpty()) text += line + CRLF;
   if (p.PrintMode == TPrintMode::Single)
     text += QStringLiteral("%1 feuille(s) papier, soit %1 page(s) (recto seul)").arg(sheets) + CRLF;
   else if (p.PrintMode == TPrintMode::Fold)
@@ -277,6 +276,7 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
           CRLF;
   text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
                           : QStringLiteral("Repères de coupe : désactivés");
+  if (const QString cutter = CutterSettingsLine(p); !cutter.isEmpty()) text += CRLF + cutter;
   text += BleedSummaryLines(p);
   if (const QString overflow = PrintScaleOverflowLine(p); !overflow.isEmpty())
     text += CRLF + CRLF + overflow;

@@ -5,6 +5,11 @@
 #include <climits>
 #include <cmath>
 
+#include "cardbleed.h"
+#include "exportlimits.h"
+#include "pdfexport_writer.h"
+#include "registrationmarks.h"
+
 namespace {
 // Cards of `card` with `spacing` between them that fit in `room`; no tolerance, so
 // 190.0000001 mm never fits in 190.
@@ -96,17 +101,74 @@ TArrangement ChooseArrangement(const TDeckProject& p) {
   if (p.PrintMode == TPrintMode::Fold) return ChooseFold(p).Cards;
   return ArrangementIn(p, p.PaperWidthMM - 2 * p.MarginX, p.PaperHeightMM - 2 * p.MarginY);
 }
+
+// Whether the marks may take places: a sheet too full to lay out is refused by the
+// export's limits before its places are listed.
+bool MarksTakePlaces(const TDeckProject& p, const TArrangement& a) {
+  return p.RegistrationMarks != TMarkSet::None && a.Count() <= MAX_CARDS_PER_SHEET;
+}
+
+bool Overlap(const QRectF& a, const QRectF& b) {
+  return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() &&
+         b.top() < a.bottom();
+}
+
+// Whether a card in `cell` (its bleed band reaching `reach` past it, its crop marks `markLen`
+// long and `markWidth` wide when drawn) touches one of the zones. Units of the cell.
+bool CardTouches(const TPlacedCell& cell, QSizeF reach, double markLen, double markWidth,
+                 const std::vector<QRectF>& zones) {
+  const bool quarter = cell.Rotation % 180 != 0;
+  const double rx = quarter ? reach.height() : reach.width();
+  const double ry = quarter ? reach.width() : reach.height();
+  std::vector<QRectF> ink = {
+      QRectF(cell.Left - rx, cell.Top - ry, cell.Width + 2 * rx, cell.Height + 2 * ry)};
+  if (markLen > 0) {
+    const double l = cell.Left, t = cell.Top, r = l + cell.Width, b = t + cell.Height;
+    const double hw = markWidth / 2;
+    for (const double y : {t, b}) {
+      ink.emplace_back(QPointF(l - markLen, y - hw), QPointF(l, y + hw));
+      ink.emplace_back(QPointF(r, y - hw), QPointF(r + markLen, y + hw));
+    }
+    for (const double x : {l, r}) {
+      ink.emplace_back(QPointF(x - hw, t - markLen), QPointF(x + hw, t));
+      ink.emplace_back(QPointF(x - hw, b), QPointF(x + hw, b + markLen));
+    }
+  }
+  for (const QRectF& zone : zones)
+    for (const QRectF& part : ink)
+      if (Overlap(zone, part)) return true;
+  return false;
+}
+
+std::vector<QPolygonF> Scaled(std::vector<QPolygonF> marks, double unitsPerMM) {
+  for (QPolygonF& mark : marks)
+    for (QPointF& pt : mark) pt *= unitsPerMM;
+  return marks;
+}
+
+std::vector<QRectF> Scaled(std::vector<QRectF> rects, double unitsPerMM) {
+  for (QRectF& r : rects) r = QRectF(r.topLeft() * unitsPerMM, r.bottomRight() * unitsPerMM);
+  return rects;
+}
+
+void LeaveMarksClear(const TDeckProject& p, TSheetGeometry& g, double unitsPerMM);
 }  // namespace
 
 void CalcLayout(const TDeckProject& p, int& cols, int& rows, int& perPage) {
   const TArrangement a = ChooseArrangement(p);
   cols = a.Main.Cols;
   rows = a.Main.Rows;
-  perPage = int(std::min<long long>(a.Count(), INT_MAX));
+  perPage = MarksTakePlaces(p, a) ? SheetGeometry(p, 1).PerSheet()
+                                  : int(std::min<long long>(a.Count(), INT_MAX));
 }
 
 int TurnedCardsPerSheet(const TDeckProject& p) {
   const TArrangement a = ChooseArrangement(p);
+  if (MarksTakePlaces(p, a)) {
+    const TSheetGeometry g = SheetGeometry(p, 1);
+    return int(
+        std::count_if(g.Slots.begin(), g.Slots.end(), [](const TCardSlot& s) { return s.Turned; }));
+  }
   return int(std::min<long long>(a.Main.Turned ? a.Main.Count() : a.Strip.Count(), INT_MAX));
 }
 
@@ -123,7 +185,8 @@ TGridCell BackCell(TGridCell front, int cols, int rows, bool mirrorRows) {
 }
 
 bool TSheetGeometry::HasTurnedCards() const {
-  return std::any_of(Slots.begin(), Slots.end(), [](const TCardSlot& s) { return s.Turned; });
+  return TurnedLayout ||
+         std::any_of(Slots.begin(), Slots.end(), [](const TCardSlot& s) { return s.Turned; });
 }
 
 TPlacedCell TSheetGeometry::Front(int i) const {
@@ -228,5 +291,37 @@ TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
     add(main, g.X0, g.Y0);
     if (strip.Count() > 0) add(strip, stripX, stripY);
   }
+  g.TurnedLayout = g.HasTurnedCards();
+  if (MarksTakePlaces(p, a)) LeaveMarksClear(p, g, unitsPerMM);
   return g;
 }
+
+namespace {
+// Only the places whose card, on each page that carries marks, keeps clear of them: the
+// following cards move on into the places that are left.
+void LeaveMarksClear(const TDeckProject& p, TSheetGeometry& g, double unitsPerMM) {
+  const std::vector<QPolygonF> front =
+      FrontsCarryMarks(p) ? FrontPageMarkShapes(p) : std::vector<QPolygonF>();
+  const std::vector<QPolygonF> back =
+      BacksCarryMarks(p) ? BackPageMarkShapes(p) : std::vector<QPolygonF>();
+  g.FrontMarks = Scaled(front, unitsPerMM);
+  g.BackMarks = Scaled(back, unitsPerMM);
+  const std::vector<QRectF> frontZones = Scaled(MarkClearZones(front), unitsPerMM);
+  const std::vector<QRectF> backZones = Scaled(MarkClearZones(back), unitsPerMM);
+  const QSizeF reach = PdfBleedReach(p, {g.CardW, g.CardH});
+  const double markLen = p.ShowCropMarks ? 4 * unitsPerMM : 0;
+  const double markWidth = 0.3 / MM_TO_PT * unitsPerMM;
+  // A fold sheet's backs share the fronts' page and its marks.
+  const std::vector<QRectF>& zonesOfBacks = g.Fold ? frontZones : backZones;
+  const bool backsPrinted = p.PrintMode != TPrintMode::Single;
+  std::vector<TCardSlot> kept;
+  for (int i = 0; i < g.PerSheet(); ++i) {
+    const bool touches =
+        CardTouches(g.Front(i), reach, markLen, markWidth, frontZones) ||
+        (backsPrinted && CardTouches(g.Back(i), reach, markLen, markWidth, zonesOfBacks));
+    if (!touches) kept.push_back(g.Slots[size_t(i)]);
+  }
+  g.FreedSlots = g.PerSheet() - int(kept.size());
+  g.Slots = std::move(kept);
+}
+}  // namespace

@@ -3,14 +3,15 @@
 // the print preview, the cut files and the checks all read this one layout.
 #pragma once
 
+#include <QPolygonF>
 #include <vector>
 
 #include "DeckDataModel.h"
 
 // The grid of one sheet: `cols` x `rows` cards (upright, unless a grid of turned cards
 // holds more), and `perPage` cards in all (more than the grid when a strip of the other
-// orientation fills the room it leaves). Never fails: a sheet
-// on which nothing fits gives 0.
+// orientation fills the room it leaves, fewer when registration marks take places).
+// Never fails: a sheet on which nothing fits gives 0.
 void CalcLayout(const TDeckProject& project, int& cols, int& rows, int& perPage);
 // How many of a sheet's cards are turned a quarter.
 int TurnedCardsPerSheet(const TDeckProject& project);
@@ -75,9 +76,18 @@ struct TSheetGeometry {
   // printed backs side (x to the right, y down).
   double BackShiftX = 0, BackShiftY = 0;
   // Every card of a sheet in the order the deck fills it: upright cards row by row, then
-  // the turned ones row by row.
+  // the turned ones row by row. Places a registration mark needs clear are left out.
   std::vector<TCardSlot> Slots;
+  // The places left out for the marks.
+  int FreedSlots = 0;
+  // Whether the sheet was laid out with turned cards, even if the marks took them all:
+  // backs then take the mirror image of their face's place on the paper.
+  bool TurnedLayout = false;
   bool HasTurnedCards() const;
+  // The registration marks of a fronts page and of a backs page, as filled polygons, y
+  // downward; empty where that page carries none.
+  std::vector<QPolygonF> FrontMarks;
+  std::vector<QPolygonF> BackMarks;
 
   int PerSheet() const { return int(Slots.size()); }
   // The cell's top-left corner, y downward from the top of the sheet.

@@ -43,6 +43,7 @@ struct TDeckPlan {
   std::vector<TImageJob> Jobs;  // in the order the file embeds them
   int SharedBackJob = -1;       // embedded before the first page
   std::vector<std::vector<TPlacement>> Pages;
+  std::vector<bool> BacksPage;  // per page: a page of backs (which has its own marks)
 };
 
 // What a card on a page shows before the plan gives it an image: a face, the shared
@@ -91,19 +92,26 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
   switch (p.PrintMode) {
     case TPrintMode::Single:
       pages = fronts;
+      plan.BacksPage.assign(sheets, false);
       break;
     case TPrintMode::Manual:
       pages = fronts;
       pages.insert(pages.end(), backs.begin(), backs.end());
+      plan.BacksPage.assign(sheets, false);
+      plan.BacksPage.resize(2 * sheets, true);
       break;
     case TPrintMode::Fold:
       for (size_t s = 0; s < sheets; ++s) {
         pages.push_back(fronts[s]);
         pages.back().insert(pages.back().end(), backs[s].begin(), backs[s].end());
       }
+      plan.BacksPage.assign(sheets, false);
       break;
     default:
-      for (size_t s = 0; s < sheets; ++s) pages.push_back(fronts[s]), pages.push_back(backs[s]);
+      for (size_t s = 0; s < sheets; ++s) {
+        pages.push_back(fronts[s]), pages.push_back(backs[s]);
+        plan.BacksPage.push_back(false), plan.BacksPage.push_back(true);
+      }
   }
 
   // Images are listed in the order the file first draws them, each file once where it
@@ -161,6 +169,17 @@ void DrawFoldLine(TPdfWriter& w, const TSheetGeometry& g) {
   }
 }
 
+// Registration marks, solid black so that a cutter's sensor finds them; the layout gives
+// them y downward.
+void DrawRegistrationMarks(TPdfWriter& w, const TSheetGeometry& g,
+                           const std::vector<QPolygonF>& marks) {
+  for (const QPolygonF& mark : marks) {
+    QVector<QPointF> pts;
+    for (const QPointF& pt : mark) pts << QPointF(pt.x(), g.PageH - pt.y());
+    w.FillPolygon(pts, 0);
+  }
+}
+
 // Writes the document the plan describes. `take` gives the encoded image of a job;
 // `facePlaced` runs after each face is drawn.
 void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& plan, TPdfWriter& w,
@@ -192,10 +211,12 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
   const TShapeOutline outline = CardOutline(p, 300);
   const QSizeF outlineBox(CardPixelSize(p, 300));
   if (plan.SharedBackJob >= 0) imageId(plan.SharedBackJob);
-  for (const std::vector<TPlacement>& page : plan.Pages) {
+  for (size_t pageIdx = 0; pageIdx < plan.Pages.size(); ++pageIdx) {
+    const std::vector<TPlacement>& page = plan.Pages[pageIdx];
     ThrowIfCancelled(options);
     w.NewPage();
     if (g.Fold) DrawFoldLine(w, g);
+    DrawRegistrationMarks(w, g, plan.BacksPage[pageIdx] ? g.BackMarks : g.FrontMarks);
     for (const TPlacement& card : page) {
       ThrowIfCancelled(options);
       // A card turned a quarter carries its band along the other axes of the page.

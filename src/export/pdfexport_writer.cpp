@@ -162,6 +162,15 @@ void TPdfWriter::DrawDashedLine(double x1, double y1, double x2, double y2, doub
   FCurContent += "[] 0 d\n";
 }
 
+void TPdfWriter::FillPolygon(const QVector<QPointF>& pts, double grayLevel) {
+  if (pts.isEmpty()) return;
+  QByteArray s = "q " + FmtF(grayLevel) + " g " + FmtF(pts[0].x()) + " " + FmtF(pts[0].y()) + " m";
+  for (qsizetype i = 1; i < pts.size(); ++i)
+    s += " " + FmtF(pts[i].x()) + " " + FmtF(pts[i].y()) + " l";
+  s += " h f Q\n";
+  FCurContent += s;
+}
+
 void TPdfWriter::StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r,
                                double g, double b, bool closed) {
   if (pts.empty()) return;

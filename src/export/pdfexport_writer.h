@@ -58,6 +58,8 @@ class TPdfWriter {
                       double grayLevel, double dashPt);
   void StrokePolygon(const std::vector<TPointF>& pts, double lineWidthPt, double r, double g,
                      double b, bool closed);
+  // The closed polygon filled in a grey level (0: black), for registration marks.
+  void FillPolygon(const QVector<QPointF>& pts, double grayLevel);
   // Each closed subpath of `path` (lines and cubic curves, in points) stroked in the
   // colour (r, g, b); a subpath's last line back to its start is left to the close.
   void StrokeClosedPath(const QPainterPath& path, double lineWidthPt, double r, double g,

@@ -114,6 +114,12 @@ void TDeckProject::Reset() {
   PrintScaleXPct = 100;
   PrintScaleYPct = 100;
   ImageFit = TImageFit::Stretch;
+  RegistrationMarks = TMarkSet::None;
+  RegistrationInsetMM = MARK_INSET_DEFAULT_MM;
+  RegistrationArmMM = MARK_ARM_DEFAULT_MM;
+  RegistrationLineMM = MARK_LINE_DEFAULT_MM;
+  RegistrationSquareMM = MARK_SQUARE_DEFAULT_MM;
+  RegistrationSide = TMarkSide::Fronts;
   DeckNumbers.clear();
   DeckTotal = 0;
   ProjectPath.clear();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 
+#include "markset.h"
 #include "sortedtextmap.h"
 
 class TJsonPrettyWriter;
@@ -173,6 +174,14 @@ class TDeckProject {
   double PrintScaleXPct;
   double PrintScaleYPct;
   TImageFit ImageFit;  // saved only when not Stretch
+  // Registration marks for a cutter that prints then cuts, and their sizes (used by the
+  // sets that do not fix them); each saved only when not its default.
+  TMarkSet RegistrationMarks;
+  double RegistrationInsetMM;
+  double RegistrationArmMM;
+  double RegistrationLineMM;
+  double RegistrationSquareMM;
+  TMarkSide RegistrationSide;
   // The numbers cards print when they are not their places in this list (a selection
   // printed on its own keeps its numbers in the whole deck): the n-th card prints
   // DeckNumbers[n] of DeckTotal. Never saved; empty and 0 for a whole deck.

@@ -221,6 +221,18 @@ QString TDeckProject::ToJSONString() const {
   if (PrintScaleXPct != 100) w.MemberDouble("print_scale_x_pct", PrintScaleXPct);
   if (PrintScaleYPct != 100) w.MemberDouble("print_scale_y_pct", PrintScaleYPct);
   if (ImageFit == TImageFit::Fill) w.MemberString("image_fit", QStringLiteral("fill"));
+  if (RegistrationMarks != TMarkSet::None)
+    w.MemberString("registration_marks", MarkSetToStr(RegistrationMarks));
+  if (RegistrationInsetMM != MARK_INSET_DEFAULT_MM)
+    w.MemberDouble("registration_inset_mm", RegistrationInsetMM);
+  if (RegistrationArmMM != MARK_ARM_DEFAULT_MM)
+    w.MemberDouble("registration_arm_mm", RegistrationArmMM);
+  if (RegistrationLineMM != MARK_LINE_DEFAULT_MM)
+    w.MemberDouble("registration_line_mm", RegistrationLineMM);
+  if (RegistrationSquareMM != MARK_SQUARE_DEFAULT_MM)
+    w.MemberDouble("registration_square_mm", RegistrationSquareMM);
+  if (RegistrationSide != TMarkSide::Fronts)
+    w.MemberString("registration_side", MarkSideToStr(RegistrationSide));
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -308,6 +320,23 @@ void TDeckProject::FromJSONString(const QString& json) {
   if (QString fit;
       ReadKey(o, "image_fit", {QStringLiteral("stretch"), QStringLiteral("fill")}, fit, ignored))
     p.ImageFit = fit == QStringLiteral("fill") ? TImageFit::Fill : TImageFit::Stretch;
+  QStringList markKeys = {QStringLiteral("none")};
+  for (const TMarkSetInfo& info : MARK_SETS) markKeys << QLatin1String(info.Key);
+  if (QString marks; ReadKey(o, "registration_marks", markKeys, marks, ignored))
+    StrToMarkSet(marks, p.RegistrationMarks);
+  ReadInRange(o, "registration_inset_mm", MARK_INSET_MIN_MM, MARK_INSET_MAX_MM,
+              p.RegistrationInsetMM, ignored);
+  ReadInRange(o, "registration_arm_mm", MARK_ARM_MIN_MM, MARK_ARM_MAX_MM, p.RegistrationArmMM,
+              ignored);
+  ReadInRange(o, "registration_line_mm", MARK_LINE_MIN_MM, MARK_LINE_MAX_MM, p.RegistrationLineMM,
+              ignored);
+  ReadInRange(o, "registration_square_mm", MARK_SQUARE_MIN_MM, MARK_SQUARE_MAX_MM,
+              p.RegistrationSquareMM, ignored);
+  if (QString side;
+      ReadKey(o, "registration_side",
+              {QStringLiteral("fronts"), QStringLiteral("backs"), QStringLiteral("both")}, side,
+              ignored))
+    StrToMarkSide(side, p.RegistrationSide);
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

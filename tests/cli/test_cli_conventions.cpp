@@ -57,7 +57,7 @@ TEST(CliConventions, OptionsHelpAndVersion) {
   EXPECT_TRUE(ReadBytes("comma.pdf").contains("/MediaBox [0 0 596.693 841.89]"));
 
   // Every command's --help and -h print its own usage and run nothing.
-  for (const char* command : {"new", "pdf", "png", "check", "cut", "calibrate"})
+  for (const char* command : {"new", "pdf", "png", "check", "cut", "calibrate", "cut-test"})
     for (const char* help : {"--help", "-h"}) {
       const CliRun run = RunCli({command, "conv.pdf", help});
       EXPECT_EQ(run.exitCode, 0) << command << help;

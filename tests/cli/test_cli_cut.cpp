@@ -60,7 +60,8 @@ TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
       {{"cut", "missing.json", "out"}, 1, "quillory-cli: Erreur lors du chargement du projet : "},
       {{"cut", "empty.json"},
        2,
-       "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf] [--printer NOM]\n"},
+       "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf] [--printer NOM] "
+       "[--marks 3-marks|4-marks|4-marks-6mm|none]\n"},
       {{"cut", "empty.json", "out", "--svg"}, 2, "quillory-cli: option inconnue : --svg\n"},
   };
   for (const Case& c : cases) {

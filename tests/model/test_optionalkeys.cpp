@@ -12,7 +12,8 @@ namespace {
 const char* const OPTIONAL_KEYS[] = {
     "bleed_mm",     "source_bleed_mm",   "image_fit",         "spacing_y_mm",
     "print_mode",   "print_scale_x_pct", "print_scale_y_pct", "fill_with_turned_cards",
-    "back_offset_x_mm", "back_offset_y_mm",
+    "back_offset_x_mm", "back_offset_y_mm", "registration_marks", "registration_inset_mm",
+    "registration_arm_mm", "registration_line_mm", "registration_square_mm", "registration_side",
 };
 }  // namespace
 
@@ -54,6 +55,28 @@ TEST(OptionalKeys, WrittenOnlyWhenSetAndReadBack) {
          p.BackOffsetYMM = -0.8;
        },
        "\"back_offset_x_mm\" : 1.5000000000000000E+000"},
+      {[](TDeckProject& p) { p.RegistrationMarks = TMarkSet::ThreePoint; },
+       "  \"registration_marks\" : \"3-marks\"\r\n}", "registration_side"},
+      {[](TDeckProject& p) { p.RegistrationMarks = TMarkSet::FourCorner6mm; },
+       "\"registration_marks\" : \"4-marks-6mm\""},
+      {[](TDeckProject& p) { p.RegistrationMarks = TMarkSet::None; }, nullptr},
+      {[](TDeckProject& p) {
+         p.RegistrationMarks = TMarkSet::FourCorner;
+         p.RegistrationInsetMM = 12.5;
+         p.RegistrationArmMM = 25;
+         p.RegistrationLineMM = 0.8;
+         p.RegistrationSquareMM = 6;
+         p.RegistrationSide = TMarkSide::Both;
+       },
+       "\"registration_marks\" : \"4-marks\",\r\n"
+       "  \"registration_inset_mm\" : 1.2500000000000000E+001,\r\n"
+       "  \"registration_arm_mm\" : 2.5000000000000000E+001,\r\n"
+       "  \"registration_line_mm\" : 8.0000000000000004E-001,\r\n"
+       "  \"registration_square_mm\" : 6.0000000000000000E+000,\r\n"
+       "  \"registration_side\" : \"both\"\r\n}"},
+      {[](TDeckProject& p) { p.RegistrationSide = TMarkSide::Backs; },
+       "\"registration_side\" : \"backs\"", "registration_marks"},
+      {[](TDeckProject& p) { p.RegistrationInsetMM = MARK_INSET_DEFAULT_MM; }, nullptr},
   };
   for (const Case& c : cases) {
     TDeckProject p;
@@ -103,6 +126,33 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
        [](auto& p) { return p.PrintScaleYPct == PRINT_SCALE_MAX_PCT; }},
       {"\"print_mode\": \"sideways\"", [](auto& p) { return p.PrintMode == TPrintMode::Duplex; }},
       {"\"fill_with_turned_cards\": 1", [](auto& p) { return !p.FillWithTurnedCards; }},
+      {"\"registration_marks\": \"4-marks-6mm\", \"registration_side\": \"backs\"",
+       [](auto& p) {
+         return p.RegistrationMarks == TMarkSet::FourCorner6mm &&
+                p.RegistrationSide == TMarkSide::Backs;
+       }},
+      {"\"registration_marks\": \"3-MARKS\"",
+       [](auto& p) { return p.RegistrationMarks == TMarkSet::None; }},
+      {"\"registration_marks\": 3", [](auto& p) { return p.RegistrationMarks == TMarkSet::None; }},
+      {"\"registration_side\": \"verso\"",
+       [](auto& p) { return p.RegistrationSide == TMarkSide::Fronts; }},
+      {"\"registration_inset_mm\": 2, \"registration_arm_mm\": 40",
+       [](auto& p) {
+         return p.RegistrationInsetMM == MARK_INSET_MIN_MM && p.RegistrationArmMM == MARK_ARM_MAX_MM;
+       }},
+      {"\"registration_line_mm\": 0.1, \"registration_square_mm\": 11",
+       [](auto& p) {
+         return p.RegistrationLineMM == MARK_LINE_MIN_MM &&
+                p.RegistrationSquareMM == MARK_SQUARE_MAX_MM;
+       }},
+      {"\"registration_line_mm\": 2, \"registration_square_mm\": 1, \"registration_inset_mm\": 31",
+       [](auto& p) {
+         return p.RegistrationLineMM == MARK_LINE_MAX_MM &&
+                p.RegistrationSquareMM == MARK_SQUARE_MIN_MM &&
+                p.RegistrationInsetMM == MARK_INSET_MAX_MM;
+       }},
+      {"\"registration_arm_mm\": \"20\"",
+       [](auto& p) { return p.RegistrationArmMM == MARK_ARM_DEFAULT_MM; }},
   };
   for (const Case& c : cases) {
     // Every optional member set beforehand: what the file leaves out is replaced by the
@@ -116,6 +166,9 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
     p.PrintMode = TPrintMode::Fold;
     p.PrintScaleXPct = 101;
     p.PrintScaleYPct = 101;
+    p.RegistrationMarks = TMarkSet::FourCorner;
+    p.RegistrationSide = TMarkSide::Both;
+    p.RegistrationArmMM = 7;
     p.FromJSONString(QStringLiteral("{%1}").arg(QString::fromUtf8(c.members)));
     EXPECT_TRUE(c.holds(p)) << c.members;
     const QByteArray members(c.members);
@@ -123,5 +176,11 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
     EXPECT_TRUE(members.contains("image_fit") || p.ImageFit == TImageFit::Stretch) << c.members;
     EXPECT_TRUE(members.contains("print_mode") || p.PrintMode == TPrintMode::Duplex) << c.members;
     EXPECT_TRUE(members.contains("fill_with") || !p.FillWithTurnedCards) << c.members;
+    EXPECT_TRUE(members.contains("registration_marks") || p.RegistrationMarks == TMarkSet::None)
+        << c.members;
+    EXPECT_TRUE(members.contains("registration_side") || p.RegistrationSide == TMarkSide::Fronts)
+        << c.members;
+    EXPECT_TRUE(members.contains("registration_arm") || p.RegistrationArmMM == MARK_ARM_DEFAULT_MM)
+        << c.members;
   }
 }

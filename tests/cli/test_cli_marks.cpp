@@ -1,0 +1,92 @@
+// quillory-cli with registration marks: --marks on pdf and cut, and the cut test sheet.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "clirun.h"
+#include "pdftools.h"
+#include "testfiles.h"
+
+TEST(CliMarks, MarksOptionOverridesTheProjects) {
+  const QString face = Image("face.png", 100, 140);
+  // Margins of 5 mm: 9 places, of which the 3-point marks take 3 on an A4 sheet.
+  Deck("marked.json", {face, face, face, face, face, face, face}, [](TDeckProject& p) {
+    p.MarginX = p.MarginY = 5;
+    p.RegistrationMarks = TMarkSet::FourCorner;
+  });
+  struct Case {
+    QStringList marks;
+    int fills;  // filled marks on page 1
+    int pages;
+    int svgPaths;
+  } cases[] = {
+      {{}, 4, 4, 5 + 4},  // the project's 4 corner marks take 4 places: 5 a sheet
+      {{"--marks", "3-marks"}, 3, 4, 6 + 3},
+      {{"--marks", "4-marks-6mm"}, 4, 4, 5 + 4},
+      {{"--marks", "none"}, 0, 2, 7},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.marks.join(' ').toStdString();
+    QFile::remove("marked.pdf");
+    const CliRun pdf = RunCli(QStringList{"pdf", "marked.json", "marked.pdf"} + c.marks);
+    ASSERT_EQ(pdf.exitCode, 0) << what << pdf.err.toStdString();
+    ASSERT_TRUE(QpdfAccepts("marked.pdf")) << what;
+    const QByteArray bytes = ReadBytes("marked.pdf");
+    EXPECT_EQ(bytes.count("/Type /Page "), c.pages) << what;
+    EXPECT_EQ(bytes.count(" h f Q"), c.fills * c.pages / 2) << what;  // fronts pages only
+
+    QDir("cut").removeRecursively();
+    const CliRun cut = RunCli(QStringList{"cut", "marked.json", "cut"} + c.marks);
+    ASSERT_EQ(cut.exitCode, 0) << what << cut.err.toStdString();
+    const QByteArray svg = ReadBytes("cut/decoupe_1.svg");
+    EXPECT_EQ(svg.count("<path "), c.svgPaths) << what;
+    EXPECT_EQ(svg.contains("<g id=\"reperes\""), c.fills > 0) << what;
+  }
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"pdf", "marked.json", "x.pdf", "--marks", "5-marks"}),
+                                 "quillory-cli: repères inconnus : 5-marks", 2));
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"cut", "marked.json", "x", "--marks"}), "--marks", 2));
+  EXPECT_FALSE(QFile::exists("x.pdf"));
+  EXPECT_FALSE(QFile::exists("x"));
+}
+
+TEST(CliMarks, CutTestWritesThePageAndItsCutFile) {
+  struct Case {
+    QStringList args;
+    const char* mediaBox;
+    int fills;
+  } cases[] = {
+      {{"cut-test", "a4.pdf"}, "[0 0 595.276 841.89]", 3},
+      {{"cut-test", "letter.pdf", "--paper", "letter", "--landscape", "--marks", "4-marks"},
+       "[0 0 792 612]",
+       4},
+      {{"cut-test", "--marks", "4-marks-6mm", "--", "-fixed.pdf"}, "[0 0 595.276 841.89]", 4},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args.join(' ').toStdString();
+    const CliRun run = RunCli(c.args);
+    ASSERT_EQ(run.exitCode, 0) << what << run.err.toStdString();
+    EXPECT_EQ(run.err, "") << what;
+    const QString pdf = c.args.filter(".pdf").first();
+    ASSERT_TRUE(QpdfAccepts(QDir::current().absoluteFilePath(pdf))) << what;
+    const QByteArray bytes = ReadBytes(pdf);
+    EXPECT_EQ(bytes.count("/Type /Page "), 1) << what;
+    EXPECT_TRUE(bytes.contains(QByteArray("/MediaBox ") + c.mediaBox)) << what;
+    EXPECT_EQ(bytes.count(" h f Q"), c.fills) << what;
+    const QByteArray svg = ReadBytes(QString(pdf).replace(".pdf", ".svg"));
+    EXPECT_EQ(svg.count("id=\"carte_"), 9) << what;
+    EXPECT_EQ(svg.count("<path "), 9 + c.fills) << what;
+  }
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"cut-test", "none.pdf", "--marks", "none"}),
+                                 "quillory-cli: la page de test de découpe a besoin de repères",
+                                 2));
+  EXPECT_TRUE(
+      RefusedWithOneLine(RunCli({"cut-test", "small.pdf", "--paper", "60x80"}), "trop petit", 1));
+  // A folder where the cut file would go: refused before anything is written.
+  ASSERT_TRUE(QDir().mkpath("taken.svg"));
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"cut-test", "taken.pdf"}), "taken.svg"));
+  for (const char* name : {"none.pdf", "none.svg", "small.pdf", "small.svg", "taken.pdf"})
+    EXPECT_FALSE(QFile::exists(name)) << name;
+  EXPECT_TRUE(
+      RunCli({"cut-test", "--help"}).out.startsWith("Usage : quillory-cli cut-test SORTIE.pdf"));
+}
