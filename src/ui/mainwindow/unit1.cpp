@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "appinfo.h"
 #include "cardlistview.h"
@@ -215,21 +216,24 @@ void TForm1::AboutClick() {
   HideHoverZoom();
   QDialog about(this);
   about.setWindowTitle(QStringLiteral("À propos"));
-  about.setFixedSize(320, 130);
-  auto* credit = new QLabel(
-      QStringLiteral("Quillory — vos cartes, prêtes à imprimer."), &about);
-  credit->move(16, 20);
+  auto* layout = new QVBoxLayout(&about);
+  layout->setContentsMargins(16, 20, 16, 12);
+  layout->setSpacing(12);
+  layout->addWidget(
+      new QLabel(QStringLiteral("Quillory — vos cartes, prêtes à imprimer."), &about));
   auto* link = new QLabel(&about);
-  link->move(16, 48);
+  layout->addWidget(link);
   link->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%1</a>")
                     .arg(QString::fromLatin1(MAKER_WEB_PAGE)));
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   link->setCursor(Qt::PointingHandCursor);
-  link->adjustSize();
   connect(link, &QLabel::linkActivated, this, [this] { LinkLabelClick(); });
   auto* close = new QPushButton(QStringLiteral("Fermer"), &about);
-  close->setGeometry((320 - 90) / 2, 88, 90, close->sizeHint().height());
+  close->setMinimumWidth(90);
+  layout->addWidget(close, 0, Qt::AlignHCenter);
   connect(close, &QPushButton::clicked, &about, &QDialog::accept);
+  // Its usual size, larger when its texts need more.
+  about.setFixedSize(about.sizeHint().expandedTo(QSize(320, 130)));
   about.exec();
 }
 

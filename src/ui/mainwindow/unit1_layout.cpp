@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "paintbox.h"
 #include "unit1.h"
 #include "wheelguard.h"
+#include "wrapcheckbox.h"
 
 namespace {
 // A menu command whose shortcut the window itself handles (so it runs once): the
@@ -43,7 +45,15 @@ QPushButton* Button(const QString& caption, QWidget* parent, const QString& hint
 QComboBox* DropDown(const QStringList& items = {}) {
   auto* combo = new QComboBox;
   combo->addItems(items);
+  // The column's width comes from its captions; a long item is elided in the list.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(12);
   return combo;
+}
+
+// At least `height` pixels tall, more when the font needs it.
+void SetHeightAtLeast(QWidget* widget, int height) {
+  widget->setFixedHeight(std::max(height, widget->fontMetrics().height() + 10));
 }
 }  // namespace
 
@@ -147,27 +157,35 @@ void TForm1::BuildListColumn() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  // The shared back block: fixed positions below its label.
+  // The shared back block: its label, then the thumbnail beside its two buttons.
   PnlBack = new QWidget;
-  auto* backLabel = new QLabel(QStringLiteral("Dos de la carte (optionnel)"), PnlBack);
-  backLabel->move(8, 6);
-  backLabel->adjustSize();
-  const int thumbTop = 6 + backLabel->height() + 6;
-  PbBackThumb = new TPaintBox(PnlBack);
-  PbBackThumb->setGeometry(8, thumbTop, 80, 80);
+  auto* back = new QGridLayout(PnlBack);
+  back->setContentsMargins(8, 6, 8, 10);
+  back->setHorizontalSpacing(8);
+  back->setVerticalSpacing(6);
+  back->addWidget(new QLabel(QStringLiteral("Dos de la carte (optionnel)")), 0, 0, 1, 2);
+  PbBackThumb = new TPaintBox;
+  PbBackThumb->setFixedSize(80, 80);
   PbBackThumb->OnPaint = [this](QPainter& p) { PbBackThumbPaint(p); };
   PbBackThumb->OnDblClick = [this](QMouseEvent*) { PbBackThumbDblClick(); };
-  BtnImportBack = Button(QStringLiteral("Importer dos unique"), PnlBack);
-  BtnImportBack->setGeometry(96, thumbTop, 152, 34);
-  BtnRemoveBack = Button(QStringLiteral("Retirer le dos"), PnlBack);
-  BtnRemoveBack->setGeometry(96, thumbTop + 34 + 8, 152, 34);
-  PnlBack->setFixedHeight(thumbTop + 80 + 10);
+  back->addWidget(PbBackThumb, 1, 0, Qt::AlignTop);
+  BtnImportBack = Button(QStringLiteral("Importer dos unique"), nullptr);
+  BtnRemoveBack = Button(QStringLiteral("Retirer le dos"), nullptr);
+  auto* backButtons = new QVBoxLayout;
+  backButtons->setSpacing(8);
+  for (QPushButton* b : {BtnImportBack, BtnRemoveBack}) {
+    SetHeightAtLeast(b, 34);
+    backButtons->addWidget(b);
+  }
+  backButtons->addStretch(1);
+  back->addLayout(backButtons, 1, 1);
+  back->setColumnStretch(1, 1);
   connect(BtnImportBack, &QPushButton::clicked, this, [this] { ImportBackClick(); });
   connect(BtnRemoveBack, &QPushButton::clicked, this, [this] { RemoveBackClick(); });
   column->addWidget(PnlBack);
 
   LblCardCount = new QLabel(QStringLiteral("0 carte importée"));
-  LblCardCount->setFixedHeight(22);
+  SetHeightAtLeast(LblCardCount, 22);
   LblCardCount->setAlignment(Qt::AlignCenter);
   column->addWidget(LblCardCount);
 
@@ -203,15 +221,17 @@ void TForm1::BuildListColumn() {
   column->addWidget(LstImages, 1);
 
   PnlListActions = new QWidget;
-  PnlListActions->setFixedHeight(30);
-  BtnMoveUp = Button(QStringLiteral("▲"), PnlListActions, QStringLiteral("Monter"));
-  BtnMoveDown = Button(QStringLiteral("▼"), PnlListActions, QStringLiteral("Descendre"));
-  BtnDuplicate = Button(QStringLiteral("⧉"), PnlListActions, QStringLiteral("Dupliquer"));
-  BtnRemove = Button(QStringLiteral("✕"), PnlListActions, QStringLiteral("Retirer"));
-  int left = 0;
+  auto* actions = new QHBoxLayout(PnlListActions);
+  actions->setContentsMargins(0, 1, 0, 1);
+  actions->setSpacing(2);
+  BtnMoveUp = Button(QStringLiteral("▲"), nullptr, QStringLiteral("Monter"));
+  BtnMoveDown = Button(QStringLiteral("▼"), nullptr, QStringLiteral("Descendre"));
+  BtnDuplicate = Button(QStringLiteral("⧉"), nullptr, QStringLiteral("Dupliquer"));
+  BtnRemove = Button(QStringLiteral("✕"), nullptr, QStringLiteral("Retirer"));
   for (QPushButton* b : {BtnMoveUp, BtnMoveDown, BtnDuplicate, BtnRemove}) {
-    b->setGeometry(left, 0, 62, 28);
-    left += 64;
+    b->setMinimumWidth(28);
+    SetHeightAtLeast(b, 28);
+    actions->addWidget(b, 1);
   }
   connect(BtnMoveUp, &QPushButton::clicked, this, [this] { MoveUpClick(); });
   connect(BtnMoveDown, &QPushButton::clicked, this, [this] { MoveDownClick(); });
@@ -220,29 +240,26 @@ void TForm1::BuildListColumn() {
   column->addWidget(PnlListActions);
 
   BtnImport = Button(QStringLiteral("Importer des images..."), nullptr);
-  BtnImport->setFixedHeight(30);
+  SetHeightAtLeast(BtnImport, 30);
   connect(BtnImport, &QPushButton::clicked, this, [this] { ImportClick(); });
   column->addWidget(BtnImport);
 
   BtnPdfPreview = Button(QStringLiteral("Aperçu avant export..."), nullptr);
-  BtnPdfPreview->setFixedHeight(30);
+  SetHeightAtLeast(BtnPdfPreview, 30);
   connect(BtnPdfPreview, &QPushButton::clicked, this, [this] { OpenPdfPreviewClick(); });
   column->addWidget(BtnPdfPreview);
 
   BtnExportPdf = Button(QStringLiteral("Exporter en PDF"), nullptr);
-  BtnExportPdf->setFixedHeight(40);
   QFont bold = BtnExportPdf->font();
   bold.setBold(true);
   BtnExportPdf->setFont(bold);
+  SetHeightAtLeast(BtnExportPdf, 40);
   connect(BtnExportPdf, &QPushButton::clicked, this, [this] { ExportPdfClick(); });
   column->addWidget(BtnExportPdf);
 }
 
 void TForm1::BuildSettingsColumn() {
   PnlSettingsCol = new QWidget;
-  // 260 for the controls, plus room for the vertical scroll bar so it never covers them.
-  PnlSettingsCol->setFixedWidth(260 +
-                                PnlSettingsCol->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   auto* layout = new QVBoxLayout(PnlSettingsCol);
   layout->setContentsMargins(0, 0, 0, 0);
   SbSettings = new QScrollArea;
@@ -253,18 +270,31 @@ void TForm1::BuildSettingsColumn() {
   layout->addWidget(SbSettings);
   PnlSettings = new QWidget;
 
-  // Controls go down the panel at a running Y: a label, then its control.
-  int y = 6;
-  auto label = [&](const QString& caption, int fixedAdvance = 0) {
-    auto* l = new QLabel(caption, PnlSettings);
-    l->setGeometry(8, y, 240, l->sizeHint().height());
-    y += fixedAdvance > 0 ? fixedAdvance : l->height() + 2;
+  // Down the panel: a label, then its control, with a gap after each group.
+  auto* panel = new QVBoxLayout(PnlSettings);
+  panel->setContentsMargins(8, 6, 8, 8);
+  panel->setSpacing(0);
+  auto label = [&](const QString& caption, int gap = 2) {
+    auto* l = new QLabel(caption);
+    panel->addWidget(l);
+    panel->addSpacing(gap);
     return l;
   };
-  auto place = [&](QWidget* control, int gap, int height = 0) {
-    control->setParent(PnlSettings);
-    control->setGeometry(8, y, 240, height > 0 ? height : control->sizeHint().height());
-    y += control->height() + gap;
+  auto place = [&](QWidget* control, int gap) {
+    panel->addWidget(control);
+    panel->addSpacing(gap);
+  };
+  // A row of buttons: those with a width keep it, the others share the rest.
+  auto row = [&](std::initializer_list<std::pair<QPushButton*, int>> buttons, int gap) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(2);
+    for (const auto& [button, width] : buttons) {
+      SetHeightAtLeast(button, 30);
+      if (width > 0) button->setFixedWidth(std::max(width, button->fontMetrics().height() + 8));
+      line->addWidget(button, width > 0 ? 0 : 1);
+    }
+    panel->addLayout(line);
+    panel->addSpacing(gap);
   };
 
   label(QStringLiteral("Gabarit"));
@@ -292,41 +322,46 @@ void TForm1::BuildSettingsColumn() {
   CkNumBg = new QCheckBox(QStringLiteral("Fond derrière le numéro"));
   place(CkNumBg, 6);
 
-  BtnNumTextColor = Button(QStringLiteral("Couleur texte"), PnlSettings);
-  BtnNumTextColor->setGeometry(8, y, 90, 30);
+  BtnNumTextColor = Button(QStringLiteral("Couleur texte"), nullptr);
   BtnNumTextColorReset =
-      Button(QStringLiteral("↺"), PnlSettings, QStringLiteral("Réinitialiser la couleur du texte"));
-  BtnNumTextColorReset->setGeometry(100, y, 26, 30);
-  BtnNumBgColor = Button(QStringLiteral("Couleur fond"), PnlSettings);
-  BtnNumBgColor->setGeometry(130, y, 90, 30);
+      Button(QStringLiteral("↺"), nullptr, QStringLiteral("Réinitialiser la couleur du texte"));
+  BtnNumBgColor = Button(QStringLiteral("Couleur fond"), nullptr);
   BtnNumBgColorReset =
-      Button(QStringLiteral("↺"), PnlSettings, QStringLiteral("Réinitialiser la couleur de fond"));
-  BtnNumBgColorReset->setGeometry(220, y, 26, 30);
-  y += 30 + 14;
+      Button(QStringLiteral("↺"), nullptr, QStringLiteral("Réinitialiser la couleur de fond"));
+  row({{BtnNumTextColor, 0}, {BtnNumTextColorReset, 26}, {BtnNumBgColor, 0},
+       {BtnNumBgColorReset, 26}},
+      14);
 
   LblZoomColor = label(QStringLiteral("Couleur du zoom au survol"));
-  BtnZoomColor = Button(QStringLiteral("Choisir la couleur"), PnlSettings);
-  BtnZoomColor->setGeometry(8, y, 206, 30);
+  BtnZoomColor = Button(QStringLiteral("Choisir la couleur"), nullptr);
   BtnZoomColorReset =
-      Button(QStringLiteral("↺"), PnlSettings, QStringLiteral("Réinitialiser la couleur du zoom"));
-  BtnZoomColorReset->setGeometry(216, y, 32, 30);
-  y += 30 + 14;
+      Button(QStringLiteral("↺"), nullptr, QStringLiteral("Réinitialiser la couleur du zoom"));
+  row({{BtnZoomColor, 0}, {BtnZoomColorReset, 32}}, 14);
 
-  label(QStringLiteral("Format papier (export PDF)"), 18);
+  label(QStringLiteral("Format papier (export PDF)"), 4);
   CmbPaperFormat = DropDown();
   FillPaperList(CmbPaperFormat);
   place(CmbPaperFormat, 4);
   CkLandscape = new QCheckBox(QStringLiteral("Paysage"));
   place(CkLandscape, 10);
-  label(QStringLiteral("Retournement du verso (recto/verso)"), 18);
+  label(QStringLiteral("Retournement du verso (recto/verso)"), 4);
   CmbFlipMode = DropDown({QStringLiteral("Par le bord long (standard)"),
                           QStringLiteral("Par le bord court (calendrier)")});
   CmbFlipMode->setCurrentIndex(0);
   place(CmbFlipMode, 10);
-  CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"));
+  CkFillTurned = new TWrapCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"));
   place(CkFillTurned, 10);
+  panel->addStretch(1);
 
-  PnlSettings->setMinimumHeight(y);
+  // 260 wide, or wider when a caption cannot fit in a larger font (a long check box
+  // caption wraps), plus room for the vertical scroll bar so it never covers the
+  // controls. Lists and boxes follow.
+  int width = 260;
+  for (const QWidget* caption : PnlSettings->findChildren<QWidget*>())
+    if (qobject_cast<const QLabel*>(caption) || qobject_cast<const QCheckBox*>(caption))
+      width = std::max(width, caption->minimumSizeHint().width() + 16);
+  PnlSettingsCol->setFixedWidth(width +
+                                PnlSettingsCol->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   SbSettings->setWidget(PnlSettings);
   GuardWheelUntilFocused(PnlSettings);
 
