@@ -1,17 +1,19 @@
 // The print preview window: its bars, the sheet drawing, the page and back caches fed
-// by background renders, and the handlers that write the sheet settings into the project.
+// by background renders, and the bindings that write the sheet settings into the project.
 #include "unitpdfpreview.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "centring.h"
 #include "fileio.h"
 #include "localdecimals.h"
+#include "leastsize.h"
 #include "numberbox.h"
 #include "paintbox.h"
 #include "exportchecks.h"
@@ -34,8 +37,12 @@
 namespace {
 constexpr int CLIENT_W = 920;
 constexpr int CLIENT_H = 620;
-// The row between the drawing area and the bottom bar: the back's offset and bleed.
-constexpr int DUPLEX_ROW_H = 52;
+// The bars' heights at the usual font size; a larger font makes them taller.
+constexpr int TOP_BAR_H = 46;
+constexpr int ROW_H = 52;  // the back's offset and bleed; the printing row
+constexpr int BOTTOM_BAR_H = 68;
+constexpr int CANVAS_MIN_H = 160;
+constexpr int PROFILE_LIST_W = 150;
 const QColor AREA_GREY(210, 210, 210);
 const QColor WAITING_GREY(232, 232, 232);  // a card still being rendered
 const QColor OUTLINE_SILVER(192, 192, 192);
@@ -43,11 +50,39 @@ const QColor MARK_SLATE(100, 116, 139);
 
 int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
 
-QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
-  auto* label = new QLabel(text, parent);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
+// The same gap both ways is no gap of its own: the rows then follow the columns' gap.
+double RowGapValue(const TDeckProject& project, double gap) {
+  return gap == project.Spacing ? -1 : gap;
+}
+
+// A bar of controls side by side, at least `height` high and never stretched taller.
+QHBoxLayout* Bar(QWidget* bar, int height, QMargins margins) {
+  bar->setMinimumHeight(height);
+  bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(margins);
+  row->setSpacing(0);
+  return row;
+}
+
+// A caption with its field below it, the field at least `minWidth` wide and as wide
+// as the caption; the caption names the field for the keyboard and accessibility tools.
+void AddCaptioned(QHBoxLayout* row, const QString& caption, QWidget* field, int minWidth) {
+  auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  auto* label = new QLabel(caption, field->parentWidget());
+  label->setBuddy(field);
+  SetLeastWidth(field, minWidth);
+  column->addWidget(label);
+  column->addWidget(field);
+  row->addLayout(column);
+}
+
+QPushButton* Button(const char* caption, QWidget* parent, QSize least) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  SetLeastSize(b, least);
+  b->setAutoDefault(false);
+  return b;
 }
 }  // namespace
 
@@ -55,8 +90,11 @@ TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
     : QDialog(owner), FProject(project) {
   setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
   BuildUI();
+  BindSettings();
   // Wide enough for the whole top bar, whose lists are as wide as their captions.
-  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H + 2 * DUPLEX_ROW_H);
+  const QSize content = SbContent->widget()->minimumSize();
+  resize(std::max(CLIENT_W, content.width()),
+         std::max(CLIENT_H + 2 * ROW_H, content.height() + PnlBottom->sizeHint().height()));
   setMinimumSize(560, 420);
   // Never past the screen's edges: the sheet area shrinks, the bars follow the edges.
   KeepWindowOnScreen(*this, AvailableScreenArea(owner));
@@ -69,24 +107,6 @@ TFormPdfPreview::~TFormPdfPreview() {
   FFrontRenderer.CancelAll();
   FBackRenderer.CancelAll();
 }
-
-namespace {
-// Calls back when the watched widget changes size.
-class TResizeWatch : public QObject {
- public:
-  TResizeWatch(QWidget* watched, std::function<void()> onResize)
-      : QObject(watched), FOnResize(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Resize) FOnResize();
-    return false;
-  }
-
- private:
-  std::function<void()> FOnResize;
-};
-}  // namespace
 
 void TFormPdfPreview::BuildUI() {
   auto* outer = new QVBoxLayout(this);
@@ -101,154 +121,218 @@ void TFormPdfPreview::BuildUI() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  auto* top = new QWidget(this);
-  top->setFixedHeight(46);
-  const auto button = [](const char* caption, QWidget* parent, QRect geometry) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-  };
-  BtnRecto = button("Recto", top, {8, 8, 90, 30});
-  BtnVerso = button("Verso", top, {102, 8, 90, 30});
-  BtnPrevPage = button("<", top, {230, 8, 34, 30});
-  LblPage = Label(QStringLiteral("Page 1 / 1"), top, 272, 16);
-  BtnNextPage = button(">", top, {360, 8, 34, 30});
+  // The top bar: the side shown, the page, the paper and the flip mode.
+  auto* top = new QWidget(content);
+  QHBoxLayout* topRow = Bar(top, TOP_BAR_H, {8, 8, 30, 8});
+  BtnRecto = Button("Recto", top, {90, 30});
+  BtnVerso = Button("Verso", top, {90, 30});
+  BtnPrevPage = Button("<", top, {34, 30});
+  LblPage = new QLabel(QStringLiteral("Page 1 / 1"), top);
+  // Room for the longest page count, so ">" stays put from page to page.
+  LblPage->setMinimumWidth(std::max(LblPage->fontMetrics().horizontalAdvance("Page 8888 / 8888"),
+                                    LblPage->fontMetrics().horizontalAdvance("Aucune carte")));
+  BtnNextPage = Button(">", top, {34, 30});
+  // The arrows keep their narrow buttons (a text button's usual width is far wider).
+  for (QPushButton* arrow : {BtnPrevPage, BtnNextPage})
+    arrow->setFixedWidth(std::max(34, arrow->fontMetrics().horizontalAdvance(QChar('>')) + 20));
   // The side shown stays pressed.
   for (QPushButton* side : {BtnRecto, BtnVerso}) side->setCheckable(true);
   auto* sides = new QButtonGroup(this);
   sides->addButton(BtnRecto);
   sides->addButton(BtnVerso);
   BtnRecto->setChecked(true);
-
-  // Each list is at least as wide as its longest caption, so none is cut; what follows
-  // moves right as needed.
+  // Each list is at least as wide as its longest caption, so none is cut.
   CmbPaperFormat = new QComboBox(top);
-  Label(QStringLiteral("Papier"), top, 412, 16)->setBuddy(CmbPaperFormat);
   FillPaperList(CmbPaperFormat);
   // Wide enough for a custom size's caption too.
   CmbPaperFormat->setMinimumContentsLength(26);
-  CmbPaperFormat->setGeometry(460, 8, std::max(140, CmbPaperFormat->sizeHint().width()), 30);
+  CmbPaperFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  SetLeastWidth(CmbPaperFormat, 140);
   CkLandscape = new QCheckBox(QStringLiteral("Paysage"), top);
-  CkLandscape->setGeometry(CmbPaperFormat->geometry().right() + 10, 14,
-                           CkLandscape->sizeHint().width(), CkLandscape->sizeHint().height());
   CmbFlipMode = new QComboBox(top);
   CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),
                          QStringLiteral("Bord court (calendrier)")});
-  QLabel* flipLabel =
-      Label(QStringLiteral("Retournement"), top, CkLandscape->geometry().right() + 17, 16);
+  CmbFlipMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  SetLeastWidth(CmbFlipMode, 190);
+  auto* paperLabel = new QLabel(QStringLiteral("Papier"), top);
+  paperLabel->setBuddy(CmbPaperFormat);
+  auto* flipLabel = new QLabel(QStringLiteral("Retournement"), top);
   flipLabel->setBuddy(CmbFlipMode);
-  CmbFlipMode->setGeometry(std::max(700, flipLabel->geometry().right() + 9), 8,
-                           std::max(190, CmbFlipMode->sizeHint().width()), 30);
+  for (QWidget* w : {static_cast<QWidget*>(CmbPaperFormat), static_cast<QWidget*>(CmbFlipMode)})
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  topRow->addWidget(BtnRecto);
+  topRow->addSpacing(4);
+  topRow->addWidget(BtnVerso);
+  topRow->addSpacing(38);
+  topRow->addWidget(BtnPrevPage);
+  topRow->addSpacing(8);
+  topRow->addWidget(LblPage);
+  topRow->addWidget(BtnNextPage);
+  topRow->addSpacing(18);
+  topRow->addWidget(paperLabel);
+  topRow->addSpacing(6);
+  topRow->addWidget(CmbPaperFormat);
+  topRow->addSpacing(10);
+  topRow->addWidget(CkLandscape);
+  topRow->addSpacing(17);
+  topRow->addWidget(flipLabel);
+  topRow->addSpacing(9);
+  topRow->addWidget(CmbFlipMode);
+  topRow->addStretch(1);
   column->addWidget(top);
 
-  PbCanvas = new TPaintBox(this);
+  PbCanvas = new TPaintBox(content);
   PbCanvas->setAccessibleName(QStringLiteral("Aperçu de la feuille"));
+  PbCanvas->setMinimumHeight(CANVAS_MIN_H);
   PbCanvas->OnPaint = [this](QPainter& canvas) { PbCanvasPaint(canvas); };
   column->addWidget(PbCanvas, 1);
 
+  // Outside the scrolled part: "Exporter..." and "Fermer" are always in view, and the
+  // fields beside them scroll sideways on their own when the window is too narrow.
   auto* bottom = new QWidget(this);
   PnlBottom = bottom;
-  bottom->setFixedHeight(68);
-  int x = 10;
-  const auto numberField = [&](const QString& caption, double hi, double value, int step) {
-    QLabel* label = Label(caption, bottom, x, 4);
-    QDoubleSpinBox* spin = NewNumberBox(0, hi, 0.5, 1, bottom);
-    spin->setValue(value);
-    spin->setGeometry(x, 22, 100, spin->sizeHint().height());
-    label->setBuddy(spin);
-    x += step;
-    return spin;
-  };
-  SpnMarginX = numberField(QStringLiteral("Marge X (mm)"), 40, FProject.MarginX, 112);
-  SpnMarginY = numberField(QStringLiteral("Marge Y (mm)"), 40, FProject.MarginY, 112);
-  SpnSpacing = numberField(QStringLiteral("Écart horizontal (mm)"), 20, FProject.Spacing, 150);
-  SpnSpacingY =
-      numberField(QStringLiteral("Écart vertical (mm)"), SPACING_Y_MAX_MM, FProject.SpacingY(), 150);
-  CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), bottom);
-  CkCropMarks->setGeometry(x, 24, 160, CkCropMarks->sizeHint().height());
-  CkCropMarks->setChecked(FProject.ShowCropMarks);
-  BtnExport = button("Exporter...", bottom, {0, 18, 104, 32});
+  QHBoxLayout* bottomBar = Bar(bottom, BOTTOM_BAR_H, {0, 0, 8, 0});
+  auto* fieldsScroll = new QScrollArea(bottom);
+  fieldsScroll->setFrameShape(QFrame::NoFrame);
+  fieldsScroll->setWidgetResizable(true);
+  fieldsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* fields = new QWidget;
+  PnlBottomFields = fields;
+  auto* bottomRow = new QHBoxLayout(fields);
+  bottomRow->setContentsMargins(10, 4, 12, 4);
+  bottomRow->setSpacing(12);
+  SpnMarginX = NewNumberBox(0, 40, 0.5, 1, fields);
+  SpnMarginY = NewNumberBox(0, 40, 0.5, 1, fields);
+  SpnSpacing = NewNumberBox(0, 20, 0.5, 1, fields);
+  SpnSpacingY = NewNumberBox(0, SPACING_Y_MAX_MM, 0.5, 1, fields);
+  AddCaptioned(bottomRow, QStringLiteral("Marge X (mm)"), SpnMarginX, 100);
+  AddCaptioned(bottomRow, QStringLiteral("Marge Y (mm)"), SpnMarginY, 100);
+  AddCaptioned(bottomRow, QStringLiteral("Écart horizontal (mm)"), SpnSpacing, 100);
+  AddCaptioned(bottomRow, QStringLiteral("Écart vertical (mm)"), SpnSpacingY, 100);
+  CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), fields);
+  bottomRow->addWidget(CkCropMarks, 0, Qt::AlignBottom);
+  bottomRow->addStretch(1);
+  fieldsScroll->setWidget(fields);
+  // Tall enough for the fields and, when they scroll, the scroll bar under them.
+  fieldsScroll->setMinimumHeight(bottomRow->minimumSize().height() +
+                                 fieldsScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  bottomBar->addWidget(fieldsScroll, 1);
+  BtnExport = Button("Exporter...", bottom, {104, 32});
   QFont bold = BtnExport->font();
   bold.setBold(true);
   BtnExport->setFont(bold);
-  BtnClose = button("Fermer", bottom, {0, 18, 104, 32});
-  // Outside the scrolled part: "Exporter..." and "Fermer" are always in view.
+  SetLeastSize(BtnExport, {104, 32});
+  BtnClose = Button("Fermer", bottom, {104, 32});
+  bottomBar->addWidget(BtnExport);
+  bottomBar->addSpacing(8);
+  bottomBar->addWidget(BtnClose);
   outer->addWidget(bottom);
-  PlaceBottomButtons();
 
   // Home duplex printers rarely put the back exactly behind the front: the shift read
   // on the calibration sheet moves every back. Bleed prints picture past the cut line.
   // Each box is as wide as its caption.
-  auto* duplex = new QWidget(this);
-  duplex->setFixedHeight(DUPLEX_ROW_H);
-  x = 10;
-  // A caption and its box below it, as wide as the caption, in one of the two rows.
-  const auto rowField = [&](QWidget* row, const QString& caption, double lo, double hi,
-                            double step, int decimals, double value) {
-    QLabel* label = Label(caption, row, x, 6);
-    QDoubleSpinBox* spin = NewNumberBox(lo, hi, step, decimals, row);
-    spin->setValue(value);
-    const int w = std::max(100, label->width());
-    spin->setGeometry(x, 24, w, spin->sizeHint().height());
-    label->setBuddy(spin);
-    x += w + 12;
-    return spin;
-  };
-  SpnBackOffsetX = rowField(duplex, QStringLiteral("Décalage du verso X (mm)"),
-                            -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, FProject.BackOffsetXMM);
-  SpnBackOffsetY = rowField(duplex, QStringLiteral("Décalage du verso Y (mm)"),
-                            -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, FProject.BackOffsetYMM);
-  x += 12;
-  SpnBleed = rowField(duplex, QStringLiteral("Fond perdu (mm)"), 0, BLEED_MAX_MM, 0.5, 1,
-                      FProject.BleedMM);
-  SpnSourceBleed = rowField(duplex, QStringLiteral("Fond perdu des images (mm)"), 0,
-                            SOURCE_BLEED_MAX_MM, 0.5, 1, FProject.SourceBleedMM);
-  LblBleedNote = Label(QString(), duplex, x, 28);
-  UpdateBleedNote();
-  const int duplexW = x + 220;
+  auto* duplex = new QWidget(content);
+  QHBoxLayout* duplexRow = Bar(duplex, ROW_H, {10, 6, 10, 2});
+  duplexRow->setSpacing(12);
+  SpnBackOffsetX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, duplex);
+  SpnBackOffsetY = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, duplex);
+  SpnBleed = NewNumberBox(0, BLEED_MAX_MM, 0.5, 1, duplex);
+  SpnSourceBleed = NewNumberBox(0, SOURCE_BLEED_MAX_MM, 0.5, 1, duplex);
+  AddCaptioned(duplexRow, QStringLiteral("Décalage du verso X (mm)"), SpnBackOffsetX, 100);
+  AddCaptioned(duplexRow, QStringLiteral("Décalage du verso Y (mm)"), SpnBackOffsetY, 100);
+  duplexRow->addSpacing(12);
+  AddCaptioned(duplexRow, QStringLiteral("Fond perdu (mm)"), SpnBleed, 100);
+  AddCaptioned(duplexRow, QStringLiteral("Fond perdu des images (mm)"), SpnSourceBleed, 100);
+  LblBleedNote = new QLabel(duplex);
+  // Room for the note, so that it never widens the row when it appears.
+  LblBleedNote->setMinimumWidth(
+      LblBleedNote->fontMetrics().horizontalAdvance("Réduit à 88,8 mm par l'écart entre les cartes"));
+  duplexRow->addWidget(LblBleedNote, 0, Qt::AlignBottom);
+  duplexRow->addStretch(1);
   // Just above the bottom bar, which stays docked to the window's bottom edge.
   column->addWidget(duplex);
 
   // How the sheets are printed: turned cards, the print mode, and the printer's own
   // corrections, kept as named profiles.
-  auto* printing = new QWidget(this);
-  printing->setFixedHeight(DUPLEX_ROW_H);
-  x = 10;
+  auto* printing = new QWidget(content);
+  QHBoxLayout* printingRow = Bar(printing, ROW_H, {10, 6, 10, 2});
+  printingRow->setSpacing(12);
   CmbPrintMode = new QComboBox(printing);
   CmbPrintMode->addItems({PrintModeCaption(TPrintMode::Duplex), PrintModeCaption(TPrintMode::Manual),
                           PrintModeCaption(TPrintMode::Fold), PrintModeCaption(TPrintMode::Single)});
-  Label(QStringLiteral("Mode d'impression"), printing, x, 6)->setBuddy(CmbPrintMode);
-  CmbPrintMode->setGeometry(x, 22, std::max(170, CmbPrintMode->sizeHint().width()), 28);
-  x = CmbPrintMode->geometry().right() + 14;
-  SpnScaleX = rowField(printing, QStringLiteral("Échelle X (%)"), PRINT_SCALE_MIN_PCT,
-                       PRINT_SCALE_MAX_PCT, 0.05, 2, FProject.PrintScaleXPct);
-  SpnScaleY = rowField(printing, QStringLiteral("Échelle Y (%)"), PRINT_SCALE_MIN_PCT,
-                       PRINT_SCALE_MAX_PCT, 0.05, 2, FProject.PrintScaleYPct);
+  CmbPrintMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  AddCaptioned(printingRow, QStringLiteral("Mode d'impression"), CmbPrintMode, 170);
+  SpnScaleX = NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);
+  SpnScaleY = NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);
+  AddCaptioned(printingRow, QStringLiteral("Échelle X (%)"), SpnScaleX, 100);
+  AddCaptioned(printingRow, QStringLiteral("Échelle Y (%)"), SpnScaleY, 100);
   CmbPrinterProfile = new QComboBox(printing);
-  Label(QStringLiteral("Profil d'imprimante"), printing, x, 6)->setBuddy(CmbPrinterProfile);
-  CmbPrinterProfile->setGeometry(x, 22, 150, 28);
-  x += 150 + 8;
-  BtnSaveProfile = button("Enregistrer le profil...", printing, {x, 22, 0, 28});
-  BtnSaveProfile->resize(BtnSaveProfile->sizeHint().width(), 28);
-  x += BtnSaveProfile->width() + 14;
+  CmbPrinterProfile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  AddCaptioned(printingRow, QStringLiteral("Profil d'imprimante"), CmbPrinterProfile, 0);
+  BtnSaveProfile = Button("Enregistrer le profil...", printing, {0, 28});
+  printingRow->addSpacing(8 - printingRow->spacing());
+  printingRow->addWidget(BtnSaveProfile, 0, Qt::AlignBottom);
+  printingRow->addSpacing(2);
   CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"), printing);
-  CkFillTurned->setGeometry(x, 26, CkFillTurned->sizeHint().width(), CkFillTurned->sizeHint().height());
-  x = CkFillTurned->geometry().right() + 20;
+  printingRow->addWidget(CkFillTurned, 0, Qt::AlignBottom);
+  printingRow->addStretch(1);
   column->addWidget(printing);
-  FillPrinterProfiles();
-  // Never narrower than what the bars need; the sheet area keeps a useful height.
-  content->setMinimumSize(std::max({CmbFlipMode->geometry().right() + 31, duplexW, x}),
-                          46 + 160 + 2 * DUPLEX_ROW_H);
   SbContent->setWidget(content);
-  new TResizeWatch(bottom, [this] { PlaceBottomButtons(); });
+  FillPrinterProfiles();
+}
 
-  // The controls show the project before anything listens, so opening the window
-  // changes nothing in it.
+void TFormPdfPreview::KeepBarsWhole() {
+  // A longer profile name widens its list, and the bars with it.
+  SetLeastWidth(CmbPrinterProfile, PROFILE_LIST_W);
+  // Never narrower than what the bars need: past that, the bars scroll.
+  QWidget* content = SbContent->widget();
+  const QSize needed = content->layout()->minimumSize();
+  content->setMinimumSize(std::max(CLIENT_W, needed.width()), needed.height());
+}
+
+// The controls show the project before anything listens, so opening the window changes
+// nothing in it. Then each setting that is one member of the project is tied to it.
+void TFormPdfPreview::BindSettings() {
+  SpnMarginX->setValue(FProject.MarginX);
+  SpnMarginY->setValue(FProject.MarginY);
+  SpnSpacing->setValue(FProject.Spacing);
+  SpnSpacingY->setValue(FProject.SpacingY());
+  CkCropMarks->setChecked(FProject.ShowCropMarks);
+  SpnBackOffsetX->setValue(FProject.BackOffsetXMM);
+  SpnBackOffsetY->setValue(FProject.BackOffsetYMM);
+  SpnBleed->setValue(FProject.BleedMM);
+  SpnSourceBleed->setValue(FProject.SourceBleedMM);
+  SpnScaleX->setValue(FProject.PrintScaleXPct);
+  SpnScaleY->setValue(FProject.PrintScaleYPct);
+  UpdateBleedNote();
   ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
   CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
   CkFillTurned->setChecked(FProject.FillWithTurnedCards);
   CmbPrintMode->setCurrentIndex(PrintModeListIndex(FProject.PrintMode));
+
+  const auto spacing = [this] { SheetSpacingChanged(); };
+  const auto bleed = [this] { BleedChanged(); };
+  const auto backsMoved = [this] { PrinterCorrectionChanged(true); };
+  const auto scaled = [this] { PrinterCorrectionChanged(false); };
+  const auto repaint = [this] { PbCanvas->update(); };
+  const auto relayout = [this] { SheetLayoutChanged(); };
+  Bind(SpnMarginX, &TDeckProject::MarginX, spacing);
+  Bind(SpnMarginY, &TDeckProject::MarginY, spacing);
+  Bind(SpnSpacing, &TDeckProject::Spacing, [this] { SpacingChanged(); });
+  Bind(SpnSpacingY, [](TDeckProject& p, double gap) { p.SpacingYMM = RowGapValue(p, gap); },
+       spacing);
+  Bind(CkCropMarks, &TDeckProject::ShowCropMarks, repaint);
+  Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
+  Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
+  Bind(SpnBleed, &TDeckProject::BleedMM, bleed);
+  Bind(SpnSourceBleed, &TDeckProject::SourceBleedMM, bleed);
+  // The grid moves and the backs mirror differently, but no card changes.
+  Bind(CmbFlipMode, &TDeckProject::FlipShortEdge, {false, true}, repaint);
+  Bind(CkFillTurned, &TDeckProject::FillWithTurnedCards, relayout);
+  Bind(CmbPrintMode, &TDeckProject::PrintMode, PrintModesInList(), [this] { PrintModeChanged(); });
+  // The sheet on screen stays at true size; the PDF makes up for the printer.
+  Bind(SpnScaleX, &TDeckProject::PrintScaleXPct, scaled);
+  Bind(SpnScaleY, &TDeckProject::PrintScaleYPct, scaled);
 
   connect(BtnRecto, &QPushButton::clicked, this, [this] { RectoClick(); });
   connect(BtnVerso, &QPushButton::clicked, this, [this] { VersoClick(); });
@@ -258,34 +342,47 @@ void TFormPdfPreview::BuildUI() {
   // already shown still applies it (a custom size can be changed again).
   connect(CmbPaperFormat, &QComboBox::activated, this, [this] { PaperFormatChange(); });
   connect(CkLandscape, &QCheckBox::toggled, this, [this] { LandscapeChange(); });
-  connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { FlipModeChange(); });
-  connect(CkFillTurned, &QCheckBox::toggled, this, [this] { FillTurnedChange(); });
-  connect(CmbPrintMode, &QComboBox::currentIndexChanged, this, [this] { PrintModeChange(); });
-  for (QDoubleSpinBox* spin : {SpnScaleX, SpnScaleY})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { ScaleChange(); });
   connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
   connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
-  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { MarginChange(); });
-  connect(SpnSpacingY, &QDoubleSpinBox::valueChanged, this, [this] { SpacingYChange(); });
-  connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
-  for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BackOffsetChange(); });
-  for (QDoubleSpinBox* spin : {SpnBleed, SpnSourceBleed})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BleedChange(); });
   connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormPdfPreview::PlaceBottomButtons() {
-  // Both follow the right edge when the window is resized.
-  BtnExport->move(PnlBottom->width() - 224, 18);
-  BtnClose->move(PnlBottom->width() - 112, 18);
+void TFormPdfPreview::SettingWritten(const std::function<void()>& after) {
+  // The main window takes everything changed here as one undo step when the window closes.
+  FProject.IsDirty = true;
+  after();
 }
 
-void TFormPdfPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (BtnExport) PlaceBottomButtons();
+void TFormPdfPreview::Bind(QDoubleSpinBox* box, double TDeckProject::*member,
+                           const std::function<void()>& after) {
+  Bind(box, [member](TDeckProject& p, double value) { p.*member = value; }, after);
+}
+
+void TFormPdfPreview::Bind(QDoubleSpinBox* box,
+                           const std::function<void(TDeckProject&, double)>& write,
+                           const std::function<void()>& after) {
+  connect(box, &QDoubleSpinBox::valueChanged, this, [this, write, after](double value) {
+    write(FProject, value);
+    SettingWritten(after);
+  });
+}
+
+void TFormPdfPreview::Bind(QCheckBox* box, bool TDeckProject::*member,
+                           const std::function<void()>& after) {
+  connect(box, &QCheckBox::toggled, this, [this, member, after](bool checked) {
+    FProject.*member = checked;
+    SettingWritten(after);
+  });
+}
+
+template <typename T>
+void TFormPdfPreview::Bind(QComboBox* box, T TDeckProject::*member, const QList<T>& choices,
+                           const std::function<void()>& after) {
+  connect(box, &QComboBox::currentIndexChanged, this, [this, member, choices, after](int index) {
+    FProject.*member = choices.value(index, choices.value(0));
+    SettingWritten(after);
+  });
 }
 
 std::shared_ptr<const TDeckProject> TFormPdfPreview::RenderSnapshot() {
@@ -436,7 +533,6 @@ void TFormPdfPreview::UpdatePageLabel() {
     BtnPrevPage->setEnabled(false);
     BtnNextPage->setEnabled(false);
   }
-  LblPage->adjustSize();
 }
 
 TPageCacheItem* TFormPdfPreview::FindCachedPage(int pageIdx) const {
@@ -621,11 +717,7 @@ void TFormPdfPreview::NextPageClick() {
   RebuildPageCards();
 }
 
-void TFormPdfPreview::MarginChange() {
-  // All three at once, whichever box changed.
-  FProject.MarginX = SpnMarginX->value();
-  FProject.MarginY = SpnMarginY->value();
-  FProject.Spacing = SpnSpacing->value();
+void TFormPdfPreview::SpacingChanged() {
   // A row gap of no value of its own follows the columns' gap.
   if (FProject.SpacingYMM < 0) {
     const QSignalBlocker quiet(SpnSpacingY);
@@ -634,14 +726,7 @@ void TFormPdfPreview::MarginChange() {
   SheetSpacingChanged();
 }
 
-void TFormPdfPreview::SpacingYChange() {
-  // The same gap both ways is no gap of its own: it then follows the columns'.
-  FProject.SpacingYMM = SpnSpacingY->value() == FProject.Spacing ? -1 : SpnSpacingY->value();
-  SheetSpacingChanged();
-}
-
 void TFormPdfPreview::SheetSpacingChanged() {
-  FProject.IsDirty = true;
   FSnapshot.reset();
   // The number of cards per sheet, and so every sheet's cards, may have changed; the
   // spacing also limits the bleed band the backs carry.
@@ -651,12 +736,9 @@ void TFormPdfPreview::SheetSpacingChanged() {
   RebuildPageCards();
 }
 
-void TFormPdfPreview::BleedChange() {
-  // Both at once. The band is part of every rendered card, faces and backs, and the
-  // images' own bleed moves the crop of those without a crop box.
-  FProject.BleedMM = SpnBleed->value();
-  FProject.SourceBleedMM = SpnSourceBleed->value();
-  FProject.IsDirty = true;
+void TFormPdfPreview::BleedChanged() {
+  // The band is part of every rendered card, faces and backs, and the images' own bleed
+  // moves the crop of those without a crop box.
   FSnapshot.reset();
   ClearPageCache();
   ClearBackCache();
@@ -677,22 +759,13 @@ void TFormPdfPreview::UpdateBleedNote() {
   LblBleedNote->setText(cutShort ? QStringLiteral("Réduit à %1 mm par l'écart entre les cartes")
                                        .arg(QLocale().toString(bleed, 'f', 1))
                                  : QString());
-  LblBleedNote->adjustSize();
 }
 
-void TFormPdfPreview::BackOffsetChange() {
-  // Both at once; the backs only move, no card changes.
-  FProject.BackOffsetXMM = SpnBackOffsetX->value();
-  FProject.BackOffsetYMM = SpnBackOffsetY->value();
-  FProject.IsDirty = true;
+void TFormPdfPreview::PrinterCorrectionChanged(bool backsMoved) {
+  // The profile list shows the profile these values match, if any; the backs only move,
+  // no card changes.
   FillPrinterProfiles();
-  PbCanvas->update();
-}
-
-void TFormPdfPreview::CropMarksChange() {
-  FProject.ShowCropMarks = CkCropMarks->isChecked();
-  FProject.IsDirty = true;
-  PbCanvas->update();
+  if (backsMoved) PbCanvas->update();
 }
 
 void TFormPdfPreview::PaperFormatChange() {
@@ -719,13 +792,6 @@ void TFormPdfPreview::SheetLayoutChanged() {
   FSnapshot.reset();
   ClearPageCache();
   RebuildPageCards();
-}
-
-void TFormPdfPreview::FlipModeChange() {
-  // The grid moves and the backs mirror differently, but no card changes.
-  FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
-  FProject.IsDirty = true;
-  PbCanvas->update();
 }
 
 void TFormPdfPreview::ExportClick() {
