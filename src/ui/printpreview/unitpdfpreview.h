@@ -197,6 +197,8 @@ class TFormPdfPreview : public QDialog {
   };
 
   void BuildUI();
+  // The window's first size: as wide as the top bar, tall enough for every bar.
+  void ResizeToBars();
   // The rendered back for an image path: asked for once per opening, then kept.
   const TBackEntry& GetOrBuildBackBitmap(const QString& path);
   // Refills the current sheet's bitmaps from the caches, without asking for renders.
