@@ -9,8 +9,8 @@ import time
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, extents, find, key, nodes, run, screenshot, showing, wait_for,
-                         window, xdotool)
+from quillorygui import (centre, check, click, extents, find, key, nodes, run, screenshot,
+                         showing, wait_for, window, xdotool)
 
 RED, GREEN, BLUE, BACK = (220, 60, 60), (60, 160, 60), (60, 60, 220), (240, 150, 20)
 
@@ -197,7 +197,16 @@ def test(args, session):
     time.sleep(0.5)
     inside_screen(manager, "the template manager")
     screenshot(args, manager, "small-screen-template-manager-" + tag)
-    key("Escape")
+    # "Fermer" closes it as the title bar's button does; on a small screen it is reached
+    # by scrolling the form, as every other control.
+    close = find(manager, "push button", "Fermer")
+    check(showing(close), "the template manager's Fermer is not shown")
+    mx, my, mw, mh = extents(manager)
+    cx, cy = centre(close)
+    if mx <= cx < mx + mw and my <= cy < my + mh:
+        click(close)
+    else:  # scrolled out of view: pressed as a screen reader does
+        close.queryAction().doAction(0)
     wait_for("the template manager closed", lambda: not [w for w in app if w is not None and (
         w.name or "").startswith("Gestion des gabarits")])
 
