@@ -40,30 +40,23 @@ void KeepWindowOnScreen(QWidget& window, const QRect& area) {
   window.move(x, y);
 }
 
-void FitFixedDialog(QDialog& dialog, QSize client, const QWidget* owner) {
+void ScrollWhenTooSmall(QDialog& dialog, QWidget* page, QSize least, const QWidget* owner) {
+  auto* scroll = new QScrollArea(&dialog);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(page);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  const QSize client = page->sizeHint()
+                           .expandedTo(page->minimumSizeHint())
+                           .expandedTo(page->minimumSize())
+                           .expandedTo(least);
   const QSize room = RoomForClient(AvailableScreenArea(owner));
   if (client.width() <= room.width() && client.height() <= room.height()) {
     dialog.setFixedSize(client);
     return;
   }
-  // The controls keep their places on a page of the full size, which scrolls.
-  auto* page = new QWidget;
-  page->setFixedSize(client);
-  for (QObject* child : dialog.children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (!widget || widget->isWindow()) continue;
-    const QRect place = widget->geometry();
-    const bool hidden = widget->isHidden();
-    widget->setParent(page);
-    widget->setGeometry(place);
-    widget->setVisible(!hidden);
-  }
-  auto* scroll = new QScrollArea(&dialog);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(page);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
   const int bar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   dialog.setFixedSize(std::min(client.width() + bar, room.width()),
                       std::min(client.height() + bar, room.height()));

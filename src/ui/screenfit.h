@@ -19,7 +19,7 @@ QSize RoomForClient(const QRect& area);
 // size when that is larger) and moves it in. Its position is otherwise kept.
 void KeepWindowOnScreen(QWidget& window, const QRect& area);
 
-// A dialog laid out at fixed positions for `client`: given that size when it fits the
-// screen; otherwise its controls move into a scroll area and the dialog takes the room
-// there is, so every control can still be reached.
-void FitFixedDialog(QDialog& dialog, QSize client, const QWidget* owner);
+// A dialog whose controls are laid out on `page`: it takes the page's size (at least
+// `least`) when the screen has room for it; otherwise the page scrolls inside the room
+// there is, so every control can still be reached. The dialog keeps that size.
+void ScrollWhenTooSmall(QDialog& dialog, QWidget* page, QSize least, const QWidget* owner);

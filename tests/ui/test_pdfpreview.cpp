@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -583,6 +584,60 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   const QPoint flipEnd = preview->CmbFlipMode->mapTo(
       preview.get(), QPoint(preview->CmbFlipMode->width() - 1, 0));
   EXPECT_LT(flipEnd.x(), 600);
+}
+
+// Every control of a bar that shows lies whole inside the bar, apart from the others,
+// and has the room its contents need: a list its longest item, a caption its text.
+void ExpectBarWhole(const QWidget* bar) {
+  std::vector<const QWidget*> parts;
+  for (const QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (part->isVisible()) parts.push_back(part);
+  ASSERT_GE(parts.size(), 4u);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const QWidget* part = parts[i];
+    const QString name = part->inherits("QLabel")           ? part->property("text").toString()
+                         : part->inherits("QAbstractButton") ? part->property("text").toString()
+                                                             : part->metaObject()->className();
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(bar->rect().contains(part->geometry())) << "reaches outside its bar";
+    // A push button's usual width is wider than its caption needs; its caption is what
+    // must show whole.
+    const auto* button = qobject_cast<const QPushButton*>(part);
+    EXPECT_GE(part->width(), button ? button->fontMetrics().horizontalAdvance(button->text()) + 8
+                                    : part->sizeHint().width())
+        << "cut short";
+    EXPECT_GE(part->height(), part->minimumSizeHint().height()) << "cut short";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(part->geometry().intersects(parts[j]->geometry()))
+          << "overlaps " << parts[j]->metaObject()->className();
+  }
+}
+
+// The suite runs this at scale 1 and 1.5: whatever sizes the fonts take, every bar shows
+// its controls whole, and the window opens wide enough for the top bar, scrolling the
+// bars when the screen is narrower.
+TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
+  const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
+  TDeckProject project = Deck(1);
+  project.BleedMM = 3;  // with its note
+  auto preview = Open(project);
+  ASSERT_FALSE(preview->LblBleedNote->text().isEmpty());
+  const QWidget* content = preview->SbContent->widget();
+  std::vector<const QWidget*> bars;
+  for (const QWidget* part : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (part != preview->PbCanvas) bars.push_back(part);
+  bars.push_back(preview->PnlBottomFields);
+  ASSERT_EQ(bars.size(), 4u) << "the top bar, two rows under the sheet, the bottom bar";
+  // The bottom bar's fields scroll on their own: its buttons are always whole in view.
+  ExpectInsideAndApart(preview.get(), {preview->BtnExport, preview->BtnClose});
+  for (const QWidget* bar : bars) ExpectBarWhole(bar);
+  // "Bord court (calendrier)" whole, the longest caption of the flip list.
+  const QFontMetrics metrics(preview->CmbFlipMode->font());
+  EXPECT_GT(preview->CmbFlipMode->width(),
+            metrics.horizontalAdvance(QStringLiteral("Bord court (calendrier)")));
+  EXPECT_EQ(content->minimumWidth(),
+            std::max(920, content->layout()->minimumSize().width()));
+  SaveScreenshot(*preview, "print-preview-bars");
 }
 
 }  // namespace

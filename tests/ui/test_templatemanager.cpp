@@ -73,7 +73,7 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
   EXPECT_EQ(m->windowTitle(), "Gestion des gabarits");
   ExpectInsideAndApart(m.get(), {m->LstTemplates, m->BtnApply, m->BtnSaveTpl, m->BtnDelete,
                                  m->EdtName, m->CardSize, m->BtnClearForm, m->PbPreview,
-                                 m->LblPreviewInfo});
+                                 m->LblPreviewInfo, m->BtnClose});
   EXPECT_EQ(m->EdtName->text(), "Nouveau gabarit");
   EXPECT_EQ(m->CardSize->Shape(), TCardShape::csRectangle);
   EXPECT_EQ(m->CardSize->SpnWidth->value(), 63.5);
@@ -98,6 +98,26 @@ TEST_F(TemplateManagerTest, OpensOnANewRectangleWithFieldsFollowingTheShape) {
     EXPECT_EQ(m->CardSize->LblWidth->text(), ShapeWidthCaption(shape));
     EXPECT_EQ(m->CardSize->SpnHeight->isEnabled(), !IsEquilateral(shape));
     EXPECT_EQ(m->CardSize->SpnRadius->isEnabled(), HasCornerRadius(shape));
+  }
+}
+
+// "Fermer" closes the window as its title bar's button does: nothing is applied, even
+// with a template chosen in the list.
+TEST_F(TemplateManagerTest, FermerClosesLikeTheWindowsOwnClose) {
+  for (const bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "Fermer" : "the window's close");
+    auto m = Open();
+    ClickItem(*m, "Poker Standard");
+    ASSERT_EQ(m->FSelectedName, "Poker Standard");
+    if (byButton) {
+      EXPECT_EQ(m->BtnClose->text(), "Fermer");
+      QTest::mouseClick(m->BtnClose, Qt::LeftButton);
+    } else {
+      m->close();
+    }
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(m->result(), QDialog::Rejected);
+    EXPECT_FALSE(m->Applied);
   }
 }
 

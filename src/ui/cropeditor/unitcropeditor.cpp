@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
@@ -12,11 +13,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "centring.h"
 #include "imagefit.h"
+#include "leastsize.h"
 #include "paintbox.h"
 #include "pdfexport.h"
 #include "resample.h"
@@ -30,10 +33,13 @@ const QColor SHADE_COLOUR(0, 0, 0, 120);
 const QColor LINE_COLOUR(239, 68, 68);
 const QColor OUTLINE_COLOUR(56, 189, 248);
 constexpr int HINT_HEIGHT = 32;
-constexpr int BUTTON_PANEL_HEIGHT = 58;
 constexpr int MIN_CLIENT_WIDTH = 780;
-// A second row of buttons, when one row would be wider than the screen.
-constexpr int BUTTON_ROW_STEP = 44;
+constexpr int CANVAS_GAP_BELOW = 40;
+// The buttons' rows: a second one when one row would be wider than the screen.
+constexpr int BUTTON_MARGIN = 12;
+constexpr int BUTTON_GAP = 10;
+constexpr int BUTTON_HEIGHT = 34;
+constexpr int BUTTON_ROW_STEP = BUTTON_HEIGHT + BUTTON_GAP;
 
 int Round(double value) {
   return RoundClamped(value, -(1 << 30), 1 << 30);
@@ -114,20 +120,38 @@ void TFormCropEditor::LoadDisplayBitmap() {
 }
 
 void TFormCropEditor::BuildUI() {
-  int clientW = std::max(FDispW + 60, std::min(MIN_CLIENT_WIDTH, FRoomWidth));
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
 
   LblHint = new QLabel(
-      QStringLiteral("Faites glisser les lignes rouges pour ajuster le cadre de découpe."), this);
+      QStringLiteral("Faites glisser les lignes rouges pour ajuster le cadre de découpe."), page);
   QFont bold = LblHint->font();
   bold.setBold(true);
   LblHint->setFont(bold);
   LblHint->setAlignment(Qt::AlignCenter);
+  LblHint->setMinimumHeight(HINT_HEIGHT);
+  column->addWidget(LblHint);
+  column->addSpacing(10);
 
-  PnlButtons = new QWidget(this);
+  PbCanvas = new TPaintBox(page);
+  PbCanvas->setAccessibleName(QStringLiteral("Image à recadrer"));
+  PbCanvas->setFixedSize(FDispW, FDispH);
+  PbCanvas->setMouseTracking(true);  // the cursor shows which line is in reach
+  PbCanvas->setFocusPolicy(Qt::StrongFocus);
+  PbCanvas->OnPaint = [this](QPainter& p) { PbCanvasPaint(p); };
+  PbCanvas->OnMouseDown = [this](QMouseEvent* e) { PbCanvasMouseDown(e); };
+  PbCanvas->OnMouseMove = [this](QMouseEvent* e) { PbCanvasMouseMove(e); };
+  PbCanvas->OnMouseUp = [this](QMouseEvent* e) { PbCanvasMouseUp(e); };
+  column->addWidget(PbCanvas, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+
+  PnlButtons = new QWidget(page);
   struct ButtonEntry {
     QPushButton** field;
     QString caption;
-    int width;
+    int width;  // at the usual font size; a larger font widens it
     void (TFormCropEditor::*click)();
   };
   const bool offerSelection = !FIsBack && FSelectedPaths.size() > 1;
@@ -147,42 +171,39 @@ void TFormCropEditor::BuildUI() {
   buttons.push_back({&BtnCancel, QStringLiteral("Annuler"), 100, &TFormCropEditor::CancelClick});
 
   // One row of buttons, or more when the screen is too narrow for one.
+  auto* rows = new QVBoxLayout(PnlButtons);
+  rows->setContentsMargins(BUTTON_MARGIN, BUTTON_MARGIN, BUTTON_MARGIN, BUTTON_MARGIN);
+  rows->setSpacing(BUTTON_GAP);
   const int rowWidth = std::max(FRoomWidth, 300);
-  int x = 12, rows = 1, widest = 0;
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    const ButtonEntry& entry = buttons[i];
-    if (x > 12 && x + entry.width + 12 > rowWidth) {
-      x = 12;
-      ++rows;
-    }
+  QHBoxLayout* row = nullptr;
+  int x = BUTTON_MARGIN;
+  for (const ButtonEntry& entry : buttons) {
     auto* button = new QPushButton(entry.caption, PnlButtons);
-    button->setGeometry(x, 12 + (rows - 1) * BUTTON_ROW_STEP, entry.width, 34);
+    SetLeastSize(button, {entry.width, BUTTON_HEIGHT});
+    const int width = button->minimumWidth();
+    if (!row || (x > BUTTON_MARGIN && x + width + BUTTON_MARGIN > rowWidth)) {
+      if (row) row->addStretch(1);
+      row = new QHBoxLayout;
+      row->setSpacing(BUTTON_GAP);
+      rows->addLayout(row);
+      x = BUTTON_MARGIN;
+    }
+    row->addWidget(button);
     // Enter always means "apply to this image", whichever button has the focus.
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, entry.click);
     *entry.field = button;
-    x += entry.width + 10;
-    widest = std::max(widest, x + 2);
+    x += width + BUTTON_GAP;
   }
+  row->addStretch(1);
   BtnApplySingle->setDefault(true);
-  clientW = std::max(clientW, widest);
-  const int panelH = BUTTON_PANEL_HEIGHT + (rows - 1) * BUTTON_ROW_STEP;
-  const int clientH = FDispH + 140 + (rows - 1) * BUTTON_ROW_STEP;
+  column->addWidget(PnlButtons);
 
-  LblHint->setGeometry(0, 0, clientW, HINT_HEIGHT);
-  PnlButtons->setGeometry(0, clientH - panelH, clientW, panelH);
-
-  PbCanvas = new TPaintBox(this);
-  PbCanvas->setAccessibleName(QStringLiteral("Image à recadrer"));
-  PbCanvas->setGeometry((clientW - FDispW) / 2, HINT_HEIGHT + 10, FDispW, FDispH);
-  PbCanvas->setMouseTracking(true);  // the cursor shows which line is in reach
-  PbCanvas->setFocusPolicy(Qt::StrongFocus);
-  PbCanvas->OnPaint = [this](QPainter& p) { PbCanvasPaint(p); };
-  PbCanvas->OnMouseDown = [this](QMouseEvent* e) { PbCanvasMouseDown(e); };
-  PbCanvas->OnMouseMove = [this](QMouseEvent* e) { PbCanvasMouseMove(e); };
-  PbCanvas->OnMouseUp = [this](QMouseEvent* e) { PbCanvasMouseUp(e); };
+  // The image keeps its room around it, the buttons below it at least their usual gap.
+  page->setMinimumWidth(std::max(FDispW + 60, std::min(MIN_CLIENT_WIDTH, FRoomWidth)));
+  const int least = HINT_HEIGHT + 10 + FDispH + CANVAS_GAP_BELOW + PnlButtons->sizeHint().height();
   PbCanvas->setFocus();
-  FitFixedDialog(*this, QSize(clientW, clientH), parentWidget());
+  ScrollWhenTooSmall(*this, page, QSize(0, least), parentWidget());
 }
 
 // The arrow keys move the line last grabbed with the mouse, whatever has the focus (a

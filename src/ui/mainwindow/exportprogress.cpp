@@ -7,30 +7,47 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include "centring.h"
+#include "leastsize.h"
 #include "quilloryerror.h"
+
+namespace {
+constexpr int STATUS_W = 348;  // the status line and the bar, at the usual font size
+}  // namespace
 
 TExportProgressForm::TExportProgressForm(QWidget* owner, const QString& caption) : QDialog(owner) {
   setWindowTitle(caption);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::WindowModal);
-  // Label and bar where they always were; the button gets a row of its own below.
-  setFixedSize(380, 124);
+  // The status line, the bar under it, and the button on a row of its own below; the
+  // window is as large as they need and no larger.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(6);
+  column->setSizeConstraint(QLayout::SetFixedSize);
 
   LblStatus = new QLabel(QStringLiteral("Préparation..."), this);
-  LblStatus->setGeometry(16, 14, 348, 20);
+  // The texts that follow ("Page 12 / 40"...) never resize the window.
+  LblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  LblStatus->setMinimumSize(STATUS_W, 20);
+  column->addWidget(LblStatus);
 
   Bar = new QProgressBar(this);
-  Bar->setGeometry(16, 40, 348, 24);
+  Bar->setMinimumSize(STATUS_W, 24);
   Bar->setMinimum(0);
   Bar->setValue(0);
   Bar->setTextVisible(false);
+  column->addWidget(Bar);
+  column->addSpacing(10);
 
   BtnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-  BtnCancel->setGeometry(380 - 16 - 100, 80, 100, 30);
+  SetLeastSize(BtnCancel, {100, 30});
   BtnCancel->setAutoDefault(false);
   connect(BtnCancel, &QPushButton::clicked, this, [this] { reject(); });
+  column->addWidget(BtnCancel, 0, Qt::AlignRight);
+  adjustSize();
 
   CentreOnScreen(*this, owner);
 }

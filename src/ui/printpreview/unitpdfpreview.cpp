@@ -1,8 +1,7 @@
-// The print preview window: its bars, the sheet drawing, the page and back caches fed
-// by background renders, and the handlers that write the sheet settings into the project.
+// The print preview window: the sheet drawing, the page and back caches fed by
+// background renders, and what follows a change of the sheet settings.
 #include "unitpdfpreview.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -10,10 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QResizeEvent>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,7 +18,6 @@
 #include "centring.h"
 #include "fileio.h"
 #include "localdecimals.h"
-#include "numberbox.h"
 #include "paintbox.h"
 #include "exportchecks.h"
 #include "paperformats.h"
@@ -32,31 +27,20 @@
 #include "screenfit.h"
 
 namespace {
-constexpr int CLIENT_W = 920;
-constexpr int CLIENT_H = 620;
-// The row between the drawing area and the bottom bar: the back's offset and bleed.
-constexpr int DUPLEX_ROW_H = 52;
 const QColor AREA_GREY(210, 210, 210);
 const QColor WAITING_GREY(232, 232, 232);  // a card still being rendered
 const QColor OUTLINE_SILVER(192, 192, 192);
 const QColor MARK_SLATE(100, 116, 139);
 
 int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
-
-QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
-  auto* label = new QLabel(text, parent);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
 }  // namespace
 
 TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
     : QDialog(owner), FProject(project) {
   setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
   BuildUI();
-  // Wide enough for the whole top bar, whose lists are as wide as their captions.
-  resize(std::max(CLIENT_W, CmbFlipMode->geometry().right() + 31), CLIENT_H + 2 * DUPLEX_ROW_H);
+  BindSettings();
+  ResizeToBars();
   setMinimumSize(560, 420);
   // Never past the screen's edges: the sheet area shrinks, the bars follow the edges.
   KeepWindowOnScreen(*this, AvailableScreenArea(owner));
@@ -68,224 +52,6 @@ TFormPdfPreview::~TFormPdfPreview() {
   // Renders still running finish into nothing; the window does not wait for them.
   FFrontRenderer.CancelAll();
   FBackRenderer.CancelAll();
-}
-
-namespace {
-// Calls back when the watched widget changes size.
-class TResizeWatch : public QObject {
- public:
-  TResizeWatch(QWidget* watched, std::function<void()> onResize)
-      : QObject(watched), FOnResize(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Resize) FOnResize();
-    return false;
-  }
-
- private:
-  std::function<void()> FOnResize;
-};
-}  // namespace
-
-void TFormPdfPreview::BuildUI() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  SbContent = new QScrollArea(this);
-  SbContent->setFrameShape(QFrame::NoFrame);
-  SbContent->setWidgetResizable(true);
-  outer->addWidget(SbContent);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  auto* top = new QWidget(this);
-  top->setFixedHeight(46);
-  const auto button = [](const char* caption, QWidget* parent, QRect geometry) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-  };
-  BtnRecto = button("Recto", top, {8, 8, 90, 30});
-  BtnVerso = button("Verso", top, {102, 8, 90, 30});
-  BtnPrevPage = button("<", top, {230, 8, 34, 30});
-  LblPage = Label(QStringLiteral("Page 1 / 1"), top, 272, 16);
-  BtnNextPage = button(">", top, {360, 8, 34, 30});
-  // The side shown stays pressed.
-  for (QPushButton* side : {BtnRecto, BtnVerso}) side->setCheckable(true);
-  auto* sides = new QButtonGroup(this);
-  sides->addButton(BtnRecto);
-  sides->addButton(BtnVerso);
-  BtnRecto->setChecked(true);
-
-  // Each list is at least as wide as its longest caption, so none is cut; what follows
-  // moves right as needed.
-  CmbPaperFormat = new QComboBox(top);
-  Label(QStringLiteral("Papier"), top, 412, 16)->setBuddy(CmbPaperFormat);
-  FillPaperList(CmbPaperFormat);
-  // Wide enough for a custom size's caption too.
-  CmbPaperFormat->setMinimumContentsLength(26);
-  CmbPaperFormat->setGeometry(460, 8, std::max(140, CmbPaperFormat->sizeHint().width()), 30);
-  CkLandscape = new QCheckBox(QStringLiteral("Paysage"), top);
-  CkLandscape->setGeometry(CmbPaperFormat->geometry().right() + 10, 14,
-                           CkLandscape->sizeHint().width(), CkLandscape->sizeHint().height());
-  CmbFlipMode = new QComboBox(top);
-  CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),
-                         QStringLiteral("Bord court (calendrier)")});
-  QLabel* flipLabel =
-      Label(QStringLiteral("Retournement"), top, CkLandscape->geometry().right() + 17, 16);
-  flipLabel->setBuddy(CmbFlipMode);
-  CmbFlipMode->setGeometry(std::max(700, flipLabel->geometry().right() + 9), 8,
-                           std::max(190, CmbFlipMode->sizeHint().width()), 30);
-  column->addWidget(top);
-
-  PbCanvas = new TPaintBox(this);
-  PbCanvas->setAccessibleName(QStringLiteral("Aperçu de la feuille"));
-  PbCanvas->OnPaint = [this](QPainter& canvas) { PbCanvasPaint(canvas); };
-  column->addWidget(PbCanvas, 1);
-
-  auto* bottom = new QWidget(this);
-  PnlBottom = bottom;
-  bottom->setFixedHeight(68);
-  int x = 10;
-  const auto numberField = [&](const QString& caption, double hi, double value, int step) {
-    QLabel* label = Label(caption, bottom, x, 4);
-    QDoubleSpinBox* spin = NewNumberBox(0, hi, 0.5, 1, bottom);
-    spin->setValue(value);
-    spin->setGeometry(x, 22, 100, spin->sizeHint().height());
-    label->setBuddy(spin);
-    x += step;
-    return spin;
-  };
-  SpnMarginX = numberField(QStringLiteral("Marge X (mm)"), 40, FProject.MarginX, 112);
-  SpnMarginY = numberField(QStringLiteral("Marge Y (mm)"), 40, FProject.MarginY, 112);
-  SpnSpacing = numberField(QStringLiteral("Écart horizontal (mm)"), 20, FProject.Spacing, 150);
-  SpnSpacingY =
-      numberField(QStringLiteral("Écart vertical (mm)"), SPACING_Y_MAX_MM, FProject.SpacingY(), 150);
-  CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), bottom);
-  CkCropMarks->setGeometry(x, 24, 160, CkCropMarks->sizeHint().height());
-  CkCropMarks->setChecked(FProject.ShowCropMarks);
-  BtnExport = button("Exporter...", bottom, {0, 18, 104, 32});
-  QFont bold = BtnExport->font();
-  bold.setBold(true);
-  BtnExport->setFont(bold);
-  BtnClose = button("Fermer", bottom, {0, 18, 104, 32});
-  // Outside the scrolled part: "Exporter..." and "Fermer" are always in view.
-  outer->addWidget(bottom);
-  PlaceBottomButtons();
-
-  // Home duplex printers rarely put the back exactly behind the front: the shift read
-  // on the calibration sheet moves every back. Bleed prints picture past the cut line.
-  // Each box is as wide as its caption.
-  auto* duplex = new QWidget(this);
-  duplex->setFixedHeight(DUPLEX_ROW_H);
-  x = 10;
-  // A caption and its box below it, as wide as the caption, in one of the two rows.
-  const auto rowField = [&](QWidget* row, const QString& caption, double lo, double hi,
-                            double step, int decimals, double value) {
-    QLabel* label = Label(caption, row, x, 6);
-    QDoubleSpinBox* spin = NewNumberBox(lo, hi, step, decimals, row);
-    spin->setValue(value);
-    const int w = std::max(100, label->width());
-    spin->setGeometry(x, 24, w, spin->sizeHint().height());
-    label->setBuddy(spin);
-    x += w + 12;
-    return spin;
-  };
-  SpnBackOffsetX = rowField(duplex, QStringLiteral("Décalage du verso X (mm)"),
-                            -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, FProject.BackOffsetXMM);
-  SpnBackOffsetY = rowField(duplex, QStringLiteral("Décalage du verso Y (mm)"),
-                            -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, FProject.BackOffsetYMM);
-  x += 12;
-  SpnBleed = rowField(duplex, QStringLiteral("Fond perdu (mm)"), 0, BLEED_MAX_MM, 0.5, 1,
-                      FProject.BleedMM);
-  SpnSourceBleed = rowField(duplex, QStringLiteral("Fond perdu des images (mm)"), 0,
-                            SOURCE_BLEED_MAX_MM, 0.5, 1, FProject.SourceBleedMM);
-  LblBleedNote = Label(QString(), duplex, x, 28);
-  UpdateBleedNote();
-  const int duplexW = x + 220;
-  // Just above the bottom bar, which stays docked to the window's bottom edge.
-  column->addWidget(duplex);
-
-  // How the sheets are printed: turned cards, the print mode, and the printer's own
-  // corrections, kept as named profiles.
-  auto* printing = new QWidget(this);
-  printing->setFixedHeight(DUPLEX_ROW_H);
-  x = 10;
-  CmbPrintMode = new QComboBox(printing);
-  CmbPrintMode->addItems({PrintModeCaption(TPrintMode::Duplex), PrintModeCaption(TPrintMode::Manual),
-                          PrintModeCaption(TPrintMode::Fold), PrintModeCaption(TPrintMode::Single)});
-  Label(QStringLiteral("Mode d'impression"), printing, x, 6)->setBuddy(CmbPrintMode);
-  CmbPrintMode->setGeometry(x, 22, std::max(170, CmbPrintMode->sizeHint().width()), 28);
-  x = CmbPrintMode->geometry().right() + 14;
-  SpnScaleX = rowField(printing, QStringLiteral("Échelle X (%)"), PRINT_SCALE_MIN_PCT,
-                       PRINT_SCALE_MAX_PCT, 0.05, 2, FProject.PrintScaleXPct);
-  SpnScaleY = rowField(printing, QStringLiteral("Échelle Y (%)"), PRINT_SCALE_MIN_PCT,
-                       PRINT_SCALE_MAX_PCT, 0.05, 2, FProject.PrintScaleYPct);
-  CmbPrinterProfile = new QComboBox(printing);
-  Label(QStringLiteral("Profil d'imprimante"), printing, x, 6)->setBuddy(CmbPrinterProfile);
-  CmbPrinterProfile->setGeometry(x, 22, 150, 28);
-  x += 150 + 8;
-  BtnSaveProfile = button("Enregistrer le profil...", printing, {x, 22, 0, 28});
-  BtnSaveProfile->resize(BtnSaveProfile->sizeHint().width(), 28);
-  x += BtnSaveProfile->width() + 14;
-  CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"), printing);
-  CkFillTurned->setGeometry(x, 26, CkFillTurned->sizeHint().width(), CkFillTurned->sizeHint().height());
-  x = CkFillTurned->geometry().right() + 20;
-  column->addWidget(printing);
-  FillPrinterProfiles();
-  // Never narrower than what the bars need; the sheet area keeps a useful height.
-  content->setMinimumSize(std::max({CmbFlipMode->geometry().right() + 31, duplexW, x}),
-                          46 + 160 + 2 * DUPLEX_ROW_H);
-  SbContent->setWidget(content);
-  new TResizeWatch(bottom, [this] { PlaceBottomButtons(); });
-
-  // The controls show the project before anything listens, so opening the window
-  // changes nothing in it.
-  ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
-  CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
-  CkFillTurned->setChecked(FProject.FillWithTurnedCards);
-  CmbPrintMode->setCurrentIndex(PrintModeListIndex(FProject.PrintMode));
-
-  connect(BtnRecto, &QPushButton::clicked, this, [this] { RectoClick(); });
-  connect(BtnVerso, &QPushButton::clicked, this, [this] { VersoClick(); });
-  connect(BtnPrevPage, &QPushButton::clicked, this, [this] { PrevPageClick(); });
-  connect(BtnNextPage, &QPushButton::clicked, this, [this] { NextPageClick(); });
-  // Only a choice of the user's: the custom item opens a window, and choosing the item
-  // already shown still applies it (a custom size can be changed again).
-  connect(CmbPaperFormat, &QComboBox::activated, this, [this] { PaperFormatChange(); });
-  connect(CkLandscape, &QCheckBox::toggled, this, [this] { LandscapeChange(); });
-  connect(CmbFlipMode, &QComboBox::currentIndexChanged, this, [this] { FlipModeChange(); });
-  connect(CkFillTurned, &QCheckBox::toggled, this, [this] { FillTurnedChange(); });
-  connect(CmbPrintMode, &QComboBox::currentIndexChanged, this, [this] { PrintModeChange(); });
-  for (QDoubleSpinBox* spin : {SpnScaleX, SpnScaleY})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { ScaleChange(); });
-  connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
-  connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
-  for (QDoubleSpinBox* spin : {SpnMarginX, SpnMarginY, SpnSpacing})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { MarginChange(); });
-  connect(SpnSpacingY, &QDoubleSpinBox::valueChanged, this, [this] { SpacingYChange(); });
-  connect(CkCropMarks, &QCheckBox::toggled, this, [this] { CropMarksChange(); });
-  for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BackOffsetChange(); });
-  for (QDoubleSpinBox* spin : {SpnBleed, SpnSourceBleed})
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { BleedChange(); });
-  connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
-  connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFormPdfPreview::PlaceBottomButtons() {
-  // Both follow the right edge when the window is resized.
-  BtnExport->move(PnlBottom->width() - 224, 18);
-  BtnClose->move(PnlBottom->width() - 112, 18);
-}
-
-void TFormPdfPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (BtnExport) PlaceBottomButtons();
 }
 
 std::shared_ptr<const TDeckProject> TFormPdfPreview::RenderSnapshot() {
@@ -436,7 +202,6 @@ void TFormPdfPreview::UpdatePageLabel() {
     BtnPrevPage->setEnabled(false);
     BtnNextPage->setEnabled(false);
   }
-  LblPage->adjustSize();
 }
 
 TPageCacheItem* TFormPdfPreview::FindCachedPage(int pageIdx) const {
@@ -621,11 +386,7 @@ void TFormPdfPreview::NextPageClick() {
   RebuildPageCards();
 }
 
-void TFormPdfPreview::MarginChange() {
-  // All three at once, whichever box changed.
-  FProject.MarginX = SpnMarginX->value();
-  FProject.MarginY = SpnMarginY->value();
-  FProject.Spacing = SpnSpacing->value();
+void TFormPdfPreview::SpacingChanged() {
   // A row gap of no value of its own follows the columns' gap.
   if (FProject.SpacingYMM < 0) {
     const QSignalBlocker quiet(SpnSpacingY);
@@ -634,14 +395,7 @@ void TFormPdfPreview::MarginChange() {
   SheetSpacingChanged();
 }
 
-void TFormPdfPreview::SpacingYChange() {
-  // The same gap both ways is no gap of its own: it then follows the columns'.
-  FProject.SpacingYMM = SpnSpacingY->value() == FProject.Spacing ? -1 : SpnSpacingY->value();
-  SheetSpacingChanged();
-}
-
 void TFormPdfPreview::SheetSpacingChanged() {
-  FProject.IsDirty = true;
   FSnapshot.reset();
   // The number of cards per sheet, and so every sheet's cards, may have changed; the
   // spacing also limits the bleed band the backs carry.
@@ -651,12 +405,9 @@ void TFormPdfPreview::SheetSpacingChanged() {
   RebuildPageCards();
 }
 
-void TFormPdfPreview::BleedChange() {
-  // Both at once. The band is part of every rendered card, faces and backs, and the
-  // images' own bleed moves the crop of those without a crop box.
-  FProject.BleedMM = SpnBleed->value();
-  FProject.SourceBleedMM = SpnSourceBleed->value();
-  FProject.IsDirty = true;
+void TFormPdfPreview::BleedChanged() {
+  // The band is part of every rendered card, faces and backs, and the images' own bleed
+  // moves the crop of those without a crop box.
   FSnapshot.reset();
   ClearPageCache();
   ClearBackCache();
@@ -677,22 +428,13 @@ void TFormPdfPreview::UpdateBleedNote() {
   LblBleedNote->setText(cutShort ? QStringLiteral("Réduit à %1 mm par l'écart entre les cartes")
                                        .arg(QLocale().toString(bleed, 'f', 1))
                                  : QString());
-  LblBleedNote->adjustSize();
 }
 
-void TFormPdfPreview::BackOffsetChange() {
-  // Both at once; the backs only move, no card changes.
-  FProject.BackOffsetXMM = SpnBackOffsetX->value();
-  FProject.BackOffsetYMM = SpnBackOffsetY->value();
-  FProject.IsDirty = true;
+void TFormPdfPreview::PrinterCorrectionChanged(bool backsMoved) {
+  // The profile list shows the profile these values match, if any; the backs only move,
+  // no card changes.
   FillPrinterProfiles();
-  PbCanvas->update();
-}
-
-void TFormPdfPreview::CropMarksChange() {
-  FProject.ShowCropMarks = CkCropMarks->isChecked();
-  FProject.IsDirty = true;
-  PbCanvas->update();
+  if (backsMoved) PbCanvas->update();
 }
 
 void TFormPdfPreview::PaperFormatChange() {
@@ -719,13 +461,6 @@ void TFormPdfPreview::SheetLayoutChanged() {
   FSnapshot.reset();
   ClearPageCache();
   RebuildPageCards();
-}
-
-void TFormPdfPreview::FlipModeChange() {
-  // The grid moves and the backs mirror differently, but no card changes.
-  FProject.FlipShortEdge = CmbFlipMode->currentIndex() == 1;
-  FProject.IsDirty = true;
-  PbCanvas->update();
 }
 
 void TFormPdfPreview::ExportClick() {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QRect>
 #include <QSet>
@@ -56,7 +57,9 @@ struct TPreviewCell {
 class QScrollArea;
 class TDialogs;
 
-// The print mode's place in the preview's list: duplex, manual, fold, single.
+// The print modes in the preview's list's order: duplex, manual, fold, single; and a
+// mode's place in it.
+QList<TPrintMode> PrintModesInList();
 int PrintModeListIndex(TPrintMode mode);
 
 class TFormPdfPreview : public QDialog {
@@ -112,12 +115,14 @@ class TFormPdfPreview : public QDialog {
   QDoubleSpinBox* SpnBleed = nullptr;
   QDoubleSpinBox* SpnSourceBleed = nullptr;
   QLabel* LblBleedNote = nullptr;  // says when the spacing cuts the bleed short
+  // The bottom bar: the margins, the spacing, the crop marks, and the buttons that close.
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
-  // Everything above, in a scroll area: on a screen too small for the bars they scroll
-  // instead of being cut, and the sheet area takes what height is left.
+  // Everything but the bottom bar, in a scroll area: on a screen too small for the bars
+  // they scroll instead of being cut, and the sheet area takes what height is left.
   QScrollArea* SbContent = nullptr;
   QWidget* PnlBottom = nullptr;
+  QWidget* PnlBottomFields = nullptr;  // the bottom bar's fields, which scroll on their own
 
   void RebuildPageCards();
   void UpdatePageLabel();
@@ -144,17 +149,8 @@ class TFormPdfPreview : public QDialog {
   void VersoClick();
   void PrevPageClick();
   void NextPageClick();
-  void MarginChange();
-  void SpacingYChange();
-  void CropMarksChange();
-  void BackOffsetChange();
-  void BleedChange();
   void PaperFormatChange();
   void LandscapeChange();
-  void FlipModeChange();
-  void FillTurnedChange();
-  void PrintModeChange();
-  void ScaleChange();
   void PrinterProfileChange();
   void SaveProfileClick();
   void ExportClick();
@@ -164,20 +160,35 @@ class TFormPdfPreview : public QDialog {
   bool ShowsBacks() const;
 
  private:
+  // Each control that sets one member of the project writes it on every change; then
+  // `after` brings the window in line.
+  void BindSettings();
+  void Bind(QDoubleSpinBox* box, double TDeckProject::*member, const std::function<void()>& after);
+  void Bind(QDoubleSpinBox* box, const std::function<void(TDeckProject&, double)>& write,
+            const std::function<void()>& after);
+  void Bind(QCheckBox* box, bool TDeckProject::*member, const std::function<void()>& after);
+  template <typename T>
+  void Bind(QComboBox* box, T TDeckProject::*member, const QList<T>& choices,
+            const std::function<void()>& after);
+  void SettingWritten(const std::function<void()>& after);
+
   // The sheets' layout changed: every card is placed and rendered anew.
   void SheetLayoutChanged();
   // A margin or gap changed: the sheets are laid out anew, the bleed's limit with them.
   void SheetSpacingChanged();
+  // The columns' gap changed: a row gap of no value of its own follows it.
+  void SpacingChanged();
+  void BleedChanged();
+  void PrintModeChanged();
+  // The back's offset or the print scale changed: the profile shown may change.
+  void PrinterCorrectionChanged(bool backsMoved);
   void PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bool back) const;
   void PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const;
   // The profile list: "Aucun", then the saved profiles; the one matching the project's
   // four values is shown.
   void FillPrinterProfiles();
-
- public:
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // Each control as wide as its contents need, and the bars as wide as their controls.
+  void KeepBarsWhole();
 
  private:
   struct TBackEntry {
@@ -186,6 +197,8 @@ class TFormPdfPreview : public QDialog {
   };
 
   void BuildUI();
+  // The window's first size: as wide as the top bar, tall enough for every bar.
+  void ResizeToBars();
   // The rendered back for an image path: asked for once per opening, then kept.
   const TBackEntry& GetOrBuildBackBitmap(const QString& path);
   // Refills the current sheet's bitmaps from the caches, without asking for renders.
@@ -193,7 +206,6 @@ class TFormPdfPreview : public QDialog {
   void FrontArrived(int pageIdx, int slot, const QImage& bitmap, const QString& error);
   void BackArrived(const QString& path, const QImage& bitmap, const QString& error);
   void ReportRenderError(const QString& message);
-  void PlaceBottomButtons();
   void ClearBackCache();
   void UpdateBleedNote();
   // A copy of the project for the renders, taken once per change of the settings.

@@ -18,6 +18,8 @@ constexpr TPrintMode MODES_IN_LIST[] = {TPrintMode::Duplex, TPrintMode::Manual, 
 const QString NO_PROFILE = QStringLiteral("Aucun");
 }  // namespace
 
+QList<TPrintMode> PrintModesInList() { return {std::begin(MODES_IN_LIST), std::end(MODES_IN_LIST)}; }
+
 int PrintModeListIndex(TPrintMode mode) {
   for (int i = 0; i < 4; ++i)
     if (MODES_IN_LIST[i] == mode) return i;
@@ -33,30 +35,13 @@ bool TFormPdfPreview::ShowsBacks() const {
   return FShowBack || FProject.PrintMode == TPrintMode::Fold;
 }
 
-void TFormPdfPreview::FillTurnedChange() {
-  FProject.FillWithTurnedCards = CkFillTurned->isChecked();
-  FProject.IsDirty = true;
-  SheetLayoutChanged();
-}
-
-void TFormPdfPreview::PrintModeChange() {
-  const int index = CmbPrintMode->currentIndex();
-  FProject.PrintMode = MODES_IN_LIST[index >= 0 && index < 4 ? index : 0];
-  FProject.IsDirty = true;
+void TFormPdfPreview::PrintModeChanged() {
   // A fold sheet holds both sides on one page; single-sided has no backs to show.
   if (FProject.PrintMode == TPrintMode::Single || FProject.PrintMode == TPrintMode::Fold)
     FShowBack = false;
   BtnVerso->setEnabled(FProject.PrintMode != TPrintMode::Single &&
                        FProject.PrintMode != TPrintMode::Fold);
   SheetLayoutChanged();
-}
-
-void TFormPdfPreview::ScaleChange() {
-  // Both at once; the sheet on screen stays at true size, the PDF makes up for the printer.
-  FProject.PrintScaleXPct = SpnScaleX->value();
-  FProject.PrintScaleYPct = SpnScaleY->value();
-  FProject.IsDirty = true;
-  FillPrinterProfiles();
 }
 
 void TFormPdfPreview::FillPrinterProfiles() {
@@ -71,6 +56,7 @@ void TFormPdfPreview::FillPrinterProfiles() {
       shown = CmbPrinterProfile->count() - 1;
   }
   CmbPrinterProfile->setCurrentIndex(shown);
+  KeepBarsWhole();
 }
 
 void TFormPdfPreview::PrinterProfileChange() {

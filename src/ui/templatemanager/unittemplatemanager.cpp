@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFont>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include "cardsizefields.h"
 #include "centring.h"
 #include "dialogs.h"
+#include "leastsize.h"
 #include "paintbox.h"
 #include "screenfit.h"
 #include "ShapeMaskEngine.h"
@@ -43,7 +46,6 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
-  label->adjustSize();
   return label;
 }
 }  // namespace
@@ -52,10 +54,10 @@ TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
                                            const QString& templatesFolder)
     : QDialog(owner), FDialogs(dialogs), FFolder(templatesFolder) {
   setWindowTitle(QStringLiteral("Gestion des gabarits"));
-  resize(CLIENT_W, CLIENT_H);
-  BuildUI();
+  auto* page = new QWidget;
+  BuildUI(page);
   // On a small screen (large scale factor or fonts) the form scrolls inside the screen.
-  FitFixedDialog(*this, QSize(CLIENT_W, CLIENT_H), owner);
+  ScrollWhenTooSmall(*this, page, QSize(CLIENT_W, CLIENT_H), owner);
   RefreshTemplateList();
   ClearFormClick();
   // Ready to name the new template; the list taking the focus would mark its first item.
@@ -64,12 +66,27 @@ TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
   CentreOnScreen(*this, owner);
 }
 
-void TFormTemplateManager::BuildUI() {
+void TFormTemplateManager::BuildUI(QWidget* page) {
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(10, 10, 10, 10);
+  grid->setHorizontalSpacing(20);
+  grid->setVerticalSpacing(0);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(0);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(0);
+  grid->addLayout(left, 0, 0);
+  grid->addLayout(right, 0, 1);
+  grid->setRowStretch(0, 1);
+
   // Left column: the saved templates and their commands.
-  BoldLabel(QStringLiteral("Gabarits existants"), this)->move(10, 10);
-  LstTemplates = new QListWidget(this);
+  left->addWidget(BoldLabel(QStringLiteral("Gabarits existants"), page));
+  left->addSpacing(6);
+  LstTemplates = new QListWidget(page);
   LstTemplates->setAccessibleName(QStringLiteral("Gabarits existants"));
-  LstTemplates->setGeometry(10, 32, 420, 120);
+  LstTemplates->setMinimumSize(420, 120);
+  LstTemplates->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  left->addWidget(LstTemplates);
   // A click, or the arrow keys moving the highlight, loads the template into the form.
   connect(LstTemplates, &QListWidget::itemSelectionChanged, this, [this] { LstTemplatesClick(); });
   connect(LstTemplates, &QListWidget::itemClicked, this, [this] { LstTemplatesClick(); });
@@ -77,59 +94,82 @@ void TFormTemplateManager::BuildUI() {
   struct ButtonEntry {
     QPushButton** field;
     const char* caption;
-    QRect geometry;
+    int width;
     void (TFormTemplateManager::*click)();
   };
   const ButtonEntry buttons[] = {
-      {&BtnApply, "Appliquer", {10, 158, 100, 32}, &TFormTemplateManager::ApplyClick},
-      {&BtnSaveTpl, "Enregistrer", {116, 158, 130, 32}, &TFormTemplateManager::SaveTplClick},
-      {&BtnDelete, "Supprimer", {330, 158, 100, 32}, &TFormTemplateManager::DeleteClick},
+      {&BtnApply, "Appliquer", 100, &TFormTemplateManager::ApplyClick},
+      {&BtnSaveTpl, "Enregistrer", 130, &TFormTemplateManager::SaveTplClick},
+      {&BtnDelete, "Supprimer", 100, &TFormTemplateManager::DeleteClick},
   };
+  auto* commands = new QHBoxLayout;
+  commands->setSpacing(6);
   for (const ButtonEntry& entry : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(entry.caption), this);
-    button->setGeometry(entry.geometry);
+    auto* button = new QPushButton(QString::fromUtf8(entry.caption), page);
+    SetLeastSize(button, {entry.width, 32});
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, entry.click);
     *entry.field = button;
+    // "Supprimer" stands apart, at the list's right edge.
+    if (entry.field == &BtnDelete) commands->addStretch(1);
+    commands->addWidget(button);
   }
+  left->addSpacing(6);
+  left->addLayout(commands);
+  left->addSpacing(14);
 
-  BoldLabel(QStringLiteral("Édition / nouveau gabarit"), this)->move(10, 204);
-
+  left->addWidget(BoldLabel(QStringLiteral("Édition / nouveau gabarit"), page));
+  left->addSpacing(10);
   // The edit form: the name, then the card's shape and sizes, each under its caption
   // (which names the field for the keyboard and accessibility tools).
-  int y = 230;
-  auto* lblName = new QLabel(QStringLiteral("Nom"), this);
-  lblName->adjustSize();
-  lblName->move(10, y);
-  y += lblName->height() + 2;
-  EdtName = new QLineEdit(this);
+  auto* lblName = new QLabel(QStringLiteral("Nom"), page);
+  left->addWidget(lblName);
+  left->addSpacing(2);
+  EdtName = new QLineEdit(page);
   lblName->setBuddy(EdtName);
-  EdtName->setGeometry(10, y, 420, EdtName->sizeHint().height());
-  y += EdtName->height() + 10;
+  left->addWidget(EdtName);
+  left->addSpacing(10);
 
-  CardSize = new TCardSizeFields(1, TCardSizeFields::TShapeRow::First, this);
-  CardSize->setGeometry(10, y, 420, CardSize->sizeHint().height());
-  y += CardSize->height() + 10 + 14;
+  CardSize = new TCardSizeFields(1, TCardSizeFields::TShapeRow::First, page);
+  left->addWidget(CardSize);
+  left->addSpacing(24);
   connect(CardSize->CmbShape, &QComboBox::currentIndexChanged, this, [this] { RefreshPreview(); });
   for (QDoubleSpinBox* spin : {CardSize->SpnWidth, CardSize->SpnHeight, CardSize->SpnRadius})
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { RefreshPreview(); });
 
-  BtnClearForm = new QPushButton(QStringLiteral("+ Effacer les champs (nouveau gabarit)"), this);
-  BtnClearForm->setGeometry(10, y, 420, 34);
+  BtnClearForm = new QPushButton(QStringLiteral("+ Effacer les champs (nouveau gabarit)"), page);
+  SetLeastSize(BtnClearForm, {0, 34});
   BtnClearForm->setAutoDefault(false);
   connect(BtnClearForm, &QPushButton::clicked, this, &TFormTemplateManager::ClearFormClick);
+  left->addWidget(BtnClearForm);
+  left->addStretch(1);
 
   // Right column: the preview.
-  BoldLabel(QStringLiteral("Aperçu du gabarit"), this)->move(450, 10);
-  PbPreview = new TPaintBox(this);
+  right->addWidget(BoldLabel(QStringLiteral("Aperçu du gabarit"), page));
+  right->addSpacing(10);
+  PbPreview = new TPaintBox(page);
   PbPreview->setAccessibleName(QStringLiteral("Aperçu du gabarit"));
-  PbPreview->setGeometry(450, 36, 260, 380);
+  // Room for the largest shape drawn, with a border around it.
+  PbPreview->setFixedSize(260, 380);
   PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
-  LblPreviewInfo = new QLabel(this);
+  right->addWidget(PbPreview);
+  right->addSpacing(8);
+  LblPreviewInfo = new QLabel(page);
   LblPreviewInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  LblPreviewInfo->setGeometry(450, 424, 260, LblPreviewInfo->sizeHint().height());
+  // As wide as the preview; a longer caption takes a second line.
+  LblPreviewInfo->setWordWrap(true);
+  LblPreviewInfo->setMinimumWidth(260);
+  right->addWidget(LblPreviewInfo);
+  right->addStretch(1);
 
-  GuardWheelUntilFocused(this);
+  // Closes the window as its title bar's button does: nothing is applied.
+  BtnClose = new QPushButton(QStringLiteral("Fermer"), page);
+  SetLeastSize(BtnClose, {100, 32});
+  BtnClose->setAutoDefault(false);
+  connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+  grid->addWidget(BtnClose, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+
+  GuardWheelUntilFocused(page);
 }
 
 void TFormTemplateManager::RefreshTemplateList() {

@@ -54,6 +54,7 @@ class TFormTemplateManager : public QDialog {
   TCardSizeFields* CardSize = nullptr;
   TPaintBox* PbPreview = nullptr;
   QLabel* LblPreviewInfo = nullptr;
+  QPushButton* BtnClose = nullptr;  // "Fermer"
 
   void RefreshTemplateList();
   void RefreshPreview();
@@ -66,7 +67,7 @@ class TFormTemplateManager : public QDialog {
   void DeleteClick();
 
  private:
-  void BuildUI();
+  void BuildUI(QWidget* page);
   TDialogs& FDialogs;
   QString FFolder;
 };

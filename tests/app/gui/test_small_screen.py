@@ -9,8 +9,8 @@ import time
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, extents, find, key, nodes, run, screenshot, showing, wait_for,
-                         window, xdotool)
+from quillorygui import (centre, check, click, extents, find, key, nodes, run, screenshot,
+                         showing, wait_for, window, xdotool)
 
 RED, GREEN, BLUE, BACK = (220, 60, 60), (60, 160, 60), (60, 60, 220), (240, 150, 20)
 
@@ -49,6 +49,40 @@ def near(colour, expected, tolerance=40):
 
 def count(picture, colour):
     return sum(1 for px in picture.getdata() if near(px, colour))
+
+
+def list_cut_short(combo):
+    """Opens the list through its accessible action and compares: Qt widens the opened
+    list past the box when the box is too narrow for its longest item. The amount by
+    which it does, in screen pixels (0 when the box shows every item whole)."""
+    action = combo.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("ShowMenu") if "ShowMenu" in names else 0)
+    wait_for("the opened list of " + repr(combo.name),
+             lambda: [i for i in nodes(combo, "list item") if showing(i)] or None, 5)
+    time.sleep(0.3)
+    widest = max(extents(shown)[2] for shown in nodes(combo, "list"))
+    key("Escape")
+    time.sleep(0.4)
+    return max(0, widest - extents(combo)[2])
+
+
+def bars_whole(preview):
+    """The print preview's bars, scrolled or not: each list shows its longest item whole
+    and no two controls overlap."""
+    controls = [n for role in ("push button", "check box", "combo box", "spin button", "label")
+                for n in nodes(preview, role) if n.name or role != "label"]
+    placed = [(n, extents(n)) for n in controls]
+    placed = [(n, e) for n, e in placed if e[2] > 0 and e[3] > 0]
+    check(len(placed) > 30, "only %d controls in the print preview" % len(placed))
+    for i, (a, (ax, ay, aw, ah)) in enumerate(placed):
+        for b, (bx, by, bw, bh) in placed[:i]:
+            apart = ax + aw <= bx or bx + bw <= ax or ay + ah <= by or by + bh <= ay
+            check(apart, "%r overlaps %r in the print preview" % (a.name, b.name))
+    for combo in nodes(preview, "combo box"):
+        cut = list_cut_short(combo)
+        check(cut <= 2, "the list %r is %d pixels too narrow for its longest item" % (combo.name, cut))
+    check(showing(preview), "a list's Escape closed the print preview")
 
 
 def test(args, session):
@@ -143,6 +177,7 @@ def test(args, session):
     sw, sh = screen_size()
     grab((0, 0, sw, sh)).save(os.path.join(args.shots, "small-screen-print-preview-full-" + tag + ".png"))
     inside_screen(preview, "the print preview")
+    bars_whole(preview)
     close = find(preview, "push button", "Fermer")
     inside_screen(close, "the print preview's Fermer")
     screenshot(args, preview, "small-screen-print-preview-" + tag)
@@ -162,7 +197,16 @@ def test(args, session):
     time.sleep(0.5)
     inside_screen(manager, "the template manager")
     screenshot(args, manager, "small-screen-template-manager-" + tag)
-    key("Escape")
+    # "Fermer" closes it as the title bar's button does; on a small screen it is reached
+    # by scrolling the form, as every other control.
+    close = find(manager, "push button", "Fermer")
+    check(showing(close), "the template manager's Fermer is not shown")
+    mx, my, mw, mh = extents(manager)
+    cx, cy = centre(close)
+    if mx <= cx < mx + mw and my <= cy < my + mh:
+        click(close)
+    else:  # scrolled out of view: pressed as a screen reader does
+        close.queryAction().doAction(0)
     wait_for("the template manager closed", lambda: not [w for w in app if w is not None and (
         w.name or "").startswith("Gestion des gabarits")])
 

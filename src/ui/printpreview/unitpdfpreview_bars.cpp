@@ -1,0 +1,351 @@
+// The print preview's bars, built with layouts so that they fit any font, scale and
+// translation, and the bindings that tie each setting to its member of the project.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "cardbleed.h"
+#include "exportchecks.h"
+#include "leastsize.h"
+#include "numberbox.h"
+#include "paintbox.h"
+#include "paperlist.h"
+#include "unitpdfpreview.h"
+
+namespace {
+constexpr int CLIENT_W = 920;
+constexpr int CLIENT_H = 620;
+// The bars' heights at the usual font size; a larger font makes them taller.
+constexpr int TOP_BAR_H = 46;
+constexpr int ROW_H = 52;  // the back's offset and bleed; the printing row
+constexpr int BOTTOM_BAR_H = 68;
+constexpr int CANVAS_MIN_H = 160;
+constexpr int PROFILE_LIST_W = 150;
+
+// The same gap both ways is no gap of its own: the rows then follow the columns' gap.
+double RowGapValue(const TDeckProject& project, double gap) {
+  return gap == project.Spacing ? -1 : gap;
+}
+
+// A bar of controls side by side, at least `height` high and never stretched taller.
+QHBoxLayout* Bar(QWidget* bar, int height, QMargins margins) {
+  bar->setMinimumHeight(height);
+  bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(margins);
+  row->setSpacing(0);
+  return row;
+}
+
+// A caption with its field below it, the field at least `minWidth` wide and as wide
+// as the caption; the caption names the field for the keyboard and accessibility tools.
+void AddCaptioned(QHBoxLayout* row, const QString& caption, QWidget* field, int minWidth) {
+  auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  auto* label = new QLabel(caption, field->parentWidget());
+  label->setBuddy(field);
+  SetLeastWidth(field, minWidth);
+  column->addWidget(label);
+  column->addWidget(field);
+  row->addLayout(column);
+}
+
+QPushButton* Button(const char* caption, QWidget* parent, QSize least) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  SetLeastSize(b, least);
+  b->setAutoDefault(false);
+  return b;
+}
+}  // namespace
+
+void TFormPdfPreview::BuildUI() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  SbContent = new QScrollArea(this);
+  SbContent->setFrameShape(QFrame::NoFrame);
+  SbContent->setWidgetResizable(true);
+  outer->addWidget(SbContent);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  // The top bar: the side shown, the page, the paper and the flip mode.
+  auto* top = new QWidget(content);
+  QHBoxLayout* topRow = Bar(top, TOP_BAR_H, {8, 8, 30, 8});
+  BtnRecto = Button("Recto", top, {90, 30});
+  BtnVerso = Button("Verso", top, {90, 30});
+  BtnPrevPage = Button("<", top, {34, 30});
+  LblPage = new QLabel(QStringLiteral("Page 1 / 1"), top);
+  // Room for the longest page count, so ">" stays put from page to page.
+  LblPage->setMinimumWidth(std::max(LblPage->fontMetrics().horizontalAdvance("Page 8888 / 8888"),
+                                    LblPage->fontMetrics().horizontalAdvance("Aucune carte")));
+  BtnNextPage = Button(">", top, {34, 30});
+  // The arrows keep their narrow buttons (a text button's usual width is far wider).
+  for (QPushButton* arrow : {BtnPrevPage, BtnNextPage})
+    arrow->setFixedWidth(std::max(34, arrow->fontMetrics().horizontalAdvance(QChar('>')) + 20));
+  // The side shown stays pressed.
+  for (QPushButton* side : {BtnRecto, BtnVerso}) side->setCheckable(true);
+  auto* sides = new QButtonGroup(this);
+  sides->addButton(BtnRecto);
+  sides->addButton(BtnVerso);
+  BtnRecto->setChecked(true);
+  // Each list is at least as wide as its longest caption, so none is cut.
+  CmbPaperFormat = new QComboBox(top);
+  FillPaperList(CmbPaperFormat);
+  // Wide enough for a custom size's caption too.
+  CmbPaperFormat->setMinimumContentsLength(26);
+  CmbPaperFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  SetLeastWidth(CmbPaperFormat, 140);
+  CkLandscape = new QCheckBox(QStringLiteral("Paysage"), top);
+  CmbFlipMode = new QComboBox(top);
+  CmbFlipMode->addItems({QStringLiteral("Bord long (standard)"),
+                         QStringLiteral("Bord court (calendrier)")});
+  CmbFlipMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  SetLeastWidth(CmbFlipMode, 190);
+  auto* paperLabel = new QLabel(QStringLiteral("Papier"), top);
+  paperLabel->setBuddy(CmbPaperFormat);
+  auto* flipLabel = new QLabel(QStringLiteral("Retournement"), top);
+  flipLabel->setBuddy(CmbFlipMode);
+  for (QWidget* w : {static_cast<QWidget*>(CmbPaperFormat), static_cast<QWidget*>(CmbFlipMode)})
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  topRow->addWidget(BtnRecto);
+  topRow->addSpacing(4);
+  topRow->addWidget(BtnVerso);
+  topRow->addSpacing(38);
+  topRow->addWidget(BtnPrevPage);
+  topRow->addSpacing(8);
+  topRow->addWidget(LblPage);
+  topRow->addWidget(BtnNextPage);
+  topRow->addSpacing(18);
+  topRow->addWidget(paperLabel);
+  topRow->addSpacing(6);
+  topRow->addWidget(CmbPaperFormat);
+  topRow->addSpacing(10);
+  topRow->addWidget(CkLandscape);
+  topRow->addSpacing(17);
+  topRow->addWidget(flipLabel);
+  topRow->addSpacing(9);
+  topRow->addWidget(CmbFlipMode);
+  topRow->addStretch(1);
+  column->addWidget(top);
+
+  PbCanvas = new TPaintBox(content);
+  PbCanvas->setAccessibleName(QStringLiteral("Aperçu de la feuille"));
+  PbCanvas->setMinimumHeight(CANVAS_MIN_H);
+  PbCanvas->OnPaint = [this](QPainter& canvas) { PbCanvasPaint(canvas); };
+  column->addWidget(PbCanvas, 1);
+
+  // Outside the scrolled part: "Exporter..." and "Fermer" are always in view, and the
+  // fields beside them scroll sideways on their own when the window is too narrow.
+  auto* bottom = new QWidget(this);
+  PnlBottom = bottom;
+  QHBoxLayout* bottomBar = Bar(bottom, BOTTOM_BAR_H, {0, 0, 8, 0});
+  auto* fieldsScroll = new QScrollArea(bottom);
+  fieldsScroll->setFrameShape(QFrame::NoFrame);
+  fieldsScroll->setWidgetResizable(true);
+  fieldsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* fields = new QWidget;
+  PnlBottomFields = fields;
+  auto* bottomRow = new QHBoxLayout(fields);
+  bottomRow->setContentsMargins(10, 4, 12, 4);
+  bottomRow->setSpacing(12);
+  SpnMarginX = NewNumberBox(0, 40, 0.5, 1, fields);
+  SpnMarginY = NewNumberBox(0, 40, 0.5, 1, fields);
+  SpnSpacing = NewNumberBox(0, 20, 0.5, 1, fields);
+  SpnSpacingY = NewNumberBox(0, SPACING_Y_MAX_MM, 0.5, 1, fields);
+  AddCaptioned(bottomRow, QStringLiteral("Marge X (mm)"), SpnMarginX, 100);
+  AddCaptioned(bottomRow, QStringLiteral("Marge Y (mm)"), SpnMarginY, 100);
+  AddCaptioned(bottomRow, QStringLiteral("Écart horizontal (mm)"), SpnSpacing, 100);
+  AddCaptioned(bottomRow, QStringLiteral("Écart vertical (mm)"), SpnSpacingY, 100);
+  CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), fields);
+  bottomRow->addWidget(CkCropMarks, 0, Qt::AlignBottom);
+  bottomRow->addStretch(1);
+  fieldsScroll->setWidget(fields);
+  // Tall enough for the fields and, when they scroll, the scroll bar under them.
+  fieldsScroll->setMinimumHeight(bottomRow->minimumSize().height() +
+                                 fieldsScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  bottomBar->addWidget(fieldsScroll, 1);
+  BtnExport = Button("Exporter...", bottom, {104, 32});
+  QFont bold = BtnExport->font();
+  bold.setBold(true);
+  BtnExport->setFont(bold);
+  SetLeastSize(BtnExport, {104, 32});
+  BtnClose = Button("Fermer", bottom, {104, 32});
+  bottomBar->addWidget(BtnExport);
+  bottomBar->addSpacing(8);
+  bottomBar->addWidget(BtnClose);
+  outer->addWidget(bottom);
+
+  // Home duplex printers rarely put the back exactly behind the front: the shift read
+  // on the calibration sheet moves every back. Bleed prints picture past the cut line.
+  // Each box is as wide as its caption.
+  auto* duplex = new QWidget(content);
+  QHBoxLayout* duplexRow = Bar(duplex, ROW_H, {10, 6, 10, 2});
+  duplexRow->setSpacing(12);
+  SpnBackOffsetX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, duplex);
+  SpnBackOffsetY = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, duplex);
+  SpnBleed = NewNumberBox(0, BLEED_MAX_MM, 0.5, 1, duplex);
+  SpnSourceBleed = NewNumberBox(0, SOURCE_BLEED_MAX_MM, 0.5, 1, duplex);
+  AddCaptioned(duplexRow, QStringLiteral("Décalage du verso X (mm)"), SpnBackOffsetX, 100);
+  AddCaptioned(duplexRow, QStringLiteral("Décalage du verso Y (mm)"), SpnBackOffsetY, 100);
+  duplexRow->addSpacing(12);
+  AddCaptioned(duplexRow, QStringLiteral("Fond perdu (mm)"), SpnBleed, 100);
+  AddCaptioned(duplexRow, QStringLiteral("Fond perdu des images (mm)"), SpnSourceBleed, 100);
+  LblBleedNote = new QLabel(duplex);
+  // Room for the note, so that it never widens the row when it appears.
+  LblBleedNote->setMinimumWidth(
+      LblBleedNote->fontMetrics().horizontalAdvance("Réduit à 88,8 mm par l'écart entre les cartes"));
+  duplexRow->addWidget(LblBleedNote, 0, Qt::AlignBottom);
+  duplexRow->addStretch(1);
+  // Just above the bottom bar, which stays docked to the window's bottom edge.
+  column->addWidget(duplex);
+
+  // How the sheets are printed: turned cards, the print mode, and the printer's own
+  // corrections, kept as named profiles.
+  auto* printing = new QWidget(content);
+  QHBoxLayout* printingRow = Bar(printing, ROW_H, {10, 6, 10, 2});
+  printingRow->setSpacing(12);
+  CmbPrintMode = new QComboBox(printing);
+  CmbPrintMode->addItems({PrintModeCaption(TPrintMode::Duplex), PrintModeCaption(TPrintMode::Manual),
+                          PrintModeCaption(TPrintMode::Fold), PrintModeCaption(TPrintMode::Single)});
+  CmbPrintMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  AddCaptioned(printingRow, QStringLiteral("Mode d'impression"), CmbPrintMode, 170);
+  SpnScaleX = NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);
+  SpnScaleY = NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);
+  AddCaptioned(printingRow, QStringLiteral("Échelle X (%)"), SpnScaleX, 100);
+  AddCaptioned(printingRow, QStringLiteral("Échelle Y (%)"), SpnScaleY, 100);
+  CmbPrinterProfile = new QComboBox(printing);
+  CmbPrinterProfile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  AddCaptioned(printingRow, QStringLiteral("Profil d'imprimante"), CmbPrinterProfile, 0);
+  BtnSaveProfile = Button("Enregistrer le profil...", printing, {0, 28});
+  printingRow->addSpacing(8 - printingRow->spacing());
+  printingRow->addWidget(BtnSaveProfile, 0, Qt::AlignBottom);
+  printingRow->addSpacing(2);
+  CkFillTurned = new QCheckBox(QStringLiteral("Remplir la feuille avec des cartes tournées"), printing);
+  printingRow->addWidget(CkFillTurned, 0, Qt::AlignBottom);
+  printingRow->addStretch(1);
+  column->addWidget(printing);
+  SbContent->setWidget(content);
+  FillPrinterProfiles();
+}
+
+void TFormPdfPreview::KeepBarsWhole() {
+  // A longer profile name widens its list, and the bars with it.
+  SetLeastWidth(CmbPrinterProfile, PROFILE_LIST_W);
+  // Never narrower than what the bars need: past that, the bars scroll.
+  QWidget* content = SbContent->widget();
+  const QSize needed = content->layout()->minimumSize();
+  content->setMinimumSize(std::max(CLIENT_W, needed.width()), needed.height());
+}
+
+// The controls show the project before anything listens, so opening the window changes
+// nothing in it. Then each setting that is one member of the project is tied to it.
+void TFormPdfPreview::BindSettings() {
+  SpnMarginX->setValue(FProject.MarginX);
+  SpnMarginY->setValue(FProject.MarginY);
+  SpnSpacing->setValue(FProject.Spacing);
+  SpnSpacingY->setValue(FProject.SpacingY());
+  CkCropMarks->setChecked(FProject.ShowCropMarks);
+  SpnBackOffsetX->setValue(FProject.BackOffsetXMM);
+  SpnBackOffsetY->setValue(FProject.BackOffsetYMM);
+  SpnBleed->setValue(FProject.BleedMM);
+  SpnSourceBleed->setValue(FProject.SourceBleedMM);
+  SpnScaleX->setValue(FProject.PrintScaleXPct);
+  SpnScaleY->setValue(FProject.PrintScaleYPct);
+  UpdateBleedNote();
+  ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
+  CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
+  CkFillTurned->setChecked(FProject.FillWithTurnedCards);
+  CmbPrintMode->setCurrentIndex(PrintModeListIndex(FProject.PrintMode));
+
+  const auto spacing = [this] { SheetSpacingChanged(); };
+  const auto bleed = [this] { BleedChanged(); };
+  const auto backsMoved = [this] { PrinterCorrectionChanged(true); };
+  const auto scaled = [this] { PrinterCorrectionChanged(false); };
+  const auto repaint = [this] { PbCanvas->update(); };
+  const auto relayout = [this] { SheetLayoutChanged(); };
+  Bind(SpnMarginX, &TDeckProject::MarginX, spacing);
+  Bind(SpnMarginY, &TDeckProject::MarginY, spacing);
+  Bind(SpnSpacing, &TDeckProject::Spacing, [this] { SpacingChanged(); });
+  Bind(SpnSpacingY, [](TDeckProject& p, double gap) { p.SpacingYMM = RowGapValue(p, gap); },
+       spacing);
+  Bind(CkCropMarks, &TDeckProject::ShowCropMarks, repaint);
+  Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
+  Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
+  Bind(SpnBleed, &TDeckProject::BleedMM, bleed);
+  Bind(SpnSourceBleed, &TDeckProject::SourceBleedMM, bleed);
+  // The grid moves and the backs mirror differently, but no card changes.
+  Bind(CmbFlipMode, &TDeckProject::FlipShortEdge, {false, true}, repaint);
+  Bind(CkFillTurned, &TDeckProject::FillWithTurnedCards, relayout);
+  Bind(CmbPrintMode, &TDeckProject::PrintMode, PrintModesInList(), [this] { PrintModeChanged(); });
+  // The sheet on screen stays at true size; the PDF makes up for the printer.
+  Bind(SpnScaleX, &TDeckProject::PrintScaleXPct, scaled);
+  Bind(SpnScaleY, &TDeckProject::PrintScaleYPct, scaled);
+
+  connect(BtnRecto, &QPushButton::clicked, this, [this] { RectoClick(); });
+  connect(BtnVerso, &QPushButton::clicked, this, [this] { VersoClick(); });
+  connect(BtnPrevPage, &QPushButton::clicked, this, [this] { PrevPageClick(); });
+  connect(BtnNextPage, &QPushButton::clicked, this, [this] { NextPageClick(); });
+  // Only a choice of the user's: the custom item opens a window, and choosing the item
+  // already shown still applies it (a custom size can be changed again).
+  connect(CmbPaperFormat, &QComboBox::activated, this, [this] { PaperFormatChange(); });
+  connect(CkLandscape, &QCheckBox::toggled, this, [this] { LandscapeChange(); });
+  connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
+  connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
+  connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
+  connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormPdfPreview::SettingWritten(const std::function<void()>& after) {
+  // The main window takes everything changed here as one undo step when the window closes.
+  FProject.IsDirty = true;
+  after();
+}
+
+void TFormPdfPreview::Bind(QDoubleSpinBox* box, double TDeckProject::*member,
+                           const std::function<void()>& after) {
+  Bind(box, [member](TDeckProject& p, double value) { p.*member = value; }, after);
+}
+
+void TFormPdfPreview::Bind(QDoubleSpinBox* box,
+                           const std::function<void(TDeckProject&, double)>& write,
+                           const std::function<void()>& after) {
+  connect(box, &QDoubleSpinBox::valueChanged, this, [this, write, after](double value) {
+    write(FProject, value);
+    SettingWritten(after);
+  });
+}
+
+void TFormPdfPreview::Bind(QCheckBox* box, bool TDeckProject::*member,
+                           const std::function<void()>& after) {
+  connect(box, &QCheckBox::toggled, this, [this, member, after](bool checked) {
+    FProject.*member = checked;
+    SettingWritten(after);
+  });
+}
+
+template <typename T>
+void TFormPdfPreview::Bind(QComboBox* box, T TDeckProject::*member, const QList<T>& choices,
+                           const std::function<void()>& after) {
+  connect(box, &QComboBox::currentIndexChanged, this, [this, member, choices, after](int index) {
+    FProject.*member = choices.value(index, choices.value(0));
+    SettingWritten(after);
+  });
+}
+
+void TFormPdfPreview::ResizeToBars() {
+  // Wide enough for the whole top bar, whose lists are as wide as their captions.
+  const QSize content = SbContent->widget()->minimumSize();
+  resize(std::max(CLIENT_W, content.width()),
+         std::max(CLIENT_H + 2 * ROW_H, content.height() + PnlBottom->sizeHint().height()));
+}
