@@ -131,6 +131,12 @@ QImage ThumbnailOf(TForm1& form, int row) {
       QImage::Format_RGB32);
 }
 
+void PressKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  if (!form.isVisible()) form.show();
+  QApplication::setActiveWindow(&form);
+  QTest::keyClick(&form, key, modifiers);
+}
+
 void ShowThumbnails(TForm1& form) {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   form.FThumbnails.WaitUntilIdle();

@@ -79,6 +79,10 @@ void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWi
 
 // The card list's thumbnail of a row, the face and the back beside it, once made.
 QImage ThumbnailOf(TForm1& form, int row);
+// A key pressed in the window, shown and active as the one the user types in: its
+// menu commands' keys reach it as they do on the desktop.
+void PressKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // Lets the list paint, waits for the thumbnails it asked for, and lets it paint them.
 void ShowThumbnails(TForm1& form);
 

@@ -23,7 +23,12 @@
 namespace {
 QStringList MenuCaptions(const QList<QAction*>& actions) {
   QStringList captions;
-  for (QAction* a : actions) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  // As a menu shows them: the caption, then the first key, if any.
+  for (QAction* a : actions)
+    captions << (a->isSeparator()       ? QStringLiteral("-")
+                 : a->shortcut().isEmpty() ? a->text()
+                                           : a->text() + '\t' +
+                                                 a->shortcut().toString(QKeySequence::NativeText));
   return captions;
 }
 
@@ -56,7 +61,9 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
                          "Exporter en images (PNG)...", "Exporter la sélection en PDF...",
                          "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",
                          "Imprimer une page de calibrage...", "-",
-                         "Quitter"}));
+                         "Quitter\tCtrl+Q"}));
+  EXPECT_EQ(MenuCaptions(form.MnuEdit->actions()),
+            (QStringList{"Annuler\tCtrl+Z", "Rétablir\tCtrl+Y"}));
   EXPECT_EQ(form.MnuTemplates->menu(), nullptr);  // a command, not a submenu
   EXPECT_EQ(MenuCaptions(form.PopupList->actions()),
             (QStringList{
@@ -153,6 +160,8 @@ TEST_F(FormTest, ColumnsSplitterAndScrollingSettings) {
 TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   TForm1& form = Form();
   form.show();
+  // Window shortcuts reach the window the user types in.
+  QApplication::setActiveWindow(&form);
   form.EdtSearch->setFocus();
   QTest::keyClicks(form.EdtSearch, "abc");
   QTest::keyClick(form.EdtSearch, Qt::Key_Z, Qt::ControlModifier);
@@ -169,6 +178,23 @@ TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   QTest::keyClick(form.EdtSearch, Qt::Key_Home);
   QTest::keyClick(form.EdtSearch, Qt::Key_Delete);
   EXPECT_EQ(form.EdtSearch->text(), "b");  // Delete still deletes text in the search box
+}
+
+// Ctrl+Q closes the window as its close button does: after the question about unsaved
+// changes, which can keep it open.
+TEST_F(FormTest, CtrlQClosesThroughTheUsualQuestion) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
+  form.FProject.FrontImages << form.FProject.FrontImages.first();
+  form.ProjectChanged();
+  FAnswers = {TMsgButton::Cancel};
+  PressKey(form, Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Modifications non enregistrées");
+  EXPECT_TRUE(form.isVisible()) << "cancelled: the window stays";
+  FAnswers = {TMsgButton::No};
+  PressKey(form, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(FBoxes.size(), 2u);
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(FormTest, ThePlacementSavedAtClosingIsTheOneTheNextStartRestores) {

@@ -76,7 +76,7 @@ class ProjectTest : public FormTest {
   void UndoStepsOneByOne(const std::vector<TStep>& steps, const std::vector<QString>& before,
                          const std::function<void(const TStep&)>& after = {}) {
     for (int i = int(before.size()) - 1; i >= 0; --i) {
-      QTest::keyClick(&Form(), Qt::Key_Z, Qt::ControlModifier);
+      PressKey(Form(), Qt::Key_Z, Qt::ControlModifier);
       EXPECT_EQ(Form().FProject.ToJSONString(), before[size_t(i)])
           << "undo of " << steps[size_t(i)].what;
       if (after) after(steps[size_t(i)]);
@@ -87,7 +87,7 @@ class ProjectTest : public FormTest {
 TEST_F(ProjectTest, SavingOrDiscardingAnEmptyProjectAsksNothing) {
   TForm1& form = Form();
   form.show();
-  QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+  PressKey(form, Qt::Key_S, Qt::ControlModifier);
   form.FProject.CardWidth = 70;  // a change, but no content
   form.FProject.IsDirty = true;
   form.NewProjectClick();
@@ -137,7 +137,7 @@ TEST_F(ProjectTest, SaveWritesABackupAndMovesTheRecentList) {
   Form().FProject.IsDirty = true;
   WriteBytes(AutosaveFilePath(), "{}");
   FAnswers = {TMsgButton::Ok};
-  QTest::keyClick(&Form(), Qt::Key_S, Qt::ControlModifier);
+  PressKey(Form(), Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(Captions(FBoxes), QStringList{"Projet sauvegardé"});
   EXPECT_EQ(FBoxes[0].Text, "Projet sauvegardé avec succès.");
   EXPECT_EQ(FFileDialogs.size(), 1u);  // only the open dialog: no save dialog
@@ -270,12 +270,12 @@ TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
     form.ProjectChanged();
   }
   EXPECT_EQ(form.FUndo.UndoCount(), 30);
-  for (int i = 0; i < 30; ++i) QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+  for (int i = 0; i < 30; ++i) PressKey(form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(form.FProject.FrontImages, QStringList{"/cards/1.png"});  // after the first change
   EXPECT_FALSE(form.MnuUndo->isEnabled());
   EXPECT_TRUE(form.MnuRedo->isEnabled());
 
-  QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+  PressKey(form, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(form.FProject.FrontImages.size(), 2);
   // A new recorded change empties the redo history.
   form.FProject.FrontImages << QString("/cards/new.png");
@@ -330,12 +330,12 @@ TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
     EXPECT_FALSE(form.MnuUndo->isEnabled());
     EXPECT_FALSE(form.MnuRedo->isEnabled());
     const QStringList cards = form.FProject.FrontImages;
-    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    PressKey(form, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form.FProject.FrontImages, cards);
     EXPECT_FALSE(form.FProject.IsDirty);
     if (QString(how) != "new") {
       FAnswers = {TMsgButton::Ok};
-      QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+      PressKey(form, Qt::Key_S, Qt::ControlModifier);
       EXPECT_EQ(ReadBytes(deckB), fileB);
     }
   }
@@ -627,7 +627,7 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
   EXPECT_FALSE(form.CkNumbers->isChecked());
 
   for (size_t i = 0; i < before.size(); ++i)
-    QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+    PressKey(form, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(form.FProject.ToJSONString(), end);
 }
 

@@ -151,49 +151,33 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  const Qt::KeyboardModifiers mods =
-      shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const bool ctrl = mods == Qt::ControlModifier;
-  if (ctrl) {
-    switch (key) {
-      case Qt::Key_Z:
-        if (MnuUndo->isEnabled()) MnuUndo->trigger();
-        return true;
-      case Qt::Key_Y:
-        if (MnuRedo->isEnabled()) MnuRedo->trigger();
-        return true;
-      case Qt::Key_S:
-        MnuSave->trigger();
-        return true;
-      case Qt::Key_O:
-        MnuOpen->trigger();
-        return true;
-      case Qt::Key_N:
-        MnuNew->trigger();
-        return true;
-      case Qt::Key_D:
-        DuplicateClick();
-        return true;
-      default:
-        return false;
-    }
-  }
-  if (key == Qt::Key_Delete && mods == Qt::NoModifier && QApplication::focusWidget() == LstImages &&
-      !LstImages->SelectedCards().isEmpty()) {
-    RemoveClick();
-    return true;
-  }
-  return false;
+QAction* TForm1::WindowKeyAction(const QKeyEvent* key) const {
+  const QKeySequence pressed(key->keyCombination());
+  for (QAction* action : FWindowKeys)
+    if (action->shortcuts().contains(pressed)) return action;
+  return nullptr;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    // Only keys aimed at this window or its children, and not while a dialog is open.
+  // The window's keys belong to the project, not to the text box that has the focus
+  // (Ctrl+Z undoes the last change to the deck, not the last letters typed), and not
+  // while a dialog is open. Their actions take them.
+  const QEvent::Type type = event->type();
+  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
     QWidget* target = qobject_cast<QWidget*>(watched);
-    if (target && target->window() == this && !QApplication::activeModalWidget()) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (FormKeyDown(key->key(), key->modifiers())) return true;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QAction* action = target && target->window() == this && !QApplication::activeModalWidget()
+                          ? WindowKeyAction(key)
+                          : nullptr;
+    if (action) {
+      if (type == QEvent::ShortcutOverride) {
+        event->ignore();  // not the text box's: the shortcut goes to the window's action
+        return true;
+      }
+      // A key press left over: the action is disabled (the key does nothing), or the
+      // window was not the active one, as without a window manager; it runs once here.
+      if (action->isEnabled()) action->trigger();
+      return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -25,6 +25,7 @@ class QDateTime;
 class QLocale;
 class QDoubleSpinBox;
 class QFileSystemWatcher;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -168,8 +169,9 @@ class TForm1 : public QMainWindow {
   void UpdateWindowTitle();
   void QuitClick();
   void FormCloseQuery(bool& canClose);
-  // Window-level shortcuts; true when the key was consumed.
-  bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The actions whose keys work anywhere in the window, a text box's focus included.
+  QList<QAction*> FWindowKeys;
+  QAction* WindowKeyAction(const QKeyEvent* key) const;
   void AboutClick();
   // The "Gabarits" command: the template manager, then the template it applied.
   void OpenTemplateManagerClick();

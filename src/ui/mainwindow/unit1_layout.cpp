@@ -30,10 +30,18 @@
 #include "wrapcheckbox.h"
 
 namespace {
-// A menu command whose shortcut the window itself handles (so it runs once): the
-// menu only shows it.
-QAction* AddCommand(QMenu* menu, const QString& caption, const QString& shortcut = {}) {
-  return menu->addAction(shortcut.isEmpty() ? caption : caption + '\t' + shortcut);
+// A menu command, with its keys when it has some (the menu shows the first).
+QAction* AddCommand(QMenu* menu, const QString& caption, QList<QKeySequence> keys = {}) {
+  QAction* action = menu->addAction(caption);
+  action->setShortcuts(keys);
+  return action;
+}
+
+// The keys of a standard command, with `first` shown in the menu when it is not one of them.
+QList<QKeySequence> KeysOf(QKeySequence::StandardKey standard, const QKeySequence& first = {}) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+  if (!first.isEmpty() && !keys.contains(first)) keys.prepend(first);
+  return keys;
 }
 
 QPushButton* Button(const QString& caption, QWidget* parent, const QString& hint = {}) {
@@ -115,10 +123,10 @@ void TForm1::BuildUI() {
 void TForm1::BuildMenus() {
   QMenuBar* bar = menuBar();
   MnuFichier = bar->addMenu(QStringLiteral("Fichier"));
-  MnuNew = AddCommand(MnuFichier, QStringLiteral("Nouveau projet"), QStringLiteral("Ctrl+N"));
-  MnuOpen = AddCommand(MnuFichier, QStringLiteral("Ouvrir..."), QStringLiteral("Ctrl+O"));
+  MnuNew = AddCommand(MnuFichier, QStringLiteral("Nouveau projet"), KeysOf(QKeySequence::New));
+  MnuOpen = AddCommand(MnuFichier, QStringLiteral("Ouvrir..."), KeysOf(QKeySequence::Open));
   MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
-  MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), QStringLiteral("Ctrl+S"));
+  MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), KeysOf(QKeySequence::Save));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
@@ -127,7 +135,8 @@ void TForm1::BuildMenus() {
   MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Imprimer une page de calibrage..."));
   connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuSep = MnuFichier->addSeparator();
-  MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"));
+  // Quitting closes the window, through the question about unsaved changes.
+  MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"), KeysOf(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
   connect(MnuNew, &QAction::triggered, this, [this] { NewProjectClick(); });
   connect(MnuOpen, &QAction::triggered, this, [this] { OpenProjectClick(); });
   connect(MnuSave, &QAction::triggered, this, [this] { SaveProjectClick(); });
@@ -139,8 +148,16 @@ void TForm1::BuildMenus() {
   connect(MnuExportCutFiles, &QAction::triggered, this, [this] { MnuExportCutFilesClick(); });
 
   MnuEdit = bar->addMenu(QStringLiteral("Édition"));
-  MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), QStringLiteral("Ctrl+Z"));
-  MnuRedo = AddCommand(MnuEdit, QStringLiteral("Rétablir"), QStringLiteral("Ctrl+Y"));
+  MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), KeysOf(QKeySequence::Undo));
+  MnuRedo = AddCommand(MnuEdit, QStringLiteral("Rétablir"),
+                       KeysOf(QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)));
+  // Keys without a menu item: the current card's copy, and removing the selected cards
+  // from the list.
+  auto* duplicate = new QAction(this);
+  duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  addAction(duplicate);
+  connect(duplicate, &QAction::triggered, this, [this] { DuplicateClick(); });
+  FWindowKeys = {MnuNew, MnuOpen, MnuSave, MnuQuit, MnuUndo, MnuRedo, duplicate};
   connect(MnuUndo, &QAction::triggered, this, [this] { MnuUndoClick(); });
   connect(MnuRedo, &QAction::triggered, this, [this] { MnuRedoClick(); });
 
@@ -219,6 +236,13 @@ void TForm1::BuildListColumn() {
   };
   LstImages->OnDragEnd = [this] { FListDragging = false; };
   column->addWidget(LstImages, 1);
+  auto* remove = new QAction(LstImages);
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
+  remove->setShortcutContext(Qt::WidgetShortcut);
+  LstImages->addAction(remove);
+  connect(remove, &QAction::triggered, this, [this] {
+    if (!LstImages->SelectedCards().isEmpty()) RemoveClick();
+  });
 
   PnlListActions = new QWidget;
   auto* actions = new QHBoxLayout(PnlListActions);
