@@ -16,6 +16,15 @@ inline constexpr double RULER_BASE_MM = 18;
 inline constexpr int RULER_SPAN_MM = 20;
 inline constexpr double TICK_MM = 2, TICK_FIVE_MM = 3.5, TICK_ZERO_MM = 5;
 inline constexpr double RULER_LABEL_PT = 6, AXIS_LABEL_PT = 8;
+// The second X ruler, for the back's rotation: its base line this far above the bottom
+// edge, its marks and labels inside it and the back's vernier outside, clear of the
+// back's note below it.
+inline constexpr double BOTTOM_RULER_BASE_MM = 22;
+
+// How far apart the top and the bottom X rulers are on a page, as the sheet prints it.
+inline double VernierDistanceMM(double pageH) {
+  return pageH - RULER_BASE_MM - BOTTOM_RULER_BASE_MM;
+}
 
 // The scale rulers: one this far above the bottom edge with its marks hanging below it and
 // its length under its middle, one this far in from the right edge with its marks on its
