@@ -1,4 +1,5 @@
-// quillory-cli calibrate: the duplex alignment test sheet, for a paper and flip mode.
+// quillory-cli calibrate: the duplex alignment test sheet, for a paper, a flip mode and the
+// way it is printed (duplex, or fed back by hand).
 #include "calibrationsheet.h"
 #include "cli_commands.h"
 #include "cli_common.h"
@@ -7,7 +8,8 @@
 
 int RunCalibrateCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(QStringLiteral("calibrate"), args,
-                                       {QStringLiteral("--paper"), QStringLiteral("--flip")},
+                                       {QStringLiteral("--paper"), QStringLiteral("--flip"),
+                                        QStringLiteral("--mode")},
                                        {QStringLiteral("--landscape")});
   if (parsed.Positional.size() != 1)
     throw TCliUsageError(CommandUsage(QStringLiteral("calibrate")));
@@ -22,8 +24,16 @@ int RunCalibrateCommand(const QStringList& args) {
     throw TCliUsageError(
         QStringLiteral("mode de retournement inconnu : %1 (long ou short)").arg(flip));
 
+  const QString mode = parsed.HasOption(QStringLiteral("--mode"))
+                           ? parsed.Option(QStringLiteral("--mode")).toLower()
+                           : QStringLiteral("duplex");
+  if (mode != QLatin1String("duplex") && mode != QLatin1String("manual"))
+    throw TCliUsageError(
+        QStringLiteral("mode d'impression inconnu : %1 (duplex ou manual)").arg(mode));
+
   RefuseOutput(OutputFileProblem(parsed.Positional[0], {}, true));
-  WriteCalibrationSheet(parsed.Positional[0], width, height,
-                        flip == QLatin1String("short"));
+  WriteCalibrationSheet(parsed.Positional[0], width, height, flip == QLatin1String("short"),
+                        mode == QLatin1String("manual") ? TCalibrationMode::Manual
+                                                        : TCalibrationMode::Duplex);
   return 0;
 }

@@ -52,11 +52,13 @@ const TCommandHelp COMMANDS[] = {
      ".svg), pour essayer la lecture des repères sans gâcher d'encre ni de carte.\n"},
     {"calibrate",
      "calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape]\n"
-     "          [--flip long|short]",
+     "          [--flip long|short] [--mode duplex|manual]",
      "Écrit la page de calibrage recto verso (A4 et bord long par défaut ; LxH en\n"
      "mm, par exemple 330x480 ou 210,5x297 ; --landscape met le grand côté en\n"
-     "largeur) : à imprimer en recto verso pour mesurer le décalage du verso à\n"
-     "saisir dans l'aperçu avant export.\n"},
+     "largeur) : à imprimer en recto verso pour mesurer le décalage et la rotation\n"
+     "du verso à saisir dans l'aperçu avant export. --mode manual (sans unité recto\n"
+     "verso) : la page 1 s'imprime seule, la feuille est remise dans le bac pour\n"
+     "le retournement choisi, puis la page 2 ; la page le dit, avec un schéma.\n"},
 };
 
 const TCommandHelp* Find(const QString& command) {

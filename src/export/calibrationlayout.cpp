@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calibrationreadings.h"
 #include "localdecimals.h"
 #include "paperformats.h"
 #include "pdfexport_writer.h"
@@ -17,7 +18,7 @@ constexpr double ASCENT = 0.931, DESCENT = 0.225;
 constexpr double CLEAR_MM = 2;
 // Below this size the instructions go on overleaf rather than get smaller still, down to
 // the smallest that is still read without strain.
-constexpr double SMALLEST_FRONT_PT = 6, SMALLEST_BODY_PT = 5.5;
+constexpr double SMALLEST_FRONT_PT = 6, SMALLEST_BODY_PT = 4.5;
 
 // The sheet as it has always been laid out on papers with room to spare.
 constexpr double TEXT_LEFT_MM = 30;
@@ -26,7 +27,7 @@ constexpr double TITLE_BELOW_RULER_MM = 12;  // the title's baseline below the t
 constexpr double TITLE_TO_SUBTITLE_MM = 5.5, SUBTITLE_TO_BODY_MM = 6.5;
 constexpr double BODY_LEADING_MM = 3.9, PARAGRAPH_GAP_MM = 1.6;
 constexpr double CENTRE_BAND_MM = 14;  // no text this close above or below the centre
-constexpr double TEXT_BOTTOM_MM = 30;  // nor this close to the bottom edge
+constexpr double TEXT_BOTTOM_MM = SCALE_RULER_BOTTOM_MM + 6;  // nor this close to the bottom edge
 
 // The note on the back: one line at NOTE_PT, its baseline NOTE_BASE_MM from the edge
 // behind the front's bottom edge; smaller and wrapped when it does not fit between the
@@ -66,18 +67,30 @@ QString KeepTogether(QString text) {
       .replace(QStringLiteral(" ;"), nbsp + QStringLiteral(";"));
 }
 
-QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
+QStringList Instructions(bool flipShortEdge, bool manual, double w, double h, double rulerX,
+                         double rulerY) {
   const QString edge = flipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long");
+  // The worked example of the rotation, as the program works it out for this sheet.
+  const double distance = VernierDistanceMM(h);
+  const TBackCorrection example = BackCorrectionFromReadings({0.4, 1.2, 0}, w, h, flipShortEdge);
   QStringList paragraphs = {
-      QStringLiteral("1. Imprimez cette page en recto verso, retournement par le %1, sur le "
-                     "papier de vos cartes et à taille réelle (100 %, sans « ajuster à la page »).")
-          .arg(edge),
+      manual ? QStringLiteral("1. Imprimez la page 1 seule, sur le papier de vos cartes et à "
+                              "taille réelle (100 %, sans « ajuster à la page »). Remettez la "
+                              "feuille dans le bac comme votre imprimante le demande pour la "
+                              "retourner par le %1 (schéma en haut à gauche), puis imprimez la "
+                              "page 2 sur son autre face.")
+                   .arg(edge)
+             : QStringLiteral("1. Imprimez cette page en recto verso, retournement par le %1, "
+                              "sur le papier de vos cartes et à taille réelle (100 %, sans "
+                              "« ajuster à la page »).")
+                   .arg(edge),
       QStringLiteral("2. Regardez la feuille par transparence, ce côté-ci vers vous, devant une "
                      "fenêtre ou une lampe. Si les croix imprimées au verso tombent exactement "
                      "sur celles de ce côté, il n'y a rien à corriger."),
-      QStringLiteral("3. Sinon, lisez le décalage X sur la règle du haut et le décalage Y sur la "
-                     "règle de gauche. Contre chaque règle, le verso porte un vernier : une "
-                     "graduation plus serrée dont le trait zéro est le plus long."),
+      QStringLiteral("3. Sinon, lisez le décalage X sur la règle du haut puis sur celle du bas, et "
+                     "le décalage Y sur la règle de gauche. Contre chaque règle, le verso porte "
+                     "un vernier : une graduation plus serrée dont le trait zéro est le plus "
+                     "long."),
       QStringLiteral("4. Les millimètres : le zéro du vernier tombe entre deux traits de la "
                      "règle ; celui des deux qui est le plus près du 0 de la règle donne les "
                      "millimètres entiers, et le côté de la règle donne le signe."),
@@ -90,11 +103,12 @@ QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
           QStringLiteral("Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
                          "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
                          "aligné : -0,3.")),
-      QStringLiteral("6. Dans Quillory, ouvrez « Aperçu avant export... » et saisissez les deux "
-                     "valeurs lues, signe compris, dans « Décalage du verso X (mm) » et "
-                     "« Décalage du verso Y (mm) ». Les signes des règles tiennent déjà compte "
-                     "du retournement par le %1 : la valeur lue est celle à saisir, même si "
-                     "une règle semble graduée à l'envers.")
+      QStringLiteral("6. Dans Quillory, ouvrez « Aperçu avant export... » et saisissez les trois "
+                     "valeurs lues, signe compris, dans « Décalage X en haut », « Décalage X en "
+                     "bas » et « Décalage Y » (un seul X lu : saisissez-le dans les deux). Les "
+                     "signes des règles tiennent déjà compte du retournement par le %1 : la "
+                     "valeur lue est celle à saisir, même si une règle semble graduée à "
+                     "l'envers.")
           .arg(edge),
       QStringLiteral("Un décalage X positif déplace tous les versos vers la droite, un décalage "
                      "Y positif vers le bas, vus côté verso. La correction ne vaut que pour "
@@ -108,6 +122,12 @@ QStringList Instructions(bool flipShortEdge, double rulerX, double rulerY) {
           .arg(rulerY)
           .arg(QString::number(rulerX * 0.996, 'f', 1).replace('.', ','))
           .arg(QStringLiteral("99,60")),
+      WithLocaleDecimals(
+          QStringLiteral("8. Rotation : les règles X du haut et du bas sont à %1 mm l'une de "
+                         "l'autre. Exemple : 0,4 en haut et 1,2 en bas donnent une rotation du "
+                         "verso de %2°, que Quillory calcule et corrige avec le décalage.")
+              .arg(QString::number(distance, 'f', 0))
+              .arg(QString::number(example.RotationDeg, 'f', 2).replace('.', ','))),
   };
   for (QString& p : paragraphs) p = KeepTogether(p);
   return paragraphs;
@@ -359,12 +379,15 @@ double TextWidthMM(const QString& text, double sizePt) {
   return Mm(HelveticaTextWidth(text, sizePt));
 }
 
-TCalibrationTexts CalibrationTexts(double w, double h, bool flipShortEdge, bool mirrorLeftToRight) {
-  const QString title = QStringLiteral("Page de calibrage recto verso");
+TCalibrationTexts CalibrationTexts(double w, double h, bool flipShortEdge, bool mirrorLeftToRight,
+                                   bool manual) {
+  const QString title = manual ? QStringLiteral("Page de calibrage recto verso manuel")
+                               : QStringLiteral("Page de calibrage recto verso");
   const QString subtitle = QStringLiteral("Papier %1, retournement par le %2")
                                .arg(PaperLabel(w, h), flipShortEdge ? QStringLiteral("bord court")
                                                                     : QStringLiteral("bord long"));
-  const QStringList paragraphs = Instructions(flipShortEdge, ScaleRulerX(w), ScaleRulerY(h));
+  const QStringList paragraphs =
+      Instructions(flipShortEdge, manual, w, h, ScaleRulerX(w), ScaleRulerY(h));
 
   TCalibrationTexts texts;
   texts.BackNote = SetBackNote(w, h, mirrorLeftToRight);

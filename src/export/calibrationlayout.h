@@ -16,11 +16,20 @@ inline constexpr double RULER_BASE_MM = 18;
 inline constexpr int RULER_SPAN_MM = 20;
 inline constexpr double TICK_MM = 2, TICK_FIVE_MM = 3.5, TICK_ZERO_MM = 5;
 inline constexpr double RULER_LABEL_PT = 6, AXIS_LABEL_PT = 8;
+// The second X ruler, for the back's rotation: its base line this far above the bottom
+// edge, its marks and labels above it and the back's vernier below, clear of the back's
+// note nearer the edge.
+inline constexpr double BOTTOM_RULER_BASE_MM = 22;
 
-// The scale rulers: one this far above the bottom edge with its marks hanging below it and
-// its length under its middle, one this far in from the right edge with its marks on its
+// How far apart the top and the bottom X rulers are on a page, as the sheet prints it.
+inline double VernierDistanceMM(double pageH) {
+  return pageH - RULER_BASE_MM - BOTTOM_RULER_BASE_MM;
+}
+
+// The scale rulers: one this far above the bottom edge (above the bottom X ruler's labels)
+// with its marks hanging below it and its length under its middle, one this far in from the right edge with its marks on its
 // left and its length under its lower end.
-inline constexpr double SCALE_RULER_BOTTOM_MM = 24;
+inline constexpr double SCALE_RULER_BOTTOM_MM = 41;
 inline constexpr double SCALE_RULER_RIGHT_MM = 20;
 inline constexpr double SCALE_LABEL_PT = 8;
 
@@ -49,9 +58,16 @@ struct TCalibrationTexts {
   std::vector<TSheetLine> BackNote;
 };
 
+// The small drawing of the turn a sheet fed back by hand takes (manual duplex): in the
+// top-left corner, right of the crosshair and above the title, in this box.
+inline constexpr double TURN_FIGURE_LEFT_MM = CORNER_INSET_MM + CROSS_ARM_MM + 3;
+inline constexpr double TURN_FIGURE_TOP_MM = 6;
+inline constexpr double TURN_FIGURE_W_MM = 11, TURN_FIGURE_H_MM = 14;
+
 // The texts of the sheet for a paper and flip. The back turns over a left/right edge when
-// `mirrorLeftToRight`, otherwise over a top/bottom one. On small papers the text gets
+// `mirrorLeftToRight`, otherwise over a top/bottom one. `manual`: the sheet is printed a
+// page at a time and fed back by hand. On small papers the text gets
 // smaller and uses the room closer to the rulers, and on the smallest the instructions go
 // on overleaf; raises QuilloryError when even that does not fit.
 TCalibrationTexts CalibrationTexts(double pageW, double pageH, bool flipShortEdge,
-                                   bool mirrorLeftToRight);
+                                   bool mirrorLeftToRight, bool manual = false);

@@ -1,5 +1,6 @@
 #include "calibrationsheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calibrationlayout.h"
@@ -81,6 +82,18 @@ void DrawRulers(const TSide& front, double pageW, double pageH, int signX, int s
   front.Line(midX - RULER_SPAN_MM, RULER_BASE_MM, midX + RULER_SPAN_MM, RULER_BASE_MM, TICK_PT);
   front.Line(RULER_BASE_MM, midY - RULER_SPAN_MM, RULER_BASE_MM, midY + RULER_SPAN_MM, TICK_PT);
   front.Text(midX + RULER_SPAN_MM + 2, RULER_BASE_MM - 1, AXIS_LABEL_PT, QStringLiteral("X (mm)"));
+  // The second X ruler, as far down as the back's note allows: a back that turned reads
+  // differently there. Its marks and labels stand above its base line like the top one's.
+  const double bottom = pageH - BOTTOM_RULER_BASE_MM;
+  for (int k = -RULER_SPAN_MM; k <= RULER_SPAN_MM; ++k) {
+    front.Line(midX + k, bottom, midX + k, bottom - TickLength(k), TICK_PT);
+    if (k % 5 != 0) continue;
+    const QString lx = Signed(signX * k);
+    front.Text(midX + k - TextWidthMM(lx, RULER_LABEL_PT) / 2, bottom - TICK_ZERO_MM - 0.8,
+               RULER_LABEL_PT, lx);
+  }
+  front.Line(midX - RULER_SPAN_MM, bottom, midX + RULER_SPAN_MM, bottom, TICK_PT);
+  front.Text(midX + RULER_SPAN_MM + 2, bottom - 1, AXIS_LABEL_PT, QStringLiteral("X (mm)"));
   front.Text(RULER_BASE_MM - 6, midY - RULER_SPAN_MM - 3, AXIS_LABEL_PT, QStringLiteral("Y (mm)"));
 }
 
@@ -112,10 +125,60 @@ void DrawVerniers(const TSide& back, double pageW, double pageH) {
     const double len = TickLength(j), at = j * VERNIER_STEP_MM;
     back.Line(midX + at, RULER_BASE_MM, midX + at, RULER_BASE_MM + len, TICK_PT);
     back.Line(RULER_BASE_MM, midY + at, RULER_BASE_MM + len, midY + at, TICK_PT);
+    back.Line(midX + at, pageH - BOTTOM_RULER_BASE_MM, midX + at,
+              pageH - BOTTOM_RULER_BASE_MM + len, TICK_PT);
   }
   const double end = VERNIER_DIVISIONS * VERNIER_STEP_MM;
   back.Line(midX - end, RULER_BASE_MM, midX + end, RULER_BASE_MM, TICK_PT);
+  back.Line(midX - end, pageH - BOTTOM_RULER_BASE_MM, midX + end, pageH - BOTTOM_RULER_BASE_MM,
+            TICK_PT);
   back.Line(RULER_BASE_MM, midY - end, RULER_BASE_MM, midY + end, TICK_PT);
+}
+
+// For a sheet fed back by hand: the sheet, the edge it turns over (drawn on past the
+// sheet as the axis of the turn) and an arrow over that edge.
+void DrawTurnFigure(const TSide& front, double pageW, double pageH, bool mirrorLeftToRight) {
+  const double left = TURN_FIGURE_LEFT_MM, top = TURN_FIGURE_TOP_MM;
+  // The sheet, in the paper's proportions, in the part of the box the arrow leaves.
+  const double roomW = TURN_FIGURE_W_MM - (mirrorLeftToRight ? 3 : 4.5);
+  const double roomH = TURN_FIGURE_H_MM - (mirrorLeftToRight ? 4.5 : 3);
+  const double k = std::min(roomW / pageW, roomH / pageH);
+  const double sw = pageW * k, sh = pageH * k;
+  const double x0 = left + (mirrorLeftToRight ? 3 : 0), y0 = top + (mirrorLeftToRight ? 4.5 : 3);
+  front.Line(x0, y0, x0 + sw, y0, TICK_PT);
+  front.Line(x0 + sw, y0, x0 + sw, y0 + sh, TICK_PT);
+  front.Line(x0 + sw, y0 + sh, x0, y0 + sh, TICK_PT);
+  front.Line(x0, y0 + sh, x0, y0, TICK_PT);
+  // The edge it turns over: the left one across a left/right turn, the top one otherwise;
+  // the arrow crosses its axis, so the drawing is one piece.
+  const double r = 2.2;
+  std::vector<QPointF> arc;
+  QPointF centre;
+  if (mirrorLeftToRight) {
+    front.Line(x0, y0 - 4.2, x0, y0 + sh + 0.5, 0.8);
+    centre = {x0, y0 - 1.5};
+    for (int i = 0; i <= 12; ++i) {  // over the top of the axis, right to left
+      const double a = M_PI * i / 12;
+      arc.push_back(centre + QPointF(r * std::cos(a), -r * std::sin(a)));
+    }
+  } else {
+    front.Line(x0 - 0.5, y0, x0 + sw + 4, y0, 0.8);
+    centre = {x0 + sw + 1.2, y0};
+    for (int i = 0; i <= 12; ++i) {  // round the right of the axis, bottom to top
+      const double a = M_PI / 2 - M_PI * i / 12;
+      arc.push_back(centre + QPointF(r * std::cos(a), r * std::sin(a)));
+    }
+  }
+  for (size_t i = 1; i < arc.size(); ++i)
+    front.Line(arc[i - 1].x(), arc[i - 1].y(), arc[i].x(), arc[i].y(), CROSS_LINE_PT);
+  // The arrow's head at the arc's end, along its last step.
+  const QPointF end = arc.back(), dir = (arc.back() - arc[arc.size() - 2]);
+  const double len = std::hypot(dir.x(), dir.y());
+  const QPointF u = dir / len, n(-u.y(), u.x());
+  for (const QPointF& side : {n, -n}) {
+    const QPointF wing = end - u * 1.2 + side * 0.7;
+    front.Line(end.x(), end.y(), wing.x(), wing.y(), CROSS_LINE_PT);
+  }
 }
 
 void DrawLines(const TSide& side, const std::vector<TSheetLine>& lines) {
@@ -129,7 +192,7 @@ std::vector<QPointF> CalibrationCrosshairs(double w, double h) {
 }
 
 void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double paperHeightMM,
-                           bool flipShortEdge) {
+                           bool flipShortEdge, TCalibrationMode mode) {
   if (!(std::min(paperWidthMM, paperHeightMM) >= CALIBRATION_MIN_SIDE_MM &&
         std::max(paperWidthMM, paperHeightMM) <= MAX_PAPER_SIDE_MM))
     throw QuilloryError(QStringLiteral("Le format de papier ne convient pas à la page de "
@@ -152,7 +215,9 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
   const int signX = mirrorLeftToRight ? 1 : -1;
   const int signY = mirrorLeftToRight ? -1 : 1;
 
-  const TCalibrationTexts texts = CalibrationTexts(w, h, flipShortEdge, mirrorLeftToRight);
+  const bool manual = mode == TCalibrationMode::Manual;
+  const TCalibrationTexts texts =
+      CalibrationTexts(w, h, flipShortEdge, mirrorLeftToRight, manual);
 
   writer.NewPage();
   const TSide front(writer, w, h, false, false);
@@ -161,6 +226,7 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
   DrawLines(front, texts.Heading);
   DrawScaleRulers(front, w, h);
   DrawLines(front, texts.Instructions);
+  if (manual) DrawTurnFigure(front, w, h, mirrorLeftToRight);
 
   // The back turns over the chosen edge: a left/right edge mirrors across, a top/bottom
   // edge up and down.
@@ -177,4 +243,18 @@ void WriteCalibrationSheet(const QString& fileName, double paperWidthMM, double 
                     (h - l.Y) * MM_TO_PT, l.SizePt, l.Text, 0.35);
   writer.Finish();
   file.Commit();
+}
+
+QString CalibrationPrintAdvice(bool flipShortEdge, TCalibrationMode mode) {
+  const QString edge = flipShortEdge ? QStringLiteral("bord court") : QStringLiteral("bord long");
+  if (mode == TCalibrationMode::Manual)
+    return QStringLiteral(
+               "Imprimez la page 1 seule, à taille réelle. Remettez la feuille dans le bac comme "
+               "votre imprimante le demande pour la retourner par le %1, puis imprimez la page 2 "
+               "sur son autre face. Suivez ensuite les instructions du recto.")
+        .arg(edge);
+  return QStringLiteral(
+             "Imprimez-la en recto verso, retournement par le %1, à taille réelle, puis suivez "
+             "les instructions du recto.")
+      .arg(edge);
 }

@@ -10,6 +10,7 @@
 
 #include "cardbleed.h"
 #include "fileio.h"
+#include "fullersheet.h"
 #include "imagehealth.h"
 #include "imagefit.h"
 #include "pdfexport.h"
@@ -163,6 +164,14 @@ QString ManualDuplexInstructions(const TDeckProject& p, int sheets) {
       .arg(2 * sheets);
 }
 
+QString FoldInstructions() {
+  return QStringLiteral(
+      "Impression pliée :\r\n"
+      "1. Pliez chaque feuille le long du trait pointillé, côté imprimé à l'extérieur : les dos "
+      "se retrouvent derrière leurs rectos.\r\n"
+      "2. Découpez ensuite les cartes à travers les deux épaisseurs.");
+}
+
 QString DamagedImagesLines(const QStringList& damaged) {
   return damaged.isEmpty() ? QString() : CRLF + CRLF + damaged.join(CRLF);
 }
@@ -257,16 +266,19 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
                 .arg(sheets)
                 .arg(2 * sheets) +
             CRLF;
+  if (const QString fuller = FullerSheetLine(p); !fuller.isEmpty()) text += fuller + CRLF;
   if (p.PrintMode != TPrintMode::Duplex)
     text += QStringLiteral("Mode d'impression : ") + PrintModeCaption(p.PrintMode) + CRLF;
   text +=
       QStringLiteral("Format papier : %1 x %2 mm")
           .arg(locale.toString(p.PaperWidthMM, 'f', 1), locale.toString(p.PaperHeightMM, 'f', 1)) +
       CRLF;
-  text +=
-      (p.FlipShortEdge ? QStringLiteral("Retournement du verso : par le bord COURT (calendrier)")
-                       : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
-      CRLF;
+  // A fold sheet is printed on one side: it is never turned over.
+  if (p.PrintMode != TPrintMode::Fold)
+    text +=
+        (p.FlipShortEdge ? QStringLiteral("Retournement du verso : par le bord COURT (calendrier)")
+                         : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
+        CRLF;
   text += (FileExists(p.BackImagePath)
                ? QStringLiteral("Dos : image définie")
                : QStringLiteral("Dos : AUCUNE image définie (cadres vides au verso)")) +

@@ -41,6 +41,9 @@ QString PrintModeCaption(TPrintMode mode);
 // What to do with a manual-duplex PDF of `sheets` sheets: which pages to print first and
 // how to turn the stack over.
 QString ManualDuplexInstructions(const TDeckProject& Project, int sheets);
+// What to do with a fold PDF once printed, for the box that says the export is done:
+// fold along the dashed line, backs outside, then cut.
+QString FoldInstructions();
 
 // The summary's lines naming damaged images, each after a line break, after a blank
 // line; nothing when there are none.

@@ -244,6 +244,7 @@ TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
   g.MirrorLeftToRight = BacksMirrorLeftToRight(p);
   g.BackShiftX = p.BackOffsetXMM * unitsPerMM;
   g.BackShiftY = p.BackOffsetYMM * unitsPerMM;
+  g.BackTurnDeg = p.BackRotationDeg;
 
   const auto cellW = [&](const TBlock& b) { return b.Turned ? g.CardH : g.CardW; };
   const auto cellH = [&](const TBlock& b) { return b.Turned ? g.CardW : g.CardH; };
@@ -274,6 +275,7 @@ TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
     else
       g.X0 = g.PageW / 2 - halfGap - allW;
     g.BackShiftX = g.BackShiftY = 0;
+    g.BackTurnDeg = 0;
   }
   g.CardsW = allW;
   g.CardsH = allH;
@@ -294,6 +296,14 @@ TSheetGeometry SheetGeometry(const TDeckProject& p, double unitsPerMM) {
   g.TurnedLayout = g.HasTurnedCards();
   if (MarksTakePlaces(p, a)) LeaveMarksClear(p, g, unitsPerMM);
   return g;
+}
+
+QTransform BackPageTurn(const TSheetGeometry& g) {
+  if (g.BackTurnDeg == 0) return {};
+  // Counter-clockwise as seen, with y downward: the top of the page moves left.
+  const double a = g.BackTurnDeg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  const double cx = g.PageW / 2, cy = g.PageH / 2;
+  return QTransform(c, -s, s, c, cx - c * cx - s * cy, cy + s * cx - c * cy);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPolygonF>
+#include <QTransform>
 #include <vector>
 
 #include "DeckDataModel.h"
@@ -75,6 +76,10 @@ struct TSheetGeometry {
   // The project's back offset: how far everything on a backs page moves, as seen on the
   // printed backs side (x to the right, y down).
   double BackShiftX = 0, BackShiftY = 0;
+  // The project's back rotation: everything on a backs page, once shifted, turns by this
+  // much about the page's centre, in degrees counter-clockwise as seen on the printed
+  // backs side. A fold sheet takes none: both sides come out of one pass.
+  double BackTurnDeg = 0;
   // Every card of a sheet in the order the deck fills it: upright cards row by row, then
   // the turned ones row by row. Places a registration mark needs clear are left out.
   std::vector<TCardSlot> Slots;
@@ -105,3 +110,10 @@ struct TSheetGeometry {
 };
 
 TSheetGeometry SheetGeometry(const TDeckProject& project, double unitsPerMM);
+
+// Where a point drawn on a backs page lands once the page is turned by the back rotation,
+// in the geometry's units, y downward from the page's top-left corner (the identity
+// without a rotation): what the PDF does with one `cm` per backs page, for the print
+// preview. Cut files leave it out: the rotation undoes the printer's, so the printed back
+// lies square on the paper, and its marks and outlines turn together anyway.
+QTransform BackPageTurn(const TSheetGeometry& geometry);

@@ -214,7 +214,8 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
   for (size_t pageIdx = 0; pageIdx < plan.Pages.size(); ++pageIdx) {
     const std::vector<TPlacement>& page = plan.Pages[pageIdx];
     ThrowIfCancelled(options);
-    w.NewPage();
+    // A backs page turns as a whole, its marks with it.
+    w.NewPage(plan.BacksPage[pageIdx] ? g.BackTurnDeg : 0);
     if (g.Fold) DrawFoldLine(w, g);
     DrawRegistrationMarks(w, g, plan.BacksPage[pageIdx] ? g.BackMarks : g.FrontMarks);
     for (const TPlacement& card : page) {

@@ -1,9 +1,11 @@
 #include "pdfexport_writer.h"
 
 #include <QFileDevice>
+#include <QtMath>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "fileio.h"
@@ -110,8 +112,9 @@ int TPdfWriter::AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHei
   return n;
 }
 
-void TPdfWriter::NewPage() {
+void TPdfWriter::NewPage(double turnDeg) {
   FinalizeCurrentPage();
+  FCurTurnDeg = turnDeg;
   FCurPageObjNum = AllocObjNum();
   FPageObjNums.push_back(FCurPageObjNum);
   FCurContent.clear();
@@ -234,9 +237,18 @@ void TPdfWriter::DrawText(double x, double y, double sizePt, const QString& text
 
 void TPdfWriter::FinalizeCurrentPage() {
   if (FCurPageObjNum == 0) return;
+  // Six decimals: a correction of a few tenths of a percent must not be rounded away.
+  const auto fine = [](double v) { return QByteArray::number(v, 'f', 6); };
+  if (FCurTurnDeg != 0) {
+    // Counter-clockwise about the page's centre; the scale, when any, applies to the turned
+    // page.
+    const double a = qDegreesToRadians(FCurTurnDeg), c = std::cos(a), s = std::sin(a);
+    const double cx = PageWidthPt / 2, cy = PageHeightPt / 2;
+    FCurContent = "q " + fine(c) + " " + fine(s) + " " + fine(-s) + " " + fine(c) + " " +
+                  fine(cx - c * cx + s * cy) + " " + fine(cy - s * cx - c * cy) + " cm\n" +
+                  FCurContent + "Q\n";
+  }
   if (PageScaleX != 1 || PageScaleY != 1) {
-    // Six decimals: a correction of a few tenths of a percent must not be rounded away.
-    const auto fine = [](double v) { return QByteArray::number(v, 'f', 6); };
     const double tx = PageWidthPt * (1 - PageScaleX) / 2, ty = PageHeightPt * (1 - PageScaleY) / 2;
     FCurContent = "q " + fine(PageScaleX) + " 0 0 " + fine(PageScaleY) + " " + fine(tx) + " " +
                   fine(ty) + " cm\n" + FCurContent + "Q\n";

@@ -44,7 +44,9 @@ class TPdfWriter {
 
   // Writes a complete baseline three-component JPEG as an image object; returns its number.
   int AddJpegImage(const QByteArray& jpegBytes, int pxWidth, int pxHeight);
-  void NewPage();
+  // `turnDeg`: everything on the page turned about its centre, counter-clockwise as the page
+  // is seen, when it is finalized.
+  void NewPage(double turnDeg = 0);
   void DrawImage(int imageId, double x, double y, double w, double h);
   // The same rectangle, with the image turned by 180 degrees inside it.
   void DrawImageTurned(int imageId, double x, double y, double w, double h);
@@ -86,6 +88,7 @@ class TPdfWriter {
   std::vector<int> FPageObjNums;
   int FCurPageObjNum = 0;
   QByteArray FCurContent;
+  double FCurTurnDeg = 0;
   std::vector<int> FCurUsedImages;
   int FFontObjNum = 0;  // written at the first text; 0 until then
   bool FCurUsesFont = false;

@@ -63,16 +63,11 @@ std::vector<QPolygonF> FrontPageMarkShapes(const TDeckProject& p) {
 }
 
 std::vector<QPolygonF> BackPageMarkShapes(const TDeckProject& p) {
+  // A cutter reads the side it is shown as it sees it: the 3-point set's square must be at
+  // that page's top-left corner, not at the mirror image of the fronts' one. The
+  // symmetric sets mark the same corners of the paper on both sides either way.
   std::vector<QPolygonF> marks = FrontPageMarkShapes(p);
-  const bool leftToRight = BacksMirrorLeftToRight(p);
-  for (QPolygonF& mark : marks)
-    for (QPointF& pt : mark) {
-      if (leftToRight)
-        pt.setX(p.PaperWidthMM - pt.x());
-      else
-        pt.setY(p.PaperHeightMM - pt.y());
-      pt += QPointF(p.BackOffsetXMM, p.BackOffsetYMM);
-    }
+  for (QPolygonF& mark : marks) mark.translate(p.BackOffsetXMM, p.BackOffsetYMM);
   return marks;
 }
 

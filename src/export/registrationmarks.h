@@ -29,9 +29,10 @@ bool BacksCarryMarks(const TDeckProject& Project);
 // corner, y downward: the square is 4 points, an L (équerre) 6, its outer corner first.
 // Empty without marks.
 std::vector<QPolygonF> FrontPageMarkShapes(const TDeckProject& Project);
-// The same marks on a backs page: their mirror image across the axis the sheet is turned
-// over (so the same corner of the paper is marked on both sides), moved by the back
-// offset like everything else on that page. Only the pages BacksCarryMarks says draw them.
+// The marks of a backs page: the set's own arrangement as seen on that page (a cutter
+// reading the sheet from its back finds the 3-point set's square at the top-left corner
+// it sees), moved by the back offset like everything else on that page. Only the pages
+// BacksCarryMarks says draw them.
 std::vector<QPolygonF> BackPageMarkShapes(const TDeckProject& Project);
 
 // The paper no card, bleed band or crop mark may touch: each mark's bounding box with

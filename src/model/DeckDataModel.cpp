@@ -108,6 +108,7 @@ void TDeckProject::Reset() {
   SourceBleedMM = 0;
   BackOffsetXMM = 0;
   BackOffsetYMM = 0;
+  BackRotationDeg = 0;
   SpacingYMM = -1;
   FillWithTurnedCards = false;
   PrintMode = TPrintMode::Duplex;

@@ -36,6 +36,8 @@ enum class TImageFit { Stretch, Fill };
 
 // The widest back offset a project may hold, in millimetres either way.
 inline constexpr double BACK_OFFSET_MAX_MM = 10;
+// The widest back rotation a project may hold, in degrees either way.
+inline constexpr double BACK_ROTATION_MAX_DEG = 2;
 
 // The project file format this program writes and fully understands.
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
@@ -163,6 +165,10 @@ class TDeckProject {
   // back exactly behind the front. Saved only when not 0.
   double BackOffsetXMM;
   double BackOffsetYMM;
+  // Turn of everything on a backs page about the page's centre, after the offset, in
+  // degrees counter-clockwise as seen on the printed backs side (-2 ... 2): it makes up
+  // for a printer that turns the back. Saved only when not 0; fold sheets take none.
+  double BackRotationDeg;
   // The gap between rows, 0 ... SPACING_Y_MAX_MM; below 0 (the default) it is Spacing, which
   // stays the gap between columns. Written only when set and different from Spacing.
   double SpacingYMM;

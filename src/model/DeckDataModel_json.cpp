@@ -233,6 +233,7 @@ QString TDeckProject::ToJSONString() const {
     w.MemberDouble("registration_square_mm", RegistrationSquareMM);
   if (RegistrationSide != TMarkSide::Fronts)
     w.MemberString("registration_side", MarkSideToStr(RegistrationSide));
+  if (BackRotationDeg != 0) w.MemberDouble("back_rotation_deg", BackRotationDeg);
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
@@ -337,6 +338,8 @@ void TDeckProject::FromJSONString(const QString& json) {
               {QStringLiteral("fronts"), QStringLiteral("backs"), QStringLiteral("both")}, side,
               ignored))
     StrToMarkSide(side, p.RegistrationSide);
+  ReadInRange(o, "back_rotation_deg", -BACK_ROTATION_MAX_DEG, BACK_ROTATION_MAX_DEG,
+              p.BackRotationDeg, ignored);
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

@@ -8,8 +8,9 @@
 #include "unitappsettings.h"
 
 namespace {
-// One entry a profile: Profile<n>=name;offset x;offset y;scale x;scale y, in millimetres
-// and percent with a decimal point.
+// One entry a profile: Profile<n>=name;offset x;offset y;scale x;scale y[;rotation], in
+// millimetres, percent and degrees with a decimal point. The rotation is written only when
+// not 0, so a profile without one still reads in a program that knows only four values.
 const char* const SECTION = "PrinterProfiles";
 
 QString Number(double v) {
@@ -44,7 +45,7 @@ std::vector<TPrinterProfile> LoadPrinterProfiles() {
   for (const QString& key : keys) {
     if (!key.startsWith(QLatin1String("Profile"))) continue;
     const QStringList fields = ini.Value(SECTION, key).split(';');
-    if (fields.size() != 5) continue;
+    if (fields.size() != 5 && fields.size() != 6) continue;
     TPrinterProfile p;
     p.Name = fields[0];
     if (!IsValidPrinterProfileName(p.Name) || FindPrinterProfile(profiles, p.Name)) continue;
@@ -52,6 +53,9 @@ std::vector<TPrinterProfile> LoadPrinterProfiles() {
         !ReadNumber(fields[2], -BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, p.BackOffsetYMM) ||
         !ReadNumber(fields[3], PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.ScaleXPct) ||
         !ReadNumber(fields[4], PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, p.ScaleYPct))
+      continue;
+    if (fields.size() == 6 &&
+        !ReadNumber(fields[5], -BACK_ROTATION_MAX_DEG, BACK_ROTATION_MAX_DEG, p.BackRotationDeg))
       continue;
     profiles.push_back(p);
   }
@@ -64,10 +68,10 @@ void SavePrinterProfiles(const std::vector<TPrinterProfile>& profiles) {
   ini.RemoveSection(SECTION);
   for (size_t i = 0; i < profiles.size(); ++i) {
     const TPrinterProfile& p = profiles[i];
-    ini.SetValue(SECTION, QStringLiteral("Profile%1").arg(i),
-                 QStringList{p.Name, Number(p.BackOffsetXMM), Number(p.BackOffsetYMM),
-                             Number(p.ScaleXPct), Number(p.ScaleYPct)}
-                     .join(';'));
+    QStringList fields{p.Name, Number(p.BackOffsetXMM), Number(p.BackOffsetYMM),
+                       Number(p.ScaleXPct), Number(p.ScaleYPct)};
+    if (p.BackRotationDeg != 0) fields << Number(p.BackRotationDeg);
+    ini.SetValue(SECTION, QStringLiteral("Profile%1").arg(i), fields.join(';'));
   }
   QDir().mkpath(ConfigFolder());
   ini.Save(SettingsFileName());
@@ -81,8 +85,12 @@ const TPrinterProfile* FindPrinterProfile(const std::vector<TPrinterProfile>& pr
 }
 
 TPrinterProfile PrinterProfileFromProject(const QString& name, const TDeckProject& project) {
-  return {name, project.BackOffsetXMM, project.BackOffsetYMM, project.PrintScaleXPct,
-          project.PrintScaleYPct};
+  return {name,
+          project.BackOffsetXMM,
+          project.BackOffsetYMM,
+          project.PrintScaleXPct,
+          project.PrintScaleYPct,
+          project.BackRotationDeg};
 }
 
 void ApplyPrinterProfile(TDeckProject& project, const TPrinterProfile& profile) {
@@ -90,4 +98,5 @@ void ApplyPrinterProfile(TDeckProject& project, const TPrinterProfile& profile) 
   project.BackOffsetYMM = profile.BackOffsetYMM;
   project.PrintScaleXPct = profile.ScaleXPct;
   project.PrintScaleYPct = profile.ScaleYPct;
+  project.BackRotationDeg = profile.BackRotationDeg;
 }

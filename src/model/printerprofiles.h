@@ -1,6 +1,6 @@
 // A printer's corrections, measured once per printer and tray and kept under a name in
-// the settings file: the back's offset and the print scale, copied into a project when
-// the user picks the profile.
+// the settings file: the back's offset, the print scale and the back's rotation, copied
+// into a project when the user picks the profile.
 #pragma once
 
 #include <QString>
@@ -14,6 +14,7 @@ struct TPrinterProfile {
   double BackOffsetYMM = 0;
   double ScaleXPct = 100;
   double ScaleYPct = 100;
+  double BackRotationDeg = 0;  // profiles saved before it existed read as 0
   bool operator==(const TPrinterProfile&) const = default;
 };
 
@@ -31,6 +32,6 @@ void SavePrinterProfiles(const std::vector<TPrinterProfile>& profiles);
 // The profile of that name, or nullptr.
 const TPrinterProfile* FindPrinterProfile(const std::vector<TPrinterProfile>& profiles,
                                           const QString& name);
-// The project's four corrections as a profile, and a profile's copied into a project.
+// The project's five corrections as a profile, and a profile's copied into a project.
 TPrinterProfile PrinterProfileFromProject(const QString& name, const TDeckProject& project);
 void ApplyPrinterProfile(TDeckProject& project, const TPrinterProfile& profile);

@@ -180,7 +180,20 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
     const QByteArray pdf = ReadBytes(c.args[1]);
     EXPECT_EQ(pdf.count("/MediaBox " + c.mediaBox), 2) << c.args[1].toStdString();
     EXPECT_TRUE(pdf.contains(c.subtitle)) << c.args[1].toStdString();
+    EXPECT_FALSE(pdf.contains("Imprimez la page 1 seule")) << c.args[1].toStdString();
   }
+  // Without a duplexer: page 1, the sheet fed back for the flip's edge, page 2.
+  ASSERT_EQ(RunCli({"calibrate", "manual.pdf", "--mode", "MANUAL", "--flip", "short"}).exitCode, 0);
+  const QByteArray manual = ReadBytes("manual.pdf");
+  EXPECT_TRUE(manual.contains("(Page de calibrage recto verso manuel)"));
+  QByteArray text;
+  ASSERT_EQ(RunTool("pdftotext", {"-f", "1", "-l", "1", "manual.pdf", "-"}, &text), 0);
+  EXPECT_TRUE(QString::fromUtf8(text).simplified().contains(
+      "1. Imprimez la page 1 seule, sur le papier de vos cartes et à taille réelle (100 %, sans "
+      "« ajuster à la page »). Remettez la feuille dans le bac comme votre imprimante le demande "
+      "pour la retourner par le bord court (schéma en haut à gauche), puis imprimez la page 2 sur "
+      "son autre face."))
+      << text.toStdString();
 
   struct Bad {
     QStringList args;
@@ -194,6 +207,8 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
       {{"calibrate", "out.pdf", "--paper", "330x"}, 2, "quillory-cli: format de papier inconnu"},
       {{"calibrate", "out.pdf", "--flip", "top"}, 2,
        "quillory-cli: mode de retournement inconnu : top (long ou short)\n"},
+      {{"calibrate", "out.pdf", "--mode", "auto"}, 2,
+       "quillory-cli: mode d'impression inconnu : auto (duplex ou manual)\n"},
       {{"calibrate", "no/such/folder/out.pdf"}, 1,
        "quillory-cli: Impossible de créer le fichier « no/such/folder/out.pdf »"},
   };

@@ -395,17 +395,19 @@ TEST(CliRobustness, CutFilesOfManySheetsUnderAFileLimit) {
   EXPECT_TRUE(QFileInfo::exists("many/decoupe_600.dxf"));
 }
 
-// A saved printer profile's corrections go into the PDF; an unknown name is one line.
+// A saved printer profile's corrections go into the PDF, the back's rotation on its backs
+// page only; an unknown name is one line.
 TEST(CliPrinterProfiles, PdfAndCutTakeAProfileByName) {
   const QString face = Image("face.png", 200, 280);
   Deck("deck.json", {face});
-  SavePrinterProfiles({{"Laser", 1.5, 0, 99.5, 100}});
+  SavePrinterProfiles({{"Laser", 1.5, 0, 99.5, 100, 0.25}});
   ASSERT_EQ(RunCli({"pdf", "deck.json", "plain.pdf"}).exitCode, 0);
   const CliRun run = RunCli({"pdf", "deck.json", "laser.pdf", "--printer", "Laser"});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QByteArray plain = ReadBytes("plain.pdf"), laser = ReadBytes("laser.pdf");
   EXPECT_FALSE(plain.contains(" 0 0 1.000000 "));
   EXPECT_TRUE(laser.contains("stream\nq 1.005025 0 0 1.000000 ")) << laser.left(900).toStdString();
+  EXPECT_EQ(laser.count(" cm\nq 0.999990 0.004363 -0.004363 0.999990 "), 1);
   EXPECT_EQ(RunCli({"cut", "deck.json", "cuts", "--printer", "Laser"}).exitCode, 0);
   for (const QStringList& args : {QStringList{"pdf", "deck.json", "x.pdf", "--printer", "Jet"},
                                   QStringList{"cut", "deck.json", "x", "--printer", "Jet"}}) {

@@ -1,6 +1,7 @@
 // The duplex alignment test sheet, rendered with pdftoppm and read with pdftotext: the
 // back's crosshairs fall behind the front's once the sheet is turned over, and what
 // the rulers read for a printer that shifts the back is the offset that undoes it.
+#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -285,7 +286,8 @@ TEST(CalibrationSheet, TheVerniersReadTheShiftToATenthOfAMillimetre) {
   const double w = a4.WidthMM * FINE_PX_PER_MM, h = a4.HeightMM * FINE_PX_PER_MM;
   struct Case {
     double dx, dy;  // millimetres, right and down on the back side
-  } cases[] = {{1.3, -0.6}, {-2.7, 0.4}, {0.8, 3.1}};
+    double dxBottom;  // across, behind the front's bottom X ruler: a back that turned
+  } cases[] = {{1.3, -0.6, 1.3}, {-2.7, 0.4, -1.9}, {0.8, 3.1, 1.5}};
   for (bool shortEdge : {false, true}) {
     const QString pdf = Sheet(dir, a4, shortEdge);
     const QPoint labels = RulerDirections(pdf, a4);
@@ -294,13 +296,17 @@ TEST(CalibrationSheet, TheVerniersReadTheShiftToATenthOfAMillimetre) {
                     int(42 * FINE_PX_PER_MM), int(28 * FINE_PX_PER_MM));
     const QRect left(int(2 * FINE_PX_PER_MM), int(h / 2 - 21 * FINE_PX_PER_MM),
                      int(28 * FINE_PX_PER_MM), int(42 * FINE_PX_PER_MM));
+    // The bottom X ruler's band, between the scale ruler's label and the back's note.
+    const QRect bottom(int(w / 2 - 21 * FINE_PX_PER_MM), int(h - 31 * FINE_PX_PER_MM),
+                       int(42 * FINE_PX_PER_MM), int(15 * FINE_PX_PER_MM));
     const QImage topRuler = RenderPart(pdf, 1, top.topLeft(), top.size());
+    const QImage bottomRuler = RenderPart(pdf, 1, bottom.topLeft(), bottom.size());
     const QImage leftRuler = Transposed(RenderPart(pdf, 1, left.topLeft(), left.size()));
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (shortEdge ? "short" : "long") << " edge, printer shift "
                                       << c.dx << " / " << c.dy);
-      const QPoint shift(int(std::lround(c.dx * FINE_PX_PER_MM)),
-                         int(std::lround(c.dy * FINE_PX_PER_MM)));
+      QPoint shift(int(std::lround(c.dx * FINE_PX_PER_MM)),
+                   int(std::lround(c.dy * FINE_PX_PER_MM)));
       // The part of the printed back that lies behind a band of the front, turned over.
       const auto behind = [&](const QRect& band) {
         const QRect onBack =
@@ -314,6 +320,10 @@ TEST(CalibrationSheet, TheVerniersReadTheShiftToATenthOfAMillimetre) {
       EXPECT_EQ(ReadScale(topRuler, behind(top), labels.x()), std::lround(-c.dx * 10));
       EXPECT_EQ(ReadScale(leftRuler, Transposed(behind(left)), labels.y()),
                 std::lround(-c.dy * 10));
+      // The bottom ruler reads the same way as the top one, its own shift (moved across
+      // only: the band stops short of the back's note, which a shift down would bring in).
+      shift = QPoint(int(std::lround(c.dxBottom * FINE_PX_PER_MM)), 0);
+      EXPECT_EQ(ReadScale(bottomRuler, behind(bottom), labels.x()), std::lround(-c.dxBottom * 10));
     }
   }
 }
@@ -444,9 +454,10 @@ std::vector<Box> DrawnPieces(const QByteArray& content, const SeenFromFront& see
 }
 }  // namespace
 
-// Small, square and landscape papers: every word of either side stays on the page, clear
-// of the crosshairs, rulers and verniers of both sides (the other side's are seen through
-// the sheet) and of the other words of its side; the crosshairs and rulers stay apart.
+// Small, square and landscape papers, printed in one pass or fed back by hand: every word of
+// either side stays on the page, clear of the crosshairs, rulers, verniers and the drawing
+// of the turn of both sides (the other side's are seen through the sheet) and of the other
+// words of its side; the crosshairs and rulers stay apart.
 TEST(CalibrationSheet, EveryPieceStaysOnThePaperAndApart) {
   QTemporaryDir dir;
   struct Case {
@@ -460,10 +471,13 @@ TEST(CalibrationSheet, EveryPieceStaysOnThePaperAndApart) {
   };
   constexpr double EDGE_MM = 5;  // what a home printer may leave blank
   for (const Case& c : cases)
+    for (const TCalibrationMode mode : {TCalibrationMode::Duplex, TCalibrationMode::Manual})
     for (bool shortEdge : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (shortEdge ? ", short edge" : ", long edge"));
+      const bool manual = mode == TCalibrationMode::Manual;
+      SCOPED_TRACE(testing::Message() << c.name << (shortEdge ? ", short edge" : ", long edge")
+                                      << (manual ? ", manual" : ""));
       const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(c.w).arg(c.h));
-      ASSERT_NO_THROW(WriteCalibrationSheet(pdf, c.w, c.h, shortEdge));
+      ASSERT_NO_THROW(WriteCalibrationSheet(pdf, c.w, c.h, shortEdge, mode));
       const bool turnedOverSide = c.w > c.h ? shortEdge : !shortEdge;
       const QByteArray bytes = ReadBytes(pdf);
       const Box page{EDGE_MM, EDGE_MM, c.w - EDGE_MM, c.h - EDGE_MM};
@@ -474,8 +488,9 @@ TEST(CalibrationSheet, EveryPieceStaysOnThePaperAndApart) {
         const SeenFromFront seen{c.w, c.h, turnedOverSide, side == 2};
         const std::vector<PlacedWord> read = Words(pdf, side, seen);
         const std::vector<Box> drawn = DrawnPieces(PageContent(bytes, side), seen);
-        // Five crosshairs, and the four rulers on the front or the two verniers on the back.
-        EXPECT_EQ(drawn.size(), side == 1 ? 9u : 7u) << "side " << side;
+        // Five crosshairs, and the five rulers (and the drawing of the turn) on the front or
+        // the three verniers on the back.
+        EXPECT_EQ(drawn.size(), side == 1 ? (manual ? 11u : 10u) : 8u) << "side " << side;
         for (size_t a = 0; a < drawn.size(); ++a) {
           EXPECT_TRUE(drawn[a].Within(page)) << drawn[a];
           for (size_t b = a + 1; b < drawn.size(); ++b)
@@ -503,4 +518,30 @@ TEST(CalibrationSheet, EveryPieceStaysOnThePaperAndApart) {
               << words[b].text.toStdString() << " " << words[b].box;
       }
     }
+}
+
+// The rotation's worked example gives the distance between the X rulers and the angle the
+// program works out for that sheet: the other way round over a top/bottom edge. The box
+// after saving says how the sheet is printed.
+TEST(CalibrationSheet, TheRotationParagraphAndThePrintingAdvice) {
+  QTemporaryDir dir;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  for (const bool shortEdge : {false, true}) {
+    const QString pdf = dir.filePath(QStringLiteral("rotation-%1.pdf").arg(shortEdge));
+    WriteCalibrationSheet(pdf, 210, 297, shortEdge);
+    QByteArray text;
+    ASSERT_EQ(RunTool("pdftotext", {pdf, "-"}, &text), 0);
+    EXPECT_TRUE(QString::fromUtf8(text).simplified().contains(
+        QString("8. Rotation : les règles X du haut et du bas sont à 257 mm l'une de l'autre. "
+                "Exemple : 0,4 en haut et 1,2 en bas donnent une rotation du verso de %1°")
+            .arg(shortEdge ? "-0,18" : "0,18")))
+        << text.toStdString();
+  }
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(CalibrationPrintAdvice(true, TCalibrationMode::Manual),
+            "Imprimez la page 1 seule, à taille réelle. Remettez la feuille dans le bac comme "
+            "votre imprimante le demande pour la retourner par le bord court, puis imprimez la "
+            "page 2 sur son autre face. Suivez ensuite les instructions du recto.");
+  EXPECT_TRUE(CalibrationPrintAdvice(false, TCalibrationMode::Duplex)
+                  .startsWith("Imprimez-la en recto verso, retournement par le bord long"));
 }

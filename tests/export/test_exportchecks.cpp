@@ -5,6 +5,8 @@
 
 #include "deckfixture.h"
 #include "exportchecks.h"
+#include "fullersheet.h"
+#include "pdfexport_layout.h"
 #include "testfiles.h"
 
 TEST_F(DeckTest, EffectiveResolutionIsMeasuredOnTheCrop) {
@@ -103,6 +105,8 @@ TEST_F(DeckTest, PdfSummaryText) {
             "7 carte(s) au total\r\n"
             "Mise en page : 2 colonne(s) x 3 rangée(s) (6 carte(s)/feuille)\r\n"
             "2 feuille(s) papier, soit 4 page(s) (recto + verso)\r\n"
+            "Avec des marges de 5 mm : 9 cartes par feuille au lieu de 6 (1 feuille au lieu de "
+            "2).\r\n"
             "Format papier : 210.0 x 297.0 mm\r\n"
             "Retournement du verso : par le bord LONG (standard)\r\n"
             "Dos : AUCUNE image définie (cadres vides au verso)\r\n"
@@ -147,4 +151,62 @@ TEST_F(DeckTest, PdfSummaryWarnsOfCardsThePrintScalePushesPastThePaper) {
                 "\r\n\r\nÀ 95 %, les cartes dépassent la feuille de 4,4 mm : portez les marges "
                 "à 8 mm."),
             atFullSize);
+}
+
+// Poker cards (63.5 x 88.9 mm) with the default 10 mm margins: A4 takes 6, and 9 with
+// 5 mm margins; Letter gains nothing from the margins but takes 8 with turned cards. The
+// hint's change, once made, gives the figure it promised and no further hint.
+TEST_F(DeckTest, AFullerSheetIsOfferedWithItsFigures) {
+  struct Case {
+    const char* what;
+    double w, h, margin;
+    bool turned;
+    QString line;
+  } cases[] = {
+      {"A4", 210, 297, 10, false,
+       "Avec des marges de 5 mm : 9 cartes par feuille au lieu de 6 (9 feuilles au lieu de 14)."},
+      {"Letter", 215.9, 279.4, 10, false,
+       "Avec des cartes tournées : 8 cartes par feuille au lieu de 6 (11 feuilles au lieu de "
+       "14)."},
+      {"A4, 5 mm", 210, 297, 5, false, ""},
+      {"Letter, cartes tournées", 215.9, 279.4, 10, true, ""},
+      {"A4, marges de 3 mm", 210, 297, 3, false, ""},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p;
+    for (int i = 0; i < 81; ++i) p.FrontImages << QString("/cards/%1.png").arg(i);
+    p.PaperWidthMM = c.w, p.PaperHeightMM = c.h;
+    p.MarginX = p.MarginY = c.margin;
+    p.FillWithTurnedCards = c.turned;
+    EXPECT_EQ(FullerSheetLine(p), c.line) << c.what;
+    const TFullerSheetHint hint = FullerSheetHint(p);
+    if (c.line.isEmpty()) {
+      EXPECT_EQ(hint.Change, TFullerSheetChange::None) << c.what;
+      EXPECT_FALSE(PdfExportSummaryText(p, {}).contains("Avec des")) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(PdfExportSummaryText(p, {}).contains("(recto + verso)\r\n" + c.line + "\r\n"))
+        << c.what;
+    ApplyFullerSheet(p, hint.Change);
+    int cols = 0, rows = 0, perSheet = 0;
+    CalcLayout(p, cols, rows, perSheet);
+    EXPECT_EQ(perSheet, hint.PerSheet) << c.what;
+    EXPECT_EQ(FullerSheetLine(p), "") << c.what;
+  }
+}
+
+// A fold sheet is never turned over: its summary names no flip; the box after its export
+// says how to fold it.
+TEST_F(DeckTest, TheFoldSummaryNamesNoFlip) {
+  QLocale::setDefault(QLocale::c());
+  FProject.FrontImages << "/cards/a.png";
+  FProject.PrintMode = TPrintMode::Fold;
+  const QString fold = PdfExportSummaryText(FProject, {});
+  EXPECT_FALSE(fold.contains("Retournement")) << fold.toStdString();
+  EXPECT_TRUE(fold.contains("Mode d'impression : Pliage\r\nFormat papier : 210.0 x 297.0 mm\r\n"
+                            "Dos : "))
+      << fold.toStdString();
+  FProject.PrintMode = TPrintMode::Manual;
+  EXPECT_TRUE(PdfExportSummaryText(FProject, {}).contains("Retournement du verso"));
+  EXPECT_TRUE(FoldInstructions().contains("trait pointillé"));
 }

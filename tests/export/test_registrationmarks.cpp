@@ -117,15 +117,11 @@ std::vector<TMark> ExpectedFrontMarks(TMarkSet set, double w, double h, double i
   return marks;
 }
 
-// The same marks on the backs page: mirrored the way the sheet turns over, then moved by
-// the back offset.
-std::vector<TMark> Mirrored(std::vector<TMark> marks, double w, double h, bool leftToRight,
-                            QPointF offset) {
-  const QTransform mirror =
-      leftToRight ? QTransform(-1, 0, 0, 1, w, 0) : QTransform(1, 0, 0, -1, 0, h);
+// The marks of a backs page: the set as seen on that page, moved by the back offset.
+std::vector<TMark> Shifted(std::vector<TMark> marks, QPointF offset) {
   for (TMark& m : marks) {
-    m.Box = mirror.mapRect(m.Box).translated(offset);
-    m.Outer = mirror.map(m.Outer) + offset;
+    m.Box.translate(offset);
+    m.Outer += offset;
   }
   return marks;
 }
@@ -248,9 +244,8 @@ TEST_F(RegistrationMarksTest, EachMarkAtItsPlaceAndThePaperAroundItClear) {
         ASSERT_TRUE(QpdfAccepts(PathOf("marks.pdf"))) << what;
 
         const std::vector<TMark> fronts = ExpectedFrontMarks(set, paper.W, paper.H, 8, 18, 0.7, 6);
-        // Portrait turned over a long edge mirrors left to right; landscape top to bottom.
-        const std::vector<TMark> backs =
-            Mirrored(fronts, paper.W, paper.H, paper.W < paper.H, {1.5, -1});
+        // A cutter reads the backs page as it sees it: the same arrangement there.
+        const std::vector<TMark> backs = Shifted(fronts, {1.5, -1});
         const bool onFronts = side != TMarkSide::Backs, onBacks = side != TMarkSide::Fronts;
         ExpectMarks(PdfMarks(pdf, 1, paper.H), onFronts ? fronts : std::vector<TMark>{},
                     what + " recto");
@@ -379,6 +374,29 @@ TEST_F(RegistrationMarksTest, ASheetPrintedOnOnePageCarriesTheMarksThere) {
       EXPECT_GE(int(ink.size()), SheetGeometry(p, 1).PerSheet()) << what;
       for (const QRectF& i : ink)
         for (const QRectF& zone : Zones(marks)) EXPECT_FALSE(Overlaps(i, zone)) << what;
+    }
+}
+
+// A sheet cut from its back: the cutter looks at the backs page and expects the 3-point
+// set's square at the top-left corner it sees, whichever edge the sheet turns over.
+TEST_F(RegistrationMarksTest, OnABacksPageTheSquareIsAtTheTopLeftSeenThere) {
+  for (const TPaper& paper : PAPERS)
+    for (const bool shortEdge : {false, true}) {
+      TDeckProject p = FProject;
+      p.PaperWidthMM = paper.W;
+      p.PaperHeightMM = paper.H;
+      p.FlipShortEdge = shortEdge;
+      p.RegistrationMarks = TMarkSet::ThreePoint;
+      p.RegistrationSide = TMarkSide::Backs;
+      const std::string what = std::string(paper.Name) + (shortEdge ? " bord court" : " bord long");
+      const std::vector<TMark> backs = PdfMarks(Pdf(p, "backs.pdf"), 2, paper.H);
+      ASSERT_EQ(backs.size(), 3u) << what;
+      const auto square = std::find_if(backs.begin(), backs.end(), [](const TMark& m) { return m.Square; });
+      ASSERT_NE(square, backs.end()) << what;
+      const QRectF at(10 + 1.5, 10 - 1, MARK_SQUARE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
+      EXPECT_TRUE(Near(square->Box.topLeft(), at.topLeft()) &&
+                  Near(square->Box.bottomRight(), at.bottomRight()))
+          << what << " : " << Show(*square);
     }
 }
 

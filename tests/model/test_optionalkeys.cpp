@@ -14,6 +14,7 @@ const char* const OPTIONAL_KEYS[] = {
     "print_mode",   "print_scale_x_pct", "print_scale_y_pct", "fill_with_turned_cards",
     "back_offset_x_mm", "back_offset_y_mm", "registration_marks", "registration_inset_mm",
     "registration_arm_mm", "registration_line_mm", "registration_square_mm", "registration_side",
+    "back_rotation_deg",
 };
 }  // namespace
 
@@ -77,6 +78,9 @@ TEST(OptionalKeys, WrittenOnlyWhenSetAndReadBack) {
       {[](TDeckProject& p) { p.RegistrationSide = TMarkSide::Backs; },
        "\"registration_side\" : \"backs\"", "registration_marks"},
       {[](TDeckProject& p) { p.RegistrationInsetMM = MARK_INSET_DEFAULT_MM; }, nullptr},
+      {[](TDeckProject& p) { p.BackRotationDeg = -0.35; },
+       "  \"back_rotation_deg\" : -3.4999999999999998E-001\r\n}"},
+      {[](TDeckProject& p) { p.BackRotationDeg = 0; }, nullptr},
   };
   for (const Case& c : cases) {
     TDeckProject p;
@@ -124,6 +128,9 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
        [](auto& p) { return p.PrintScaleXPct == PRINT_SCALE_MIN_PCT; }},
       {"\"print_scale_y_pct\": 120",
        [](auto& p) { return p.PrintScaleYPct == PRINT_SCALE_MAX_PCT; }},
+      {"\"back_rotation_deg\": 2.5", [](auto& p) { return p.BackRotationDeg == 2; }},
+      {"\"back_rotation_deg\": -0.3", [](auto& p) { return p.BackRotationDeg == -0.3; }},
+      {"\"back_rotation_deg\": \"1\"", [](auto& p) { return p.BackRotationDeg == 0; }},
       {"\"print_mode\": \"sideways\"", [](auto& p) { return p.PrintMode == TPrintMode::Duplex; }},
       {"\"fill_with_turned_cards\": 1", [](auto& p) { return !p.FillWithTurnedCards; }},
       {"\"registration_marks\": \"4-marks-6mm\", \"registration_side\": \"backs\"",

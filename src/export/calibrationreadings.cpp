@@ -1,0 +1,37 @@
+#include "calibrationreadings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DeckDataModel.h"
+#include "calibrationlayout.h"
+
+TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& r, double w, double h,
+                                           bool flipShortEdge) {
+  // Worked on the back as it is printed (x right, y down), about the page's centre, where
+  // the project's rotation turns: each ruler's place on the front lies behind a place of
+  // the back, mirrored the way the sheet turns over.
+  const bool leftToRight = w > h ? flipShortEdge : !flipShortEdge;
+  const double sign = leftToRight ? 1 : -1;
+  const double topY = sign * (RULER_BASE_MM - h / 2);
+  const double bottomY = sign * (h / 2 - BOTTOM_RULER_BASE_MM);
+  const double yRulerX = sign * (w / 2 - RULER_BASE_MM);
+
+  // A turn by a (counter-clockwise as seen) moves a point (x, y) of the page to
+  // (x cos a + y sin a, -x sin a + y cos a): the X rulers, on the vertical through the
+  // centre, move across by y sin a, so their difference gives the angle.
+  const auto rounded = [](double value, double step, double limit) {
+    return std::clamp(std::round(value / step) * step, -limit, limit);
+  };
+  // The offset is worked out for the angle the project will hold.
+  const double deg = rounded(std::atan((r.BottomXMM - r.TopXMM) / (bottomY - topY)) * 180 / M_PI,
+                             0.01, BACK_ROTATION_MAX_DEG);
+  const double c = std::cos(deg * M_PI / 180), s = std::sin(deg * M_PI / 180);
+  // The offset o, applied before the turn, must bring the midpoint of the X rulers across
+  // by their mean reading and the Y ruler's place down by its reading:
+  //   c ox + s oy = meanX - midY s,   -s ox + c oy = Y + yRulerX s.
+  const double midY = (topY + bottomY) / 2, meanX = (r.TopXMM + r.BottomXMM) / 2;
+  const double u = meanX - midY * s, v = r.YMM + yRulerX * s;
+  return {rounded(c * u - s * v, 0.1, BACK_OFFSET_MAX_MM),
+          rounded(s * u + c * v, 0.1, BACK_OFFSET_MAX_MM), deg};
+}

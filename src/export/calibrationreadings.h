@@ -1,0 +1,28 @@
+// From what the user reads on the calibration sheet to the corrections a project takes:
+// the X shift read at the top and at the bottom of the sheet give the back's rotation,
+// and with the Y shift, its offset.
+#pragma once
+
+// The three readings, each the value the sheet's ruler shows (the offset that would undo
+// the shift there), in millimetres.
+struct TCalibrationReadings {
+  double TopXMM = 0;     // "Décalage X en haut"
+  double BottomXMM = 0;  // "Décalage X en bas"
+  double YMM = 0;        // "Décalage Y"
+};
+
+struct TBackCorrection {
+  double OffsetXMM = 0;  // a tenth of a millimetre, within the offset's range
+  double OffsetYMM = 0;
+  double RotationDeg = 0;  // a hundredth of a degree, within the rotation's range
+};
+
+// The offset and rotation that put the back where the readings say, for the sheet printed
+// on this paper and turned over this way (the rulers' places and the distance between the
+// X rulers are the sheet's). The angle is atan((bottom - top) / distance) when the sheet
+// turns over a left/right edge; over a top/bottom edge the front's top is behind the
+// back's bottom and the angle changes sign. Equal X readings give no rotation and that
+// offset.
+TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& readings,
+                                           double paperWidthMM, double paperHeightMM,
+                                           bool flipShortEdge);
