@@ -906,3 +906,25 @@ TEST_F(PdfPreviewTest, CutTestButtonWritesThePageAndItsCutFile) {
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_FALSE(project.IsDirty) << "the test sheet changes nothing in the project";
 }
+
+// Crop marks reaching onto a registration mark's clear paper free that place too: turning
+// them off gives it back, and the sheets follow.
+TEST_F(PdfPreviewTest, CropMarksThatReachAMarkFreeItsPlace) {
+  TDeckProject project = Deck(9);
+  project.MarginX = project.MarginY = 5;  // 3 x 3, centred top to bottom on short edges
+  project.FlipShortEdge = true;
+  project.RegistrationMarks = TMarkSet::ThreePoint;
+  project.RegistrationInsetMM = 5;  // the square's clear paper ends just above the top row
+  project.ShowCropMarks = true;
+  TDeckProject plain = project;
+  plain.ShowCropMarks = false;
+  const int withCropMarks = SheetGeometry(project, 1).PerSheet();
+  ASSERT_EQ(SheetGeometry(plain, 1).PerSheet(), withCropMarks + 1);
+  auto preview = Open(project);
+  EXPECT_EQ(preview->FPageCount, withCropMarks);
+  preview->CkCropMarks->setChecked(false);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->FPageCount, withCropMarks + 1);
+  const double cellX = 105 - 63.5 - 2, cellY = 13.15 + 88.9 / 2;
+  EXPECT_EQ(PixelAtMM(*preview, cellX, cellY), CardColour(0).rgb());
+}

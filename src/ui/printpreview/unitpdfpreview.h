@@ -207,9 +207,10 @@ class TFormPdfPreview : public QDialog {
   // The marks row (below the printing row) and the fields that apply to the chosen set.
   QWidget* BuildMarksRow(QWidget* parent);
   void ShowMarksInRow();
-  // A mark set, side or size changed: the places the marks free may change, the cards
-  // themselves never do.
-  void MarksChanged();
+  // The places registration marks free may have changed (the marks, the crop marks or
+  // the flip changed); the cards themselves have not. The sheets are
+  // rendered anew only when the number of cards a sheet holds changed.
+  void PlacesMayHaveChanged();
   // The profile list: "Aucun", then the saved profiles; the one matching the project's
   // four values is shown.
   void FillPrinterProfiles();

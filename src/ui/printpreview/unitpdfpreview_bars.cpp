@@ -323,27 +323,32 @@ void TFormPdfPreview::BindSettings() {
   const auto bleed = [this] { BleedChanged(); };
   const auto backsMoved = [this] { PrinterCorrectionChanged(true); };
   const auto scaled = [this] { PrinterCorrectionChanged(false); };
-  const auto repaint = [this] { PbCanvas->update(); };
+  // Crop marks and the flip move no card, but a card they bring onto a registration
+  // mark's clear paper frees its place.
+  const auto replace = [this] { PlacesMayHaveChanged(); };
   const auto relayout = [this] { SheetLayoutChanged(); };
   Bind(SpnMarginX, &TDeckProject::MarginX, spacing);
   Bind(SpnMarginY, &TDeckProject::MarginY, spacing);
   Bind(SpnSpacing, &TDeckProject::Spacing, [this] { SpacingChanged(); });
   Bind(SpnSpacingY, [](TDeckProject& p, double gap) { p.SpacingYMM = RowGapValue(p, gap); },
        spacing);
-  Bind(CkCropMarks, &TDeckProject::ShowCropMarks, repaint);
+  Bind(CkCropMarks, &TDeckProject::ShowCropMarks, replace);
   Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
   Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
   Bind(SpnBleed, &TDeckProject::BleedMM, bleed);
   Bind(SpnSourceBleed, &TDeckProject::SourceBleedMM, bleed);
   // The grid moves and the backs mirror differently, but no card changes.
-  Bind(CmbFlipMode, &TDeckProject::FlipShortEdge, {false, true}, repaint);
+  Bind(CmbFlipMode, &TDeckProject::FlipShortEdge, {false, true}, replace);
   Bind(CkFillTurned, &TDeckProject::FillWithTurnedCards, relayout);
   Bind(CmbPrintMode, &TDeckProject::PrintMode, PrintModesInList(), [this] { PrintModeChanged(); });
   // The sheet on screen stays at true size; the PDF makes up for the printer.
   Bind(SpnScaleX, &TDeckProject::PrintScaleXPct, scaled);
   Bind(SpnScaleY, &TDeckProject::PrintScaleYPct, scaled);
   // Marks may free other places on a sheet; no card looks different.
-  const auto marks = [this] { MarksChanged(); };
+  const auto marks = [this] {
+    ShowMarksInRow();
+    PlacesMayHaveChanged();
+  };
   Bind(CmbRegistrationMarks, &TDeckProject::RegistrationMarks, MarkSetsInList(), marks);
   Bind(CmbMarkSide, &TDeckProject::RegistrationSide, MarkSidesInList(), marks);
   Bind(SpnMarkInset, &TDeckProject::RegistrationInsetMM, marks);

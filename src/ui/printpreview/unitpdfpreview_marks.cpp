@@ -57,8 +57,7 @@ void TFormPdfPreview::ShowMarksInRow() {
   LblCutterSettings->setVisible(!line.isEmpty());
 }
 
-void TFormPdfPreview::MarksChanged() {
-  ShowMarksInRow();
+void TFormPdfPreview::PlacesMayHaveChanged() {
   // The rendered cards stay good as long as each sheet holds the same cards.
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(FProject, cols, rows, perPage);
