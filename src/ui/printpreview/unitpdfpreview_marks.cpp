@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <iterator>
 #include <vector>
 
 #include "cuttestsheet.h"
@@ -22,7 +23,12 @@ QList<TMarkSet> MarkSetsInList() {
   return sets;
 }
 
-QList<TMarkSide> MarkSidesInList() { return {TMarkSide::Fronts, TMarkSide::Backs, TMarkSide::Both}; }
+QList<TMarkSide> MarkSidesInList() {
+  // The labels are indexed by the side's ordinal.
+  QList<TMarkSide> sides;
+  for (int i = 0; i < int(std::size(MarkSideLabels)); ++i) sides << TMarkSide(i);
+  return sides;
+}
 
 namespace {
 // A field and its caption shown or hidden together; their room stays, so nothing moves.
