@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -21,6 +22,7 @@
 #include "dialogs.h"
 #include "pdfexport.h"
 #include "printerprofiles.h"
+#include "registrationmarks.h"
 #include "screenfit.h"
 #include "unitpdfpreview.h"
 
@@ -429,10 +431,12 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
     preview->CmbPaperFormat->setCurrentIndex(3);
     emit preview->CmbPaperFormat->activated(3);
     preview->CmbFlipMode->setCurrentIndex(1);
+    preview->CmbRegistrationMarks->setCurrentIndex(1);
     Click(preview->BtnClose);
     return true;
   });
   Click(form.BtnPdfPreview);
+  EXPECT_EQ(form.FProject.RegistrationMarks, TMarkSet::ThreePoint);
   // Written into the project even though "Fermer" closed the window.
   EXPECT_EQ(form.FProject.PaperWidthMM, 215.9);
   EXPECT_EQ(form.FProject.PaperHeightMM, 355.6);
@@ -447,6 +451,7 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   form.MnuUndoClick();
   EXPECT_EQ(form.FProject.PaperWidthMM, before.PaperWidthMM);
   EXPECT_EQ(form.FProject.FlipShortEdge, before.FlipShortEdge);
+  EXPECT_EQ(form.FProject.RegistrationMarks, TMarkSet::None);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
 }
 
@@ -572,7 +577,9 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   preview->resize(1200, 700);
   QCoreApplication::processEvents();
-  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 2 * 52 - 68);
+  const int marksRow = preview->LblCutterSettings->parentWidget()->height();
+  EXPECT_GE(marksRow, 52);
+  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 2 * 52 - marksRow - 68);
   EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1200 - 224, 700 - 68 + 18));
   EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1200 - 112, 700 - 68 + 18));
   // Narrower than its bars: they scroll, and the last list can be scrolled into view.
@@ -620,14 +627,16 @@ TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
   const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
   TDeckProject project = Deck(1);
   project.BleedMM = 3;  // with its note
+  project.RegistrationMarks = TMarkSet::ThreePoint;  // with the cutter's settings line
   auto preview = Open(project);
   ASSERT_FALSE(preview->LblBleedNote->text().isEmpty());
+  ASSERT_TRUE(preview->LblCutterSettings->isVisible());
   const QWidget* content = preview->SbContent->widget();
   std::vector<const QWidget*> bars;
   for (const QWidget* part : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (part != preview->PbCanvas) bars.push_back(part);
   bars.push_back(preview->PnlBottomFields);
-  ASSERT_EQ(bars.size(), 4u) << "the top bar, two rows under the sheet, the bottom bar";
+  ASSERT_EQ(bars.size(), 5u) << "the top bar, three rows under the sheet, the bottom bar";
   // The bottom bar's fields scroll on their own: its buttons are always whole in view.
   ExpectInsideAndApart(preview.get(), {preview->BtnExport, preview->BtnClose});
   for (const QWidget* bar : bars) ExpectBarWhole(bar);
@@ -709,4 +718,213 @@ TEST_F(PdfPreviewTest, PrintModesScaleTurnedCardsAndPrinterProfiles) {
   preview->CkLandscape->setChecked(true);
   EXPECT_EQ(QSizeF(project.PaperWidthMM, project.PaperHeightMM), QSizeF(480, 330));
   EXPECT_TRUE(project.IsDirty);
+}
+
+// The registration marks row: each choice written into the project's keys, a project's
+// values shown back when the window opens, only the fields the set leaves to the user
+// offered, and the cutter's settings line shown only with marks.
+TEST_F(PdfPreviewTest, MarksRowDrivesTheProjectKeysAndShowsThemBack) {
+  const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
+  QStringList items;
+  {
+    TDeckProject project = Deck(1);
+    auto preview = Open(project);
+    for (int i = 0; i < preview->CmbRegistrationMarks->count(); ++i)
+      items << preview->CmbRegistrationMarks->itemText(i);
+    EXPECT_EQ(items, QStringList({"Aucun", "Repères à 3 points (carré + 2 équerres)",
+                                  "Repères à 4 équerres", "Repères à 4 équerres (6 mm)"}));
+    QStringList sides;
+    for (int i = 0; i < preview->CmbMarkSide->count(); ++i) sides << preview->CmbMarkSide->itemText(i);
+    EXPECT_EQ(sides, QStringList({"Recto", "Verso", "Les deux"}));
+    // Nothing to set without marks: no line, no test sheet.
+    EXPECT_FALSE(preview->LblCutterSettings->isVisible());
+    EXPECT_FALSE(preview->BtnCutTest->isEnabled());
+    EXPECT_FALSE(preview->CmbMarkSide->isEnabled());
+  }
+  struct Case {
+    int setIndex, sideIndex;
+    double inset, arm, line, square;
+    TMarkSet set;
+    TMarkSide side;
+    bool sizesShown, squareEnabled;
+    const char* settings;
+  };
+  for (const Case& c :
+       {Case{1, 0, 10, 20, 0.5, 5, TMarkSet::ThreePoint, TMarkSide::Fronts, true, true,
+             "À régler dans le logiciel de découpe : repères de type 3 points, décalage 10 mm, "
+             "longueur 20 mm, épaisseur 0,5 mm"},
+        Case{2, 2, 12.5, 15, 0.8, 4, TMarkSet::FourCorner, TMarkSide::Both, true, false,
+             "À régler dans le logiciel de découpe : repères de type 4 équerres, décalage "
+             "12,5 mm, longueur 15 mm, épaisseur 0,8 mm"},
+        Case{3, 1, 11, 21, 0.6, 6, TMarkSet::FourCorner6mm, TMarkSide::Backs, false, false,
+             "À régler dans le logiciel de découpe : repères de type 4 équerres (6 mm), rien "
+             "d'autre à régler"}}) {
+    SCOPED_TRACE(c.setIndex);
+    TDeckProject project = Deck(1);
+    {
+      auto preview = Open(project);
+      preview->CmbRegistrationMarks->setCurrentIndex(c.setIndex);
+      preview->CmbMarkSide->setCurrentIndex(c.sideIndex);
+      preview->SpnMarkInset->setValue(c.inset);
+      preview->SpnMarkArm->setValue(c.arm);
+      preview->SpnMarkLine->setValue(c.line);
+      preview->SpnMarkSquare->setValue(c.square);
+      ProcessEvents();
+      EXPECT_EQ(project.RegistrationMarks, c.set);
+      EXPECT_EQ(project.RegistrationSide, c.side);
+      EXPECT_EQ(project.RegistrationInsetMM, c.inset);
+      EXPECT_EQ(project.RegistrationArmMM, c.arm);
+      EXPECT_EQ(project.RegistrationLineMM, c.line);
+      EXPECT_EQ(project.RegistrationSquareMM, c.square);
+      EXPECT_TRUE(project.IsDirty);
+      EXPECT_EQ(preview->LblCutterSettings->text(), QString::fromUtf8(c.settings));
+      EXPECT_TRUE(preview->LblCutterSettings->isVisible());
+      EXPECT_TRUE(preview->BtnCutTest->isEnabled());
+      EXPECT_TRUE(preview->CmbMarkSide->isEnabled());
+      for (QDoubleSpinBox* size : {preview->SpnMarkInset, preview->SpnMarkArm, preview->SpnMarkLine})
+        EXPECT_EQ(size->isVisible(), c.sizesShown);
+      EXPECT_EQ(preview->SpnMarkSquare->isEnabled(), c.squareEnabled);
+    }
+    // Written as keys and read back, the window opens showing them and changes nothing.
+    TDeckProject reread;
+    reread.FromJSONString(project.ToJSONString());
+    reread.IsDirty = false;
+    auto preview = Open(reread);
+    EXPECT_EQ(preview->CmbRegistrationMarks->currentIndex(), c.setIndex);
+    EXPECT_EQ(preview->CmbMarkSide->currentIndex(), c.sideIndex);
+    EXPECT_EQ(preview->SpnMarkInset->value(), c.inset);
+    EXPECT_EQ(preview->SpnMarkSquare->value(), c.square);
+    EXPECT_EQ(preview->LblCutterSettings->text(), QString::fromUtf8(c.settings));
+    EXPECT_FALSE(reread.IsDirty);
+    // Back to none: the line goes, the keys are no longer written.
+    preview->CmbRegistrationMarks->setCurrentIndex(0);
+    EXPECT_FALSE(preview->LblCutterSettings->isVisible());
+    EXPECT_FALSE(reread.ToJSONString().contains("\"registration_marks\""));
+  }
+  // A single-sided sheet carries its marks on its one page: no side to choose.
+  TDeckProject project = Deck(1);
+  project.RegistrationMarks = TMarkSet::FourCorner;
+  auto preview = Open(project);
+  preview->CmbPrintMode->setCurrentIndex(3);
+  EXPECT_FALSE(preview->CmbMarkSide->isEnabled());
+}
+
+// The marks drawn where the export puts them, on the page that carries them, and the
+// place they free left empty with the cards moved on.
+TEST_F(PdfPreviewTest, MarksAreDrawnAndTheSlotTheyFreeIsLeftEmpty) {
+  TDeckProject project = Deck(9);
+  project.MarginX = project.MarginY = 5;  // 3 x 3, the corner cards near the marks
+  project.RegistrationLineMM = 1.5;        // several pixels thick
+  auto preview = Open(project);
+  ASSERT_EQ(preview->FPageCount, 9);
+  // The first cell's centre, before and after the marks take it.
+  const double cellX = 105 - 63.5 - 2, cellY = 5 + 88.9 / 2;
+  const double nextX = 105;
+  EXPECT_EQ(PixelAtMM(*preview, cellX, cellY), CardColour(0).rgb());
+  const int renders = preview->RendersStarted();
+
+  preview->CmbRegistrationMarks->setCurrentIndex(1);  // 3 points, fronts
+  WaitForSheet(*preview);
+  const int freed = SheetGeometry(project, 1).FreedSlots;
+  ASSERT_GE(freed, 1);
+  EXPECT_EQ(preview->FPageCount, 9 - freed);
+  EXPECT_GT(preview->RendersStarted(), renders) << "fewer cards a sheet: sheets anew";
+  // The filled square at 10 mm from both edges, an L's arm at the top right; the freed
+  // place is paper and the first card is in the next one.
+  const QRgb black = qRgb(0, 0, 0);
+  EXPECT_EQ(PixelAtMM(*preview, 12.5, 12.5), black);
+  EXPECT_EQ(PixelAtMM(*preview, 190, 10.7), black);
+  EXPECT_EQ(PixelAtMM(*preview, 10.7, 275), black);
+  EXPECT_EQ(PixelAtMM(*preview, 190, 280), WHITE) << "3 points: no fourth corner";
+  EXPECT_EQ(PixelAtMM(*preview, cellX, cellY), WHITE);
+  EXPECT_EQ(PixelAtMM(*preview, nextX, cellY), CardColour(0).rgb());
+  SaveScreenshot(*preview, "print-preview-registration-marks");
+
+  // The fronts only: the backs page is bare; both sides: its marks are the mirror image.
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  EXPECT_EQ(PixelAtMM(*preview, 210 - 12.5, 12.5), WHITE);
+  preview->CmbMarkSide->setCurrentIndex(2);
+  WaitForSheet(*preview);
+  EXPECT_EQ(PixelAtMM(*preview, 210 - 12.5, 12.5), black);
+  EXPECT_EQ(PixelAtMM(*preview, 12.5, 12.5), WHITE);
+  // Another line width that moves no card to another sheet renders nothing again.
+  TDeckProject thinner = project;
+  thinner.RegistrationLineMM = 1;
+  ASSERT_EQ(SheetGeometry(thinner, 1).PerSheet(), preview->FPageCount);
+  const int before = preview->RendersStarted();
+  preview->SpnMarkLine->setValue(1);
+  WaitForSheet(*preview);
+  EXPECT_EQ(project.RegistrationLineMM, 1);
+  EXPECT_EQ(preview->RendersStarted(), before);
+}
+
+// "Page de test de découpe...": asks where, writes the page and its cut file beside it
+// and says where; a folder that cannot be written is said in an error box.
+TEST_F(PdfPreviewTest, CutTestButtonWritesThePageAndItsCutFile) {
+  TDeckProject project = Deck(1);
+  project.RegistrationMarks = TMarkSet::FourCorner;
+  auto preview = Open(project);
+  TDialogs dialogs(nullptr);
+  std::deque<QString> saveAnswers = {PathOf("essai.pdf"), PathOf("absent/essai.pdf"), ""};
+  std::vector<TFileDialogCall> asked;
+  dialogs.SaveFile = [&](const TFileDialogCall& call) {
+    asked.push_back(call);
+    const QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  };
+  std::vector<TMessageBoxCall> boxes;
+  dialogs.MessageBox = [&](const TMessageBoxCall& call) {
+    boxes.push_back(call);
+    return TMsgButton::Ok;
+  };
+  preview->Dialogs = &dialogs;
+
+  Click(preview->BtnCutTest);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].DefaultExt, "pdf");
+  QFile pdf(PathOf("essai.pdf")), svg(PathOf("essai.svg"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("<g id=\"reperes\""));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Icon, TMsgIcon::Information);
+  EXPECT_TRUE(boxes[0].Text.contains(PathOf("essai.pdf")));
+  EXPECT_TRUE(boxes[0].Text.contains(PathOf("essai.svg")));
+  EXPECT_TRUE(boxes[0].Text.contains(CutterSettingsLine(project)));
+
+  Click(preview->BtnCutTest);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Icon, TMsgIcon::Error);
+  EXPECT_TRUE(boxes[1].Text.startsWith("Impossible de créer la page de test de découpe :\r\n"))
+      << boxes[1].Text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(PathOf("absent/essai.svg")));
+
+  Click(preview->BtnCutTest);  // cancelled: nothing said
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_FALSE(project.IsDirty) << "the test sheet changes nothing in the project";
+}
+
+// Crop marks reaching onto a registration mark's clear paper free that place too: turning
+// them off gives it back, and the sheets follow.
+TEST_F(PdfPreviewTest, CropMarksThatReachAMarkFreeItsPlace) {
+  TDeckProject project = Deck(9);
+  project.MarginX = project.MarginY = 5;  // 3 x 3, centred top to bottom on short edges
+  project.FlipShortEdge = true;
+  project.RegistrationMarks = TMarkSet::ThreePoint;
+  project.RegistrationInsetMM = 5;  // the square's clear paper ends just above the top row
+  project.ShowCropMarks = true;
+  TDeckProject plain = project;
+  plain.ShowCropMarks = false;
+  const int withCropMarks = SheetGeometry(project, 1).PerSheet();
+  ASSERT_EQ(SheetGeometry(plain, 1).PerSheet(), withCropMarks + 1);
+  auto preview = Open(project);
+  EXPECT_EQ(preview->FPageCount, withCropMarks);
+  preview->CkCropMarks->setChecked(false);
+  WaitForSheet(*preview);
+  EXPECT_EQ(preview->FPageCount, withCropMarks + 1);
+  const double cellX = 105 - 63.5 - 2, cellY = 13.15 + 88.9 / 2;
+  EXPECT_EQ(PixelAtMM(*preview, cellX, cellY), CardColour(0).rgb());
 }

@@ -67,6 +67,7 @@ void TFormPdfPreview::RebuildPageCards() {
   FPageCount = 0;
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(FProject, cols, rows, perPage);
+  FPerSheet = perPage;
   const int totalCards = int(FProject.FrontImages.size());
   if (perPage > 0 && totalCards > 0) {
     const int totalPages = int((qint64(totalCards) + perPage - 1) / perPage);
@@ -281,6 +282,7 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
   if (!sheet.Visible) return;
   canvas.fillRect(sheet.Paper, Qt::black);
   canvas.fillRect(sheet.Paper.adjusted(1, 1, -1, -1), Qt::white);
+  PaintRegistrationMarks(canvas, sheet);
   if (sheet.Geometry.PerSheet() <= 0) return;
 
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -61,6 +61,10 @@ class TDialogs;
 // mode's place in it.
 QList<TPrintMode> PrintModesInList();
 int PrintModeListIndex(TPrintMode mode);
+// The registration marks list: none ("Aucun"), then the table's sets in its order; and
+// the sides in the order of their labels.
+QList<TMarkSet> MarkSetsInList();
+QList<TMarkSide> MarkSidesInList();
 
 class TFormPdfPreview : public QDialog {
  public:
@@ -115,6 +119,17 @@ class TFormPdfPreview : public QDialog {
   QDoubleSpinBox* SpnBleed = nullptr;
   QDoubleSpinBox* SpnSourceBleed = nullptr;
   QLabel* LblBleedNote = nullptr;  // says when the spacing cuts the bleed short
+  // The registration marks row: the mark set, the side that carries the marks, their
+  // sizes where the set does not fix them, the cut test sheet, and under the row what to
+  // type into the cutter's software.
+  QComboBox* CmbRegistrationMarks = nullptr;
+  QComboBox* CmbMarkSide = nullptr;
+  QDoubleSpinBox* SpnMarkInset = nullptr;
+  QDoubleSpinBox* SpnMarkArm = nullptr;
+  QDoubleSpinBox* SpnMarkLine = nullptr;
+  QDoubleSpinBox* SpnMarkSquare = nullptr;
+  QPushButton* BtnCutTest = nullptr;
+  QLabel* LblCutterSettings = nullptr;
   // The bottom bar: the margins, the spacing, the crop marks, and the buttons that close.
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
@@ -153,6 +168,9 @@ class TFormPdfPreview : public QDialog {
   void LandscapeChange();
   void PrinterProfileChange();
   void SaveProfileClick();
+  // "Page de test de découpe...": the marks and small squares on one page, and its cut
+  // file beside it, where the user chooses.
+  void CutTestClick();
   void ExportClick();
 
   // A fold sheet shows its fronts and backs on one page; single-sided shows no backs.
@@ -184,6 +202,15 @@ class TFormPdfPreview : public QDialog {
   void PrinterCorrectionChanged(bool backsMoved);
   void PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bool back) const;
   void PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const;
+  // The registration marks of the page shown.
+  void PaintRegistrationMarks(QPainter& canvas, const TPreviewSheet& sheet) const;
+  // The marks row (below the printing row) and the fields that apply to the chosen set.
+  QWidget* BuildMarksRow(QWidget* parent);
+  void ShowMarksInRow();
+  // The places registration marks free may have changed (the marks, the crop marks or
+  // the flip changed); the cards themselves have not. The sheets are
+  // rendered anew only when the number of cards a sheet holds changed.
+  void PlacesMayHaveChanged();
   // The profile list: "Aucun", then the saved profiles; the one matching the project's
   // four values is shown.
   void FillPrinterProfiles();
@@ -213,6 +240,7 @@ class TFormPdfPreview : public QDialog {
 
   QMap<QString, TBackEntry> FBackBitmapCache;  // back image path -> its render
   int FSheetStart = 0;                         // deck index of the current sheet's first card
+  int FPerSheet = 0;  // cards per sheet when the page cache was filled
   std::shared_ptr<const TDeckProject> FSnapshot;
   QSet<QString> FReportedErrors;
   // Last, so destroyed first: no result arrives for a half-destroyed window. Faces and

@@ -235,8 +235,52 @@ void TFormPdfPreview::BuildUI() {
   printingRow->addWidget(CkFillTurned, 0, Qt::AlignBottom);
   printingRow->addStretch(1);
   column->addWidget(printing);
+  column->addWidget(BuildMarksRow(content));
   SbContent->setWidget(content);
   FillPrinterProfiles();
+}
+
+QWidget* TFormPdfPreview::BuildMarksRow(QWidget* parent) {
+  // Registration marks for a cutter that prints then cuts: the set, the side, the sizes
+  // the set leaves to the user, the cut test sheet; under them, what to type into the
+  // cutter's software.
+  auto* marks = new QWidget(parent);
+  marks->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* rows = new QVBoxLayout(marks);
+  rows->setContentsMargins(10, 6, 10, 4);
+  rows->setSpacing(4);
+  auto* fieldsRow = new QHBoxLayout;
+  fieldsRow->setSpacing(12);
+  rows->addLayout(fieldsRow);
+  CmbRegistrationMarks = new QComboBox(marks);
+  CmbRegistrationMarks->addItem(QString::fromUtf8(NO_MARKS_LABEL));
+  for (const TMarkSetInfo& set : MARK_SETS) CmbRegistrationMarks->addItem(QString::fromUtf8(set.Label));
+  CmbRegistrationMarks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  AddCaptioned(fieldsRow, QStringLiteral("Repères de découpe"), CmbRegistrationMarks, 170);
+  CmbMarkSide = new QComboBox(marks);
+  for (const char* side : MarkSideLabels) CmbMarkSide->addItem(QString::fromUtf8(side));
+  CmbMarkSide->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  AddCaptioned(fieldsRow, QStringLiteral("Côté"), CmbMarkSide, 90);
+  SpnMarkInset = NewNumberBox(MARK_INSET_MIN_MM, MARK_INSET_MAX_MM, 0.5, 1, marks);
+  SpnMarkArm = NewNumberBox(MARK_ARM_MIN_MM, MARK_ARM_MAX_MM, 0.5, 1, marks);
+  SpnMarkLine = NewNumberBox(MARK_LINE_MIN_MM, MARK_LINE_MAX_MM, 0.1, 1, marks);
+  SpnMarkSquare = NewNumberBox(MARK_SQUARE_MIN_MM, MARK_SQUARE_MAX_MM, 0.5, 1, marks);
+  AddCaptioned(fieldsRow, QStringLiteral("Décalage (mm)"), SpnMarkInset, 90);
+  AddCaptioned(fieldsRow, QStringLiteral("Longueur (mm)"), SpnMarkArm, 90);
+  AddCaptioned(fieldsRow, QStringLiteral("Épaisseur (mm)"), SpnMarkLine, 90);
+  AddCaptioned(fieldsRow, QStringLiteral("Carré (mm)"), SpnMarkSquare, 90);
+  BtnCutTest = Button("Page de test de découpe...", marks, {0, 28});
+  fieldsRow->addSpacing(8 - fieldsRow->spacing());
+  fieldsRow->addWidget(BtnCutTest, 0, Qt::AlignBottom);
+  fieldsRow->addStretch(1);
+  LblCutterSettings = new QLabel(marks);
+  // Its room is kept while it is hidden, so the sheet does not move when marks are chosen.
+  QSizePolicy kept = LblCutterSettings->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  LblCutterSettings->setSizePolicy(kept);
+  LblCutterSettings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  rows->addWidget(LblCutterSettings);
+  return marks;
 }
 
 void TFormPdfPreview::KeepBarsWhole() {
@@ -267,30 +311,50 @@ void TFormPdfPreview::BindSettings() {
   CmbFlipMode->setCurrentIndex(FProject.FlipShortEdge ? 1 : 0);
   CkFillTurned->setChecked(FProject.FillWithTurnedCards);
   CmbPrintMode->setCurrentIndex(PrintModeListIndex(FProject.PrintMode));
+  CmbRegistrationMarks->setCurrentIndex(int(MarkSetsInList().indexOf(FProject.RegistrationMarks)));
+  CmbMarkSide->setCurrentIndex(int(MarkSidesInList().indexOf(FProject.RegistrationSide)));
+  SpnMarkInset->setValue(FProject.RegistrationInsetMM);
+  SpnMarkArm->setValue(FProject.RegistrationArmMM);
+  SpnMarkLine->setValue(FProject.RegistrationLineMM);
+  SpnMarkSquare->setValue(FProject.RegistrationSquareMM);
+  ShowMarksInRow();
 
   const auto spacing = [this] { SheetSpacingChanged(); };
   const auto bleed = [this] { BleedChanged(); };
   const auto backsMoved = [this] { PrinterCorrectionChanged(true); };
   const auto scaled = [this] { PrinterCorrectionChanged(false); };
-  const auto repaint = [this] { PbCanvas->update(); };
+  // Crop marks and the flip move no card, but a card they bring onto a registration
+  // mark's clear paper frees its place.
+  const auto replace = [this] { PlacesMayHaveChanged(); };
   const auto relayout = [this] { SheetLayoutChanged(); };
   Bind(SpnMarginX, &TDeckProject::MarginX, spacing);
   Bind(SpnMarginY, &TDeckProject::MarginY, spacing);
   Bind(SpnSpacing, &TDeckProject::Spacing, [this] { SpacingChanged(); });
   Bind(SpnSpacingY, [](TDeckProject& p, double gap) { p.SpacingYMM = RowGapValue(p, gap); },
        spacing);
-  Bind(CkCropMarks, &TDeckProject::ShowCropMarks, repaint);
+  Bind(CkCropMarks, &TDeckProject::ShowCropMarks, replace);
   Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
   Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
   Bind(SpnBleed, &TDeckProject::BleedMM, bleed);
   Bind(SpnSourceBleed, &TDeckProject::SourceBleedMM, bleed);
   // The grid moves and the backs mirror differently, but no card changes.
-  Bind(CmbFlipMode, &TDeckProject::FlipShortEdge, {false, true}, repaint);
+  Bind(CmbFlipMode, &TDeckProject::FlipShortEdge, {false, true}, replace);
   Bind(CkFillTurned, &TDeckProject::FillWithTurnedCards, relayout);
   Bind(CmbPrintMode, &TDeckProject::PrintMode, PrintModesInList(), [this] { PrintModeChanged(); });
   // The sheet on screen stays at true size; the PDF makes up for the printer.
   Bind(SpnScaleX, &TDeckProject::PrintScaleXPct, scaled);
   Bind(SpnScaleY, &TDeckProject::PrintScaleYPct, scaled);
+  // Marks may free other places on a sheet; no card looks different.
+  const auto marks = [this] {
+    ShowMarksInRow();
+    PlacesMayHaveChanged();
+  };
+  Bind(CmbRegistrationMarks, &TDeckProject::RegistrationMarks, MarkSetsInList(), marks);
+  Bind(CmbMarkSide, &TDeckProject::RegistrationSide, MarkSidesInList(), marks);
+  Bind(SpnMarkInset, &TDeckProject::RegistrationInsetMM, marks);
+  Bind(SpnMarkArm, &TDeckProject::RegistrationArmMM, marks);
+  Bind(SpnMarkLine, &TDeckProject::RegistrationLineMM, marks);
+  Bind(SpnMarkSquare, &TDeckProject::RegistrationSquareMM, marks);
 
   connect(BtnRecto, &QPushButton::clicked, this, [this] { RectoClick(); });
   connect(BtnVerso, &QPushButton::clicked, this, [this] { VersoClick(); });
@@ -302,6 +366,7 @@ void TFormPdfPreview::BindSettings() {
   connect(CkLandscape, &QCheckBox::toggled, this, [this] { LandscapeChange(); });
   connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
   connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
+  connect(BtnCutTest, &QPushButton::clicked, this, [this] { CutTestClick(); });
   connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -345,7 +410,10 @@ void TFormPdfPreview::Bind(QComboBox* box, T TDeckProject::*member, const QList<
 
 void TFormPdfPreview::ResizeToBars() {
   // Wide enough for the whole top bar, whose lists are as wide as their captions.
+  // The sheet area keeps its first size whatever rows were added under it.
   const QSize content = SbContent->widget()->minimumSize();
+  const int marksRow = LblCutterSettings->parentWidget()->sizeHint().height();
   resize(std::max(CLIENT_W, content.width()),
-         std::max(CLIENT_H + 2 * ROW_H, content.height() + PnlBottom->sizeHint().height()));
+         std::max(CLIENT_H + 2 * ROW_H + marksRow,
+                  content.height() + PnlBottom->sizeHint().height()));
 }

@@ -41,6 +41,7 @@ void TFormPdfPreview::PrintModeChanged() {
     FShowBack = false;
   BtnVerso->setEnabled(FProject.PrintMode != TPrintMode::Single &&
                        FProject.PrintMode != TPrintMode::Fold);
+  ShowMarksInRow();
   SheetLayoutChanged();
 }
 

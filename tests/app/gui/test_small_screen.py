@@ -92,9 +92,10 @@ def test(args, session):
     # A tall 70 x 120 mm card with a shared back.
     back = os.path.join(session.folder("deck"), "back.png")
     Image.new("RGB", (700, 1200), BACK).save(back)
+    # With registration marks: their row shows every field and the cutter's settings line.
     deck, faces = session.make_deck((("a.png", RED), ("b.png", GREEN), ("c.png", BLUE)),
                                     size=(700, 1200), card_width=70.0, card_height=120.0,
-                                    back_image_path=back)
+                                    back_image_path=back, registration_marks="3-marks")
 
     app, main = session.start_with(deck)
     wait_for("the three cards", lambda: card_captions(main) == ["1. a.png", "2. b.png", "3. c.png"])
@@ -177,6 +178,11 @@ def test(args, session):
     sw, sh = screen_size()
     grab((0, 0, sw, sh)).save(os.path.join(args.shots, "small-screen-print-preview-full-" + tag + ".png"))
     inside_screen(preview, "the print preview")
+    # The marks row is among the bars checked whole and apart.
+    for role, caption in (("label", "Repères de découpe"), ("label", "Côté"),
+                          ("label", "Carré (mm)"), ("push button", "Page de test de découpe...")):
+        find(preview, role, caption, timeout=5)
+    find(preview, "label", prefix="À régler dans le logiciel de découpe", timeout=5)
     bars_whole(preview)
     close = find(preview, "push button", "Fermer")
     inside_screen(close, "the print preview's Fermer")
