@@ -109,6 +109,8 @@ TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
   const QStringList expected = {"7 carte(s) au total",
                                 "Mise en page : 2 colonne(s) x 3 rangée(s) (6 carte(s)/feuille)",
                                 "2 feuille(s) papier, soit 4 page(s) (recto + verso)",
+                                "Avec des marges de 5 mm : 9 cartes par feuille au lieu de 6 "
+                                "(1 feuille au lieu de 2).",
                                 "Format papier : " + locale.toString(210.0, 'f', 1) + " x " +
                                     locale.toString(297.0, 'f', 1) + " mm",
                                 "Retournement du verso : par le bord LONG (standard)",

@@ -840,14 +840,15 @@ TEST_F(PdfPreviewTest, MarksAreDrawnAndTheSlotTheyFreeIsLeftEmpty) {
   EXPECT_EQ(PixelAtMM(*preview, nextX, cellY), CardColour(0).rgb());
   SaveScreenshot(*preview, "print-preview-registration-marks");
 
-  // The fronts only: the backs page is bare; both sides: its marks are the mirror image.
+  // The fronts only: the backs page is bare; both sides: its marks are read from that
+  // side, so its square is at the top left as seen on the backs page too.
   Click(preview->BtnVerso);
   WaitForSheet(*preview);
-  EXPECT_EQ(PixelAtMM(*preview, 210 - 12.5, 12.5), WHITE);
+  EXPECT_EQ(PixelAtMM(*preview, 12.5, 12.5), WHITE);
   preview->CmbMarkSide->setCurrentIndex(2);
   WaitForSheet(*preview);
-  EXPECT_EQ(PixelAtMM(*preview, 210 - 12.5, 12.5), black);
-  EXPECT_EQ(PixelAtMM(*preview, 12.5, 12.5), WHITE);
+  EXPECT_EQ(PixelAtMM(*preview, 12.5, 12.5), black);
+  EXPECT_EQ(PixelAtMM(*preview, 210 - 12.5, 12.5), WHITE);
   // Another line width that moves no card to another sheet renders nothing again.
   TDeckProject thinner = project;
   thinner.RegistrationLineMM = 1;

@@ -1,7 +1,7 @@
 """Registration marks in the print preview, driven as a person would: "Repères à 3 points"
 chosen in its list draws the marks and frees the places they need on the sheet, the line
-under the row says what to type into the cutter's software, the backs page carries the
-mirrored marks once "Les deux" is chosen, and "Page de test de découpe..." writes the
+under the row says what to type into the cutter's software, the backs page carries its
+own marks once "Les deux" is chosen (the square at its top left, as the cutter reads it), and "Page de test de découpe..." writes the
 page and its cut file where the user says."""
 
 import os
@@ -116,7 +116,7 @@ def test(args, session):
     screenshot(args, preview, "registration-marks-fronts-" + tag)
     picture.save(os.path.join(args.shots, "registration-marks-sheet-" + tag + ".png"))
 
-    # Both sides: the backs page carries the mirror image, the square at the top right.
+    # Both sides: the backs page carries marks read from that side, the square top left.
     side = labelled(preview, "Côté")
     click(side)
     key("Down")
@@ -124,11 +124,12 @@ def test(args, session):
     key("Return")
     wait_for("both sides chosen", lambda: side.name == "Les deux")
     click(find(preview, None, "Verso"))
-    def square_top_right():
+    def square_top_left():
         picture = grab(sheet, preview)
         at = filled_black(picture)
-        return at and in_corner(picture, at, True)
-    wait_for("the square on the backs page, top right", square_top_right, 20)
+        # The backs page, not the fronts still shown: no face colour on it.
+        return at and in_corner(picture, at, False) and FACES[0] not in colours_shown(picture)
+    wait_for("the square on the backs page, top left", square_top_left, 20)
     screenshot(args, preview, "registration-marks-backs-" + tag)
     click(find(preview, None, "Recto"))
 
