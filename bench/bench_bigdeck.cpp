@@ -26,22 +26,6 @@
 #include "unit1.h"
 
 namespace {
-QStringList MakeDeck(const QString& folder, int cards) {
-  QDir().mkpath(folder);
-  QStringList paths;
-  for (int i = 0; i < cards; ++i) {
-    const QString path =
-        QDir(folder).filePath(QStringLiteral("proxy_%1.jpg").arg(i, 4, 10, QChar('0')));
-    if (!QFileInfo::exists(path)) {
-      QImageWriter writer(path, "jpeg");
-      writer.setQuality(85);
-      writer.write(PhotoLike(750, 1050, unsigned(i + 1)));
-    }
-    paths << path;
-  }
-  return paths;
-}
-
 // The process's peak resident memory, in MB.
 double PeakRssMb() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -92,7 +76,7 @@ int main(int argc, char** argv) {
   std::printf("%d threads, %d cards in %s\n", QThread::idealThreadCount(), cards,
               qPrintable(folder));
   TDeckProject deck;
-  deck.FrontImages = MakeDeck(folder, cards);
+  deck.FrontImages = PhotoLikeDeck(folder, QStringLiteral("proxy"), cards, 750, 1050, 85, 4);
   const QString projectPath = home.filePath(QStringLiteral("deck.json"));
   {
     QFile file(projectPath);

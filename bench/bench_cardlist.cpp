@@ -19,22 +19,6 @@
 #include "unitimagecache.h"
 
 namespace {
-QStringList MakeDeck(const QString& folder, int cards) {
-  QDir().mkpath(folder);
-  QStringList paths;
-  for (int i = 0; i < cards; ++i) {
-    const QString path =
-        QDir(folder).filePath(QStringLiteral("card_%1.jpg").arg(i, 3, 10, QChar('0')));
-    if (!QFileInfo::exists(path)) {
-      QImageWriter writer(path, "jpeg");
-      writer.setQuality(90);
-      writer.write(PhotoLike(1500, 2100, unsigned(i + 1)));
-    }
-    paths << path;
-  }
-  return paths;
-}
-
 // Processor time of every thread of the process, in milliseconds.
 double CpuMs() {
   timespec t{};
@@ -70,7 +54,7 @@ int main(int argc, char** argv) {
 
   std::printf("%d threads\n", QThread::idealThreadCount());
   std::printf("Preparing %d JPEGs of 1500 x 2100 in %s...\n", cards, qPrintable(folder));
-  const QStringList deck = MakeDeck(folder, cards);
+  const QStringList deck = PhotoLikeDeck(folder, QStringLiteral("card"), cards, 1500, 2100, 90);
 
   TForm1::UpdateCheckUrl = QUrl();  // the timings leave the network out
   TForm1 form;

@@ -49,6 +49,23 @@ QString PhotoLikeJpeg(const QString& folder, int w, int h) {
   return path;
 }
 
+QStringList PhotoLikeDeck(const QString& folder, const QString& prefix, int cards, int w, int h,
+                          int quality, int digits) {
+  QDir().mkpath(folder);
+  QStringList paths;
+  for (int i = 0; i < cards; ++i) {
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("%1_%2.jpg").arg(prefix).arg(i, digits, 10, QChar('0')));
+    if (!QFileInfo::exists(path)) {
+      QImageWriter writer(path, "jpeg");
+      writer.setQuality(quality);
+      writer.write(PhotoLike(w, h, unsigned(i + 1)));
+    }
+    paths << path;
+  }
+  return paths;
+}
+
 void EnsureGuiApplication() {
   if (QGuiApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

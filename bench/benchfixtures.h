@@ -4,10 +4,15 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 QImage PhotoLike(int w, int h, unsigned seed = 1);
 // Writes PhotoLike(w, h) as a JPEG of quality 90 unless the file is already there.
 QString PhotoLikeJpeg(const QString& folder, int w, int h);
+// A deck of `cards` distinct w x h photo-like JPEGs named prefix_000.jpg (`digits` wide),
+// each written unless already there; their paths in order.
+QStringList PhotoLikeDeck(const QString& folder, const QString& prefix, int cards, int w, int h,
+                          int quality, int digits = 3);
 
 // Creates the QGuiApplication that card numbers need, on the offscreen platform
 // unless another one is asked for.

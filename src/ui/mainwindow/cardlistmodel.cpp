@@ -27,17 +27,6 @@ void DrawBadge(QImage& image, QPoint topLeft, const QColor& fill) {
   painter.drawEllipse(QRectF(topLeft.x() + 0.5, topLeft.y() + 0.5, 13, 13));
 }
 
-// A square as the list shows it: white when there is no image, and then no badge.
-QImage Badged(QImage square, bool cropBadge, bool backBadge) {
-  if (square.isNull()) {
-    square = QImage(SQUARE, SQUARE, QImage::Format_RGB32);
-    square.fill(Qt::white);
-    return square;
-  }
-  DrawThumbnailBadges(square, cropBadge, backBadge);
-  return square;
-}
-
 void DrawMissingBadge(QPainter& painter) {
   // The face's file is gone: said on the card itself, not left as a blank square.
   const QRect badge(1, SQUARE / 2 - 8, SQUARE - 2, 16);
@@ -68,6 +57,16 @@ QString AsciiLower(QString text) {
   for (QChar& c : text)
     if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
   return text;
+}
+
+QImage BadgedSquare(QImage square, int size, bool cropBadge, bool backBadge) {
+  if (square.isNull()) {
+    square = QImage(size, size, QImage::Format_RGB32);
+    square.fill(Qt::white);
+    return square;
+  }
+  DrawThumbnailBadges(square, cropBadge, backBadge);
+  return square;
 }
 
 void DrawThumbnailBadges(QImage& square, bool cropBadge, bool backBadge) {
@@ -159,12 +158,14 @@ bool TCardListModel::MakePair(int card) {
   pair.fill(Qt::white);
   {
     QPainter painter(&pair);
-    painter.drawImage(0, 0, Badged(*faceSquare, FProject.CropBoxesFront.Has(face), false));
+    painter.drawImage(0, 0,
+                      BadgedSquare(*faceSquare, SQUARE, FProject.CropBoxesFront.Has(face), false));
     if (!face.isEmpty() && !FileExists(face)) DrawMissingBadge(painter);
     const QRect backRect(PAIR_BACK_LEFT, 0, PAIR_WIDTH - PAIR_BACK_LEFT, SQUARE);
     if (backShown)
       painter.drawImage(backRect.topLeft(),
-                        Badged(*backSquare, false, !FProject.CustomBackPathForCard(face).isEmpty()));
+                        BadgedSquare(*backSquare, SQUARE, false,
+                                     !FProject.CustomBackPathForCard(face).isEmpty()));
     else
       painter.fillRect(backRect, NO_BACK_GREY);
   }

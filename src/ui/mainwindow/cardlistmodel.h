@@ -98,3 +98,6 @@ QString AsciiLower(QString text);
 // A 14-pixel circle with a white outline marks a cropped image (blue, top right) and a
 // card's own back (orange, bottom left) on a square thumbnail.
 void DrawThumbnailBadges(QImage& square, bool cropBadge, bool backBadge);
+// A square as the list and the back block show it: its badges, or plain white and no
+// badge when there is no image (a null square).
+QImage BadgedSquare(QImage square, int size, bool cropBadge, bool backBadge);

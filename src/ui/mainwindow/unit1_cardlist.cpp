@@ -109,15 +109,7 @@ void TForm1::RefreshImageList() {
 QImage TForm1::MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge,
                                bool showBackBadge) {
   if (size < 1) return {};
-  QImage thumb = FThumbnails.Square(imgPath, size);
-  if (thumb.isNull()) {
-    // No image, no badge.
-    thumb = QImage(size, size, QImage::Format_RGB32);
-    thumb.fill(Qt::white);
-    return thumb;
-  }
-  DrawThumbnailBadges(thumb, showCropBadge, showBackBadge);
-  return thumb;
+  return BadgedSquare(FThumbnails.Square(imgPath, size), size, showCropBadge, showBackBadge);
 }
 
 QStringList TForm1::GetSelectedFrontPaths() const {
