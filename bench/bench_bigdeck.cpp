@@ -65,9 +65,7 @@ void Wait(int ms) {
 int main(int argc, char** argv) {
   KeepFreedImageMemoryForReuse();  // as the programs do at start-up
   QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareWindowBench(home.path());
   QApplication app(argc, argv);
   const int cards = argc > 1 ? std::atoi(argv[1]) : 3000;
   const QString folder =

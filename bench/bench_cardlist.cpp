@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
   KeepFreedImageMemoryForReuse();  // as the programs do at start-up
   // The window reads and writes its settings: keep them away from the user's own.
   QTemporaryDir home;
-  qputenv("XDG_DATA_HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepareWindowBench(home.path());
   QApplication app(argc, argv);
   const int cards = argc > 1 ? std::atoi(argv[1]) : 200;
   const QString folder =

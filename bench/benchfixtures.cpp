@@ -66,6 +66,12 @@ QStringList PhotoLikeDeck(const QString& folder, const QString& prefix, int card
   return paths;
 }
 
+void PrepareWindowBench(const QString& folder) {
+  qputenv("XDG_DATA_HOME", folder.toUtf8());
+  qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 void EnsureGuiApplication() {
   if (QGuiApplication::instance()) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,6 +14,11 @@ QString PhotoLikeJpeg(const QString& folder, int w, int h);
 QStringList PhotoLikeDeck(const QString& folder, const QString& prefix, int cards, int w, int h,
                           int quality, int digits = 3);
 
+// Before the application starts: the window's settings and recovery files go to
+// `folder`, away from the user's own, and the platform is offscreen unless another one
+// is asked for.
+void PrepareWindowBench(const QString& folder);
+
 // Creates the QGuiApplication that card numbers need, on the offscreen platform
 // unless another one is asked for.
 void EnsureGuiApplication();

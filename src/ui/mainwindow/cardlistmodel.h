@@ -52,8 +52,6 @@ class TCardListModel : public QAbstractListModel {
   void EnsurePair(int card);
   // Squares asked for were made: the rows waiting for them are made and painted again.
   void ThumbnailsArrived();
-  // Whether the card's pair thumbnail is made (not a placeholder).
-  bool PairReady(int card) const { return FPairs.contains(card); }
 
   // The caption under a card: its number and the start of its file name.
   static QString Caption(int index, const QString& path);
