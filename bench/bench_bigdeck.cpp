@@ -24,6 +24,7 @@
 #include "cardlistview.h"
 #include "systemmemory.h"
 #include "unit1.h"
+#include "windowparts.h"
 
 namespace {
 // The process's peak resident memory, in MB.
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
 
   TForm1::UpdateCheckUrl = QUrl();  // the timings leave the network out
   TForm1 form;
-  form.FDialogs.MessageBox = [](const TMessageBoxCall&) { return TMsgButton::Ok; };
+  form.Dialogs().MessageBox = [](const TMessageBoxCall&) { return TMsgButton::Ok; };
   form.resize(1200, 800);
   form.show();
   Wait(200);
@@ -98,13 +99,13 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   const qint64 shownMs = clock.elapsed();
   std::printf("open: busy %lld ms, list of %d rows painted after %lld ms\n",
-              static_cast<long long>(openMs), form.LstImages->count(),
+              static_cast<long long>(openMs), CardListOf(form)->count(),
               static_cast<long long>(shownMs));
 
   // Scrolling the whole list a page at a time, a little faster than a reader.
   {
     TGapMeter gaps;
-    QScrollBar* bar = form.LstImages->verticalScrollBar();
+    QScrollBar* bar = CardListOf(form)->verticalScrollBar();
     clock.restart();
     for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
       bar->setValue(value);
@@ -120,19 +121,20 @@ int main(int argc, char** argv) {
   {
     const QString typed = QStringLiteral("proxy_0999");
     TGapMeter gaps;
-    form.EdtSearch->setFocus();
+    QLineEdit* search = SearchFieldOf(form);
+    search->setFocus();
     clock.restart();
     for (const QChar c : typed) {
-      QApplication::postEvent(form.EdtSearch, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, c));
-      QApplication::postEvent(form.EdtSearch,
+      QApplication::postEvent(search, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, c));
+      QApplication::postEvent(search,
                               new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, c));
       Wait(80);
     }
     Wait(300);
     std::printf("search: typed \"%s\", field shows \"%s\" (%s), %d rows, longest gap %lld ms\n",
-                qPrintable(typed), qPrintable(form.EdtSearch->text()),
-                form.EdtSearch->text() == typed ? "no key lost" : "KEYS LOST",
-                form.LstImages->count(), static_cast<long long>(gaps.LongestMs()));
+                qPrintable(typed), qPrintable(search->text()),
+                search->text() == typed ? "no key lost" : "KEYS LOST",
+                CardListOf(form)->count(), static_cast<long long>(gaps.LongestMs()));
   }
   std::printf("peak memory: %.0f MB\n", PeakRssMb());
   return 0;

@@ -15,6 +15,7 @@
 
 #include "benchfixtures.h"
 #include "unit1.h"
+#include "windowparts.h"
 #include "systemmemory.h"
 #include "unitimagecache.h"
 
@@ -56,14 +57,14 @@ int main(int argc, char** argv) {
 
   TForm1::UpdateCheckUrl = QUrl();  // the timings leave the network out
   TForm1 form;
-  form.FDialogs.OpenFiles = [&](const TFileDialogCall&) { return deck; };
-  form.FDialogs.MessageBox = [](const TMessageBoxCall&) { return TMsgButton::No; };
+  form.Dialogs().OpenFiles = [&](const TFileDialogCall&) { return deck; };
+  form.Dialogs().MessageBox = [](const TMessageBoxCall&) { return TMsgButton::No; };
   form.show();
 
   // The list asks for the thumbnails of the rows it paints and of a page around them.
   const auto untilThumbnails = [&] {
     QCoreApplication::processEvents();
-    form.FThumbnails.WaitUntilIdle();
+    CardListOf(form)->Cards()->Thumbnails().WaitUntilIdle();
     QCoreApplication::processEvents();
   };
   ClearImageCache();
@@ -72,17 +73,17 @@ int main(int argc, char** argv) {
     untilThumbnails();
   });
   Time("full rebuild, thumbnails already made", [&] {
-    form.RefreshImageList();
+    form.RefreshAllUIFromProject();
     untilThumbnails();
   });
   ClearImageCache();
   Time("full rebuild, image cache cleared", [&] {
-    form.RefreshImageList();
+    form.RefreshAllUIFromProject();
     untilThumbnails();
   });
-  form.FProject.BackImagePath = deck.first();
+  form.EditProject([&](TDeckProject& p) { p.BackImagePath = deck.first(); });
   Time("full rebuild with a shared back", [&] {
-    form.RefreshImageList();
+    form.RefreshAllUIFromProject();
     untilThumbnails();
   });
   std::printf("cache: %d entries, %.0f MB\n", ImageCacheEntryCount(), ImageCacheBytes() / 1e6);

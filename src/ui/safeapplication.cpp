@@ -6,7 +6,7 @@
 TSafeApplication::TSafeApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ReportError = [](const QString& message) {
     if (Form1)
-      Form1->FDialogs.Show(QStringLiteral("Erreur"), message, TMsgIcon::Error, {TMsgButton::Ok});
+      Form1->Dialogs().Show(QStringLiteral("Erreur"), message, TMsgIcon::Error, {TMsgButton::Ok});
   };
 }
 

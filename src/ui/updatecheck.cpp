@@ -118,5 +118,5 @@ void TUpdateCheck::Fail() {
 }
 
 void TUpdateCheck::ApplyResult() {
-  if (GAppAlive && FForm && FForm->StatusText) FForm->SetStatusText(FResultText);
+  if (GAppAlive && FForm) FForm->SetStatusText(FResultText);
 }

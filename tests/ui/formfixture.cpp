@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QMimeData>
 #include <QTest>
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
 #include <QUrl>
 #include <QWindow>
 
@@ -84,10 +88,16 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
 
 TForm1& FormTest::FormWithDeck(const QStringList& faces) {
   TForm1& form = Form();
-  form.FProject.FrontImages = faces;
-  form.StartUndoHistory();
-  form.RefreshAllUIFromProject();
+  TDeckProject project = form.Project();
+  project.FrontImages = faces;
+  form.ShowProject(project);
   return form;
+}
+
+void FormTest::ShowAsOpened(TForm1& form, const std::function<void(TDeckProject&)>& change) {
+  TDeckProject project = form.Project();
+  change(project);
+  form.ShowProject(project);
 }
 
 void FormTest::ProcessEvents() {
@@ -122,11 +132,48 @@ void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWi
   }
 }
 
+QWidget* FindPartNamed(QWidget& window, const QString& name,
+                       const std::function<bool(QWidget*)>& ofKind) {
+  const auto named = [&](QWidget* w) {
+    if (!ofKind(w)) return false;
+    if (w->accessibleName() == name || w->objectName() == name) return true;
+    const auto* button = qobject_cast<QAbstractButton*>(w);
+    return button && w->accessibleName().isEmpty() && button->text().remove('&') == name;
+  };
+  auto* main = qobject_cast<QMainWindow*>(&window);
+  if (main && main->centralWidget())
+    for (QWidget* w : main->centralWidget()->findChildren<QWidget*>())
+      if (named(w)) return w;
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (named(w)) return w;
+  ADD_FAILURE() << "no part named \"" << name.toStdString() << "\"";
+  return nullptr;
+}
+
+TCardListView* ListOf(TForm1& form) {
+  return OnlyPart<TCardListView>(form);
+}
+
+QAction* Command(QWidget& window, const QString& caption) {
+  for (QAction* a : window.findChildren<QAction*>())
+    if (QString(a->text()).remove('&') == caption) return a;
+  ADD_FAILURE() << "no command \"" << caption.toStdString() << "\"";
+  return nullptr;
+}
+
+QMenu* MenuOf(QWidget& window, const QString& title) {
+  for (QMenu* m : window.findChildren<QMenu*>())
+    if (QString(m->title()).remove('&') == title) return m;
+  ADD_FAILURE() << "no menu \"" << title.toStdString() << "\"";
+  return nullptr;
+}
+
 QImage ThumbnailOf(TForm1& form, int row) {
-  const QModelIndex index = form.LstImages->model()->index(row, 0);
+  TCardListView* list = ListOf(form);
+  const QModelIndex index = list->model()->index(row, 0);
   // As painting the row does: its squares are asked for and made off this thread.
-  form.FCardModel->EnsurePair(form.LstImages->CardAt(row));
-  form.FThumbnails.WaitUntilIdle();
+  list->Cards()->EnsurePair(list->CardAt(row));
+  list->Cards()->Thumbnails().WaitUntilIdle();
   return index.data(TCardListModel::PairImageRole).value<QImage>().convertToFormat(
       QImage::Format_RGB32);
 }
@@ -139,7 +186,7 @@ void PressKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 void ShowThumbnails(TForm1& form) {
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  form.FThumbnails.WaitUntilIdle();
+  ListOf(form)->Cards()->Thumbnails().WaitUntilIdle();
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "unit1.h"
 
 class QAbstractSpinBox;
+class QAction;
+class QMenu;
+class TCardListView;
 
 // The default locale for the lifetime of the object (numbers in texts and boxes follow it).
 struct TLocaleScope {
@@ -48,6 +52,9 @@ class FormTest : public ImageFolderTest {
   TForm1& Form();
   // The window holding these faces, shown as after opening a project that holds them.
   TForm1& FormWithDeck(const QStringList& faces);
+  // The window's project with `change` made, shown as after opening a project that
+  // holds it: unchanged, nothing to undo.
+  static void ShowAsOpened(TForm1& form, const std::function<void(TDeckProject&)>& change);
   void RecreateForm();
   // A w x h PNG of one colour in the test's folder; returns its path.
   QString Image(const QString& name, QColor colour, int w = 60, int h = 84) {
@@ -76,6 +83,32 @@ void WheelOver(QWidget* target, bool up = false);
 // Every part lies whole inside `window`, and no two parts overlap: nothing is cut off
 // or hidden under another control, whatever sizes the layout picked.
 void ExpectInsideAndApart(const QWidget* window, std::initializer_list<const QWidget*> parts);
+
+// The window's part called `name`, as the real-window scripts find it: its accessible
+// name (a control's caption, a button's hint), else its object name, else a button's
+// caption. Parts of the main window's columns come before the rest. Fails the test
+// when there is none of that kind.
+QWidget* FindPartNamed(QWidget& window, const QString& name,
+                       const std::function<bool(QWidget*)>& ofKind);
+template <typename T = QWidget>
+T* Part(QWidget& window, const QString& name) {
+  return dynamic_cast<T*>(
+      FindPartNamed(window, name, [](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; }));
+}
+// The window's one part of that kind (the card list, the card size fields).
+template <typename T>
+T* OnlyPart(QWidget& window) {
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (auto* part = dynamic_cast<T*>(w)) return part;
+  ADD_FAILURE() << "no part of the kind asked for";
+  return nullptr;
+}
+// The card list of the main window.
+TCardListView* ListOf(TForm1& form);
+// A command of the window's menus (or its card menu), by its caption.
+QAction* Command(QWidget& window, const QString& caption);
+// A menu of the window's menu bar (or a submenu), by its title.
+QMenu* MenuOf(QWidget& window, const QString& title);
 
 // The card list's thumbnail of a row, the face and the back beside it, once made.
 QImage ThumbnailOf(TForm1& form, int row);

@@ -58,7 +58,7 @@ class BacksTest : public FormTest {
   // A point of the row's pair thumbnail, in list viewport coordinates: inside the
   // face, on the middle column, or on the first column right of it.
   static QPoint At(TForm1& form, int row, THalf half) {
-    const QRect icon = form.LstImages->IconRect(row);
+    const QRect icon = ListOf(form)->IconRect(row);
     const int middle = icon.left() + icon.width() / 2;
     const int y = icon.center().y();
     switch (half) {
@@ -81,7 +81,7 @@ class BacksTest : public FormTest {
     QTimer reader;
     reader.setSingleShot(true);
     QObject::connect(&reader, &QTimer::timeout, [&] {
-      QMenu* menu = form.PopupList;
+      QMenu* menu = Part<QMenu>(form, "CardMenu");
       opened = menu->isVisible();
       for (QAction* a : menu->actions())
         if (a->isVisible()) lines.push_back({a->text(), a->isEnabled()});
@@ -90,7 +90,7 @@ class BacksTest : public FormTest {
       menu->close();
     });
     reader.start(0);
-    QWidget* viewport = form.LstImages->viewport();
+    QWidget* viewport = ListOf(form)->viewport();
     QContextMenuEvent event(reason, pos, viewport->mapToGlobal(pos));
     QApplication::sendEvent(viewport, &event);
     EXPECT_TRUE(opened) << "no menu opened";
@@ -98,7 +98,7 @@ class BacksTest : public FormTest {
   }
 
   static void DoubleClick(TForm1& form, QPoint pos) {
-    QTest::mouseDClick(form.LstImages->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseDClick(ListOf(form)->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
   }
 };
 
@@ -107,13 +107,13 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
   const QString gone = Image("gone.png", BLUE, 30, 42);
   const QString custom = Image("custom.png", ORANGE), shared = Image("shared.png", BLUE);
   TForm1& form = Shown({a, b, gone});
-  form.FProject.BackImagesPerCard.SetValue(a, custom);
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagesPerCard.SetValue(a, custom); });
   QFile::remove(gone);
 
   // No current card: only the show-in-folder line, disabled, with its first caption.
-  form.LstImages->setCurrentRow(-1);
-  const QPoint beside = form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3);
-  ASSERT_EQ(form.LstImages->RowAt(beside), -1);
+  ListOf(form)->setCurrentRow(-1);
+  const QPoint beside = ListOf(form)->viewport()->rect().bottomRight() - QPoint(3, 3);
+  ASSERT_EQ(ListOf(form)->RowAt(beside), -1);
   EXPECT_EQ(RightClick(form, beside), (QList<TMenuLine>{{"Afficher dans le dossier", false}}));
 
   const QList<TMenuLine> faceMenu = {{"Modifier la face...", true},
@@ -163,7 +163,7 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
        nullptr},
   };
   for (const Case& c : cases) {
-    form.FProject.BackImagePath = c.sharedBack ? shared : QString();
+    ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = c.sharedBack ? shared : QString(); });
     const QList<TMenuLine> menu =
         RightClick(form, At(form, c.row, c.half), c.screenshot ? QString(c.screenshot) : QString());
     EXPECT_EQ(menu, c.menu) << c.name;
@@ -175,13 +175,13 @@ TEST_F(BacksTest, IconRectangleIsThePairThumbnailAsDrawn) {
   // The halves are told apart on the rectangle the list reports: it must be where the
   // face and the back really are on screen.
   TForm1& form = Shown({Image("a.png", RED, 30, 42), Image("b.png", GREEN, 30, 42)});
-  form.FProject.BackImagePath = Image("back.png", BLUE, 30, 42);
-  form.RefreshImageList();
-  form.LstImages->clearSelection();
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = Image("back.png", BLUE, 30, 42); });
+  form.RefreshAllUIFromProject();
+  ListOf(form)->clearSelection();
   ShowThumbnails(form);
-  const QImage shot = form.LstImages->viewport()->grab().toImage();
+  const QImage shot = ListOf(form)->viewport()->grab().toImage();
   for (int row = 0; row < 2; ++row) {
-    const QRect icon = form.LstImages->IconRect(row);
+    const QRect icon = ListOf(form)->IconRect(row);
     ASSERT_EQ(icon.size(), QSize(132, 64));
     const int y = icon.top() + 32;
     EXPECT_TRUE(Near(shot.pixel(icon.left() + 32, y), row == 0 ? RED : GREEN)) << row;
@@ -193,46 +193,50 @@ TEST_F(BacksTest, IconRectangleIsThePairThumbnailAsDrawn) {
 TEST_F(BacksTest, RightClickSelectsOnlyTheItemHitAndBesideKeepsTheLastHalf) {
   const QString a = Image("a.png", RED), b = Image("b.png", GREEN), c = Image("c.png", BLUE);
   TForm1& form = Shown({a, b, c});
-  form.LstImages->selectAll();
-  form.LstImages->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-  ASSERT_EQ(form.LstImages->SelectedCards().size(), 3);
+  ListOf(form)->selectAll();
+  ListOf(form)->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  ASSERT_EQ(ListOf(form)->SelectedCards().size(), 3);
 
-  RightClick(form, At(form, 1, THalf::Back));
+  const QList<TMenuLine> backMenu = RightClick(form, At(form, 1, THalf::Back));
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{b});
   EXPECT_EQ(form.CurrentFrontIndex(), 1);
-  EXPECT_TRUE(form.FContextIsBackClick);
+  ASSERT_FALSE(backMenu.isEmpty());
+  EXPECT_EQ(backMenu.front().Caption, "Assigner un dos personnalisé...") << "the back's menu";
 
   // Beside the items: same card, same half, the menu still opens.
-  const QPoint beside = form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3);
-  ASSERT_EQ(form.LstImages->RowAt(beside), -1);
+  const QPoint beside = ListOf(form)->viewport()->rect().bottomRight() - QPoint(3, 3);
+  ASSERT_EQ(ListOf(form)->RowAt(beside), -1);
   const QList<TMenuLine> menu = RightClick(form, beside);
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{b});
   ASSERT_FALSE(menu.isEmpty());
   EXPECT_EQ(menu.front().Caption, "Assigner un dos personnalisé...");
 
-  RightClick(form, At(form, 2, THalf::Face));
-  EXPECT_FALSE(form.FContextIsBackClick);
+  const QList<TMenuLine> faceMenu = RightClick(form, At(form, 2, THalf::Face));
+  ASSERT_FALSE(faceMenu.isEmpty());
+  EXPECT_EQ(faceMenu.front().Caption, "Modifier la face...") << "the face's menu";
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{c});
 
   // From the keyboard: wherever the event says it is, nothing is hit.
-  RightClick(form, At(form, 0, THalf::Back), {}, QContextMenuEvent::Keyboard);
+  const QList<TMenuLine> keyMenu =
+      RightClick(form, At(form, 0, THalf::Back), {}, QContextMenuEvent::Keyboard);
   EXPECT_EQ(form.GetSelectedFrontPaths(), QStringList{c});
-  EXPECT_FALSE(form.FContextIsBackClick);
+  ASSERT_FALSE(keyMenu.isEmpty());
+  EXPECT_EQ(keyMenu.front().Caption, "Modifier la face...") << "still the face's half";
 }
 
 TEST_F(BacksTest, HoverZoomStaysAwayWhileTheCardMenuIsOpen) {
   // Kept above every window, it would cover the menu opened under the mouse.
   TForm1& form = Shown({Image("a.png", RED), Image("b.png", GREEN)});
-  QWidget* viewport = form.LstImages->viewport();
+  QWidget* viewport = ListOf(form)->viewport();
   const QPoint overCard = At(form, 0, THalf::Face);
   QCursor::setPos(viewport->mapToGlobal(overCard));
-  form.HoverTimerTick();
-  ASSERT_TRUE(form.FHoverPopup->isVisible());  // the zoom does show over a card
+  form.HoverZoom().Tick();
+  ASSERT_TRUE(form.HoverZoom().Popup()->isVisible());  // the zoom does show over a card
 
   bool shownOverMenu = true;
   RightClick(form, overCard, {}, QContextMenuEvent::Mouse, [&] {
-    form.HoverTimerTick();
-    shownOverMenu = form.FHoverPopup->isVisible();
+    form.HoverZoom().Tick();
+    shownOverMenu = form.HoverZoom().Popup()->isVisible();
   });
   EXPECT_FALSE(shownOverMenu);
   QCursor::setPos(0, 0);
@@ -254,24 +258,26 @@ TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
   };
   for (const Case& c : cases) {
     TForm1& form = Shown(c.faces);
-    form.FProject.CropBoxesFront.SetBox(a, SOME_BOX);
-    form.FProject.BackImagesPerCard.SetValue(a, custom);
-    form.LstImages->setCurrentRow(c.row);
+    ShowAsOpened(form, [&](TDeckProject& p) {
+      p.CropBoxesFront.SetBox(a, SOME_BOX);
+      p.BackImagesPerCard.SetValue(a, custom);
+    });
+    ListOf(form)->setCurrentRow(c.row);
     FOpenFilesAnswers.push_back({fresh});
-    form.MnuModifyFace->trigger();
+    Command(form, "Modifier la face...")->trigger();
 
-    EXPECT_EQ(form.FProject.FrontImages, c.after) << c.name;
-    EXPECT_EQ(form.FProject.CropBoxesFront.Has(a), c.oldKeepsBoxAndBack) << c.name;
-    EXPECT_FALSE(form.FProject.CropBoxesFront.Has(fresh)) << c.name;
-    EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(a),
+    EXPECT_EQ(form.Project().FrontImages, c.after) << c.name;
+    EXPECT_EQ(form.Project().CropBoxesFront.Has(a), c.oldKeepsBoxAndBack) << c.name;
+    EXPECT_FALSE(form.Project().CropBoxesFront.Has(fresh)) << c.name;
+    EXPECT_EQ(form.Project().BackImagesPerCard.GetValue(a),
               c.oldKeepsBoxAndBack ? custom : QString())
         << c.name;
-    EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(fresh),
+    EXPECT_EQ(form.Project().BackImagesPerCard.GetValue(fresh),
               c.oldKeepsBoxAndBack ? QString() : custom)
         << c.name;
-    EXPECT_TRUE(form.FProject.IsDirty) << c.name;
-    EXPECT_EQ(form.FUndo.UndoCount(), 1) << c.name;
-    EXPECT_EQ(form.LstImages->Caption(c.row), QStringLiteral("%1. fresh.png").arg(c.row + 1))
+    EXPECT_TRUE(form.Project().IsDirty) << c.name;
+    EXPECT_EQ(form.UndoHistory().UndoCount(), 1) << c.name;
+    EXPECT_EQ(ListOf(form)->Caption(c.row), QStringLiteral("%1. fresh.png").arg(c.row + 1))
         << c.name;
     RecreateForm();
   }
@@ -289,24 +295,24 @@ TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
 TEST_F(BacksTest, CancelledImageDialogsChangeNothing) {
   const QString a = Image("a.png", RED);
   TForm1& form = Shown({a});
-  form.LstImages->setCurrentRow(0);
-  const QString before = form.FProject.ToJSONString();
+  ListOf(form)->setCurrentRow(0);
+  const QString before = form.Project().ToJSONString();
   const struct {
     const char* title;
     std::function<void()> run;
   } commands[] = {
-      {"Remplacer l'image de cette carte", [&] { form.MnuModifyFace->trigger(); }},
-      {"Choisir le dos personnalisé de cette carte", [&] { form.MnuAssignCustomBack->trigger(); }},
-      {"Sélectionner l'image du dos unique", [&] { form.BtnImportBack->click(); }},
+      {"Remplacer l'image de cette carte", [&] { Command(form, "Modifier la face...")->trigger(); }},
+      {"Choisir le dos personnalisé de cette carte", [&] { Command(form, "Assigner un dos personnalisé...")->trigger(); }},
+      {"Sélectionner l'image du dos unique", [&] { Part<QPushButton>(form, "Importer dos unique")->click(); }},
   };
   for (const auto& c : commands) {
     FOpenFilesAnswers.push_back({});
     c.run();
     ASSERT_FALSE(FFileDialogs.empty());
     EXPECT_EQ(FFileDialogs.back().Title, c.title);
-    EXPECT_EQ(form.FProject.ToJSONString(), before) << c.title;
-    EXPECT_FALSE(form.FProject.IsDirty) << c.title;
-    EXPECT_FALSE(form.FUndo.CanUndo()) << c.title;
+    EXPECT_EQ(form.Project().ToJSONString(), before) << c.title;
+    EXPECT_FALSE(form.Project().IsDirty) << c.title;
+    EXPECT_FALSE(form.UndoHistory().CanUndo()) << c.title;
   }
 }
 
@@ -314,26 +320,27 @@ TEST_F(BacksTest, CustomBackGoesWithTheFaceImageAndClearingKeepsItsBox) {
   const QString a = Image("a.png", RED, 30, 42), b = Image("b.png", GREEN, 30, 42);
   const QString custom = Image("backs/custom.png", ORANGE, 30, 42);
   TForm1& form = Shown({a, b, a});
-  form.LstImages->setCurrentRow(0);
+  // The custom back already has a box of its own, which outlives the back's removal.
+  ShowAsOpened(form, [&](TDeckProject& p) { p.CropBoxesFront.SetBox(custom, SOME_BOX); });
+  ListOf(form)->setCurrentRow(0);
   RightClick(form, At(form, 0, THalf::Back));
   FOpenFilesAnswers.push_back({custom});
-  form.MnuAssignCustomBack->trigger();
+  Command(form, "Assigner un dos personnalisé...")->trigger();
 
-  EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(a), custom);
-  EXPECT_EQ(form.FUndo.UndoCount(), 1);
-  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_EQ(form.Project().BackImagesPerCard.GetValue(a), custom);
+  EXPECT_EQ(form.UndoHistory().UndoCount(), 1);
+  EXPECT_TRUE(form.Project().IsDirty);
   // Both cards showing a.png print the new back, instead of none.
   for (int row : {0, 2}) EXPECT_TRUE(Near(ThumbnailOf(form, row).pixel(100, 32), ORANGE)) << row;
   EXPECT_FALSE(Near(ThumbnailOf(form, 1).pixel(100, 32), ORANGE));
 
-  form.FProject.CropBoxesFront.SetBox(custom, SOME_BOX);
   const QList<TMenuLine> menu = RightClick(form, At(form, 2, THalf::Back));
   ASSERT_EQ(menu.size(), 3);
   EXPECT_EQ(menu[0].Caption, "Changer le dos personnalisé...");
-  form.MnuClearCustomBack->trigger();
-  EXPECT_FALSE(form.FProject.BackImagesPerCard.Has(a));
-  EXPECT_TRUE(form.FProject.CropBoxesFront.Has(custom));
-  EXPECT_EQ(form.FUndo.UndoCount(), 2);
+  Command(form, "Retirer le dos personnalisé de cette carte")->trigger();
+  EXPECT_FALSE(form.Project().BackImagesPerCard.Has(a));
+  EXPECT_TRUE(form.Project().CropBoxesFront.Has(custom));
+  EXPECT_EQ(form.UndoHistory().UndoCount(), 2);
   EXPECT_FALSE(Near(ThumbnailOf(form, 0).pixel(100, 32), ORANGE));
 }
 
@@ -341,8 +348,10 @@ TEST_F(BacksTest, ShowInFolderOpensTheFolderOfTheHalfClickedOrSaysTheFileIsGone)
   const QString a = Image("faces/a.png", RED), b = Image("faces/b.png", GREEN);
   const QString custom = Image("backs/custom.png", ORANGE);
   TForm1& form = Shown({a, b});
-  form.FProject.BackImagesPerCard.SetValue(a, custom);
-  form.FProject.BackImagePath = PathOf("gone/shared.png");  // no such file
+  ShowAsOpened(form, [&](TDeckProject& p) {
+    p.BackImagesPerCard.SetValue(a, custom);
+    p.BackImagePath = PathOf("gone/shared.png");  // no such file
+  });
   struct Case {
     int row;
     THalf half;
@@ -354,7 +363,7 @@ TEST_F(BacksTest, ShowInFolderOpensTheFolderOfTheHalfClickedOrSaysTheFileIsGone)
     FOpenedUrls.clear();
     FBoxes.clear();
     // Run directly: for a missing file the menu line would be disabled.
-    form.LstImagesContextPopup(At(form, c.row, c.half));
+    RightClick(form, At(form, c.row, c.half));
     if (c.folder.isEmpty()) FAnswers.push_back(TMsgButton::Ok);
     form.MnuShowInFolderClick();
     if (c.folder.isEmpty()) {
@@ -375,11 +384,11 @@ TEST_F(BacksTest, ShowInFolderOpensTheFolderOfTheHalfClickedOrSaysTheFileIsGone)
 TEST_F(BacksTest, DoubleClickOnTheBackHalfOfACardWithoutBackExplainsAndOpensNothing) {
   const QString a = Image("a.png", RED);
   TForm1& form = Shown({a});
-  form.FProject.BackImagePath = PathOf("missing-back.png");  // set, but no file there
-  form.RunCropEditor = [](const QString&, bool, const QStringList&) {
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = PathOf("missing-back.png"); });
+  form.SetCropEditor([](TDeckProject&, const QString&, bool, const QStringList&) {
     ADD_FAILURE() << "the editor opened";
     return false;
-  };
+  });
   FAnswers.push_back(TMsgButton::Ok);
   DoubleClick(form, At(form, 0, THalf::Back));
   ASSERT_EQ(FBoxes.size(), 1u);
@@ -389,38 +398,38 @@ TEST_F(BacksTest, DoubleClickOnTheBackHalfOfACardWithoutBackExplainsAndOpensNoth
             "Clic droit sur sa vignette pour lui en assigner un.");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Information);
   EXPECT_EQ(FBoxes[0].Buttons, QList<TMsgButton>{TMsgButton::Ok});
-  EXPECT_FALSE(form.FUndo.CanUndo());
+  EXPECT_FALSE(form.UndoHistory().CanUndo());
 }
 
 TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
   const QString a = Image("a.png", RED, 30, 42), b = Image("b.png", GREEN, 30, 42);
   const QString shared = Image("shared.png", BLUE, 30, 42);
   TForm1& form = Shown({a, b});
-  form.FProject.BackImagePath = shared;
-  form.RefreshImageList();
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = shared; });
+  form.RefreshAllUIFromProject();
   struct Call {
     QString path;
     bool isBack;
     QStringList selected;
   };
   std::vector<Call> calls;
-  form.RunCropEditor = [&](const QString& path, bool isBack, const QStringList& selected) {
+  form.SetCropEditor([&](TDeckProject& edited, const QString& path, bool isBack,
+                         const QStringList& selected) {
     calls.push_back({path, isBack, selected});
     if (isBack)
-      form.FProject.CropBoxBack = SOME_BOX;
+      edited.CropBoxBack = SOME_BOX;
     else
-      form.FProject.CropBoxesFront.SetBox(path, SOME_BOX);
-    form.FProject.IsDirty = true;
+      edited.CropBoxesFront.SetBox(path, SOME_BOX);
     return true;
-  };
+  });
 
   DoubleClick(form, At(form, 1, THalf::Face));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].path, b);
   EXPECT_FALSE(calls[0].isBack);
   EXPECT_EQ(calls[0].selected, QStringList{b});
-  EXPECT_EQ(form.FUndo.UndoCount(), 1);
-  EXPECT_TRUE(form.MnuUndo->isEnabled());
+  EXPECT_EQ(form.UndoHistory().UndoCount(), 1);
+  EXPECT_TRUE(Command(form, "Annuler")->isEnabled());
   // The list was rebuilt: the card shows its crop badge.
   EXPECT_TRUE(Near(ThumbnailOf(form, 1).pixel(55, 9), CROP_BADGE));
 
@@ -429,57 +438,56 @@ TEST_F(BacksTest, DoubleClickOpensTheEditorOnTheHalfClickedInsideOneUndoStep) {
   EXPECT_EQ(calls[1].path, shared);
   EXPECT_TRUE(calls[1].isBack);
   EXPECT_TRUE(calls[1].selected.isEmpty());
-  EXPECT_EQ(form.FUndo.UndoCount(), 2);
+  EXPECT_EQ(form.UndoHistory().UndoCount(), 2);
   // The shared back's own thumbnail shows the crop it now has.
-  EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
+  EXPECT_TRUE(Near(form.BackThumbImage().pixel(71, 9), CROP_BADGE));
 
   // A face edited with several cards selected offers them all.
-  form.LstImages->selectAll();
-  form.LstImages->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-  form.ImagesDblClick(At(form, 0, THalf::Face));
+  ListOf(form)->selectAll();
+  ListOf(form)->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  ListOf(form)->OnDblClick(At(form, 0, THalf::Face));  // as the list reports a double-click
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[2].selected, (QStringList{a, b}));
 
   // Undo steps back over the edit.
   form.MnuUndoClick();
-  EXPECT_FALSE(form.FProject.CropBoxesFront.Has(a));
-  EXPECT_TRUE(form.FProject.CropBoxesFront.Has(b));
+  EXPECT_FALSE(form.Project().CropBoxesFront.Has(a));
+  EXPECT_TRUE(form.Project().CropBoxesFront.Has(b));
 }
 
 TEST_F(BacksTest, EditorAppliedNothingLeavesBothHistoriesAsTheyWere) {
   const QString a = Image("a.png", RED);
   TForm1& form = Shown({a});
-  form.LstImages->setCurrentRow(0);
+  ListOf(form)->setCurrentRow(0);
   form.DuplicateClick();
   form.DuplicateClick();
   form.MnuUndoClick();
-  ASSERT_EQ(form.FUndo.UndoCount(), 1);
-  ASSERT_EQ(form.FUndo.RedoCount(), 1);
-  const TUndoHistory historyBefore = form.FUndo;
-  const QString projectBefore = form.FProject.ToJSONString();
+  ASSERT_EQ(form.UndoHistory().UndoCount(), 1);
+  ASSERT_EQ(form.UndoHistory().RedoCount(), 1);
+  const TUndoHistory historyBefore = form.UndoHistory();
+  const QString projectBefore = form.Project().ToJSONString();
 
   int runs = 0;
-  form.RunCropEditor = [&](const QString&, bool, const QStringList&) {
+  form.SetCropEditor([&](TDeckProject&, const QString&, bool, const QStringList&) {
     ++runs;
     return false;
-  };
+  });
   DoubleClick(form, At(form, 0, THalf::Face));
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(form.FUndo == historyBefore);
-  EXPECT_TRUE(form.MnuRedo->isEnabled());
-  EXPECT_EQ(form.FProject.ToJSONString(), projectBefore);
+  EXPECT_TRUE(form.UndoHistory() == historyBefore);
+  EXPECT_TRUE(Command(form, "Rétablir")->isEnabled());
+  EXPECT_EQ(form.Project().ToJSONString(), projectBefore);
 }
 
 TEST_F(BacksTest, WithoutTheEditorADoubleClickChangesNothing) {
   const QString a = Image("a.png", RED);
   TForm1& form = Shown({a});
-  form.FProject.BackImagePath = Image("back.png", BLUE);
-  form.RefreshBackThumb();
-  form.RunCropEditor = nullptr;
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = Image("back.png", BLUE); });
+  form.SetCropEditor(nullptr);
   DoubleClick(form, At(form, 0, THalf::Face));
   DoubleClick(form, At(form, 0, THalf::Back));
-  QTest::mouseDClick(form.PbBackThumb, Qt::LeftButton, Qt::NoModifier, {40, 40});
-  EXPECT_FALSE(form.FUndo.CanUndo());
+  QTest::mouseDClick(Part<TPaintBox>(form, "Dos commun"), Qt::LeftButton, Qt::NoModifier, {40, 40});
+  EXPECT_FALSE(form.UndoHistory().CanUndo());
   EXPECT_TRUE(FBoxes.empty());
 }
 
@@ -488,45 +496,45 @@ TEST_F(BacksTest, SharedBackImportAlwaysStartsUncroppedAndRemoveResetsIt) {
   const QString back = Image("backs/back.png", BLUE, 30, 42);
   const QString custom = Image("custom.png", ORANGE, 30, 42);
   TForm1& form = Shown({a, b});
-  form.FProject.BackImagesPerCard.SetValue(b, custom);
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagesPerCard.SetValue(b, custom); });
 
   for (int round = 0; round < 2; ++round) {  // the second time, the same file again
-    form.FProject.CropBoxBack = SOME_BOX;
+    ShowAsOpened(form, [&](TDeckProject& p) { p.CropBoxBack = SOME_BOX; });
     FOpenFilesAnswers.push_back({back});
-    form.BtnImportBack->click();
-    EXPECT_EQ(form.FProject.BackImagePath, back);
-    EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox()) << round;
-    EXPECT_TRUE(form.FProject.IsDirty);
+    Part<QPushButton>(form, "Importer dos unique")->click();
+    EXPECT_EQ(form.Project().BackImagePath, back);
+    EXPECT_EQ(form.Project().CropBoxBack, DefaultCropBox()) << round;
+    EXPECT_TRUE(form.Project().IsDirty);
     EXPECT_TRUE(form.windowTitle().endsWith(" *"));
-    EXPECT_TRUE(form.MnuUndo->isEnabled());
+    EXPECT_TRUE(Command(form, "Annuler")->isEnabled());
   }
   EXPECT_EQ(FFileDialogs.back().Title, "Sélectionner l'image du dos unique");
   EXPECT_EQ(FFileDialogs.back().InitialDir, FolderOfFile(back));
-  ASSERT_EQ(form.FBackThumbBitmap.size(), QSize(80, 80));
-  EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(40, 40), BLUE));
-  EXPECT_FALSE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));  // no crop yet
+  ASSERT_EQ(form.BackThumbImage().size(), QSize(80, 80));
+  EXPECT_TRUE(Near(form.BackThumbImage().pixel(40, 40), BLUE));
+  EXPECT_FALSE(Near(form.BackThumbImage().pixel(71, 9), CROP_BADGE));  // no crop yet
   // The cards without their own back print it; the custom back stays.
   EXPECT_TRUE(Near(ThumbnailOf(form, 0).pixel(100, 32), BLUE));
   EXPECT_TRUE(Near(ThumbnailOf(form, 1).pixel(100, 32), ORANGE));
-  SaveScreenshot(*form.PnlBack, "shared_back_block");
+  SaveScreenshot(*Part(form, "Dos de la carte"), "shared_back_block");
 
-  form.FProject.CropBoxBack = SOME_BOX;
-  form.BtnRemoveBack->click();
-  EXPECT_TRUE(form.FProject.BackImagePath.isEmpty());
-  EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox());
-  EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(b), custom);
-  EXPECT_TRUE(form.FBackThumbBitmap.isNull());
+  ShowAsOpened(form, [&](TDeckProject& p) { p.CropBoxBack = SOME_BOX; });
+  Part<QPushButton>(form, "Retirer le dos")->click();
+  EXPECT_TRUE(form.Project().BackImagePath.isEmpty());
+  EXPECT_EQ(form.Project().CropBoxBack, DefaultCropBox());
+  EXPECT_EQ(form.Project().BackImagesPerCard.GetValue(b), custom);
+  EXPECT_TRUE(form.BackThumbImage().isNull());
   EXPECT_FALSE(Near(ThumbnailOf(form, 0).pixel(100, 32), BLUE));
 
   // "Aucun dos" in grey on white.
-  const QImage shot = form.PbBackThumb->grab().toImage();
+  const QImage shot = Part<TPaintBox>(form, "Dos commun")->grab().toImage();
   int grey = 0;
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x)
       if (!Near(shot.pixel(x, y), Qt::white, 10)) ++grey;
   EXPECT_GT(grey, 20);
   EXPECT_TRUE(Near(shot.pixel(2, 2), Qt::white, 0));
-  SaveScreenshot(*form.PnlBack, "shared_back_block_empty");
+  SaveScreenshot(*Part(form, "Dos de la carte"), "shared_back_block_empty");
 }
 
 TEST_F(BacksTest, SharedBackThumbnailFollowsItsCropAndTheOpenedProject) {
@@ -534,30 +542,31 @@ TEST_F(BacksTest, SharedBackThumbnailFollowsItsCropAndTheOpenedProject) {
   const QString back = Image("back.png", BLUE);
   TForm1& form = Shown({a});
   int runs = 0;
-  form.RunCropEditor = [&](const QString& path, bool isBack, const QStringList& selected) {
+  form.SetCropEditor([&](TDeckProject& edited, const QString& path, bool isBack,
+                         const QStringList& selected) {
     ++runs;
     EXPECT_EQ(path, back);
     EXPECT_TRUE(isBack);
     EXPECT_TRUE(selected.isEmpty());
-    form.FProject.CropBoxBack = SOME_BOX;
+    edited.CropBoxBack = SOME_BOX;
     return true;
-  };
+  });
   // No shared back: nothing to edit.
-  QTest::mouseDClick(form.PbBackThumb, Qt::LeftButton, Qt::NoModifier, {40, 40});
+  QTest::mouseDClick(Part<TPaintBox>(form, "Dos commun"), Qt::LeftButton, Qt::NoModifier, {40, 40});
   EXPECT_EQ(runs, 0);
 
   // A project's back, as loading or undo shows it.
-  form.FProject.BackImagePath = back;
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = back; });
   form.RefreshAllUIFromProject();
-  ASSERT_FALSE(form.FBackThumbBitmap.isNull());
-  EXPECT_FALSE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
+  ASSERT_FALSE(form.BackThumbImage().isNull());
+  EXPECT_FALSE(Near(form.BackThumbImage().pixel(71, 9), CROP_BADGE));
 
-  QTest::mouseDClick(form.PbBackThumb, Qt::LeftButton, Qt::NoModifier, {40, 40});
+  QTest::mouseDClick(Part<TPaintBox>(form, "Dos commun"), Qt::LeftButton, Qt::NoModifier, {40, 40});
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(Near(form.FBackThumbBitmap.pixel(71, 9), CROP_BADGE));
-  SaveScreenshot(*form.PnlBack, "shared_back_block_cropped");
+  EXPECT_TRUE(Near(form.BackThumbImage().pixel(71, 9), CROP_BADGE));
+  SaveScreenshot(*Part(form, "Dos de la carte"), "shared_back_block_cropped");
   // The crop of the shared back is one undo step, like any other.
-  ASSERT_EQ(form.FUndo.UndoCount(), 1);
+  ASSERT_EQ(form.UndoHistory().UndoCount(), 1);
   form.MnuUndoClick();
-  EXPECT_EQ(form.FProject.CropBoxBack, DefaultCropBox());
+  EXPECT_EQ(form.Project().CropBoxBack, DefaultCropBox());
 }

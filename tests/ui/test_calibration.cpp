@@ -9,7 +9,7 @@
 
 namespace {
 QAction* MenuEntry(TForm1& form, const QString& caption) {
-  for (QAction* a : form.MnuFichier->actions())
+  for (QAction* a : MenuOf(form, "Fichier")->actions())
     if (a->text() == caption) return a;
   return nullptr;
 }
@@ -19,9 +19,11 @@ TEST_F(FormTest, CalibrationSheetFromTheFileMenu) {
   TForm1& form = Form();
   // Sizes are written with the locale's decimal separator: a French one here.
   const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
-  form.FProject.PaperWidthMM = 215.9;  // US Letter, turned over the short edge
-  form.FProject.PaperHeightMM = 279.4;
-  form.FProject.FlipShortEdge = true;
+  ShowAsOpened(form, [&](TDeckProject& p) {
+    p.PaperWidthMM = 215.9;  // US Letter, turned over the short edge
+    p.PaperHeightMM = 279.4;
+    p.FlipShortEdge = true;
+  });
   QAction* entry = MenuEntry(form, QStringLiteral("Imprimer une page de calibrage..."));
   ASSERT_NE(entry, nullptr);
 
@@ -44,7 +46,7 @@ TEST_F(FormTest, CalibrationSheetFromTheFileMenu) {
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Information);
   EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
   EXPECT_EQ(FOpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(sheet)});
-  EXPECT_FALSE(form.FProject.IsDirty);  // the project itself is not touched
+  EXPECT_FALSE(form.Project().IsDirty);  // the project itself is not touched
 
   // Cancelled: nothing written, nothing said.
   FSaveFileAnswers.push_back("");

@@ -19,10 +19,10 @@
 #include "testfiles.h"
 
 namespace {
-QStringList Captions(const TForm1& form) {
+QStringList Captions(TForm1& form) {
   QStringList captions;
-  for (int row = 0; row < form.LstImages->count(); ++row)
-    captions << form.LstImages->Caption(row);
+  for (int row = 0; row < ListOf(form)->count(); ++row)
+    captions << ListOf(form)->Caption(row);
   return captions;
 }
 
@@ -33,8 +33,8 @@ QStringList FileNames(const QStringList& paths) {
 }
 
 void Select(TForm1& form, std::initializer_list<int> rows) {
-  form.LstImages->clearSelection();
-  for (int row : rows) form.LstImages->SetRowSelected(row, true);
+  ListOf(form)->clearSelection();
+  for (int row : rows) ListOf(form)->SetRowSelected(row, true);
 }
 
 TAppSettings SettingsOnDisk() {
@@ -108,12 +108,12 @@ TEST_F(CardListTest, CaptionsNumberCardsAndTheCounterAgrees) {
                {3, "3 cartes importées"}};
   for (const auto& c : cases) {
     FormWithDeck(paths.mid(0, c.cards));
-    EXPECT_EQ(form.LblCardCount->text(), QString::fromUtf8(c.counter));
-    EXPECT_EQ(form.LstImages->count(), c.cards);
+    EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), QString::fromUtf8(c.counter));
+    EXPECT_EQ(ListOf(form)->count(), c.cards);
   }
   EXPECT_EQ(Captions(form), (QStringList{"1. one.png", "2. a-much-longer-fil...", "3. three.png"}));
   for (int row = 0; row < 3; ++row)
-    EXPECT_EQ((form.LstImages->CardAt(row) + 1), row + 1);
+    EXPECT_EQ((ListOf(form)->CardAt(row) + 1), row + 1);
 }
 
 TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
@@ -134,14 +134,14 @@ TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
       {"zzz", {}},
   };
   for (const auto& c : cases) {
-    form.EdtSearch->setText(QString::fromUtf8(c.filter));
+    Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText(QString::fromUtf8(c.filter));
     EXPECT_EQ(Captions(form), c.shown) << c.filter;
-    EXPECT_EQ(form.LblCardCount->text(), "6 cartes importées")
+    EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "6 cartes importées")
         << "the counter counts the deck";
   }
-  form.EdtSearch->setText("ta");
-  ASSERT_EQ(form.LstImages->count(), 2);
-  EXPECT_EQ((form.LstImages->CardAt(1) + 1), 4);
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText("ta");
+  ASSERT_EQ(ListOf(form)->count(), 2);
+  EXPECT_EQ((ListOf(form)->CardAt(1) + 1), 4);
 }
 
 TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
@@ -149,7 +149,7 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
   const QString red = Image("red.png", Qt::red, 60, 84);  // scaled to 46 x 64, 9 pixels each side
   const QString blue = Image("blue.png", Qt::blue, 84, 60);
   const QString green = Image("green.png", Qt::green);
-  TDeckProject& p = form.FProject;
+  TDeckProject p = form.Project();
   p.FrontImages = {red, blue, PathOf("missing.png"), red + "x", green};
   p.BackImagePath = green;
   p.CropBoxesFront.SetBox(red, MakeCropBox(0.1, 0.1, 0.9, 0.9));
@@ -157,8 +157,8 @@ TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
   p.BackImagesPerCard.SetValue(blue, red);  // its own back, with the orange badge
   p.BackImagesPerCard.SetValue(red + "x", PathOf("gone.png"));  // set but missing: grey
   p.BackImagesPerCard.SetValue(green, "");                       // names no file: no custom back
-  form.RefreshImageList();
-  ASSERT_EQ(form.LstImages->count(), 5);
+  form.ShowProject(p);
+  ASSERT_EQ(ListOf(form)->count(), 5);
 
   const QRgb white = qRgb(255, 255, 255), grey = qRgb(225, 225, 225), cropBlue = qRgb(37, 99, 235),
              orange = qRgb(234, 88, 12);
@@ -199,18 +199,20 @@ TEST_F(CardListTest, AMissingFaceIsMarkedAndComesBackWithItsFile) {
   FormWithDeck(files);
   const QByteArray bytes = ReadBytes(files[1]);
   QFile::remove(files[1]);
-  form.RefreshImageList();
-  form.LstImages->setCurrentRow(1);
+  form.RefreshAllUIFromProject();
+  ListOf(form)->setCurrentRow(1);
   EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 25), qRgb(220, 38, 38));
   EXPECT_EQ(form.PreviewPlaceholderText(), "Image introuvable : " + files[1]);
-  ASSERT_NE(form.FMissingWatch, nullptr);
-  EXPECT_TRUE(form.FMissingWatch->directories().contains(QFileInfo(files[1]).absolutePath()));
+  QFileSystemWatcher* watch = form.findChild<QFileSystemWatcher*>();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_TRUE(watch->directories().contains(QFileInfo(files[1]).absolutePath()));
 
   WriteBytes(files[1], bytes);
-  form.MissingFolderChanged();  // as the folder's watcher reports it
+  // The folder's watcher reports it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watch->directories().isEmpty(); }, 10000));
   EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 25), QImage(files[1]).pixel(0, 0));
-  EXPECT_FALSE(form.FPreviewBitmap.isNull());
-  EXPECT_TRUE(form.FMissingWatch->directories().isEmpty());
+  EXPECT_FALSE(form.PreviewImage(false).isNull());
+  EXPECT_TRUE(watch->directories().isEmpty());
 }
 
 // A long name is cut at its end on one line: the caption keeps the card's number and the
@@ -219,10 +221,10 @@ TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
   TForm1& form = ShownForm();
   FormWithDeck(Images({"Dragon_rouge_des_montagnes_du_nord_edition_deluxe.png"}));
   ProcessEvents();
-  const QRect item = form.LstImages->ItemRect(0);
-  const QRect caption(item.left(), form.LstImages->IconRect(0).bottom() + 2,
-                      item.width(), item.bottom() - form.LstImages->IconRect(0).bottom() - 2);
-  const QImage shot = form.LstImages->viewport()->grab().toImage();
+  const QRect item = ListOf(form)->ItemRect(0);
+  const QRect caption(item.left(), ListOf(form)->IconRect(0).bottom() + 2,
+                      item.width(), item.bottom() - ListOf(form)->IconRect(0).bottom() - 2);
+  const QImage shot = ListOf(form)->viewport()->grab().toImage();
   int left = item.right(), right = item.left();
   for (int y = caption.top(); y <= caption.bottom(); ++y)
     for (int x = caption.left(); x <= caption.right(); ++x)
@@ -231,7 +233,7 @@ TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
         right = std::max(right, x);
       }
   EXPECT_GT(right - left, item.width() * 2 / 3) << "the caption's ink spans " << right - left;
-  SaveScreenshot(*form.LstImages, "long_name_caption");
+  SaveScreenshot(*ListOf(form), "long_name_caption");
 }
 
 TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
@@ -239,11 +241,11 @@ TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
   const QString path = Image("card.png", Qt::red, 60, 84);
   FormWithDeck({path, path});
   ASSERT_EQ(ThumbnailOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
-  form.RefreshImageList();  // unchanged: the same picture
+  form.RefreshAllUIFromProject();  // unchanged: the same picture
   EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
 
   Image("card.png", Qt::blue, 84, 60);  // another size, so the file's size changes too
-  form.RefreshImageList();
+  form.RefreshAllUIFromProject();
   EXPECT_EQ(ThumbnailOf(form, 0).pixel(32, 32), qRgb(0, 0, 255));
   EXPECT_EQ(ThumbnailOf(form, 0).pixel(32, 4), qRgb(255, 255, 255)) << "now wider than tall";
 }
@@ -302,10 +304,10 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
     EXPECT_EQ(FBoxes[0].Text, c.text);
     EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
     EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
-    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck);
-    EXPECT_EQ(form.LstImages->count(), c.deck.size());
+    EXPECT_EQ(FileNames(form.Project().FrontImages), c.deck);
+    EXPECT_EQ(ListOf(form)->count(), c.deck.size());
     // Changed when cards came in; refusing every duplicate leaves the deck as it was.
-    EXPECT_EQ(form.FProject.IsDirty, c.deck.size() != 2);
+    EXPECT_EQ(form.Project().IsDirty, c.deck.size() != 2);
   }
 
   // A.PNG is another file than a.png: it is imported without a question.
@@ -316,7 +318,7 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
   FOpenFilesAnswers.push_back({PathOf("A.PNG")});
   form.ImportClick();
   EXPECT_TRUE(FBoxes.empty());
-  EXPECT_EQ(FileNames(form.FProject.FrontImages), (QStringList{"a.png", "A.PNG"}));
+  EXPECT_EQ(FileNames(form.Project().FrontImages), (QStringList{"a.png", "A.PNG"}));
 }
 
 TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {
@@ -324,8 +326,8 @@ TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {
   const QStringList files = Images({"sub/x.png", "sub/y.png"});
   FOpenFilesAnswers = {{}, files};
   form.ImportClick();  // cancelled
-  EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_TRUE(form.Project().FrontImages.isEmpty());
+  EXPECT_FALSE(form.Project().IsDirty);
   EXPECT_FALSE(QFileInfo::exists(SettingsFileName()));
 
   form.ImportClick();
@@ -339,9 +341,9 @@ TEST_F(CardListTest, ImportDialogRemembersTheFolderOfTheFirstFile) {
       "fichiers|*.*");
   EXPECT_TRUE(call.Multiple);
   EXPECT_TRUE(call.InitialDir.isEmpty());
-  EXPECT_EQ(form.FProject.FrontImages, files);
+  EXPECT_EQ(form.Project().FrontImages, files);
   EXPECT_EQ(Captions(form), (QStringList{"1. x.png", "2. y.png"}));
-  EXPECT_EQ(form.LblCardCount->text(), "2 cartes importées");
+  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "2 cartes importées");
   EXPECT_TRUE(FBoxes.empty());
   EXPECT_EQ(SettingsOnDisk().LastImportDir, PathOf("sub") + "/");
 
@@ -355,7 +357,7 @@ TEST_F(CardListTest, ImportUnderAFilterKeepsTheFilter) {
   TForm1& form = Form();
   const QStringList files = Images({"red.png", "blue.jpg", "green.png"});
   FormWithDeck({files[0]});
-  form.EdtSearch->setText("png");
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText("png");
   FOpenFilesAnswers = {{files[1], files[2]}};
   form.ImportClick();
   EXPECT_EQ(Captions(form), (QStringList{"1. red.png", "3. green.png"}));
@@ -367,16 +369,16 @@ TEST_F(CardListTest, DroppedFilesKeepOnlyImages) {
   for (const bool onList : {false, true}) {
     RecreateForm();
     TForm1& form = ShownForm();
-    QWidget* target = onList ? form.LstImages->viewport() : static_cast<QWidget*>(&form);
+    QWidget* target = onList ? ListOf(form)->viewport() : static_cast<QWidget*>(&form);
     DropFilesOn(target, {PathOf("notes.txt")});
-    EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
-    EXPECT_FALSE(form.FProject.IsDirty);
+    EXPECT_TRUE(form.Project().FrontImages.isEmpty());
+    EXPECT_FALSE(form.Project().IsDirty);
     EXPECT_FALSE(QFileInfo::exists(SettingsFileName())) << "a drop of no image touches no settings";
 
     DropFilesOn(target, {PathOf("notes.txt"), files[0]});
-    EXPECT_EQ(form.FProject.FrontImages, QStringList{files[0]}) << "on the list: " << onList;
+    EXPECT_EQ(form.Project().FrontImages, QStringList{files[0]}) << "on the list: " << onList;
     EXPECT_EQ(Captions(form), QStringList{"1. a.PNG"});
-    EXPECT_TRUE(form.FProject.IsDirty);
+    EXPECT_TRUE(form.Project().IsDirty);
     EXPECT_EQ(SettingsOnDisk().LastImportDir, QFileInfo(files[0]).path() + "/");
     QFile::remove(SettingsFileName());
   }
@@ -402,8 +404,8 @@ TEST_F(CardListTest, DroppedDuplicatesAreAskedAbout) {
     const QStringList expected = answer == TMsgButton::Yes
                                      ? QStringList{"a.png", "b.png", "c.png", "b.png", "a.png"}
                                      : QStringList{"a.png", "b.png", "c.png"};
-    EXPECT_EQ(FileNames(form.FProject.FrontImages), expected);
-    EXPECT_EQ(form.LstImages->count(), expected.size());
+    EXPECT_EQ(FileNames(form.Project().FrontImages), expected);
+    EXPECT_EQ(ListOf(form)->count(), expected.size());
   }
 }
 
@@ -411,14 +413,14 @@ TEST_F(CardListTest, RemoveUnderAFilterRemovesExactlyTheSelectedCards) {
   TForm1& form = Form();
   const QStringList files = Images({"a.png", "b.jpg", "c.png", "d.jpg", "e.png"});
   FormWithDeck(files);
-  form.EdtSearch->setText("png");
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText("png");
   Select(form, {0, 2});  // a.png and e.png
   EXPECT_EQ(form.GetSelectedFrontPaths(), (QStringList{files[0], files[4]}));
   form.RemoveClick();
-  EXPECT_EQ(form.FProject.FrontImages, (QStringList{files[1], files[2], files[3]}));
+  EXPECT_EQ(form.Project().FrontImages, (QStringList{files[1], files[2], files[3]}));
   EXPECT_EQ(Captions(form), QStringList{"2. c.png"});
-  EXPECT_EQ(form.LblCardCount->text(), "3 cartes importées");
-  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "3 cartes importées");
+  EXPECT_TRUE(form.Project().IsDirty);
 }
 
 TEST_F(CardListTest, CropBoxGoesWithTheLastCardOfItsImage) {
@@ -426,8 +428,10 @@ TEST_F(CardListTest, CropBoxGoesWithTheLastCardOfItsImage) {
   const QStringList files = Images({"a.png", "b.png"});
   const QString a = files[0];
   FormWithDeck({a, files[1], a});
-  form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.2, 0.8, 0.9));
-  form.FProject.BackImagesPerCard.SetValue(a, files[1]);
+  form.EditProject([&](TDeckProject& p) {
+    p.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.2, 0.8, 0.9));
+    p.BackImagesPerCard.SetValue(a, files[1]);
+  });
 
   // Paths appear twice: selection export lists a path once per selected card.
   Select(form, {0, 2});
@@ -435,14 +439,14 @@ TEST_F(CardListTest, CropBoxGoesWithTheLastCardOfItsImage) {
 
   Select(form, {2});
   form.RemoveClick();
-  EXPECT_EQ(form.FProject.FrontImages, (QStringList{a, files[1]}));
-  EXPECT_TRUE(form.FProject.CropBoxesFront.Has(a));
+  EXPECT_EQ(form.Project().FrontImages, (QStringList{a, files[1]}));
+  EXPECT_TRUE(form.Project().CropBoxesFront.Has(a));
 
   Select(form, {0});
   form.RemoveClick();
-  EXPECT_EQ(form.FProject.FrontImages, QStringList{files[1]});
-  EXPECT_FALSE(form.FProject.CropBoxesFront.Has(a));
-  EXPECT_TRUE(form.FProject.BackImagesPerCard.Has(a)) << "the custom back entry stays";
+  EXPECT_EQ(form.Project().FrontImages, QStringList{files[1]});
+  EXPECT_FALSE(form.Project().CropBoxesFront.Has(a));
+  EXPECT_TRUE(form.Project().BackImagesPerCard.Has(a)) << "the custom back entry stays";
 }
 
 TEST_F(CardListTest, DeleteKeyRemovesCardsOnlyFromTheList) {
@@ -451,19 +455,19 @@ TEST_F(CardListTest, DeleteKeyRemovesCardsOnlyFromTheList) {
   FormWithDeck(files);
   Select(form, {1});
 
-  form.EdtSearch->setFocus();
-  form.EdtSearch->setText("png");
-  form.EdtSearch->setCursorPosition(0);
-  QTest::keyClick(form.EdtSearch, Qt::Key_Delete);
-  EXPECT_EQ(form.EdtSearch->text(), "ng");
-  EXPECT_EQ(form.FProject.FrontImages, files);
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setFocus();
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText("png");
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setCursorPosition(0);
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Delete);
+  EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->text(), "ng");
+  EXPECT_EQ(form.Project().FrontImages, files);
 
-  form.EdtSearch->clear();
-  form.LstImages->setFocus();
-  form.LstImages->setCurrentRow(1);
-  ASSERT_EQ(QApplication::focusWidget(), form.LstImages);
-  QTest::keyClick(form.LstImages, Qt::Key_Delete);
-  EXPECT_EQ(form.FProject.FrontImages, (QStringList{files[0], files[2]}));
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->clear();
+  ListOf(form)->setFocus();
+  ListOf(form)->setCurrentRow(1);
+  ASSERT_EQ(QApplication::focusWidget(), ListOf(form));
+  QTest::keyClick(ListOf(form), Qt::Key_Delete);
+  EXPECT_EQ(form.Project().FrontImages, (QStringList{files[0], files[2]}));
   EXPECT_EQ(Captions(form), (QStringList{"1. a.png", "2. c.png"}));
 }
 
@@ -479,19 +483,19 @@ TEST_F(CardListTest, DuplicateInsertsTheCopyAfterTheCurrentCard) {
   };
   for (const auto& c : cases) {
     FormWithDeck(files);
-    form.LstImages->setFocus();
-    form.LstImages->setCurrentRow(c.current);
-    QTest::keyClick(form.LstImages, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(form.FProject.FrontImages, c.deck);
-    EXPECT_EQ(form.LstImages->count(), 4);
-    EXPECT_EQ(form.LstImages->currentRow(), c.current + 1) << "the copy is current";
-    EXPECT_EQ(form.LstImages->SelectedCards().size(), 1);
+    ListOf(form)->setFocus();
+    ListOf(form)->setCurrentRow(c.current);
+    QTest::keyClick(ListOf(form), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(form.Project().FrontImages, c.deck);
+    EXPECT_EQ(ListOf(form)->count(), 4);
+    EXPECT_EQ(ListOf(form)->currentRow(), c.current + 1) << "the copy is current";
+    EXPECT_EQ(ListOf(form)->SelectedCards().size(), 1);
   }
-  form.LstImages->setCurrentRow(-1);
-  form.FProject.IsDirty = false;
+  ListOf(form)->setCurrentRow(-1);
+  ShowAsOpened(form, [](TDeckProject&) {});
   form.DuplicateClick();
-  EXPECT_EQ(form.FProject.FrontImages.size(), 4) << "nothing is current";
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_EQ(form.Project().FrontImages.size(), 4) << "nothing is current";
+  EXPECT_FALSE(form.Project().IsDirty);
 }
 
 TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
@@ -515,17 +519,17 @@ TEST_F(CardListTest, MoveUpAndDownSwapNeighboursWithinLimits) {
     RecreateForm();
     TForm1& form = Form();
     FormWithDeck(files);
-    form.EdtSearch->setText(c.filter);
-    form.LstImages->setCurrentRow(c.current);
-    form.FProject.IsDirty = false;
+    Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText(c.filter);
+    ListOf(form)->setCurrentRow(c.current);
+    ShowAsOpened(form, [](TDeckProject&) {});
     c.up ? form.MoveUpClick() : form.MoveDownClick();
-    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck)
+    EXPECT_EQ(FileNames(form.Project().FrontImages), c.deck)
         << (c.up ? "up " : "down ") << c.current;
-    EXPECT_EQ(form.FProject.IsDirty, c.deck != names);
-    EXPECT_EQ(form.LstImages->currentRow(), c.currentAfter);
+    EXPECT_EQ(form.Project().IsDirty, c.deck != names);
+    EXPECT_EQ(ListOf(form)->currentRow(), c.currentAfter);
     // Only the two items changed, but each shows its new card's number, name and picture.
     for (int row = 0; row < 3; ++row) {
-      EXPECT_EQ(form.LstImages->Caption(row), QString("%1. %2").arg(row + 1).arg(c.deck[row]));
+      EXPECT_EQ(ListOf(form)->Caption(row), QString("%1. %2").arg(row + 1).arg(c.deck[row]));
       EXPECT_EQ(ThumbnailOf(form, row).pixel(32, 32), QImage(PathOf(c.deck[row])).pixel(0, 0));
     }
   }
@@ -554,9 +558,9 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
     RecreateForm();
     TForm1& form = ShownForm();
     FormWithDeck(files);
-    form.EdtSearch->setText(c.filter);
-    form.LstImages->setCurrentRow(c.from);
-    TCardListView* list = form.LstImages;
+    Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText(c.filter);
+    ListOf(form)->setCurrentRow(c.from);
+    TCardListView* list = ListOf(form);
     QPoint at = list->viewport()->rect().bottomRight() - QPoint(3, 3);
     if (c.where == Onto) at = list->ItemRect(c.row).center();
     if (c.where == GapBefore) {
@@ -567,18 +571,23 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
                                     : QPoint(next.center().x(), (prev.bottom() + next.top()) / 2);
     }
     ASSERT_EQ(c.where != Onto, list->RowAt(at) < 0) << c.from << " to " << c.row;
-    form.LstImagesDragDrop(form.LstImages, at);
-    EXPECT_EQ(FileNames(form.FProject.FrontImages), c.deck) << c.from << " to " << c.row;
+    list->OnCardDropped(at);  // as the list reports its own card dropped there
+    EXPECT_EQ(FileNames(form.Project().FrontImages), c.deck) << c.from << " to " << c.row;
     if (QString(c.filter).isEmpty() && FileNames(files) != c.deck) {
-      EXPECT_EQ(FileNames(form.FProject.FrontImages)[form.LstImages->currentRow()],
+      EXPECT_EQ(FileNames(form.Project().FrontImages)[ListOf(form)->currentRow()],
                 FileNames(files)[c.from]);
     }
   }
   // A drag from elsewhere never reorders.
   TForm1& form = Form();
-  form.LstImages->setCurrentRow(0);
-  form.LstImagesDragDrop(&form, QPoint(10, 10));
-  EXPECT_EQ(form.FProject.FrontImages, files);
+  ListOf(form)->setCurrentRow(0);
+  {
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("a.png"));
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ListOf(form)->viewport(), &drop);
+  }
+  EXPECT_EQ(form.Project().FrontImages, files);
 }
 
 // The mark shown while a card is dragged: a bar in the gap, or the outline of the card it
@@ -586,7 +595,7 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
 TEST_F(CardListTest, DropPlaceIsMarkedWhileDragging) {
   TForm1& form = ShownForm();
   FormWithDeck(Images({"a.png", "b.png", "c.png"}));
-  TCardListView* list = form.LstImages;
+  TCardListView* list = ListOf(form);
   const QRect first = list->ItemRect(0), second = list->ItemRect(1);
   const QPoint gap = first.top() == second.top()
                          ? QPoint((first.right() + second.left()) / 2, second.center().y())
@@ -619,24 +628,24 @@ TEST_F(CardListTest, EveryCardIsListedAtOnceAndThumbnailsFollow) {
   });
   watcher.start();
   FormWithDeck(files);
-  ASSERT_EQ(form.LstImages->count(), 40);
-  EXPECT_EQ(form.LstImages->Caption(39), "40. c39.png");
+  ASSERT_EQ(ListOf(form)->count(), 40);
+  EXPECT_EQ(ListOf(form)->Caption(39), "40. c39.png");
 
-  const QModelIndex row = form.LstImages->model()->index(30, 0);
+  const QModelIndex row = ListOf(form)->model()->index(30, 0);
   const QImage placeholder = row.data(TCardListModel::PairImageRole).value<QImage>();
   EXPECT_EQ(placeholder.pixel(32, 32), qRgb(238, 238, 238)) << "not made yet: a placeholder";
   EXPECT_EQ(placeholder.size(), QSize(132, 64));
   EXPECT_EQ(ThumbnailOf(form, 30).pixel(32, 32), qRgb(255, 0, 0));
 
-  form.EdtSearch->setFocus();
-  QTest::keyClicks(form.EdtSearch, "C3");
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setFocus();
+  QTest::keyClicks(Part<QLineEdit>(form, "Rechercher par nom de fichier"), "C3");
   watcher.stop();
-  EXPECT_EQ(form.EdtSearch->text(), "C3");
+  EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->text(), "C3");
   EXPECT_EQ(Captions(form), (QStringList{"4. c3.png", "31. c30.png", "32. c31.png", "33. c32.png",
                                          "34. c33.png", "35. c34.png", "36. c35.png",
                                          "37. c36.png", "38. c37.png", "39. c38.png",
                                          "40. c39.png"}));
-  EXPECT_EQ(form.LstImages->CardAt(1), 30);
+  EXPECT_EQ(ListOf(form)->CardAt(1), 30);
   EXPECT_FALSE(sawWindow) << "nothing stands in front of the list";
 }
 
@@ -670,21 +679,23 @@ TEST_F(CardListTest, ScreenshotOfTwentyCards) {
         QStringLiteral("carte_%1_décor_forêt.png").arg(i + 1, 2, 10, QChar('0')),
         QColor::fromHsv(i * 18, 160, 230), i % 3 == 0 ? 84 : 60, i % 3 == 0 ? 60 : 84);
   files[3] = PathOf("absent.png");
-  form.FProject.BackImagePath = Image("back.png", QColor(40, 40, 90));
-  form.FProject.CropBoxesFront.SetBox(files[0], MakeCropBox(0.1, 0.1, 0.9, 0.9));
-  form.FProject.BackImagesPerCard.SetValue(files[1], files[2]);
+  form.EditProject([&](TDeckProject& p) {
+    p.BackImagePath = Image("back.png", QColor(40, 40, 90));
+    p.CropBoxesFront.SetBox(files[0], MakeCropBox(0.1, 0.1, 0.9, 0.9));
+    p.BackImagesPerCard.SetValue(files[1], files[2]);
+  });
   FormWithDeck(files);
-  form.LstImages->setCurrentRow(1);
+  ListOf(form)->setCurrentRow(1);
   ShowThumbnails(form);
   SaveScreenshot(form, "cardlist_twenty_cards");
-  EXPECT_EQ(form.LblCardCount->text(), "20 cartes importées");
+  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "20 cartes importées");
   // Every caption fits its grid cell: nothing is elided.
-  const QFontMetrics metrics(form.LstImages->font());
-  for (int row = 0; row < form.LstImages->count(); ++row) {
-    const QRect cell = form.LstImages->ItemRect(row);
+  const QFontMetrics metrics(ListOf(form)->font());
+  for (int row = 0; row < ListOf(form)->count(); ++row) {
+    const QRect cell = ListOf(form)->ItemRect(row);
     const QRect text =
         metrics.boundingRect(QRect(0, 0, cell.width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
-                             form.LstImages->Caption(row));
-    EXPECT_LE(text.height() + 64, cell.height()) << form.LstImages->Caption(row).toStdString();
+                             ListOf(form)->Caption(row));
+    EXPECT_LE(text.height() + 64, cell.height()) << ListOf(form)->Caption(row).toStdString();
   }
 }

@@ -8,20 +8,20 @@
 
 TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   TForm1& form = Form();
-  EXPECT_FALSE(form.MnuExportCutFiles->isEnabled());  // no cards yet
+  EXPECT_FALSE(Command(form, "Exporter les lignes de coupe...")->isEnabled());  // no cards yet
   QStringList faces;
   for (int i = 0; i < 7; ++i) faces << Image(QString("f%1.png").arg(i), Qt::red);
   FormWithDeck(faces);
-  ASSERT_TRUE(form.MnuExportCutFiles->isEnabled());
+  ASSERT_TRUE(Command(form, "Exporter les lignes de coupe...")->isEnabled());
 
   // Cancelled at the folder, then at the question: nothing is written.
   FFolderAnswers.push_back("");
-  form.MnuExportCutFiles->trigger();
+  Command(form, "Exporter les lignes de coupe...")->trigger();
   const QString folder = PathOf("coupe");
   ASSERT_TRUE(QDir().mkpath(folder));
   FFolderAnswers.push_back(folder);
   FAnswers.push_back(TMsgButton::Cancel);
-  form.MnuExportCutFiles->trigger();
+  Command(form, "Exporter les lignes de coupe...")->trigger();
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 
   // With DXF, and the folder opened afterwards.
@@ -29,7 +29,7 @@ TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   FAnswers.push_back(TMsgButton::Yes);
   FAnswers.push_back(TMsgButton::Yes);
   FBoxes.clear();
-  form.MnuExportCutFiles->trigger();
+  Command(form, "Exporter les lignes de coupe...")->trigger();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files),
             (QStringList{"decoupe_1.dxf", "decoupe_1.svg", "decoupe_2.dxf", "decoupe_2.svg"}));
   ASSERT_EQ(FBoxes.size(), 2u);
@@ -39,18 +39,18 @@ TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
       QString::fromUtf8("4 fichier(s) de lignes de coupe écrit(s) dans :\r\n")));
   ASSERT_EQ(FOpenedUrls.size(), 1u);
   EXPECT_EQ(FOpenedUrls[0], QUrl::fromLocalFile(folder));
-  EXPECT_FALSE(form.FProject.IsDirty);  // exporting changes nothing in the project
+  EXPECT_FALSE(form.Project().IsDirty);  // exporting changes nothing in the project
 }
 
 TEST_F(FormTest, CutFilesCommandReportsAnError) {
   TForm1& form = Form();
-  form.FProject.FrontImages << Image("f.png", Qt::red);
-  form.FProject.CardWidth = 500;  // fits on no sheet
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("f.png", Qt::red); });
+  form.EditProject([&](TDeckProject& p) { p.CardWidth = 500; });  // fits on no sheet
   form.RefreshAllUIFromProject();
   FFolderAnswers.push_back(PathOf(""));
   FAnswers.push_back(TMsgButton::No);
   FAnswers.push_back(TMsgButton::Ok);
-  form.MnuExportCutFiles->trigger();
+  Command(form, "Exporter les lignes de coupe...")->trigger();
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Error);
   EXPECT_EQ(

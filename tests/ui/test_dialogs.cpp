@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "dialogs.h"
+#include <QDialog>
 #include "formfixture.h"
 #include "modalscript.h"
 

@@ -14,6 +14,7 @@
 
 #include "cardlistview.h"
 #include "exportprogress.h"
+#include <QDialog>
 #include "formfixture.h"
 #include "pdfexport_exports.h"
 #include "testfiles.h"
@@ -96,9 +97,9 @@ class ExportTest : public FormTest {
 
 TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
   TForm1& form = FormWithDeck(SharpFaces(7));
-  form.FProject.BackImagePath = Image("back.png", Qt::darkBlue, 400, 560);
+  ShowAsOpened(form, [&](TDeckProject& p) { p.BackImagePath = Image("back.png", Qt::darkBlue, 400, 560); });
   FAnswers = {TMsgButton::No};
-  form.BtnExportPdf->click();
+  Part<QPushButton>(form, "Exporter en PDF")->click();
 
   ASSERT_EQ(FBoxes.size(), 1u);
   const TMessageBoxCall& box = FBoxes[0];
@@ -123,7 +124,7 @@ TEST_F(ExportTest, PdfSummaryDescribesTheDeckLineByLine) {
   EXPECT_FALSE(box.Text.contains(QRegularExpression("[^\r]\n")));
   // "No" goes no further: no save dialog, nothing changed.
   EXPECT_TRUE(FFileDialogs.empty());
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(form.Project().IsDirty);
 }
 
 TEST_F(ExportTest, ADeckThatCannotBeExportedIsRefusedBeforeAnyQuestion) {
@@ -142,8 +143,10 @@ TEST_F(ExportTest, ADeckThatCannotBeExportedIsRefusedBeforeAnyQuestion) {
        "Aucune carte (recto) n'a été importée.", TMsgIcon::Warning},
       {"pdf, a card larger than the paper",
        [&] {
-         form.FProject.FrontImages = SharpFaces(1);
-         form.FProject.CardWidth = 300;
+         form.EditProject([&](TDeckProject& p) {
+           p.FrontImages = SharpFaces(1);
+           p.CardWidth = 300;
+         });
          form.ExportPdfClick();
        },
        "Mise en page impossible",
@@ -226,14 +229,14 @@ TEST_F(ExportTest, CancellingTheDestinationWritesNothingAndSaysNothingMore) {
   EXPECT_EQ(FolderTitles(), QStringList{"Choisir le dossier de destination"});
   EXPECT_EQ(FBoxes.size(), 1u) << "only the summary was shown";
   EXPECT_EQ(FilesIn(PathOf("")), filesBefore);
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(form.Project().IsDirty);
 }
 
 // Each export's dialog suggests the project's name and opens where that export last
 // went; a project that has a file starts in its folder.
 TEST_F(ExportTest, DialogsSuggestTheProjectsNameAndTheLastFolderOfEachExport) {
   TForm1& form = FormWithDeck(SharpFaces(1));
-  form.FProject.ProjectPath = Folder("projects") + "/Mon jeu.json";
+  form.EditProject([&](TDeckProject& p) { p.ProjectPath = Folder("projects") + "/Mon jeu.json"; });
   const QString pdfDir = Folder("pdfs"), pngDir = Folder("pngs");
   for (int round = 0; round < 2; ++round) {
     FFileDialogs.clear();
@@ -282,13 +285,13 @@ TEST(FolderDialog, ATypedNewFolderIsCreatedOnlyOnceTheUserAgrees) {
 
 TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
   TForm1& form = FormWithDeck(SharpFaces(3));
-  form.FProject.ShowCardNumbers = true;
+  form.EditProject([&](TDeckProject& p) { p.ShowCardNumbers = true; });
   const QString out = PathOf("out/deck.pdf");
   QDir().mkpath(PathOf("out"));
   TProgressWatch watch;
   FAnswers = {TMsgButton::Yes, TMsgButton::Yes};
   FSaveFileAnswers = {out};
-  form.BtnExportPdf->click();
+  Part<QPushButton>(form, "Exporter en PDF")->click();
 
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
@@ -303,10 +306,10 @@ TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
 
   // The same bytes as the engine writes for the project, and nothing else left behind.
   const QString reference = PathOf("reference.pdf");
-  ExportProjectToPdf(form.FProject, reference);
+  ExportProjectToPdf(form.Project(), reference);
   EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
   EXPECT_EQ(FilesIn(PathOf("out")), QStringList{"deck.pdf"});
-  EXPECT_EQ(form.FProgressForm, nullptr);
+  EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty()) << "the progress window is gone";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -331,15 +334,17 @@ TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
   int run = 0;
   for (const Case& c : cases) {
     TForm1& form = FormWithDeck(faces);
-    form.FProject.BackImagesPerCard.SetValue(faces[1], custom);
-    form.FProject.BackImagePath = c.sharedBack ? shared : QString();
+    form.EditProject([&](TDeckProject& p) {
+      p.BackImagesPerCard.SetValue(faces[1], custom);
+      p.BackImagePath = c.sharedBack ? shared : QString();
+    });
     const QString folder = Folder(QStringLiteral("png%1").arg(run++));
     FFolderAnswers = {folder};
     FBoxes.clear();
     FOpenedUrls.clear();
     FAnswers = c.answers;
     TProgressWatch watch;
-    form.MnuExportPng->trigger();
+    Command(form, "Exporter en images (PNG)...")->trigger();
 
     EXPECT_EQ(FilesIn(folder), c.files) << c.name;
     ASSERT_FALSE(FBoxes.empty());
@@ -373,41 +378,43 @@ TEST_F(ExportTest, SelectionExportKeepsTheDeckNumbersOfItsCards) {
   for (int i = 0; i < 40; ++i)
     faces << Image(QStringLiteral("c%1.png").arg(i), QColor::fromHsv(i * 9, 200, 220));
   TForm1& form = FormWithDeck(faces);
-  form.FProject.ShowCardNumbers = true;
-  form.FProject.CropBoxesFront.SetBox(faces[17], MakeCropBox(0.1, 0.2, 0.8, 0.9));
-  form.FProject.BackImagesPerCard.SetValue(faces[30], Image("b30.png", Qt::black));
+  ShowAsOpened(form, [&](TDeckProject& p) {
+    p.ShowCardNumbers = true;
+    p.CropBoxesFront.SetBox(faces[17], MakeCropBox(0.1, 0.2, 0.8, 0.9));
+    p.BackImagesPerCard.SetValue(faces[30], Image("b30.png", Qt::black));
+  });
 
   // Nothing selected: said so, nothing exported.
-  form.LstImages->clearSelection();
+  ListOf(form)->clearSelection();
   FAnswers = {TMsgButton::Ok};
-  form.MnuExportSelectionPdf->trigger();
+  Command(form, "Exporter la sélection en PDF...")->trigger();
   ASSERT_EQ(FBoxes.size(), 1u);
   EXPECT_EQ(FBoxes[0].Caption, "Aucune sélection");
   EXPECT_EQ(FBoxes[0].Text,
             "Sélectionnez au moins une carte dans la liste avant d'exporter la sélection.");
   EXPECT_TRUE(FFileDialogs.empty());
 
-  for (int row : {5, 17, 30}) form.LstImages->SetRowSelected(row, true);
+  for (int row : {5, 17, 30}) ListOf(form)->SetRowSelected(row, true);
   const QString out = PathOf("selection.pdf");
   FBoxes.clear();
   FAnswers = {TMsgButton::Yes, TMsgButton::No};
   FSaveFileAnswers = {out};
-  form.MnuExportSelectionPdf->trigger();
+  Command(form, "Exporter la sélection en PDF...")->trigger();
   ASSERT_EQ(FBoxes.size(), 2u);
   EXPECT_TRUE(FBoxes[0].Text.startsWith("3 carte(s) au total\r\n"));
   EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
 
   // The deck of the three cards alone, with their crop box and custom back, numbered as
   // in the whole deck: 6/40, 18/40 and 31/40.
-  TDeckProject three = form.FProject;
+  TDeckProject three = form.Project();
   three.FrontImages = {faces[5], faces[17], faces[30]};
   three.DeckNumbers = {6, 18, 31};
   three.DeckTotal = 40;
   const QString reference = PathOf("three.pdf");
   ExportProjectToPdf(three, reference);
   EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
-  EXPECT_EQ(form.FProject.FrontImages.size(), 40) << "the open project is not touched";
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_EQ(form.Project().FrontImages.size(), 40) << "the open project is not touched";
+  EXPECT_FALSE(form.Project().IsDirty);
 }
 
 TEST_F(ExportTest, AnExportErrorIsShownWithTheEnginesMessage) {
@@ -530,7 +537,7 @@ TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
   form.show();
   QApplication::setActiveWindow(&form);
   ProcessEvents();
-  const TDeckProject before = form.FProject;
+  const TDeckProject before = form.Project();
   const QString extra = Image("extra.png", Qt::yellow, 400, 560);
   bool checked = false;
   TProgressWatch watch([&](TExportProgressForm& progress, int done) {
@@ -549,13 +556,15 @@ TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
       QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, Qt::ControlModifier);
     }
     QWindowSystemInterface::flushWindowSystemEvents();
-    DropFilesOn(form.LstImages, {extra});
+    DropFilesOn(ListOf(form), {extra});
     QWindowSystemInterface::flushWindowSystemEvents();
-    EXPECT_TRUE(form.FProject == before) << "a shortcut or a drop reached the main window";
+    EXPECT_TRUE(form.Project() == before) << "a shortcut or a drop reached the main window";
     // The export works on its own copy: the open project changing under it (an undo
     // arriving, say) does not reach the file.
-    form.FProject.FrontImages.removeLast();
-    form.FProject.CardWidth = 40;
+    form.EditProject([&](TDeckProject& p) {
+      p.FrontImages.removeLast();
+      p.CardWidth = 40;
+    });
   });
   const QString out = PathOf("deck.pdf");
   FAnswers = {TMsgButton::Yes, TMsgButton::No};

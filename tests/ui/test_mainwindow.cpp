@@ -15,6 +15,7 @@
 
 #include "cardsizefields.h"
 #include "cardlistview.h"
+#include <QMenu>
 #include "formfixture.h"
 #include "modalscript.h"
 #include "screenfit.h"
@@ -46,26 +47,26 @@ void WriteWindowSettings(int left, int top, int width, int height) {
 TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   TForm1& form = Form();
   EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre");
-  EXPECT_EQ(form.StatusText->text(), "Version 1.0 (vérification en cours...)");
-  EXPECT_EQ(form.LblCardCount->text(), "0 carte importée");
-  EXPECT_EQ(form.EdtSearch->placeholderText(), "Rechercher par nom de fichier...");
-  EXPECT_TRUE(form.FProject == TDeckProject());
-  EXPECT_FALSE(form.MnuUndo->isEnabled());
-  EXPECT_FALSE(form.MnuRedo->isEnabled());
+  EXPECT_EQ(Part<QLabel>(form, "StatusText")->text(), "Version 1.0 (vérification en cours...)");
+  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "0 carte importée");
+  EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->placeholderText(), "Rechercher par nom de fichier...");
+  EXPECT_TRUE(form.Project() == TDeckProject());
+  EXPECT_FALSE(Command(form, "Annuler")->isEnabled());
+  EXPECT_FALSE(Command(form, "Rétablir")->isEnabled());
 
   EXPECT_EQ(MenuCaptions(form.menuBar()->actions()),
             (QStringList{"Fichier", "Édition", "Gabarits", "À propos"}));
-  EXPECT_EQ(MenuCaptions(form.MnuFichier->actions()),
+  EXPECT_EQ(MenuCaptions(MenuOf(form, "Fichier")->actions()),
             (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets récents",
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
                          "Exporter en images (PNG)...", "Exporter la sélection en PDF...",
                          "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",
                          "Imprimer une page de calibrage...", "-",
                          "Quitter\tCtrl+Q"}));
-  EXPECT_EQ(MenuCaptions(form.MnuEdit->actions()),
+  EXPECT_EQ(MenuCaptions(MenuOf(form, "Édition")->actions()),
             (QStringList{"Annuler\tCtrl+Z", "Rétablir\tCtrl+Y"}));
-  EXPECT_EQ(form.MnuTemplates->menu(), nullptr);  // a command, not a submenu
-  EXPECT_EQ(MenuCaptions(form.PopupList->actions()),
+  EXPECT_EQ(Command(form, "Gabarits")->menu(), nullptr);  // a command, not a submenu
+  EXPECT_EQ(MenuCaptions(Part<QMenu>(form, "CardMenu")->actions()),
             (QStringList{
                 "Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalisé...",
                 "Retirer le dos personnalisé de cette carte", "Afficher dans le dossier"}));
@@ -74,20 +75,20 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
     QPushButton* button;
     const char* caption;
     const char* hint;
-  } hints[] = {{form.BtnMoveUp, "▲", "Monter"},
-               {form.BtnMoveDown, "▼", "Descendre"},
-               {form.BtnDuplicate, "⧉", "Dupliquer"},
-               {form.BtnRemove, "✕", "Retirer"},
-               {form.BtnNumTextColorReset, "↺", "Réinitialiser la couleur du texte"},
-               {form.BtnZoomColorReset, "↺", "Réinitialiser la couleur du zoom"}};
+  } hints[] = {{Part<QPushButton>(form, "Monter"), "▲", "Monter"},
+               {Part<QPushButton>(form, "Descendre"), "▼", "Descendre"},
+               {Part<QPushButton>(form, "Dupliquer"), "⧉", "Dupliquer"},
+               {Part<QPushButton>(form, "Retirer"), "✕", "Retirer"},
+               {Part<QPushButton>(form, "Réinitialiser la couleur du texte"), "↺", "Réinitialiser la couleur du texte"},
+               {Part<QPushButton>(form, "Réinitialiser la couleur du zoom"), "↺", "Réinitialiser la couleur du zoom"}};
   for (const Hint& h : hints) {
     EXPECT_EQ(h.button->text(), QString::fromUtf8(h.caption));
     EXPECT_EQ(h.button->toolTip(), QString::fromUtf8(h.hint));
   }
   // The export stands out from the list's other buttons.
-  EXPECT_TRUE(form.BtnExportPdf->font().bold());
-  EXPECT_GT(form.BtnExportPdf->height(), form.BtnImport->height());
-  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
+  EXPECT_TRUE(Part<QPushButton>(form, "Exporter en PDF")->font().bold());
+  EXPECT_GT(Part<QPushButton>(form, "Exporter en PDF")->height(), Part<QPushButton>(form, "Importer des images...")->height());
+  EXPECT_EQ(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->currentIndex(), 0);
 }
 
 TEST_F(FormTest, PlacementFollowsTheSettingsWithinTheScreen) {
@@ -134,26 +135,26 @@ TEST_F(FormTest, ColumnsSplitterAndScrollingSettings) {
   TForm1& form = Form();
   form.show();
   ProcessEvents();
-  EXPECT_GE(form.PnlSettingsCol->width(), 260);
-  EXPECT_GE(form.SbSettings->viewport()->width(), 248);  // controls at 8 + 240 are never covered
-  EXPECT_EQ(form.PnlListCol->width(), 260);
-  EXPECT_LT(form.PnlSettingsCol->x(), form.PnlListCol->mapTo(&form, QPoint()).x());
-  EXPECT_LT(form.PnlListCol->mapTo(&form, QPoint()).x(),
-            form.PnlPreview->mapTo(&form, QPoint()).x());
+  EXPECT_GE(Part(form, "Réglages du paquet")->width(), 260);
+  EXPECT_GE(Part<QScrollArea>(form, "SettingsScroll")->viewport()->width(), 248);  // controls at 8 + 240 are never covered
+  EXPECT_EQ(Part(form, "Liste des cartes")->width(), 260);
+  EXPECT_LT(Part(form, "Réglages du paquet")->x(), Part(form, "Liste des cartes")->mapTo(&form, QPoint()).x());
+  EXPECT_LT(Part(form, "Liste des cartes")->mapTo(&form, QPoint()).x(),
+            Part(form, "Aperçu")->mapTo(&form, QPoint()).x());
   SaveScreenshot(form, "main-window-empty");
 
-  form.Splitter1->setSizes({40, 2000});
+  Part<QSplitter>(form, "Splitter")->setSizes({40, 2000});
   ProcessEvents();
-  EXPECT_EQ(form.PnlListCol->width(), 160);
+  EXPECT_EQ(Part(form, "Liste des cartes")->width(), 160);
 
   // A short window scrolls the settings vertically, never horizontally.
   form.resize(900, 420);
   ProcessEvents();
-  EXPECT_TRUE(form.SbSettings->verticalScrollBar()->isVisible());
-  EXPECT_FALSE(form.SbSettings->horizontalScrollBar()->isVisible());
-  EXPECT_GT(form.PnlSettings->height(), form.SbSettings->viewport()->height());
+  EXPECT_TRUE(Part<QScrollArea>(form, "SettingsScroll")->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(Part<QScrollArea>(form, "SettingsScroll")->horizontalScrollBar()->isVisible());
+  EXPECT_GT(Part(form, "SettingsPanel")->height(), Part<QScrollArea>(form, "SettingsScroll")->viewport()->height());
   // The last control lies inside the panel.
-  EXPECT_LE(form.CmbFlipMode->geometry().bottom(), form.PnlSettings->height());
+  EXPECT_LE(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->geometry().bottom(), Part(form, "SettingsPanel")->height());
   SaveScreenshot(form, "main-window-short");
 }
 
@@ -162,30 +163,29 @@ TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   form.show();
   // Window shortcuts reach the window the user types in.
   QApplication::setActiveWindow(&form);
-  form.EdtSearch->setFocus();
-  QTest::keyClicks(form.EdtSearch, "abc");
-  QTest::keyClick(form.EdtSearch, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(form.EdtSearch->text(), "abc");  // nothing to undo, and the edit box never saw it
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setFocus();
+  QTest::keyClicks(Part<QLineEdit>(form, "Rechercher par nom de fichier"), "abc");
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->text(), "abc");  // nothing to undo, and the edit box never saw it
 
   int saves = 0;
-  QObject::connect(form.MnuSave, &QAction::triggered, [&] { ++saves; });
-  QTest::keyClick(form.EdtSearch, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QObject::connect(Command(form, "Enregistrer"), &QAction::triggered, [&] { ++saves; });
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(saves, 0);
-  QTest::keyClick(form.EdtSearch, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(saves, 1);
 
-  QTest::keyClick(form.EdtSearch, Qt::Key_Backspace);
-  QTest::keyClick(form.EdtSearch, Qt::Key_Home);
-  QTest::keyClick(form.EdtSearch, Qt::Key_Delete);
-  EXPECT_EQ(form.EdtSearch->text(), "b");  // Delete still deletes text in the search box
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Backspace);
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Home);
+  QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Delete);
+  EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->text(), "b");  // Delete still deletes text in the search box
 }
 
 // Ctrl+Q closes the window as its close button does: after the question about unsaved
 // changes, which can keep it open.
 TEST_F(FormTest, CtrlQClosesThroughTheUsualQuestion) {
   TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
-  form.FProject.FrontImages << form.FProject.FrontImages.first();
-  form.ProjectChanged();
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << form.Project().FrontImages.first(); });
   FAnswers = {TMsgButton::Cancel};
   PressKey(form, Qt::Key_Q, Qt::ControlModifier);
   ASSERT_EQ(FBoxes.size(), 1u);

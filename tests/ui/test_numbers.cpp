@@ -57,15 +57,15 @@ TEST(LocaleDecimals, OnlyCommasBetweenDigitsChange) {
 TEST_F(FormTest, TheListTheBoxesAndTheSheetAgreeOnTheSeparator) {
   const TLocaleScope english(ENGLISH);
   TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
-  EXPECT_EQ(form.CmbPaperFormat->itemText(2), "US Letter (215.9 x 279.4 mm)");
-  form.CardSize->SpnWidth->setLocale(QLocale());
-  form.CardSize->SpnWidth->setValue(63.5);
-  EXPECT_EQ(form.CardSize->SpnWidth->text(), "63.5");
+  EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->itemText(2), "US Letter (215.9 x 279.4 mm)");
+  OnlyPart<TCardSizeFields>(form)->SpnWidth->setLocale(QLocale());
+  OnlyPart<TCardSizeFields>(form)->SpnWidth->setValue(63.5);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnWidth->text(), "63.5");
   // Typed with a comma, it is still 1.5 more than 63.5, not 15 or 65.
-  form.CardSize->SpnWidth->selectAll();
-  QTest::keyClicks(form.CardSize->SpnWidth, "65,0");
-  QTest::keyClick(form.CardSize->SpnWidth, Qt::Key_Return);
-  EXPECT_EQ(form.FProject.CardWidth, 65.0);
+  OnlyPart<TCardSizeFields>(form)->SpnWidth->selectAll();
+  QTest::keyClicks(OnlyPart<TCardSizeFields>(form)->SpnWidth, "65,0");
+  QTest::keyClick(OnlyPart<TCardSizeFields>(form)->SpnWidth, Qt::Key_Return);
+  EXPECT_EQ(form.Project().CardWidth, 65.0);
 
   const QString sheet = PathOf("sheet.pdf");
   WriteCalibrationSheet(sheet, 215.9, 279.4, false);

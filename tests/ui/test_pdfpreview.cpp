@@ -420,11 +420,9 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(FBoxes[0].Text, "Aucune carte (recto) n'a été importée.");
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Warning);
 
-  form.FProject = Deck(7);
-  form.StartUndoHistory();  // as if opened
-  form.RefreshAllUIFromProject();
-  ASSERT_TRUE(form.BtnPdfPreview->isEnabled());
-  const TDeckProject before = form.FProject;
+  form.ShowProject(Deck(7));  // as if opened
+  ASSERT_TRUE(Part<QPushButton>(form, "Aperçu avant export...")->isEnabled());
+  const TDeckProject before = form.Project();
   TModalScript script([&](QWidget* dialog) {
     auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
     if (!preview || !preview->IsSheetComplete()) return false;
@@ -435,29 +433,29 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
     Click(preview->BtnClose);
     return true;
   });
-  Click(form.BtnPdfPreview);
-  EXPECT_EQ(form.FProject.RegistrationMarks, TMarkSet::ThreePoint);
+  Click(Part<QPushButton>(form, "Aperçu avant export..."));
+  EXPECT_EQ(form.Project().RegistrationMarks, TMarkSet::ThreePoint);
   // Written into the project even though "Fermer" closed the window.
-  EXPECT_EQ(form.FProject.PaperWidthMM, 215.9);
-  EXPECT_EQ(form.FProject.PaperHeightMM, 355.6);
-  EXPECT_TRUE(form.FProject.FlipShortEdge);
-  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_EQ(form.Project().PaperWidthMM, 215.9);
+  EXPECT_EQ(form.Project().PaperHeightMM, 355.6);
+  EXPECT_TRUE(form.Project().FlipShortEdge);
+  EXPECT_TRUE(form.Project().IsDirty);
   EXPECT_TRUE(form.windowTitle().endsWith(" *")) << form.windowTitle().toStdString();
   // The settings column shows the new values; filling it changed nothing else.
-  EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
-  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
+  EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->currentIndex(), 3);
+  EXPECT_EQ(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->currentIndex(), 1);
   // What was changed in the preview is one undo step.
-  ASSERT_EQ(form.FUndo.UndoCount(), 1);
+  ASSERT_EQ(form.UndoHistory().UndoCount(), 1);
   form.MnuUndoClick();
-  EXPECT_EQ(form.FProject.PaperWidthMM, before.PaperWidthMM);
-  EXPECT_EQ(form.FProject.FlipShortEdge, before.FlipShortEdge);
-  EXPECT_EQ(form.FProject.RegistrationMarks, TMarkSet::None);
-  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
+  EXPECT_EQ(form.Project().PaperWidthMM, before.PaperWidthMM);
+  EXPECT_EQ(form.Project().FlipShortEdge, before.FlipShortEdge);
+  EXPECT_EQ(form.Project().RegistrationMarks, TMarkSet::None);
+  EXPECT_EQ(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->currentIndex(), 0);
 }
 
 TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
   TForm1& form = Form();
-  form.FProject = Deck(7);
+  form.EditProject([&](TDeckProject& p) { p = Deck(7); });
   form.RefreshAllUIFromProject();
   TModalScript script([&](QWidget* dialog) {
     auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
@@ -478,22 +476,22 @@ TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
   EXPECT_TRUE(FBoxes[0].Text.contains("1 feuille(s) papier, soit 2 page(s)"));
   EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
   EXPECT_TRUE(QFileInfo(out).size() > 0);
-  EXPECT_EQ(form.FProject.MarginX, 5.0);
+  EXPECT_EQ(form.Project().MarginX, 5.0);
 }
 
 TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
   TForm1& form = Form();
-  form.FProject = Deck(3);
+  form.EditProject([&](TDeckProject& p) { p = Deck(3); });
   // Values the number boxes cannot show exactly, on a landscape custom paper.
-  form.FProject.MarginX = 7.25;
-  form.FProject.BackOffsetXMM = -1.25;
-  form.FProject.BleedMM = 0.75;
-  form.FProject.Spacing = 1.04;
-  form.FProject.PaperWidthMM = 420;
-  form.FProject.PaperHeightMM = 297;
-  form.StartUndoHistory();  // as the project opens
-  form.RefreshAllUIFromProject();
-  const QString before = form.FProject.ToJSONString();
+  ShowAsOpened(form, [&](TDeckProject& p) {  // as the project opens
+    p.MarginX = 7.25;
+    p.BackOffsetXMM = -1.25;
+    p.BleedMM = 0.75;
+    p.Spacing = 1.04;
+    p.PaperWidthMM = 420;
+    p.PaperHeightMM = 297;
+  });
+  const QString before = form.Project().ToJSONString();
   TModalScript script([&](QWidget* dialog) {
     auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
     if (!preview || !preview->IsSheetComplete()) return false;
@@ -501,16 +499,16 @@ TEST_F(PdfPreviewTest, OpeningAndClosingLeavesTheProjectUntouched) {
     return true;
   });
   form.OpenPdfPreviewClick();
-  EXPECT_EQ(form.FProject.ToJSONString(), before);
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_EQ(form.Project().ToJSONString(), before);
+  EXPECT_FALSE(form.Project().IsDirty);
   EXPECT_FALSE(form.windowTitle().endsWith(" *"));
 }
 
 TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
   TForm1& form = Form();
-  form.FProject = Deck(7);
+  form.EditProject([&](TDeckProject& p) { p = Deck(7); });
   const QString missing = PathOf("gone.png");
-  form.FProject.FrontImages[1] = missing;
+  form.EditProject([&](TDeckProject& p) { p.FrontImages[1] = missing; });
   form.RefreshAllUIFromProject();
   FAnswers = {TMsgButton::Ok};
   bool checked = false;

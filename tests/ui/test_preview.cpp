@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cardlistview.h"
+#include "cardpreview.h"
 #include "formfixture.h"
 #include "paintbox.h"
 #include "testfiles.h"
@@ -26,13 +27,11 @@ const QColor RED(220, 30, 30), GREEN(30, 180, 60), BLUE(40, 60, 200);
 
 // One more card at the end of the deck, its list item made by the card list itself.
 void AddCard(TForm1& form, const QString& path) {
-  form.FProject.FrontImages << path;
-  form.RefreshImageList();
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << path; });
 }
 
 void SelectCard(TForm1& form, int row) {
-  form.LstImages->setCurrentRow(row);
-  form.UpdatePreview();
+  ListOf(form)->setCurrentRow(row);
 }
 
 // Wide enough for a whole card in each half of the preview.
@@ -113,16 +112,18 @@ TEST_F(FormTest, PreviewBitmapFollowsTheCardProportionsAtFixedWidth) {
       {0.5, 2, 0.25, {320, 640}},
   };
   for (const Case& c : cases) {
-    form.FProject.CardWidth = c.width;
-    form.FProject.CardHeight = c.height;
-    form.FProject.CornerRadius = c.radius;
-    const QImage bmp = form.BuildCardPreview(face, 0, false);
+    form.EditProject([&](TDeckProject& p) {
+      p.CardWidth = c.width;
+      p.CardHeight = c.height;
+      p.CornerRadius = c.radius;
+    });
+    const QImage bmp = CardPreviewPicture(form.Project(), face, 0, false);
     EXPECT_EQ(bmp.size(), c.size) << c.width << " x " << c.height;
     EXPECT_EQ(qAlpha(bmp.pixel(0, 0)), 0) << "the rounded corner is cut away";
     EXPECT_EQ(qAlpha(bmp.pixel(160, 160)), 255);
   }
   // With the radius at 80 px this point is inside the card; at 160 px it would not be.
-  EXPECT_EQ(qAlpha(form.BuildCardPreview(face, 0, false).pixel(30, 30)), 255);
+  EXPECT_EQ(qAlpha(CardPreviewPicture(form.Project(), face, 0, false).pixel(30, 30)), 255);
 }
 
 TEST_F(FormTest, PreviewCropsLikeTheCardComposition) {
@@ -135,39 +136,41 @@ TEST_F(FormTest, PreviewCropsLikeTheCardComposition) {
   const QString face = PathOf("face.png"), back = PathOf("back.png");
   ASSERT_TRUE(halves.save(face));
   ASSERT_TRUE(halves.save(back));
-  form.FProject.CropBoxesFront.SetBox(face, MakeCropBox(0, 0, 0.5, 1));
-  form.FProject.BackImagePath = back;
-  form.FProject.CropBoxBack = MakeCropBox(0.5, 0, 1, 1);
+  form.EditProject([&](TDeckProject& p) {
+    p.CropBoxesFront.SetBox(face, MakeCropBox(0, 0, 0.5, 1));
+    p.BackImagePath = back;
+    p.CropBoxBack = MakeCropBox(0.5, 0, 1, 1);
+  });
 
   const QPoint centre(160, 224);
-  EXPECT_EQ(form.BuildCardPreview(face, 0, false).pixelColor(centre), RED);
-  EXPECT_EQ(form.BuildCardPreview(back, -1, true).pixelColor(centre), BLUE)
+  EXPECT_EQ(CardPreviewPicture(form.Project(), face, 0, false).pixelColor(centre), RED);
+  EXPECT_EQ(CardPreviewPicture(form.Project(), back, -1, true).pixelColor(centre), BLUE)
       << "the shared back's box";
   // As a face, the same file has no box of its own: the whole image.
-  const QImage whole = form.BuildCardPreview(back, 0, false);
+  const QImage whole = CardPreviewPicture(form.Project(), back, 0, false);
   EXPECT_EQ(whole.pixelColor(20, 224), RED);
   EXPECT_EQ(whole.pixelColor(300, 224), BLUE);
   // A box whose right edge rounds onto its left edge still keeps one column.
-  form.FProject.CropBoxesFront.SetBox(face, MakeCropBox(0.7, 0, 0.701, 1));
-  EXPECT_EQ(form.BuildCardPreview(face, 0, false).pixelColor(centre), BLUE);
+  form.EditProject([&](TDeckProject& p) { p.CropBoxesFront.SetBox(face, MakeCropBox(0.7, 0, 0.701, 1)); });
+  EXPECT_EQ(CardPreviewPicture(form.Project(), face, 0, false).pixelColor(centre), BLUE);
 
-  EXPECT_TRUE(form.BuildCardPreview(PathOf("missing.png"), 0, false).isNull());
-  EXPECT_TRUE(form.BuildCardPreview(QString(), 0, false).isNull());
+  EXPECT_TRUE(CardPreviewPicture(form.Project(), PathOf("missing.png"), 0, false).isNull());
+  EXPECT_TRUE(CardPreviewPicture(form.Project(), QString(), 0, false).isNull());
   WriteBytes(PathOf("broken.png"), "not an image");
-  EXPECT_TRUE(form.BuildCardPreview(PathOf("broken.png"), 0, false).isNull());
+  EXPECT_TRUE(CardPreviewPicture(form.Project(), PathOf("broken.png"), 0, false).isNull());
 }
 
 TEST_F(FormTest, OnlyFacesAreNumbered) {
   TForm1& form = Form();
   const QString face = Image("face.png", RED);
   AddCard(form, face);
-  const QImage plain = form.BuildCardPreview(face, 0, false);
-  form.FProject.ShowCardNumbers = true;
-  EXPECT_NE(form.BuildCardPreview(face, 0, false), plain);
-  EXPECT_EQ(form.BuildCardPreview(face, 0, true), plain) << "a back";
-  EXPECT_EQ(form.BuildCardPreview(face, -1, false), plain) << "no card index";
-  form.FProject.FrontImages.clear();
-  EXPECT_EQ(form.BuildCardPreview(face, 0, false), plain) << "no faces to count";
+  const QImage plain = CardPreviewPicture(form.Project(), face, 0, false);
+  form.EditProject([&](TDeckProject& p) { p.ShowCardNumbers = true; });
+  EXPECT_NE(CardPreviewPicture(form.Project(), face, 0, false), plain);
+  EXPECT_EQ(CardPreviewPicture(form.Project(), face, 0, true), plain) << "a back";
+  EXPECT_EQ(CardPreviewPicture(form.Project(), face, -1, false), plain) << "no card index";
+  form.EditProject([&](TDeckProject& p) { p.FrontImages.clear(); });
+  EXPECT_EQ(CardPreviewPicture(form.Project(), face, 0, false), plain) << "no faces to count";
 }
 
 TEST_F(FormTest, CurrentFrontIndexIsTheDeckIndexOfTheCurrentRow) {
@@ -175,15 +178,15 @@ TEST_F(FormTest, CurrentFrontIndexIsTheDeckIndexOfTheCurrentRow) {
   EXPECT_EQ(form.CurrentFrontIndex(), -1);
   AddCard(form, Image("a.png", RED));
   AddCard(form, Image("b.png", GREEN));
-  form.LstImages->setCurrentRow(1);
+  ListOf(form)->setCurrentRow(1);
   EXPECT_EQ(form.CurrentFrontIndex(), 1);
   // Under a search, rows are not deck positions.
-  form.EdtSearch->setText("b.png");
-  ASSERT_EQ(form.LstImages->count(), 1);
-  form.LstImages->setCurrentRow(0);
+  Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText("b.png");
+  ASSERT_EQ(ListOf(form)->count(), 1);
+  ListOf(form)->setCurrentRow(0);
   EXPECT_EQ(form.CurrentFrontIndex(), 1);
   // The deck shrank before the list was told: the row stands for no card.
-  form.FProject.FrontImages.removeLast();
+  form.EditProject([&](TDeckProject& p) { p.FrontImages.removeLast(); });
   EXPECT_EQ(form.CurrentFrontIndex(), -1);
 }
 
@@ -192,34 +195,34 @@ TEST_F(FormTest, UpdatePreviewRendersFaceAndEffectiveBack) {
   const QString a = Image("a.png", RED), b = Image("b.png", GREEN);
   AddCard(form, a);
   AddCard(form, b);
-  form.FProject.BackImagePath = Image("back.png", BLUE);
-  form.FProject.BackImagesPerCard.SetValue(b, Image("custom.png", RED));
-  form.FProject.IsDirty = true;
+  form.EditProject([&](TDeckProject& p) {
+    p.BackImagePath = Image("back.png", BLUE);
+    p.BackImagesPerCard.SetValue(b, Image("custom.png", RED));
+    p.IsDirty = true;
+  });
 
   SelectCard(form, 0);
-  EXPECT_EQ(form.FPreviewBitmap.pixelColor(160, 224), RED);
-  EXPECT_EQ(form.FBackPreviewBitmap.pixelColor(160, 224), BLUE);
+  EXPECT_EQ(form.PreviewImage(false).pixelColor(160, 224), RED);
+  EXPECT_EQ(form.PreviewImage(true).pixelColor(160, 224), BLUE);
   EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre *");
 
   SelectCard(form, 1);
-  EXPECT_EQ(form.FPreviewBitmap.pixelColor(160, 224), GREEN);
-  EXPECT_EQ(form.FBackPreviewBitmap.pixelColor(160, 224), RED) << "the card's own back";
+  EXPECT_EQ(form.PreviewImage(false).pixelColor(160, 224), GREEN);
+  EXPECT_EQ(form.PreviewImage(true).pixelColor(160, 224), RED) << "the card's own back";
 
-  form.FProject.BackImagesPerCard.SetValue(b, PathOf("gone.png"));
-  form.UpdatePreview();
-  EXPECT_FALSE(form.FPreviewBitmap.isNull());
-  EXPECT_TRUE(form.FBackPreviewBitmap.isNull());
+  form.EditProject([&](TDeckProject& p) { p.BackImagesPerCard.SetValue(b, PathOf("gone.png")); });
+  EXPECT_FALSE(form.PreviewImage(false).isNull());
+  EXPECT_TRUE(form.PreviewImage(true).isNull());
 
-  form.FProject.FrontImages.removeLast();  // the item now points past the faces
-  form.UpdatePreview();
-  EXPECT_TRUE(form.FPreviewBitmap.isNull());
-  EXPECT_TRUE(form.FBackPreviewBitmap.isNull());
+  form.EditProject([&](TDeckProject& p) { p.FrontImages.removeLast(); });  // the current card
+  EXPECT_TRUE(form.PreviewImage(false).isNull());
+  EXPECT_TRUE(form.PreviewImage(true).isNull());
 }
 
 TEST_F(FormTest, PreviewPaintsPlaceholdersWhereTheyBelong) {
   TForm1& form = Form();
   ShowForm(form);
-  TPaintBox* pb = form.PbPreview;
+  TPaintBox* pb = Part<TPaintBox>(form, "Aperçu de la carte");
   const int halfW = (pb->width() - 24) / 2;
   const QFontMetrics fm(pb->font());
   const auto textArea = [&](int x, const char* text) {
@@ -249,8 +252,7 @@ TEST_F(FormTest, PreviewPaintsPlaceholdersWhereTheyBelong) {
   EXPECT_LE(ink.left(), halfW + 36);
 
   // With a back, it is drawn centred in its half instead of the text.
-  form.FProject.BackImagePath = Image("back.png", BLUE);
-  form.UpdatePreview();
+  form.EditProject([&](TDeckProject& p) { p.BackImagePath = Image("back.png", BLUE); });
   shot = Grab(pb);
   const int backX = halfW + 24 + (halfW - 320) / 2, y = (pb->height() - 448) / 2;
   ExpectCardAt(shot, QRect(backX, y, 320, 448), BLUE);
@@ -270,25 +272,27 @@ TEST_F(FormTest, FaceAndBackFitTheirHalvesAtAnySize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << " card "
                                     << c.w << "x" << c.h);
-    form.FProject.CardWidth = c.w;
-    form.FProject.CardHeight = c.h;
+    form.EditProject([&](TDeckProject& p) {
+      p.CardWidth = c.w;
+      p.CardHeight = c.h;
+    });
     if (!added) {
       AddCard(form, Image("a.png", RED));
-      form.FProject.BackImagePath = Image("back.png", BLUE);
+      form.EditProject([&](TDeckProject& p) { p.BackImagePath = Image("back.png", BLUE); });
       added = true;
     }
     form.resize(c.window);
     form.show();
     ProcessEvents();
     SelectCard(form, 0);
-    TPaintBox* pb = form.PbPreview;
+    TPaintBox* pb = Part<TPaintBox>(form, "Aperçu de la carte");
     const int halfW = (pb->width() - 24) / 2;
     const QRect face = form.PreviewCardRect(false), back = form.PreviewCardRect(true);
     EXPECT_TRUE(QRect(0, 0, halfW, pb->height()).contains(face)) << testing::PrintToString(face);
     EXPECT_TRUE(QRect(halfW + 24, 0, halfW, pb->height()).contains(back))
         << testing::PrintToString(back);
     EXPECT_EQ(face.size(), back.size());
-    const QSize full = form.FPreviewBitmap.size();
+    const QSize full = form.PreviewImage(false).size();
     // Shrunk only when it must be, and then as large as its half allows.
     if (full.width() + 16 <= halfW && full.height() + 16 <= pb->height())
       EXPECT_EQ(face.size(), full);
@@ -310,18 +314,20 @@ TEST_F(FormTest, ZoomStepsStopAtTheirLimits) {
       {11, -120, std::pow(1.15, -11)}, {12, -120, 0.2}, {1, 0, 1 / 1.15},  // no delta zooms out
   };
   TForm1& form = Form();
+  TPaintBox* pb = Part<TPaintBox>(form, "Aperçu de la carte");
+  const auto reset = [&] { SendMouse(pb, QEvent::MouseButtonDblClick, {10, 10}); };
   for (const Case& c : cases) {
-    form.FPreviewZoom = 1.0;
-    for (int i = 0; i < c.steps; ++i) SendWheel(form.PbPreview, c.delta);
-    EXPECT_NEAR(form.FPreviewZoom, c.zoom, 1e-12) << c.steps << " steps of " << c.delta;
+    reset();
+    for (int i = 0; i < c.steps; ++i) SendWheel(pb, c.delta);
+    EXPECT_NEAR(form.PreviewZoomPan().Zoom(), c.zoom, 1e-12) << c.steps << " steps of " << c.delta;
   }
   // The limits are met exactly, not nearly.
-  form.FPreviewZoom = 1.0;
-  for (int i = 0; i < 13; ++i) SendWheel(form.PbPreview, 120);
-  EXPECT_EQ(form.FPreviewZoom, 6.0);
-  form.FPreviewZoom = 1.0;
-  for (int i = 0; i < 12; ++i) SendWheel(form.PbPreview, -120);
-  EXPECT_EQ(form.FPreviewZoom, 0.2);
+  reset();
+  for (int i = 0; i < 13; ++i) SendWheel(pb, 120);
+  EXPECT_EQ(form.PreviewZoomPan().Zoom(), 6.0);
+  reset();
+  for (int i = 0; i < 12; ++i) SendWheel(pb, -120);
+  EXPECT_EQ(form.PreviewZoomPan().Zoom(), 0.2);
 }
 
 TEST_F(FormTest, ZoomAndPanMoveTheDrawingNotTheBitmaps) {
@@ -329,10 +335,10 @@ TEST_F(FormTest, ZoomAndPanMoveTheDrawingNotTheBitmaps) {
   ShowForm(form);
   AddCard(form, Image("a.png", RED));
   AddCard(form, Image("b.png", GREEN));
-  form.FProject.BackImagePath = Image("back.png", BLUE);
+  form.EditProject([&](TDeckProject& p) { p.BackImagePath = Image("back.png", BLUE); });
   SelectCard(form, 0);
-  TPaintBox* pb = form.PbPreview;
-  const qint64 rendered = form.FPreviewBitmap.cacheKey();
+  TPaintBox* pb = Part<TPaintBox>(form, "Aperçu de la carte");
+  const qint64 rendered = form.PreviewImage(false).cacheKey();
 
   // Two steps out, then a drag of (+30, -20); a right-button drag does nothing.
   SendWheel(pb, -120);
@@ -340,7 +346,7 @@ TEST_F(FormTest, ZoomAndPanMoveTheDrawingNotTheBitmaps) {
   SendMouse(pb, QEvent::MouseButtonPress, {200, 200}, Qt::RightButton);
   SendMouse(pb, QEvent::MouseMove, {260, 260}, Qt::RightButton);
   SendMouse(pb, QEvent::MouseButtonRelease, {260, 260}, Qt::RightButton);
-  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(0, 0));
+  EXPECT_EQ(form.PreviewZoomPan().Pan(), QPoint(0, 0));
   SendMouse(pb, QEvent::MouseButtonPress, {200, 200});
   EXPECT_EQ(pb->cursor().shape(), Qt::SizeAllCursor);
   SendMouse(pb, QEvent::MouseMove, {250, 150});
@@ -348,8 +354,8 @@ TEST_F(FormTest, ZoomAndPanMoveTheDrawingNotTheBitmaps) {
   SendMouse(pb, QEvent::MouseButtonRelease, {230, 180});
   EXPECT_EQ(pb->cursor().shape(), Qt::ArrowCursor);
   SendMouse(pb, QEvent::MouseMove, {400, 400});  // no longer dragging
-  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(30, -20));
-  EXPECT_EQ(form.FPreviewBitmap.cacheKey(), rendered);
+  EXPECT_EQ(form.PreviewZoomPan().Pan(), QPoint(30, -20));
+  EXPECT_EQ(form.PreviewImage(false).cacheKey(), rendered);
 
   const int halfW = (pb->width() - 24) / 2;
   const int drawW = std::lround(320 / 1.15 / 1.15), drawH = std::lround(448 / 1.15 / 1.15);
@@ -360,16 +366,15 @@ TEST_F(FormTest, ZoomAndPanMoveTheDrawingNotTheBitmaps) {
 
   // Another card keeps the view; a double-click resets it.
   SelectCard(form, 1);
-  EXPECT_EQ(form.FPreviewZoom, 1 / 1.15 / 1.15);
-  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(30, -20));
+  EXPECT_EQ(form.PreviewZoomPan().Zoom(), 1 / 1.15 / 1.15);
+  EXPECT_EQ(form.PreviewZoomPan().Pan(), QPoint(30, -20));
   ExpectCardAt(Grab(pb), expected, GREEN);
 
   SendMouse(pb, QEvent::MouseButtonDblClick, {10, 10});
-  EXPECT_EQ(form.FPreviewZoom, 1.0);
-  EXPECT_EQ(QPoint(form.FPreviewPanX, form.FPreviewPanY), QPoint(0, 0));
+  EXPECT_EQ(form.PreviewZoomPan().Zoom(), 1.0);
+  EXPECT_EQ(form.PreviewZoomPan().Pan(), QPoint(0, 0));
   const QRect reset((halfW - 320) / 2, (pb->height() - 448) / 2, 320, 448);
   ExpectCardAt(Grab(pb), reset, GREEN);
-  form.RefreshControlsEnabled();
   SaveScreenshot(form, "preview_card");
 }
 
@@ -384,8 +389,8 @@ class HoverTest : public FormTest {
   }
   static void MouseAt(QWidget* w, QPoint local) { QCursor::setPos(w->mapToGlobal(local)); }
   static void MouseOverItem(TForm1& form, int row) {
-    MouseAt(form.LstImages->viewport(),
-            form.LstImages->ItemRect(row).center());
+    MouseAt(ListOf(form)->viewport(),
+            ListOf(form)->ItemRect(row).center());
   }
   void TearDown() override {
     QCursor::setPos(0, 0);
@@ -397,12 +402,12 @@ class HoverTest : public FormTest {
 // or to go.
 TEST_F(HoverTest, FollowsTheMouseByItself) {
   TForm1& form = Shown();
-  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  EXPECT_FALSE(form.HoverZoom().Popup()->isVisible());
   MouseOverItem(form, 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.FHoverPopup->isVisible(); }, 2000));
-  EXPECT_EQ(form.FHoverListIndex, 1);
-  MouseAt(form.PbPreview, {5, 5});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.FHoverPopup->isVisible(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.HoverZoom().Popup()->isVisible(); }, 2000));
+  EXPECT_EQ(form.HoverZoom().Shown().Card, 1);
+  MouseAt(Part<TPaintBox>(form, "Aperçu de la carte"), {5, 5});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.HoverZoom().Popup()->isVisible(); }, 2000));
 }
 
 // Whether a shown window takes the focus is the window manager's call, and neither the
@@ -410,36 +415,36 @@ TEST_F(HoverTest, FollowsTheMouseByItself) {
 // is checked here, typing while it shows in the real-window run.
 TEST_F(HoverTest, TellsTheWindowManagerItTakesNoFocusNorClicks) {
   TForm1& form = Form();
-  const Qt::WindowFlags flags = form.FHoverPopup->windowFlags();
+  const Qt::WindowFlags flags = form.HoverZoom().Popup()->windowFlags();
   for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
                            Qt::WindowDoesNotAcceptFocus, Qt::WindowTransparentForInput})
     EXPECT_TRUE(flags.testFlag(f)) << f;
-  EXPECT_TRUE(form.FHoverPopup->testAttribute(Qt::WA_ShowWithoutActivating));
-  EXPECT_EQ(form.FHoverPopup->parentWidget(), &form);  // it goes with the window
+  EXPECT_TRUE(form.HoverZoom().Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(form.HoverZoom().Popup()->parentWidget(), &form);  // it goes with the window
 }
 
 TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
   TForm1& form = Shown();
-  form.FProject.HoverZoomColor = "#F0B000";
+  form.EditProject([&](TDeckProject& p) { p.HoverZoomColor = "#F0B000"; });
   MouseOverItem(form, 1);
-  form.HoverTimerTick();
-  ASSERT_TRUE(form.FHoverPopup->isVisible());
-  EXPECT_EQ(form.FHoverListIndex, 1);
-  EXPECT_FALSE(form.FHoverIsBack);
+  form.HoverZoom().Tick();
+  ASSERT_TRUE(form.HoverZoom().Popup()->isVisible());
+  EXPECT_EQ(form.HoverZoom().Shown().Card, 1);
+  EXPECT_FALSE(form.HoverZoom().Shown().Back);
   // The card at its preview size (320 x 448) in a 6-pixel frame, smaller only when the
   // screen has no room beside the list for that.
-  const QRect popup = form.FHoverPopup->geometry();
-  const QSize card = form.FHoverBitmap.size();
+  const QRect popup = form.HoverZoom().Popup()->geometry();
+  const QSize card = form.HoverZoom().Bitmap().size();
   EXPECT_EQ(popup.size(), card + QSize(12, 12));
   EXPECT_LE(card.width(), 320);
   EXPECT_NEAR(double(card.height()) / card.width(), 448.0 / 320, 0.01);
   // Beside the list column (right of it when the screen has room there), level with the mouse.
-  const QRect column(form.PnlListCol->mapToGlobal(QPoint()), form.PnlListCol->size());
+  const QRect column(Part(form, "Liste des cartes")->mapToGlobal(QPoint()), Part(form, "Liste des cartes")->size());
   EXPECT_TRUE(popup.left() > column.right() || popup.right() < column.left());
   EXPECT_FALSE(popup.contains(QCursor::pos()));
   EXPECT_LE(std::abs(popup.center().y() - QCursor::pos().y()), 2);
 
-  const QImage shot = Grab(form.FHoverPopup);
+  const QImage shot = Grab(form.HoverZoom().Popup());
   for (QPoint frame : {QPoint(2, 2), QPoint(popup.width() - 3, popup.height() / 2),
                        QPoint(popup.width() / 2, popup.height() - 3)})
     EXPECT_EQ(shot.pixelColor(frame), QColor(0xf0, 0xb0, 0x00)) << frame.x() << "," << frame.y();
@@ -451,28 +456,28 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
   // The zoom over the window, as the user sees them together.
   QPixmap together = form.grab();
   QPainter(&together).drawPixmap(popup.topLeft() - form.geometry().topLeft(),
-                                 form.FHoverPopup->grab());
+                                 form.HoverZoom().Popup()->grab());
   QLabel picture;
   picture.setPixmap(together);
   picture.resize(together.size());
   SaveScreenshot(picture, "hover_zoom");
 
   // A still mouse builds nothing new; another card replaces the content.
-  const qint64 shown = form.FHoverBitmap.cacheKey();
-  form.HoverTimerTick();
-  EXPECT_EQ(form.FHoverBitmap.cacheKey(), shown);
+  const qint64 shown = form.HoverZoom().Bitmap().cacheKey();
+  form.HoverZoom().Tick();
+  EXPECT_EQ(form.HoverZoom().Bitmap().cacheKey(), shown);
   MouseOverItem(form, 0);
-  form.HoverTimerTick();
-  EXPECT_EQ(form.FHoverListIndex, 0);
-  EXPECT_EQ(form.FHoverBitmap.pixelColor(form.FHoverBitmap.rect().center()), RED);
+  form.HoverZoom().Tick();
+  EXPECT_EQ(form.HoverZoom().Shown().Card, 0);
+  EXPECT_EQ(form.HoverZoom().Bitmap().pixelColor(form.HoverZoom().Bitmap().rect().center()), RED);
 
   // Empty space in the list hides it.
-  MouseAt(form.LstImages->viewport(),
-          form.LstImages->viewport()->rect().bottomRight() - QPoint(3, 3));
-  form.HoverTimerTick();
-  EXPECT_FALSE(form.FHoverPopup->isVisible());
-  EXPECT_EQ(form.FHoverListIndex, -1);
-  EXPECT_TRUE(form.FHoverBitmap.isNull());
+  MouseAt(ListOf(form)->viewport(),
+          ListOf(form)->viewport()->rect().bottomRight() - QPoint(3, 3));
+  form.HoverZoom().Tick();
+  EXPECT_FALSE(form.HoverZoom().Popup()->isVisible());
+  EXPECT_EQ(form.HoverZoom().Shown().Card, -1);
+  EXPECT_TRUE(form.HoverZoom().Bitmap().isNull());
 }
 
 // Real pair thumbnails: resting on the back half shows that card's back, and wherever
@@ -480,9 +485,11 @@ TEST_F(HoverTest, ShowsTheFaceUnderTheMouseBesideTheList) {
 TEST_F(HoverTest, ShowsTheHalfUnderTheMouseNeverUnderThePointer) {
   TForm1& form = Form();
   const QString a = Image("a.png", RED, 70, 120), b = Image("b.png", GREEN, 70, 120);
-  form.FProject.CardWidth = 70;
-  form.FProject.CardHeight = 120;
-  form.FProject.BackImagePath = Image("back.png", BLUE, 70, 120);
+  form.EditProject([&](TDeckProject& p) {
+    p.CardWidth = 70;
+    p.CardHeight = 120;
+    p.BackImagePath = Image("back.png", BLUE, 70, 120);
+  });
   FOpenFilesAnswers = {{a, b}};
   form.ImportClick();
   const QRect avail = form.screen()->availableGeometry();
@@ -490,53 +497,53 @@ TEST_F(HoverTest, ShowsTheHalfUnderTheMouseNeverUnderThePointer) {
     form.setGeometry(QRect(avail.topLeft() + corner, QSize(700, 500)));
     form.show();
     ProcessEvents();
-    const QRect icon = form.LstImages->IconRect(1);
+    const QRect icon = ListOf(form)->IconRect(1);
     for (const bool back : {false, true}) {
       SCOPED_TRACE(testing::Message() << corner.x() << "," << corner.y() << " back " << back);
-      MouseAt(form.LstImages->viewport(),
+      MouseAt(ListOf(form)->viewport(),
               QPoint(icon.left() + icon.width() * (back ? 3 : 1) / 4, icon.center().y()));
-      form.HoverTimerTick();
-      ASSERT_TRUE(form.FHoverPopup->isVisible());
-      EXPECT_EQ(form.FHoverIsBack, back);
-      EXPECT_EQ(form.FHoverBitmap.pixelColor(form.FHoverBitmap.rect().center()),
+      form.HoverZoom().Tick();
+      ASSERT_TRUE(form.HoverZoom().Popup()->isVisible());
+      EXPECT_EQ(form.HoverZoom().Shown().Back, back);
+      EXPECT_EQ(form.HoverZoom().Bitmap().pixelColor(form.HoverZoom().Bitmap().rect().center()),
                 back ? BLUE : GREEN);
-      const QRect popup = form.FHoverPopup->frameGeometry();
+      const QRect popup = form.HoverZoom().Popup()->frameGeometry();
       EXPECT_FALSE(popup.contains(QCursor::pos()));
       EXPECT_FALSE(popup.intersects(
-          QRect(form.LstImages->viewport()->mapToGlobal(QPoint(0, 0)),
-                form.LstImages->viewport()->size())));
+          QRect(ListOf(form)->viewport()->mapToGlobal(QPoint(0, 0)),
+                ListOf(form)->viewport()->size())));
       EXPECT_TRUE(avail.contains(popup));
     }
-    form.HideHoverZoom();
+    form.HoverZoom().Hide();
   }
 }
 
 TEST_F(HoverTest, SharedBackShowsOverItsThumbnailOnlyWhenSet) {
   TForm1& form = Shown();
   MouseOverItem(form, 0);
-  form.HoverTimerTick();
-  ASSERT_TRUE(form.FHoverPopup->isVisible());
+  form.HoverZoom().Tick();
+  ASSERT_TRUE(form.HoverZoom().Popup()->isVisible());
 
   // No shared back: nothing to show, and the face goes away.
-  MouseAt(form.PbBackThumb, {40, 40});
-  form.HoverTimerTick();
-  EXPECT_FALSE(form.FHoverPopup->isVisible());
-  EXPECT_FALSE(form.FHoverIsBack);
+  MouseAt(Part<TPaintBox>(form, "Dos commun"), {40, 40});
+  form.HoverZoom().Tick();
+  EXPECT_FALSE(form.HoverZoom().Popup()->isVisible());
+  EXPECT_FALSE(form.HoverZoom().Shown().Back);
 
-  form.FProject.BackImagePath = Image("back.png", BLUE);
-  form.HoverTimerTick();
-  ASSERT_TRUE(form.FHoverPopup->isVisible());
-  EXPECT_TRUE(form.FHoverIsBack);
-  EXPECT_EQ(form.FHoverListIndex, -1);
-  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), BLUE);
-  const qint64 shown = form.FHoverBitmap.cacheKey();
-  form.HoverTimerTick();
-  EXPECT_EQ(form.FHoverBitmap.cacheKey(), shown) << "the back is built once while the mouse stays";
+  form.EditProject([&](TDeckProject& p) { p.BackImagePath = Image("back.png", BLUE); });
+  form.HoverZoom().Tick();
+  ASSERT_TRUE(form.HoverZoom().Popup()->isVisible());
+  EXPECT_TRUE(form.HoverZoom().Shown().Back);
+  EXPECT_EQ(form.HoverZoom().Shown().Card, -1);
+  EXPECT_EQ(form.HoverZoom().Bitmap().pixelColor(160, 224), BLUE);
+  const qint64 shown = form.HoverZoom().Bitmap().cacheKey();
+  form.HoverZoom().Tick();
+  EXPECT_EQ(form.HoverZoom().Bitmap().cacheKey(), shown) << "the back is built once while the mouse stays";
 
   MouseOverItem(form, 1);
-  form.HoverTimerTick();
-  EXPECT_FALSE(form.FHoverIsBack);
-  EXPECT_EQ(form.FHoverBitmap.pixelColor(160, 224), GREEN) << "a list item always shows its face";
+  form.HoverZoom().Tick();
+  EXPECT_FALSE(form.HoverZoom().Shown().Back);
+  EXPECT_EQ(form.HoverZoom().Bitmap().pixelColor(160, 224), GREEN) << "a list item always shows its face";
 }
 
 TEST_F(HoverTest, CardsThatCannotBeShownHideTheWindow) {
@@ -545,21 +552,22 @@ TEST_F(HoverTest, CardsThatCannotBeShownHideTheWindow) {
     const char* what;
     std::function<void()> spoil;
   } cases[] = {
-      {"missing face file", [&] { QFile::remove(form.FProject.FrontImages[1]); }},
-      {"a row the deck no longer has", [&] { form.FProject.FrontImages.removeLast(); }},
+      {"missing face file", [&] { QFile::remove(form.Project().FrontImages[1]); }},
+      {"a row the deck no longer has",
+       [&] { form.EditProject([&](TDeckProject& p) { p.FrontImages.removeLast(); }); }},
   };
-  const QStringList faces = form.FProject.FrontImages;
+  const QStringList faces = form.Project().FrontImages;
   for (const Case& c : cases) {
     Image("b.png", GREEN);
-    form.FProject.FrontImages = faces;
+    form.EditProject([&](TDeckProject& p) { p.FrontImages = faces; });
     MouseOverItem(form, 0);
-    form.HoverTimerTick();
-    ASSERT_TRUE(form.FHoverPopup->isVisible()) << c.what;
+    form.HoverZoom().Tick();
+    ASSERT_TRUE(form.HoverZoom().Popup()->isVisible()) << c.what;
     c.spoil();
     MouseOverItem(form, 1);
-    form.HoverTimerTick();
-    EXPECT_FALSE(form.FHoverPopup->isVisible()) << c.what;
-    EXPECT_TRUE(form.FHoverBitmap.isNull()) << c.what;
+    form.HoverZoom().Tick();
+    EXPECT_FALSE(form.HoverZoom().Popup()->isVisible()) << c.what;
+    EXPECT_TRUE(form.HoverZoom().Bitmap().isNull()) << c.what;
   }
 }
 
@@ -570,16 +578,16 @@ TEST_F(HoverTest, NothingHappensWhileAModalDialogIsOpen) {
   dialog.show();
   ProcessEvents();
   MouseOverItem(form, 0);
-  form.HoverTimerTick();
-  EXPECT_FALSE(form.FHoverPopup->isVisible());
-  EXPECT_EQ(form.FHoverListIndex, -1);
+  form.HoverZoom().Tick();
+  EXPECT_FALSE(form.HoverZoom().Popup()->isVisible());
+  EXPECT_EQ(form.HoverZoom().Shown().Card, -1);
 
   dialog.close();
   ProcessEvents();
-  form.HoverTimerTick();
-  EXPECT_TRUE(form.FHoverPopup->isVisible());
+  form.HoverZoom().Tick();
+  EXPECT_TRUE(form.HoverZoom().Popup()->isVisible());
   // The timer drives it on its own, too: a shown zoom goes once the mouse leaves.
-  MouseAt(form.PbPreview, {5, 5});
+  MouseAt(Part<TPaintBox>(form, "Aperçu de la carte"), {5, 5});
   QTest::qWait(300);
-  EXPECT_FALSE(form.FHoverPopup->isVisible());
+  EXPECT_FALSE(form.HoverZoom().Popup()->isVisible());
 }

@@ -13,7 +13,9 @@
 
 #include "cardsizefields.h"
 #include "cardlistview.h"
+#include "DeckDataModel_templates.h"
 #include "formfixture.h"
+#include "paintbox.h"
 #include "inifile.h"
 #include "testfiles.h"
 
@@ -28,7 +30,7 @@ QStringList Captions(const std::vector<TMessageBoxCall>& boxes) {
 
 QStringList RecentCaptions(TForm1& form) {
   QStringList captions;
-  for (QAction* a : form.MnuRecent->actions())
+  for (QAction* a : MenuOf(form, "Projets récents")->actions())
     captions << a->text() + (a->isEnabled() ? "" : " [off]");
   return captions;
 }
@@ -47,8 +49,8 @@ class ProjectTest : public FormTest {
   }
   void MakeDirtyDeck(int count = 2) {
     for (int i = 0; i < count; ++i)
-      Form().FProject.FrontImages << Image(QString("c%1.png").arg(i), Qt::blue, 400, 560);
-    Form().FProject.IsDirty = true;
+      Form().EditProject([&](TDeckProject& p) { p.FrontImages << Image(QString("c%1.png").arg(i), Qt::blue, 400, 560); });
+    Form().EditProject([&](TDeckProject& p) { p.IsDirty = true; });
   }
   void Open(const QString& file) {
     FOpenFilesAnswers.push_back({file});
@@ -64,10 +66,10 @@ class ProjectTest : public FormTest {
   std::vector<QString> RunUndoableSteps(const std::vector<TStep>& steps) {
     std::vector<QString> before;
     for (const TStep& s : steps) {
-      before.push_back(Form().FProject.ToJSONString());
+      before.push_back(Form().Project().ToJSONString());
       s.act();
-      EXPECT_NE(Form().FProject.ToJSONString(), before.back()) << s.what;
-      EXPECT_EQ(Form().FUndo.UndoCount(), int(before.size())) << s.what;
+      EXPECT_NE(Form().Project().ToJSONString(), before.back()) << s.what;
+      EXPECT_EQ(Form().UndoHistory().UndoCount(), int(before.size())) << s.what;
     }
     return before;
   }
@@ -77,7 +79,7 @@ class ProjectTest : public FormTest {
                          const std::function<void(const TStep&)>& after = {}) {
     for (int i = int(before.size()) - 1; i >= 0; --i) {
       PressKey(Form(), Qt::Key_Z, Qt::ControlModifier);
-      EXPECT_EQ(Form().FProject.ToJSONString(), before[size_t(i)])
+      EXPECT_EQ(Form().Project().ToJSONString(), before[size_t(i)])
           << "undo of " << steps[size_t(i)].what;
       if (after) after(steps[size_t(i)]);
     }
@@ -88,17 +90,16 @@ TEST_F(ProjectTest, SavingOrDiscardingAnEmptyProjectAsksNothing) {
   TForm1& form = Form();
   form.show();
   PressKey(form, Qt::Key_S, Qt::ControlModifier);
-  form.FProject.CardWidth = 70;  // a change, but no content
-  form.FProject.IsDirty = true;
+  form.EditProject([&](TDeckProject& p) { p.CardWidth = 70; });  // a change, but no content
   form.NewProjectClick();
   EXPECT_TRUE(FBoxes.empty());
   EXPECT_TRUE(FFileDialogs.empty());
-  EXPECT_EQ(form.FProject.CardWidth, 63.5);
+  EXPECT_EQ(form.Project().CardWidth, 63.5);
 }
 
 TEST_F(ProjectTest, TheUnsavedChangesQuestion) {
   MakeDirtyDeck();
-  const TDeckProject before = Form().FProject;
+  const TDeckProject before = Form().Project();
 
   // Yes, then the save dialog is cancelled: nothing happens.
   FAnswers = {TMsgButton::Yes};
@@ -111,17 +112,17 @@ TEST_F(ProjectTest, TheUnsavedChangesQuestion) {
   EXPECT_EQ(FBoxes[0].Buttons,
             (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel}));
   EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le projet");
-  EXPECT_TRUE(Form().FProject == before);
+  EXPECT_TRUE(Form().Project() == before);
 
   // Cancel keeps everything too.
   FAnswers = {TMsgButton::Cancel};
   Form().NewProjectClick();
-  EXPECT_TRUE(Form().FProject == before);
+  EXPECT_TRUE(Form().Project() == before);
 
   // No replaces the project without saving.
   FAnswers = {TMsgButton::No};
   Form().NewProjectClick();
-  EXPECT_TRUE(Form().FProject == TDeckProject());
+  EXPECT_TRUE(Form().Project() == TDeckProject());
   EXPECT_TRUE(QDir(PathOf("")).entryList({"*.json"}).isEmpty());
   EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre");
 }
@@ -131,10 +132,12 @@ TEST_F(ProjectTest, SaveWritesABackupAndMovesTheRecentList) {
   Open(deck);
   const QByteArray original = ReadBytes(deck);
   EXPECT_EQ(Form().windowTitle(), "Quillory - deck.json");
-  EXPECT_EQ(Form().FSettings.LastProjectDir, QFileInfo(deck).absolutePath() + "/");
+  EXPECT_EQ(Form().Settings().LastProjectDir, QFileInfo(deck).absolutePath() + "/");
 
-  Form().FProject.FrontImages.removeLast();
-  Form().FProject.IsDirty = true;
+  Form().EditProject([&](TDeckProject& p) {
+    p.FrontImages.removeLast();
+    p.IsDirty = true;
+  });
   WriteBytes(AutosaveFilePath(), "{}");
   FAnswers = {TMsgButton::Ok};
   PressKey(Form(), Qt::Key_S, Qt::ControlModifier);
@@ -151,15 +154,15 @@ TEST_F(ProjectTest, SaveWritesABackupAndMovesTheRecentList) {
   FAnswers = {TMsgButton::Ok};
   Form().SaveProjectAsClick();
   EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le projet sous...");
-  EXPECT_EQ(Form().FProject.ProjectPath, PathOf("copy.json"));
+  EXPECT_EQ(Form().Project().ProjectPath, PathOf("copy.json"));
   EXPECT_EQ(Form().windowTitle(), "Quillory - copy.json");
   EXPECT_EQ(ReadBytes(deck), saved);
-  EXPECT_EQ(Form().FSettings.RecentProjects, (QStringList{PathOf("copy.json"), deck}));
+  EXPECT_EQ(Form().Settings().RecentProjects, (QStringList{PathOf("copy.json"), deck}));
   EXPECT_EQ(RecentCaptions(Form()), (QStringList{"copy.json", "deck.json"}));
 
   TAppSettings stored;
   stored.Load();
-  EXPECT_EQ(stored.RecentProjects, Form().FSettings.RecentProjects);
+  EXPECT_EQ(stored.RecentProjects, Form().Settings().RecentProjects);
 }
 
 TEST_F(ProjectTest, OpeningReportsNewerFormatsAndBadFiles) {
@@ -179,16 +182,16 @@ TEST_F(ProjectTest, OpeningReportsNewerFormatsAndBadFiles) {
 
   const QString deck = SavedDeck("deck.json", 1);
   Open(deck);
-  const TDeckProject shown = Form().FProject;
-  const QStringList recent = Form().FSettings.RecentProjects;
+  const TDeckProject shown = Form().Project();
+  const QStringList recent = Form().Settings().RecentProjects;
   WriteBytes(PathOf("array.json"), "[]");
   FAnswers = {TMsgButton::Ok};
   Open(PathOf("array.json"));
   EXPECT_EQ(FBoxes.back().Caption, "Erreur");
   EXPECT_EQ(FBoxes.back().Text, "Erreur lors du chargement du projet : Contenu de projet invalide");
   EXPECT_EQ(FBoxes.back().Icon, TMsgIcon::Error);
-  EXPECT_TRUE(Form().FProject == shown);
-  EXPECT_EQ(Form().FSettings.RecentProjects, recent);
+  EXPECT_TRUE(Form().Project() == shown);
+  EXPECT_EQ(Form().Settings().RecentProjects, recent);
   EXPECT_EQ(Form().windowTitle(), "Quillory - deck.json");
 }
 
@@ -198,13 +201,13 @@ TEST_F(ProjectTest, RecentProjects) {
   const QString deck = SavedDeck("deck.json", 1);
   Open(deck);
   ASSERT_EQ(RecentCaptions(Form()), QStringList{"deck.json"});
-  EXPECT_EQ(Form().MnuRecent->actions()[0]->toolTip(), deck);
+  EXPECT_EQ(MenuOf(Form(), "Projets récents")->actions()[0]->toolTip(), deck);
 
   // A deleted file is told about before any question, and stays in the list.
   MakeDirtyDeck();
   QFile::remove(deck);
   FAnswers = {TMsgButton::Ok};
-  Form().MnuRecent->actions()[0]->trigger();
+  MenuOf(Form(), "Projets récents")->actions()[0]->trigger();
   ASSERT_EQ(Captions(FBoxes), QStringList{"Fichier introuvable"});
   EXPECT_EQ(FBoxes[0].Text, "Ce projet n'existe plus à cet emplacement.");
   EXPECT_EQ(RecentCaptions(Form()), QStringList{"deck.json"});
@@ -212,9 +215,9 @@ TEST_F(ProjectTest, RecentProjects) {
   // An existing one opens after the question.
   SavedDeck("deck.json", 3);
   FAnswers = {TMsgButton::No};
-  Form().MnuRecent->actions()[0]->trigger();
-  EXPECT_EQ(Form().FProject.FrontImages.size(), 3);
-  EXPECT_FALSE(Form().FProject.IsDirty);
+  MenuOf(Form(), "Projets récents")->actions()[0]->trigger();
+  EXPECT_EQ(Form().Project().FrontImages.size(), 3);
+  EXPECT_FALSE(Form().Project().IsDirty);
 }
 
 TEST_F(ProjectTest, ADroppedProjectFileOpensAfterTheUnsavedChangesQuestion) {
@@ -225,84 +228,84 @@ TEST_F(ProjectTest, ADroppedProjectFileOpensAfterTheUnsavedChangesQuestion) {
     FBoxes.clear();
     TForm1& form = Form();
     form.show();
-    QWidget* target = onList ? form.LstImages->viewport() : static_cast<QWidget*>(&form);
+    QWidget* target = onList ? ListOf(form)->viewport() : static_cast<QWidget*>(&form);
     MakeDirtyDeck();
-    const TDeckProject unsaved = form.FProject;
+    const TDeckProject unsaved = form.Project();
 
     // Cancel keeps the unsaved deck, and the image dropped with the project joins nothing.
     FAnswers = {TMsgButton::Cancel};
     DropFilesOn(target, {stray, deck});
     ASSERT_EQ(Captions(FBoxes), QStringList{UNSAVED}) << "on the list: " << onList;
-    EXPECT_TRUE(form.FProject == unsaved);
+    EXPECT_TRUE(form.Project() == unsaved);
 
     // No opens the project in place of the deck, as "Ouvrir" would.
     FAnswers = {TMsgButton::No};
     DropFilesOn(target, {stray, deck});
     EXPECT_EQ(Captions(FBoxes), (QStringList{UNSAVED, UNSAVED}));
-    EXPECT_EQ(form.FProject.ProjectPath, deck);
-    EXPECT_EQ(form.FProject.FrontImages.size(), 3);
-    EXPECT_FALSE(form.FProject.FrontImages.contains(stray));
-    EXPECT_FALSE(form.FProject.IsDirty);
+    EXPECT_EQ(form.Project().ProjectPath, deck);
+    EXPECT_EQ(form.Project().FrontImages.size(), 3);
+    EXPECT_FALSE(form.Project().FrontImages.contains(stray));
+    EXPECT_FALSE(form.Project().IsDirty);
     EXPECT_EQ(form.windowTitle(), "Quillory - deck.JSON");
-    EXPECT_EQ(form.FSettings.RecentProjects, QStringList{deck});
-    EXPECT_EQ(form.LstImages->count(), 3);
+    EXPECT_EQ(form.Settings().RecentProjects, QStringList{deck});
+    EXPECT_EQ(ListOf(form)->count(), 3);
   }
 
   // With nothing unsaved it opens at once; a file that is no project says so and changes nothing.
-  Form().FProject.FrontImages.removeLast();
+  ShowAsOpened(Form(), [&](TDeckProject& p) { p.FrontImages.removeLast(); });
   const size_t shown = FBoxes.size();
   Form().FormDropFiles({deck});
   EXPECT_EQ(FBoxes.size(), shown);
-  EXPECT_EQ(Form().FProject.FrontImages.size(), 3);
+  EXPECT_EQ(Form().Project().FrontImages.size(), 3);
   WriteBytes(PathOf("notes.json"), "[]");
   FAnswers = {TMsgButton::Ok};
   Form().FormDropFiles({PathOf("notes.json")});
   EXPECT_EQ(FBoxes.back().Caption, "Erreur");
   EXPECT_EQ(FBoxes.back().Text, "Erreur lors du chargement du projet : Contenu de projet invalide");
-  EXPECT_EQ(Form().FProject.ProjectPath, deck);
-  EXPECT_EQ(Form().FProject.FrontImages.size(), 3);
+  EXPECT_EQ(Form().Project().ProjectPath, deck);
+  EXPECT_EQ(Form().Project().FrontImages.size(), 3);
 }
 
 TEST_F(ProjectTest, ThirtyUndosOfThirtyOneChanges) {
   TForm1& form = Form();
   for (int i = 1; i <= 31; ++i) {
-    form.FProject.FrontImages << QString("/cards/%1.png").arg(i);
-    form.ProjectChanged();
+    form.EditProject([&](TDeckProject& p) { p.FrontImages << QString("/cards/%1.png").arg(i); });
   }
-  EXPECT_EQ(form.FUndo.UndoCount(), 30);
+  EXPECT_EQ(form.UndoHistory().UndoCount(), 30);
   for (int i = 0; i < 30; ++i) PressKey(form, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(form.FProject.FrontImages, QStringList{"/cards/1.png"});  // after the first change
-  EXPECT_FALSE(form.MnuUndo->isEnabled());
-  EXPECT_TRUE(form.MnuRedo->isEnabled());
+  EXPECT_EQ(form.Project().FrontImages, QStringList{"/cards/1.png"});  // after the first change
+  EXPECT_FALSE(Command(form, "Annuler")->isEnabled());
+  EXPECT_TRUE(Command(form, "Rétablir")->isEnabled());
 
   PressKey(form, Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(form.FProject.FrontImages.size(), 2);
+  EXPECT_EQ(form.Project().FrontImages.size(), 2);
   // A new recorded change empties the redo history.
-  form.FProject.FrontImages << QString("/cards/new.png");
-  form.ProjectChanged();
-  EXPECT_FALSE(form.FUndo.CanRedo());
-  EXPECT_FALSE(form.MnuRedo->isEnabled());
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << QString("/cards/new.png"); });
+  EXPECT_FALSE(form.UndoHistory().CanRedo());
+  EXPECT_FALSE(Command(form, "Rétablir")->isEnabled());
 }
 
 TEST_F(ProjectTest, UndoRestoresCardsCropBoxesAndCustomBacks) {
   TForm1& form = Form();
   const QString a = Image("a.png", Qt::red), back = Image("back.png", Qt::blue);
-  form.FProject.FrontImages = {a, a};
-  form.FProject.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.1, 0.9, 0.9));
-  form.FProject.BackImagesPerCard.SetValue(a, back);
-  const TDeckProject withCards = form.FProject;
-  form.ProjectChanged();
-  form.FProject.FrontImages.clear();
-  form.FProject.CropBoxesFront.Clear();
-  form.FProject.BackImagesPerCard.Clear();
-  form.ProjectChanged();
+  form.EditProject([&](TDeckProject& p) {
+    p.FrontImages = {a, a};
+    p.CropBoxesFront.SetBox(a, MakeCropBox(0.1, 0.1, 0.9, 0.9));
+    p.BackImagesPerCard.SetValue(a, back);
+  });
+  const TDeckProject withCards = form.Project();
+  form.EditProject([&](TDeckProject& p) {
+    p.FrontImages.clear();
+    p.CropBoxesFront.Clear();
+    p.BackImagesPerCard.Clear();
+  });
 
   form.MnuUndoClick();
-  EXPECT_EQ(form.FProject.FrontImages, withCards.FrontImages);
-  EXPECT_EQ(form.FProject.CropBoxesFront, withCards.CropBoxesFront);
-  EXPECT_EQ(form.FProject.BackImagesPerCard, withCards.BackImagesPerCard);
-  EXPECT_TRUE(form.FProject.IsDirty);  // not the state the project started from
-  EXPECT_TRUE(form.FProject.ProjectPath.isEmpty());
+  EXPECT_EQ(form.Project().FrontImages, withCards.FrontImages);
+  EXPECT_EQ(form.Project().CropBoxesFront, withCards.CropBoxesFront);
+  EXPECT_EQ(form.Project().BackImagesPerCard, withCards.BackImagesPerCard);
+  EXPECT_TRUE(form.Project().IsDirty);  // not the state the project started from
+  EXPECT_TRUE(form.Project().ProjectPath.isEmpty());
 }
 
 // The history belongs to the project it was recorded on: after new, open or a recent
@@ -314,11 +317,9 @@ TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
   const QByteArray fileB = ReadBytes(deckB);
   for (const char* how : {"open", "recent", "new"}) {
     SCOPED_TRACE(how);
-    form.FProject.FrontImages << Image("a1.png", Qt::red, 400, 560);
-    form.ProjectChanged();
-    form.FProject.FrontImages << Image("a2.png", Qt::red, 400, 560);
-    form.ProjectChanged();
-    ASSERT_TRUE(form.MnuUndo->isEnabled());
+    form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("a1.png", Qt::red, 400, 560); });
+    form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("a2.png", Qt::red, 400, 560); });
+    ASSERT_TRUE(Command(form, "Annuler")->isEnabled());
     FAnswers = {TMsgButton::No};  // the earlier project's changes are not kept
     if (QString(how) == "open") {
       Open(deckB);
@@ -327,12 +328,12 @@ TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
     } else {
       form.NewProjectClick();
     }
-    EXPECT_FALSE(form.MnuUndo->isEnabled());
-    EXPECT_FALSE(form.MnuRedo->isEnabled());
-    const QStringList cards = form.FProject.FrontImages;
+    EXPECT_FALSE(Command(form, "Annuler")->isEnabled());
+    EXPECT_FALSE(Command(form, "Rétablir")->isEnabled());
+    const QStringList cards = form.Project().FrontImages;
     PressKey(form, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.FProject.FrontImages, cards);
-    EXPECT_FALSE(form.FProject.IsDirty);
+    EXPECT_EQ(form.Project().FrontImages, cards);
+    EXPECT_FALSE(form.Project().IsDirty);
     if (QString(how) != "new") {
       FAnswers = {TMsgButton::Ok};
       PressKey(form, Qt::Key_S, Qt::ControlModifier);
@@ -346,17 +347,16 @@ TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
 TEST_F(ProjectTest, UndoPastTheSaveMarksTheProjectChanged) {
   TForm1& form = Form();
   Open(SavedDeck("deck.json", 1));
-  form.FProject.FrontImages << Image("more.png", Qt::red, 400, 560);
-  form.ProjectChanged();
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("more.png", Qt::red, 400, 560); });
   FAnswers = {TMsgButton::Ok};
   form.SaveProjectClick();
   ASSERT_FALSE(form.windowTitle().endsWith(" *"));
 
   form.MnuUndoClick();  // back before the save
-  EXPECT_TRUE(form.FProject.IsDirty);
+  EXPECT_TRUE(form.Project().IsDirty);
   EXPECT_TRUE(form.windowTitle().endsWith(" *"));
   form.MnuRedoClick();  // exactly the saved state again
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(form.Project().IsDirty);
   EXPECT_FALSE(form.windowTitle().endsWith(" *"));
 
   form.MnuUndoClick();
@@ -369,23 +369,26 @@ TEST_F(ProjectTest, UndoPastTheSaveMarksTheProjectChanged) {
 TEST_F(ProjectTest, AutosaveOnlyForADirtyProjectWithContent) {
   TForm1& form = Form();
   form.AutosaveTick();
-  form.FProject.CardWidth = 80;
-  form.FProject.IsDirty = true;
+  form.EditProject([&](TDeckProject& p) {
+    p.CardWidth = 80;
+    p.IsDirty = true;
+  });
   form.AutosaveTick();  // dirty but empty
   EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
 
   MakeDirtyDeck();
-  form.FProject.ProjectPath = PathOf("deck.json");
+  form.EditProject([&](TDeckProject& p) { p.ProjectPath = PathOf("deck.json"); });
+  const QString title = form.windowTitle();
   form.AutosaveTick();
   TDeckProject copy;
   copy.LoadFromFile(AutosaveFilePath());
-  EXPECT_EQ(copy.FrontImages, form.FProject.FrontImages);
+  EXPECT_EQ(copy.FrontImages, form.Project().FrontImages);
   TIniFile meta;
   meta.Load(AutosaveMetaPath());
   EXPECT_EQ(meta.Value("Autosave", "OriginalPath"), PathOf("deck.json"));
   EXPECT_FALSE(meta.Value("Autosave", "Timestamp").isEmpty());
-  EXPECT_TRUE(form.FProject.IsDirty);
-  EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre");  // the title was not refreshed by it
+  EXPECT_TRUE(form.Project().IsDirty);
+  EXPECT_EQ(form.windowTitle(), title);  // the autosave leaves the title alone
 }
 
 TEST_F(ProjectTest, RecoveryAtStartUp) {
@@ -412,9 +415,9 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
       "Projet d'origine : /decks/mine.json\r\n\r\n"
       "Cela arrive généralement après un plantage ou une fermeture inattendue.\r\n"
       "Voulez-vous la restaurer ?");
-  EXPECT_EQ(Form().FProject.FrontImages, lost.FrontImages);
-  EXPECT_TRUE(Form().FProject.IsDirty);
-  EXPECT_EQ(Form().FProject.ProjectPath, "/decks/mine.json");
+  EXPECT_EQ(Form().Project().FrontImages, lost.FrontImages);
+  EXPECT_TRUE(Form().Project().IsDirty);
+  EXPECT_EQ(Form().Project().ProjectPath, "/decks/mine.json");
   EXPECT_EQ(Form().windowTitle(), "Quillory - mine.json *");
   EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
   EXPECT_FALSE(QFile::exists(AutosaveMetaPath()));
@@ -427,14 +430,14 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   EXPECT_TRUE(FBoxes[0].Text.startsWith(
       "Une sauvegarde automatique a été trouvée.\r\n"
       "(Ce projet n'avait pas encore été enregistré.)\r\n\r\n"));
-  EXPECT_TRUE(Form().FProject.ProjectPath.isEmpty());
+  EXPECT_TRUE(Form().Project().ProjectPath.isEmpty());
   EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre *");
 
   // No: the files go and the window starts empty.
   writeRecovery(true);
   FAnswers = {TMsgButton::No};
   RecreateForm();
-  EXPECT_TRUE(Form().FProject == TDeckProject());
+  EXPECT_TRUE(Form().Project() == TDeckProject());
   EXPECT_FALSE(QFile::exists(AutosaveFilePath()));
 
   // A corrupted copy is reported, and removed anyway.
@@ -447,7 +450,7 @@ TEST_F(ProjectTest, RecoveryAtStartUp) {
   EXPECT_EQ(FBoxes[1].Caption, "Erreur");
   EXPECT_EQ(FBoxes[1].Text,
             "Impossible de restaurer la sauvegarde automatique : Contenu de projet invalide");
-  EXPECT_TRUE(Form().FProject == TDeckProject());
+  EXPECT_TRUE(Form().Project() == TDeckProject());
   EXPECT_FALSE(QFile::exists(AutosaveMetaPath()));
 }
 
@@ -500,7 +503,7 @@ TEST_F(ProjectTest, TheBoxAfterOpeningNamesWhatWasCorrected) {
       "défaut utilisée.\r\n• Zone de recadrage corrigée : " + face + " (bords inversés)\r\n"))
       << FBoxes[0].Text.toStdString();
   // The relative face was read against the project's folder.
-  EXPECT_EQ(Form().FProject.FrontImages, QStringList{face});
+  EXPECT_EQ(Form().Project().FrontImages, QStringList{face});
 }
 
 TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
@@ -508,10 +511,12 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
   form.show();
   const QString a = Image("a.png", Qt::red, 400, 560), b = Image("b.png", Qt::green, 400, 560);
   const QString back = Image("back.png", Qt::blue, 400, 560);
-  form.FProject.CropBoxesFront.SetBox(b, MakeCropBox(0.1, 0.1, 0.9, 0.9));
-  form.FProject.BackImagesPerCard.SetValue(b, back);
-  form.StartUndoHistory();  // as if the project had been opened so
-  auto current = [&](int row) { form.LstImages->setCurrentRow(row); };
+  form.EditProject([&](TDeckProject& p) {
+    p.CropBoxesFront.SetBox(b, MakeCropBox(0.1, 0.1, 0.9, 0.9));
+    p.BackImagesPerCard.SetValue(b, back);
+  });
+  ShowAsOpened(form, [](TDeckProject&) {});  // as if the project had been opened so
+  auto current = [&](int row) { ListOf(form)->setCurrentRow(row); };
   const std::vector<TStep> steps = {
       {"import",
        [&] {
@@ -541,42 +546,41 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
       {"drag onto empty space",
        [&] {
          current(0);
-         form.LstImagesDragDrop(form.LstImages, QPoint(5000, 5000));
+         ListOf(form)->OnCardDropped(QPoint(5000, 5000));
        }},
       {"remove all",
        [&] {
-         for (int row = 0; row < form.LstImages->count(); ++row)
-           form.LstImages->SetRowSelected(row, true);
+         for (int row = 0; row < ListOf(form)->count(); ++row)
+           ListOf(form)->SetRowSelected(row, true);
          form.RemoveClick();
        }},
   };
   const std::vector<QString> before = RunUndoableSteps(steps);
-  EXPECT_TRUE(form.FProject.FrontImages.isEmpty());
-  EXPECT_FALSE(form.FProject.CropBoxesFront.Has(b));
+  EXPECT_TRUE(form.Project().FrontImages.isEmpty());
+  EXPECT_FALSE(form.Project().CropBoxesFront.Has(b));
 
   UndoStepsOneByOne(steps, before, [&](const TStep& s) {
-    EXPECT_EQ(form.LstImages->count(), form.FProject.FrontImages.size()) << s.what;
+    EXPECT_EQ(ListOf(form)->count(), form.Project().FrontImages.size()) << s.what;
   });
   // Undoing the removal brought back the crop box and the custom back with the cards.
-  EXPECT_EQ(form.FProject.CropBoxesFront.GetBox(b), MakeCropBox(0.1, 0.1, 0.9, 0.9));
-  EXPECT_EQ(form.FProject.BackImagesPerCard.GetValue(b), back);
+  EXPECT_EQ(form.Project().CropBoxesFront.GetBox(b), MakeCropBox(0.1, 0.1, 0.9, 0.9));
+  EXPECT_EQ(form.Project().BackImagesPerCard.GetValue(b), back);
 }
 
 // Ten mixed actions, each one undo step: every undo gives back exactly the project
 // text from before its action, and redo walks forward again to the end.
 TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
+  // A template of the user's, saved before the window starts.
+  SaveTemplateToFolder("Tarot", TCardShape::csRectangle, 70, 120, 4, TemplatesFolder());
   TForm1& form = Form();
   form.show();
   const QString a = Image("a.png", Qt::red, 400, 560), b = Image("b.png", Qt::green, 400, 560);
   const QString back = Image("back.png", Qt::blue, 400, 560);
   const QString custom = Image("custom.png", Qt::yellow, 400, 560);
-  form.FTemplates.Add({"Tarot", TCardShape::csRectangle, 70, 120, 4});
-  form.PopulateTemplateComboQuietly();
-  form.RunCropEditor = [&](const QString&, bool, const QStringList&) {
-    form.FProject.CropBoxBack = MakeCropBox(0.2, 0.2, 0.8, 0.8);
-    form.FProject.IsDirty = true;
+  form.SetCropEditor([&](TDeckProject& edited, const QString&, bool, const QStringList&) {
+    edited.CropBoxBack = MakeCropBox(0.2, 0.2, 0.8, 0.8);
     return true;
-  };
+  });
   // Typed into the box and confirmed with Enter, as a person does.
   const std::vector<TStep> steps = {
       {"import",
@@ -584,51 +588,51 @@ TEST_F(ProjectTest, TenMixedActionsAreUndoneOneByOne) {
          FOpenFilesAnswers = {{a, b}};
          form.ImportClick();
        }},
-      {"width typed", [&] { TypeInto(form.CardSize->SpnWidth, "65"); }},
-      {"numbering ticked", [&] { form.CkNumbers->click(); }},
+      {"width typed", [&] { TypeInto(OnlyPart<TCardSizeFields>(form)->SpnWidth, "65"); }},
+      {"numbering ticked", [&] { Part<QCheckBox>(form, "Numéroter les cartes")->click(); }},
       {"three arrow steps on the height",
        [&] {
-         form.CardSize->SpnHeight->setFocus();
-         for (int i = 0; i < 3; ++i) QTest::keyClick(form.CardSize->SpnHeight, Qt::Key_Up);
+         OnlyPart<TCardSizeFields>(form)->SpnHeight->setFocus();
+         for (int i = 0; i < 3; ++i) QTest::keyClick(OnlyPart<TCardSizeFields>(form)->SpnHeight, Qt::Key_Up);
        }},
       {"shared back",
        [&] {
          FOpenFilesAnswers = {{back}};
-         form.BtnImportBack->click();
+         Part<QPushButton>(form, "Importer dos unique")->click();
        }},
       {"custom back",
        [&] {
-         form.LstImages->setCurrentRow(0);
-         form.FContextIsBackClick = true;
+         ListOf(form)->setCurrentRow(0);
          FOpenFilesAnswers = {{custom}};
-         form.MnuAssignCustomBack->trigger();
+         form.MnuAssignCustomBackClick();
        }},
       {"paper",
        [&] {
-         form.CmbPaperFormat->setCurrentIndex(2);
-         emit form.CmbPaperFormat->activated(2);
+         Part<QComboBox>(form, "Format papier (export PDF)")->setCurrentIndex(2);
+         emit Part<QComboBox>(form, "Format papier (export PDF)")->activated(2);
        }},
-      {"template", [&] { form.CmbTemplate->setCurrentIndex(form.CmbTemplate->findText("Tarot")); }},
-      {"shared back cropped", [&] { form.PbBackThumbDblClick(); }},
+      {"template", [&] { Part<QComboBox>(form, "Gabarit")->setCurrentIndex(Part<QComboBox>(form, "Gabarit")->findText("Tarot")); }},
+      {"shared back cropped",
+       [&] { QTest::mouseDClick(Part<TPaintBox>(form, "Dos commun"), Qt::LeftButton); }},
       {"card removed",
        [&] {
-         form.LstImages->setCurrentRow(1);
+         ListOf(form)->setCurrentRow(1);
          form.RemoveClick();
        }},
   };
   const std::vector<QString> before = RunUndoableSteps(steps);
   ASSERT_FALSE(HasFailure()) << "a step changed nothing or was not one undo step";
-  const QString end = form.FProject.ToJSONString();
+  const QString end = form.Project().ToJSONString();
 
   UndoStepsOneByOne(steps, before);
-  EXPECT_FALSE(form.MnuUndo->isEnabled());
+  EXPECT_FALSE(Command(form, "Annuler")->isEnabled());
   // The controls show the state restored.
-  EXPECT_EQ(form.CardSize->SpnWidth->value(), TDeckProject().CardWidth);
-  EXPECT_FALSE(form.CkNumbers->isChecked());
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnWidth->value(), TDeckProject().CardWidth);
+  EXPECT_FALSE(Part<QCheckBox>(form, "Numéroter les cartes")->isChecked());
 
   for (size_t i = 0; i < before.size(); ++i)
     PressKey(form, Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(form.FProject.ToJSONString(), end);
+  EXPECT_EQ(form.Project().ToJSONString(), end);
 }
 
 TEST_F(ProjectTest, UndoKeepsTheSelectionAndTheListScrolled) {
@@ -639,13 +643,13 @@ TEST_F(ProjectTest, UndoKeepsTheSelectionAndTheListScrolled) {
   for (int i = 0; i < 30; ++i) faces << Image(QString("c%1.png").arg(i), Qt::red, 40, 56);
   FOpenFilesAnswers = {faces};
   form.ImportClick();
-  form.LstImages->setCurrentRow(20);
-  form.LstImages->scrollTo(form.LstImages->model()->index(20, 0));
-  const int scroll = form.LstImages->verticalScrollBar()->value();
+  ListOf(form)->setCurrentRow(20);
+  ListOf(form)->scrollTo(ListOf(form)->model()->index(20, 0));
+  const int scroll = ListOf(form)->verticalScrollBar()->value();
   ASSERT_GT(scroll, 0);
-  form.CkNumbers->click();
+  Part<QCheckBox>(form, "Numéroter les cartes")->click();
   form.MnuUndoClick();
-  EXPECT_EQ(form.LstImages->currentRow(), 20);
-  EXPECT_TRUE(form.LstImages->IsRowSelected(20));
-  EXPECT_EQ(form.LstImages->verticalScrollBar()->value(), scroll);
+  EXPECT_EQ(ListOf(form)->currentRow(), 20);
+  EXPECT_TRUE(ListOf(form)->IsRowSelected(20));
+  EXPECT_EQ(ListOf(form)->verticalScrollBar()->value(), scroll);
 }

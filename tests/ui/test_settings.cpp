@@ -12,21 +12,22 @@
 #include "cardsizefields.h"
 #include "cardlistview.h"
 #include "formfixture.h"
+#include "paperformats.h"
 
 namespace {
 
 // One more card at the end of the deck, its list item made by the card list itself, and
 // made current.
 void AddCurrentCard(TForm1& form, const QString& path) {
-  form.FProject.FrontImages << path;
-  form.RefreshImageList();
-  form.LstImages->setCurrentRow(form.LstImages->count() - 1);
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << path; });
+  form.RefreshAllUIFromProject();
+  ListOf(form)->setCurrentRow(ListOf(form)->count() - 1);
 }
 
 // The user picks an item of the paper list (the list acts on a choice, not on a change).
 void ChoosePaper(TForm1& form, int index) {
-  form.CmbPaperFormat->setCurrentIndex(index);
-  emit form.CmbPaperFormat->activated(index);
+  Part<QComboBox>(form, "Format papier (export PDF)")->setCurrentIndex(index);
+  emit Part<QComboBox>(form, "Format papier (export PDF)")->activated(index);
 }
 
 }  // namespace
@@ -37,25 +38,25 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
     std::function<void(TForm1&)> change;
     std::function<bool(const TDeckProject&)> written;
   } cases[] = {
-      {"width", [](TForm1& f) { f.CardSize->SpnWidth->setValue(70); },
+      {"width", [](TForm1& f) { OnlyPart<TCardSizeFields>(f)->SpnWidth->setValue(70); },
        [](auto& p) { return p.CardWidth == 70; }},
-      {"height", [](TForm1& f) { f.CardSize->SpnHeight->setValue(100.5); },
+      {"height", [](TForm1& f) { OnlyPart<TCardSizeFields>(f)->SpnHeight->setValue(100.5); },
        [](auto& p) { return p.CardHeight == 100.5; }},
-      {"radius", [](TForm1& f) { f.CardSize->SpnRadius->setValue(4.5); },
+      {"radius", [](TForm1& f) { OnlyPart<TCardSizeFields>(f)->SpnRadius->setValue(4.5); },
        [](auto& p) { return p.CornerRadius == 4.5; }},
-      {"shape", [](TForm1& f) { f.CardSize->CmbShape->setCurrentIndex(3); },
+      {"shape", [](TForm1& f) { OnlyPart<TCardSizeFields>(f)->CmbShape->setCurrentIndex(3); },
        [](auto& p) { return p.CardShape == TCardShape::csHexagon; }},
-      {"image fit", [](TForm1& f) { f.CmbImageFit->setCurrentIndex(1); },
+      {"image fit", [](TForm1& f) { Part<QComboBox>(f, "Ajustement de l'image")->setCurrentIndex(1); },
        [](auto& p) { return p.ImageFit == TImageFit::Fill; }},
-      {"numbers", [](TForm1& f) { f.CkNumbers->setChecked(true); },
+      {"numbers", [](TForm1& f) { Part<QCheckBox>(f, "Numéroter les cartes")->setChecked(true); },
        [](auto& p) { return p.ShowCardNumbers; }},
-      {"number position", [](TForm1& f) { f.SpnNumPosX->setValue(30); },
+      {"number position", [](TForm1& f) { Part<QDoubleSpinBox>(f, "Position horizontale (%)")->setValue(30); },
        [](auto& p) { return p.NumberPosX == 30; }},
-      {"font size", [](TForm1& f) { f.SpnNumFontSize->setValue(20); },
+      {"font size", [](TForm1& f) { Part<QDoubleSpinBox>(f, "Taille de police (pt)")->setValue(20); },
        [](auto& p) { return p.NumberFontSize == 20; }},
-      {"style x", [](TForm1& f) { f.CmbNumStyle->setCurrentIndex(1); },
+      {"style x", [](TForm1& f) { Part<QComboBox>(f, "Style")->setCurrentIndex(1); },
        [](auto& p) { return p.NumberStyle == "x"; }},
-      {"number background", [](TForm1& f) { f.CkNumBg->setChecked(true); },
+      {"number background", [](TForm1& f) { Part<QCheckBox>(f, "Fond derrière le numéro")->setChecked(true); },
        [](auto& p) { return p.ShowNumberBg; }},
       {"A3", [](TForm1& f) { ChoosePaper(f, 1); },
        [](auto& p) { return p.PaperWidthMM == 297 && p.PaperHeightMM == 420; }},
@@ -63,45 +64,45 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
        [](auto& p) { return p.PaperWidthMM == 215.9 && p.PaperHeightMM == 279.4; }},
       {"Legal", [](TForm1& f) { ChoosePaper(f, 3); },
        [](auto& p) { return p.PaperWidthMM == 215.9 && p.PaperHeightMM == 355.6; }},
-      {"landscape", [](TForm1& f) { f.CkLandscape->setChecked(true); },
+      {"landscape", [](TForm1& f) { Part<QCheckBox>(f, "Paysage")->setChecked(true); },
        [](auto& p) { return p.PaperWidthMM == 355.6 && p.PaperHeightMM == 215.9; }},
       {"custom", [](TForm1& f) { ChoosePaper(f, 4); },
        [](auto& p) { return p.PaperWidthMM == 330 && p.PaperHeightMM == 480; }},
-      {"turned cards", [](TForm1& f) { f.CkFillTurned->setChecked(true); },
+      {"turned cards", [](TForm1& f) { Part<QCheckBox>(f, "Remplir la feuille avec des cartes tournées")->setChecked(true); },
        [](auto& p) { return p.FillWithTurnedCards; }},
-      {"short edge", [](TForm1& f) { f.CmbFlipMode->setCurrentIndex(1); },
+      {"short edge", [](TForm1& f) { Part<QComboBox>(f, "Retournement du verso (recto/verso)")->setCurrentIndex(1); },
        [](auto& p) { return p.FlipShortEdge; }},
-      {"number text reset", [](TForm1& f) { f.BtnNumTextColorReset->click(); },
+      {"number text reset", [](TForm1& f) { Part<QPushButton>(f, "Réinitialiser la couleur du texte")->click(); },
        [](auto& p) { return p.NumberTextColor == "#ffffff"; }},
-      {"number background reset", [](TForm1& f) { f.BtnNumBgColorReset->click(); },
+      {"number background reset", [](TForm1& f) { Part<QPushButton>(f, "Réinitialiser la couleur de fond")->click(); },
        [](auto& p) { return p.NumberBgColor == "#000000"; }},
   };
   TForm1& form = Form();
-  form.FDialogs.AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(QSizeF(330, 480)); };
+  form.Dialogs().AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(QSizeF(330, 480)); };
   AddCurrentCard(form, Image("a.png", Qt::red));
   for (const Case& c : cases) {
-    form.FProject.NumberTextColor = "#123456";
-    form.FProject.NumberBgColor = "#654321";
-    form.FProject.IsDirty = false;
-    form.UpdatePreview();
-    ASSERT_FALSE(c.written(form.FProject)) << c.name << " is already there";
-    const qint64 before = form.FPreviewBitmap.cacheKey();
+    ShowAsOpened(form, [&](TDeckProject& p) {
+      p.NumberTextColor = "#123456";
+      p.NumberBgColor = "#654321";
+    });
+    ASSERT_FALSE(c.written(form.Project())) << c.name << " is already there";
+    const qint64 before = form.PreviewImage(false).cacheKey();
     c.change(form);
-    EXPECT_TRUE(c.written(form.FProject)) << c.name;
-    EXPECT_TRUE(form.FProject.IsDirty) << c.name;
-    EXPECT_NE(form.FPreviewBitmap.cacheKey(), before) << c.name << ": preview not rendered again";
+    EXPECT_TRUE(c.written(form.Project())) << c.name;
+    EXPECT_TRUE(form.Project().IsDirty) << c.name;
+    EXPECT_NE(form.PreviewImage(false).cacheKey(), before) << c.name << ": preview not rendered again";
     EXPECT_TRUE(form.windowTitle().endsWith(" *")) << c.name;
   }
   // Back to the first entries of the lists.
-  form.CmbNumStyle->setCurrentIndex(0);
-  EXPECT_EQ(form.FProject.NumberStyle, "x/total");
-  form.CmbFlipMode->setCurrentIndex(0);
-  EXPECT_FALSE(form.FProject.FlipShortEdge);
+  Part<QComboBox>(form, "Style")->setCurrentIndex(0);
+  EXPECT_EQ(form.Project().NumberStyle, "x/total");
+  Part<QComboBox>(form, "Retournement du verso (recto/verso)")->setCurrentIndex(0);
+  EXPECT_FALSE(form.Project().FlipShortEdge);
 }
 
 TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
   TForm1& form = Form();
-  TDeckProject& p = form.FProject;
+  TDeckProject p = form.Project();
   p.CardWidth = 0.5;  // below the width box's range: the box shows 10, the project keeps 0.5
   p.CardHeight = 120;
   p.CornerRadius = 2;
@@ -116,31 +117,33 @@ TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
   p.FlipShortEdge = true;
   const TDeckProject loaded = p;
 
-  form.SyncSettingsUI();
-  EXPECT_TRUE(form.FProject == loaded) << "the project changed, or became dirty";
-  EXPECT_FALSE(form.FUpdatingUI);
-  EXPECT_EQ(form.CardSize->SpnWidth->value(), 10);
-  EXPECT_EQ(form.CardSize->SpnHeight->value(), 120);
-  EXPECT_EQ(form.CardSize->SpnRadius->value(), 2);
-  EXPECT_EQ(form.CardSize->CmbShape->currentIndex(), int(TCardShape::csTombstone));
-  EXPECT_TRUE(form.CkNumbers->isChecked());
-  EXPECT_EQ(form.SpnNumPosX->value(), 25);
-  EXPECT_EQ(form.SpnNumFontSize->value(), 9);
-  EXPECT_EQ(form.CmbNumStyle->currentIndex(), 1);
-  EXPECT_TRUE(form.CkNumBg->isChecked());
-  EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 3);
-  EXPECT_EQ(form.CmbFlipMode->currentIndex(), 1);
+  form.ShowProject(p);
+  EXPECT_TRUE(form.Project() == loaded) << "the project changed, or became dirty";
+  EXPECT_FALSE(form.UndoHistory().CanUndo());
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnWidth->value(), 10);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnHeight->value(), 120);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnRadius->value(), 2);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->CmbShape->currentIndex(), int(TCardShape::csTombstone));
+  EXPECT_TRUE(Part<QCheckBox>(form, "Numéroter les cartes")->isChecked());
+  EXPECT_EQ(Part<QDoubleSpinBox>(form, "Position horizontale (%)")->value(), 25);
+  EXPECT_EQ(Part<QDoubleSpinBox>(form, "Taille de police (pt)")->value(), 9);
+  EXPECT_EQ(Part<QComboBox>(form, "Style")->currentIndex(), 1);
+  EXPECT_TRUE(Part<QCheckBox>(form, "Fond derrière le numéro")->isChecked());
+  EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->currentIndex(), 3);
+  EXPECT_EQ(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->currentIndex(), 1);
 
-  // Any other writer of the controls is ignored while the guard is up.
-  form.FUpdatingUI = true;
-  form.CardSize->SpnHeight->setValue(50);
-  form.CmbFlipMode->setCurrentIndex(0);
-  form.CkNumbers->setChecked(false);
-  form.FUpdatingUI = false;
-  EXPECT_TRUE(form.FProject == loaded);
+  // Filling them again with other values writes nothing back either.
+  TDeckProject other = loaded;
+  other.CardHeight = 50;
+  other.FlipShortEdge = false;
+  other.ShowCardNumbers = false;
+  form.ShowProject(other);
+  EXPECT_TRUE(form.Project() == other);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnHeight->value(), 50);
+  EXPECT_FALSE(form.UndoHistory().CanUndo());
   // A fresh window is clean as well.
   RecreateForm();
-  EXPECT_FALSE(Form().FProject.IsDirty);
+  EXPECT_FALSE(Form().Project().IsDirty);
   EXPECT_EQ(Form().windowTitle(), "Quillory - Sans titre");
 }
 
@@ -149,17 +152,16 @@ TEST_F(FormTest, EachControlIsEnabledWhenItsSettingCanBeUsed) {
   enum { NoCards, OneCard, BackgroundOnly, Numbers, NumbersOnBackground, CardsRemoved, STATES };
   TForm1& form = Form();
   const std::function<void()> reach[STATES] = {
-      [&] { form.RefreshControlsEnabled(); },
+      [&] { form.RefreshAllUIFromProject(); },
       [&] { AddCurrentCard(form, Image("a.png", Qt::red)); },
-      [&] { form.CkNumBg->setChecked(true); },
+      [&] { Part<QCheckBox>(form, "Fond derrière le numéro")->setChecked(true); },
       [&] {
-        form.CkNumBg->setChecked(false);
-        form.CkNumbers->setChecked(true);
+        Part<QCheckBox>(form, "Fond derrière le numéro")->setChecked(false);
+        Part<QCheckBox>(form, "Numéroter les cartes")->setChecked(true);
       },
-      [&] { form.CkNumBg->setChecked(true); },
+      [&] { Part<QCheckBox>(form, "Fond derrière le numéro")->setChecked(true); },
       [&] {
-        form.FProject.FrontImages.clear();
-        form.RefreshControlsEnabled();
+        form.EditProject([&](TDeckProject& p) { p.FrontImages.clear(); });
       },
   };
   const auto action = [](QAction* a) { return [a] { return a->isEnabled(); }; };
@@ -172,40 +174,40 @@ TEST_F(FormTest, EachControlIsEnabledWhenItsSettingCanBeUsed) {
     std::function<bool()> enabled;
     const char* on;  // '1' where the control is enabled, by state
   } rows[] = {
-      {"template", widget(form.CmbTemplate), withCards},
-      {"shape", widget(form.CardSize->CmbShape), withCards},
-      {"width", widget(form.CardSize->SpnWidth), withCards},
-      {"height", widget(form.CardSize->SpnHeight), withCards},
-      {"radius", widget(form.CardSize->SpnRadius), withCards},
-      {"image fit", widget(form.CmbImageFit), withCards},
-      {"up", widget(form.BtnMoveUp), withCards},
-      {"down", widget(form.BtnMoveDown), withCards},
-      {"duplicate", widget(form.BtnDuplicate), withCards},
-      {"remove", widget(form.BtnRemove), withCards},
-      {"export", widget(form.BtnExportPdf), withCards},
-      {"print preview", widget(form.BtnPdfPreview), withCards},
-      {"png export", action(form.MnuExportPng), withCards},
-      {"cut files", action(form.MnuExportCutFiles), withCards},
-      {"numbers", widget(form.CkNumbers), withCards},
-      {"number position", widget(form.SpnNumPosX), withNumbers},
-      {"font size", widget(form.SpnNumFontSize), withNumbers},
-      {"number style", widget(form.CmbNumStyle), withNumbers},
-      {"text colour", widget(form.BtnNumTextColor), withNumbers},
-      {"background", widget(form.CkNumBg), withNumbers},
-      {"background colour", widget(form.BtnNumBgColor), "000010"},
-      {"text colour reset", widget(form.BtnNumTextColorReset), always},
-      {"background colour reset", widget(form.BtnNumBgColorReset), always},
-      {"zoom colour", widget(form.BtnZoomColor), always},
-      {"zoom colour reset", widget(form.BtnZoomColorReset), always},
-      {"paper", widget(form.CmbPaperFormat), always},
-      {"landscape", widget(form.CkLandscape), always},
-      {"flip", widget(form.CmbFlipMode), always},
-      {"fill with turned cards", widget(form.CkFillTurned), always},
-      {"import back", widget(form.BtnImportBack), always},
-      {"remove back", widget(form.BtnRemoveBack), always},
+      {"template", widget(Part<QComboBox>(form, "Gabarit")), withCards},
+      {"shape", widget(OnlyPart<TCardSizeFields>(form)->CmbShape), withCards},
+      {"width", widget(OnlyPart<TCardSizeFields>(form)->SpnWidth), withCards},
+      {"height", widget(OnlyPart<TCardSizeFields>(form)->SpnHeight), withCards},
+      {"radius", widget(OnlyPart<TCardSizeFields>(form)->SpnRadius), withCards},
+      {"image fit", widget(Part<QComboBox>(form, "Ajustement de l'image")), withCards},
+      {"up", widget(Part<QPushButton>(form, "Monter")), withCards},
+      {"down", widget(Part<QPushButton>(form, "Descendre")), withCards},
+      {"duplicate", widget(Part<QPushButton>(form, "Dupliquer")), withCards},
+      {"remove", widget(Part<QPushButton>(form, "Retirer")), withCards},
+      {"export", widget(Part<QPushButton>(form, "Exporter en PDF")), withCards},
+      {"print preview", widget(Part<QPushButton>(form, "Aperçu avant export...")), withCards},
+      {"png export", action(Command(form, "Exporter en images (PNG)...")), withCards},
+      {"cut files", action(Command(form, "Exporter les lignes de coupe...")), withCards},
+      {"numbers", widget(Part<QCheckBox>(form, "Numéroter les cartes")), withCards},
+      {"number position", widget(Part<QDoubleSpinBox>(form, "Position horizontale (%)")), withNumbers},
+      {"font size", widget(Part<QDoubleSpinBox>(form, "Taille de police (pt)")), withNumbers},
+      {"number style", widget(Part<QComboBox>(form, "Style")), withNumbers},
+      {"text colour", widget(Part<QPushButton>(form, "Couleur texte")), withNumbers},
+      {"background", widget(Part<QCheckBox>(form, "Fond derrière le numéro")), withNumbers},
+      {"background colour", widget(Part<QPushButton>(form, "Couleur fond")), "000010"},
+      {"text colour reset", widget(Part<QPushButton>(form, "Réinitialiser la couleur du texte")), always},
+      {"background colour reset", widget(Part<QPushButton>(form, "Réinitialiser la couleur de fond")), always},
+      {"zoom colour", widget(Part<QPushButton>(form, "Choisir la couleur")), always},
+      {"zoom colour reset", widget(Part<QPushButton>(form, "Réinitialiser la couleur du zoom")), always},
+      {"paper", widget(Part<QComboBox>(form, "Format papier (export PDF)")), always},
+      {"landscape", widget(Part<QCheckBox>(form, "Paysage")), always},
+      {"flip", widget(Part<QComboBox>(form, "Retournement du verso (recto/verso)")), always},
+      {"fill with turned cards", widget(Part<QCheckBox>(form, "Remplir la feuille avec des cartes tournées")), always},
+      {"import back", widget(Part<QPushButton>(form, "Importer dos unique")), always},
+      {"remove back", widget(Part<QPushButton>(form, "Retirer le dos")), always},
       // The selection exports say so themselves when nothing is selected.
-      {"selection pdf", action(form.MnuExportSelectionPdf), always},
-      {"selection png", action(form.MnuExportSelectionPng), always},
+      {"selection pdf", action(Command(form, "Exporter la sélection en PDF...")), always},
+      {"selection png", action(Command(form, "Exporter la sélection en PNG...")), always},
   };
   for (int state = 0; state < STATES; ++state) {
     reach[state]();
@@ -225,19 +227,19 @@ TEST_F(FormTest, TypedValuesStayWithinEachBoxsRange) {
     std::function<double()> stored;
     double expected;
   } cases[] = {
-      {"width", form.CardSize->SpnWidth, "120", [&] { return form.FProject.CardWidth; }, 120},
-      {"width under 10 mm", form.CardSize->SpnWidth, "5", [&] { return form.FProject.CardWidth; },
+      {"width", OnlyPart<TCardSizeFields>(form)->SpnWidth, "120", [&] { return form.Project().CardWidth; }, 120},
+      {"width under 10 mm", OnlyPart<TCardSizeFields>(form)->SpnWidth, "5", [&] { return form.Project().CardWidth; },
        120},
-      {"height over 300 mm", form.CardSize->SpnHeight, "301",
-       [&] { return form.FProject.CardHeight; }, 30},
-      {"radius over 50 mm", form.CardSize->SpnRadius, "80",
-       [&] { return form.FProject.CornerRadius; }, 8},
-      {"number position over 100 %", form.SpnNumPosX, "150",
-       [&] { return form.FProject.NumberPosX; }, 15},
-      {"font size in whole points", form.SpnNumFontSize, "12,5",
-       [&] { return form.FProject.NumberFontSize; }, 12},
+      {"height over 300 mm", OnlyPart<TCardSizeFields>(form)->SpnHeight, "301",
+       [&] { return form.Project().CardHeight; }, 30},
+      {"radius over 50 mm", OnlyPart<TCardSizeFields>(form)->SpnRadius, "80",
+       [&] { return form.Project().CornerRadius; }, 8},
+      {"number position over 100 %", Part<QDoubleSpinBox>(form, "Position horizontale (%)"), "150",
+       [&] { return form.Project().NumberPosX; }, 15},
+      {"font size in whole points", Part<QDoubleSpinBox>(form, "Taille de police (pt)"), "12,5",
+       [&] { return form.Project().NumberFontSize; }, 12},
   };
-  form.CkNumbers->setChecked(true);
+  Part<QCheckBox>(form, "Numéroter les cartes")->setChecked(true);
   for (const Case& c : cases) {
     TypeInto(c.box, c.typed);
     EXPECT_EQ(c.stored(), c.expected) << c.name;
@@ -247,45 +249,46 @@ TEST_F(FormTest, TypedValuesStayWithinEachBoxsRange) {
 TEST_F(FormTest, ShapeDecidesWidthLabelHeightAndRadius) {
   TForm1& form = Form();
   QStringList labels;
-  for (int i = 0; i < form.CardSize->CmbShape->count(); ++i)
-    labels << form.CardSize->CmbShape->itemText(i);
+  for (int i = 0; i < OnlyPart<TCardSizeFields>(form)->CmbShape->count(); ++i)
+    labels << OnlyPart<TCardSizeFields>(form)->CmbShape->itemText(i);
   EXPECT_EQ(labels, (QStringList{"Rectangle", "Carré", "Cercle", "Hexagone", "Octogone",
                                  "Triangle", "Tombstone (Arche)"}));
 
   AddCurrentCard(form, Image("a.png", Qt::red));
-  form.FProject.CardHeight = 77;
-  form.FProject.CornerRadius = 4;
-  form.SyncSettingsUI();
+  form.EditProject([&](TDeckProject& p) {
+    p.CardHeight = 77;
+    p.CornerRadius = 4;
+  });
   // Backwards, so every shape is a change from the one before.
   for (int i = CARD_SHAPE_COUNT - 1; i >= 0; --i) {
     const TCardShape shape = TCardShape(i);
     SCOPED_TRACE(CardShapeLabels[i]);
-    form.CardSize->CmbShape->setCurrentIndex(i);
-    EXPECT_EQ(form.FProject.CardShape, shape);
-    EXPECT_EQ(form.CardSize->LblWidth->text(), ShapeWidthCaption(shape));
-    EXPECT_EQ(form.CardSize->SpnHeight->isEnabled(), !IsEquilateral(shape));
-    EXPECT_EQ(form.CardSize->SpnRadius->isEnabled(), HasCornerRadius(shape));
+    OnlyPart<TCardSizeFields>(form)->CmbShape->setCurrentIndex(i);
+    EXPECT_EQ(form.Project().CardShape, shape);
+    EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->LblWidth->text(), ShapeWidthCaption(shape));
+    EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnHeight->isEnabled(), !IsEquilateral(shape));
+    EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnRadius->isEnabled(), HasCornerRadius(shape));
     // A dimension the shape does not use keeps its value, in the project and the box.
-    EXPECT_EQ(form.FProject.CardHeight, 77);
-    EXPECT_EQ(form.FProject.CornerRadius, 4);
-    EXPECT_EQ(form.CardSize->SpnHeight->value(), 77);
-    EXPECT_EQ(form.CardSize->SpnRadius->value(), 4);
-    EXPECT_EQ(form.CardSize->LblHeight->text(), "Hauteur (mm)");
+    EXPECT_EQ(form.Project().CardHeight, 77);
+    EXPECT_EQ(form.Project().CornerRadius, 4);
+    EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnHeight->value(), 77);
+    EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnRadius->value(), 4);
+    EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->LblHeight->text(), "Hauteur (mm)");
   }
 
   // No selected shape is no change at all.
-  form.FProject.IsDirty = false;
-  form.CardSize->CmbShape->setCurrentIndex(-1);
-  EXPECT_FALSE(form.FProject.IsDirty);
-  EXPECT_EQ(form.FProject.CardShape, TCardShape::csRectangle);
+  ShowAsOpened(form, [](TDeckProject&) {});
+  OnlyPart<TCardSizeFields>(form)->CmbShape->setCurrentIndex(-1);
+  EXPECT_FALSE(form.Project().IsDirty);
+  EXPECT_EQ(form.Project().CardShape, TCardShape::csRectangle);
 }
 
 TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
   TForm1& form = Form();
   AddCurrentCard(form, Image("a.png", Qt::red));
-  form.CkNumbers->setChecked(true);
+  Part<QCheckBox>(form, "Numéroter les cartes")->setChecked(true);
   const QList<QWidget*> all =
-      form.PnlSettingsCol->findChildren<QWidget*>() + form.PnlListCol->findChildren<QWidget*>();
+      Part(form, "Réglages du paquet")->findChildren<QWidget*>() + Part(form, "Liste des cartes")->findChildren<QWidget*>();
   const auto enabledSet = [&] {
     QList<QWidget*> on;
     for (QWidget* w : all)
@@ -293,24 +296,23 @@ TEST_F(FormTest, SearchFilterDisablesOnlyTheMoveButtons) {
     return on;
   };
   const QList<QWidget*> before = enabledSet();
-  ASSERT_TRUE(before.contains(form.BtnMoveUp));
-  ASSERT_TRUE(before.contains(form.BtnExportPdf));
-  ASSERT_TRUE(form.MnuExportPng->isEnabled());
+  ASSERT_TRUE(before.contains(Part<QPushButton>(form, "Monter")));
+  ASSERT_TRUE(before.contains(Part<QPushButton>(form, "Exporter en PDF")));
+  ASSERT_TRUE(Command(form, "Exporter en images (PNG)...")->isEnabled());
 
   struct Case {
     const char* text;
     bool filtered;
   } cases[] = {{"abc", true}, {"   ", false}, {" a ", true}, {"", false}};
   for (const Case& c : cases) {
-    form.EdtSearch->setText(c.text);
-    form.RefreshControlsEnabled();
+    Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText(c.text);
     QList<QWidget*> expected = before;
     if (c.filtered) {
-      expected.removeOne(form.BtnMoveUp);
-      expected.removeOne(form.BtnMoveDown);
+      expected.removeOne(Part<QPushButton>(form, "Monter"));
+      expected.removeOne(Part<QPushButton>(form, "Descendre"));
     }
     EXPECT_EQ(enabledSet(), expected) << '"' << c.text << '"';
-    EXPECT_TRUE(form.MnuExportPng->isEnabled()) << '"' << c.text << '"';
+    EXPECT_TRUE(Command(form, "Exporter en images (PNG)...")->isEnabled()) << '"' << c.text << '"';
   }
 }
 
@@ -334,35 +336,36 @@ TEST_F(FormTest, PaperListShowsTheNearestKnownFormatEitherWayRound) {
   };
   TForm1& form = Form();
   for (const Case& c : cases) {
-    form.FProject.PaperWidthMM = c.width;
-    form.FProject.PaperHeightMM = c.height;
-    EXPECT_EQ(form.PaperFormatIndexFromProject(), c.index) << c.width << " x " << c.height;
-    form.SyncSettingsUI();
-    EXPECT_EQ(form.CmbPaperFormat->currentText(), QString::fromUtf8(c.shown)) << c.width;
-    EXPECT_EQ(form.CkLandscape->isChecked(), c.landscape) << c.width << " x " << c.height;
-    EXPECT_EQ(form.FProject.PaperWidthMM, c.width) << "showing a format does not choose it";
+    form.EditProject([&](TDeckProject& p) {
+      p.PaperWidthMM = c.width;
+      p.PaperHeightMM = c.height;
+    });
+    EXPECT_EQ(::PaperFormatIndexFromProject(form.Project()), c.index) << c.width << " x " << c.height;
+    EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->currentText(), QString::fromUtf8(c.shown)) << c.width;
+    EXPECT_EQ(Part<QCheckBox>(form, "Paysage")->isChecked(), c.landscape) << c.width << " x " << c.height;
+    EXPECT_EQ(form.Project().PaperWidthMM, c.width) << "showing a format does not choose it";
   }
 
   // Choosing A4 writes exactly A4, whatever size showed as A4 before, and keeps the
   // sheet the way round it was.
-  form.FProject.PaperWidthMM = 209.8;
-  form.FProject.PaperHeightMM = 297.2;
-  form.StartUndoHistory();  // as a project holding that paper opens
-  form.SyncSettingsUI();
+  ShowAsOpened(form, [&](TDeckProject& p) {  // as a project holding that paper opens
+    p.PaperWidthMM = 209.8;
+    p.PaperHeightMM = 297.2;
+  });
   ChoosePaper(form, 0);  // the user picks the A4 already shown
-  EXPECT_EQ(form.FProject.PaperWidthMM, 210.0);
-  EXPECT_EQ(form.FProject.PaperHeightMM, 297.0);
-  EXPECT_TRUE(form.FProject.IsDirty);
-  form.CkLandscape->setChecked(true);
+  EXPECT_EQ(form.Project().PaperWidthMM, 210.0);
+  EXPECT_EQ(form.Project().PaperHeightMM, 297.0);
+  EXPECT_TRUE(form.Project().IsDirty);
+  Part<QCheckBox>(form, "Paysage")->setChecked(true);
   ChoosePaper(form, 1);
-  EXPECT_EQ(form.FProject.PaperWidthMM, 420.0);
-  EXPECT_EQ(form.FProject.PaperHeightMM, 297.0);
+  EXPECT_EQ(form.Project().PaperWidthMM, 420.0);
+  EXPECT_EQ(form.Project().PaperHeightMM, 297.0);
 
   // A cancelled custom size changes nothing and shows the paper in use again.
-  form.FDialogs.AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(); };
+  form.Dialogs().AskPaperSize = [](QSizeF) { return std::optional<QSizeF>(); };
   ChoosePaper(form, 4);
-  EXPECT_EQ(form.FProject.PaperWidthMM, 420.0);
-  EXPECT_EQ(form.CmbPaperFormat->currentIndex(), 1);
+  EXPECT_EQ(form.Project().PaperWidthMM, 420.0);
+  EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->currentIndex(), 1);
 }
 
 TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
@@ -376,27 +379,27 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
   TForm1& form = Form();
   const auto items = [&] {
     QStringList names;
-    for (int i = 0; i < form.CmbTemplate->count(); ++i) names << form.CmbTemplate->itemText(i);
+    for (int i = 0; i < Part<QComboBox>(form, "Gabarit")->count(); ++i) names << Part<QComboBox>(form, "Gabarit")->itemText(i);
     return names;
   };
   // The built-in default is offered beside the folder's own, and is the new project's.
   ASSERT_EQ(items(), (QStringList{"Mini", "Poker Standard", "Tarot Hexa"}));
-  EXPECT_EQ(form.CmbTemplate->currentText(), "Poker Standard");
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_EQ(Part<QComboBox>(form, "Gabarit")->currentText(), "Poker Standard");
+  EXPECT_FALSE(form.Project().IsDirty);
 
   AddCurrentCard(form, Image("a.png", Qt::red));
-  form.CmbTemplate->setCurrentIndex(2);
-  const TDeckProject& p = form.FProject;
+  Part<QComboBox>(form, "Gabarit")->setCurrentIndex(2);
+  const TDeckProject& p = form.Project();
   EXPECT_EQ(p.TemplateName, "Tarot Hexa");
   EXPECT_EQ(p.CardShape, TCardShape::csHexagon);
   EXPECT_EQ(p.CardWidth, 70);
   EXPECT_EQ(p.CardHeight, 120);
   EXPECT_EQ(p.CornerRadius, 1);
   EXPECT_TRUE(p.IsDirty);
-  EXPECT_EQ(form.CardSize->SpnWidth->value(), 70);
-  EXPECT_EQ(form.CardSize->CmbShape->currentIndex(), int(TCardShape::csHexagon));
-  EXPECT_FALSE(form.CardSize->SpnHeight->isEnabled());
-  EXPECT_EQ(form.FPreviewBitmap.size(), QSize(320, 549));
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnWidth->value(), 70);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->CmbShape->currentIndex(), int(TCardShape::csHexagon));
+  EXPECT_FALSE(OnlyPart<TCardSizeFields>(form)->SpnHeight->isEnabled());
+  EXPECT_EQ(form.PreviewImage(false).size(), QSize(320, 549));
 
   // A size or shape that is no longer the template's shows "Personnalisé"; the project
   // keeps the template's name, and choosing "Personnalisé" changes nothing.
@@ -405,87 +408,83 @@ TEST_F(FormTest, ChoosingATemplateAppliesItsSizeAndShape) {
     std::function<void()> change;
     QString shown;
   } edits[] = {
-      {"wider", [&] { form.CardSize->SpnWidth->setValue(72); }, "Personnalisé"},
-      {"back to its width", [&] { form.CardSize->SpnWidth->setValue(70); }, "Tarot Hexa"},
-      {"another shape", [&] { form.CardSize->CmbShape->setCurrentIndex(0); }, "Personnalisé"},
+      {"wider", [&] { OnlyPart<TCardSizeFields>(form)->SpnWidth->setValue(72); }, "Personnalisé"},
+      {"back to its width", [&] { OnlyPart<TCardSizeFields>(form)->SpnWidth->setValue(70); }, "Tarot Hexa"},
+      {"another shape", [&] { OnlyPart<TCardSizeFields>(form)->CmbShape->setCurrentIndex(0); }, "Personnalisé"},
       {"its shape again",
-       [&] { form.CardSize->CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
+       [&] { OnlyPart<TCardSizeFields>(form)->CmbShape->setCurrentIndex(int(TCardShape::csHexagon)); },
        "Tarot Hexa"},
   };
   for (const auto& e : edits) {
     e.change();
-    EXPECT_EQ(form.CmbTemplate->currentText(), e.shown) << e.what;
+    EXPECT_EQ(Part<QComboBox>(form, "Gabarit")->currentText(), e.shown) << e.what;
     EXPECT_EQ(items().count("Personnalisé"), e.shown == "Personnalisé" ? 1 : 0) << e.what;
     EXPECT_EQ(p.TemplateName, "Tarot Hexa") << e.what;
   }
-  form.CardSize->SpnWidth->setValue(72);
-  form.CmbTemplate->setCurrentIndex(form.CmbTemplate->findText("Personnalisé"));
+  OnlyPart<TCardSizeFields>(form)->SpnWidth->setValue(72);
+  Part<QComboBox>(form, "Gabarit")->setCurrentIndex(Part<QComboBox>(form, "Gabarit")->findText("Personnalisé"));
   EXPECT_EQ(p.CardWidth, 72);
   EXPECT_EQ(p.TemplateName, "Tarot Hexa");
 
   // Refilling selects the project's template, whatever its letter case, when the card
   // still matches it.
-  form.CardSize->SpnWidth->setValue(70);
-  form.FProject.TemplateName = "tarot hexa";
-  form.FUpdatingUI = true;
-  form.PopulateTemplateCombo();
-  form.FUpdatingUI = false;
-  EXPECT_EQ(form.CmbTemplate->currentText(), "Tarot Hexa");
-  EXPECT_EQ(form.FProject.CardWidth, 70);
+  OnlyPart<TCardSizeFields>(form)->SpnWidth->setValue(70);
+  form.EditProject([&](TDeckProject& p) { p.TemplateName = "tarot hexa"; });
+  EXPECT_EQ(Part<QComboBox>(form, "Gabarit")->currentText(), "Tarot Hexa");
+  EXPECT_EQ(form.Project().CardWidth, 70);
 }
 
 TEST_F(FormTest, ColourButtonsAskTheDialogAndStoreUpperCase) {
   struct Case {
     const char* name;
-    QPushButton* TForm1::*button;
+    const char* button;
     QString TDeckProject::*field;
     bool rerenders;
   } cases[] = {
-      {"number text", &TForm1::BtnNumTextColor, &TDeckProject::NumberTextColor, true},
-      {"number background", &TForm1::BtnNumBgColor, &TDeckProject::NumberBgColor, true},
-      {"hover frame", &TForm1::BtnZoomColor, &TDeckProject::HoverZoomColor, false},
+      {"number text", "Couleur texte", &TDeckProject::NumberTextColor, true},
+      {"number background", "Couleur fond", &TDeckProject::NumberBgColor, true},
+      {"hover frame", "Choisir la couleur", &TDeckProject::HoverZoomColor, false},
   };
   TForm1& form = Form();
   AddCurrentCard(form, Image("a.png", Qt::red));
-  form.CkNumbers->setChecked(true);
-  form.CkNumBg->setChecked(true);
+  Part<QCheckBox>(form, "Numéroter les cartes")->setChecked(true);
+  Part<QCheckBox>(form, "Fond derrière le numéro")->setChecked(true);
   QColor offered;
   for (const Case& c : cases) {
-    form.FProject.*c.field = "#2563eb";
-    form.FProject.IsDirty = false;
-    form.UpdatePreview();
-    const qint64 before = form.FPreviewBitmap.cacheKey();
+    ShowAsOpened(form, [&](TDeckProject& p) { p.*c.field = "#2563eb"; });
+    const qint64 before = form.PreviewImage(false).cacheKey();
     FColourAnswers = {std::nullopt, QColor(Qt::white)};
-    const auto script = form.FDialogs.PickColor;
-    form.FDialogs.PickColor = [&](QColor initial) {
+    const auto script = form.Dialogs().PickColor;
+    form.Dialogs().PickColor = [&](QColor initial) {
       offered = initial;
       return script(initial);
     };
 
-    (form.*c.button)->click();  // cancelled
+    QPushButton* button = Part<QPushButton>(form, c.button);
+    button->click();  // cancelled
     EXPECT_EQ(offered, QColor(0x25, 0x63, 0xeb)) << c.name;
-    EXPECT_EQ(form.FProject.*c.field, "#2563eb") << c.name;
-    EXPECT_FALSE(form.FProject.IsDirty) << c.name;
-    EXPECT_EQ(form.FPreviewBitmap.cacheKey(), before) << c.name;
+    EXPECT_EQ(form.Project().*c.field, "#2563eb") << c.name;
+    EXPECT_FALSE(form.Project().IsDirty) << c.name;
+    EXPECT_EQ(form.PreviewImage(false).cacheKey(), before) << c.name;
 
-    (form.*c.button)->click();  // white chosen
-    EXPECT_EQ(form.FProject.*c.field, "#FFFFFF") << c.name;
-    EXPECT_TRUE(form.FProject.IsDirty) << c.name;
-    EXPECT_EQ(form.FPreviewBitmap.cacheKey() != before, c.rerenders) << c.name;
+    button->click();  // white chosen
+    EXPECT_EQ(form.Project().*c.field, "#FFFFFF") << c.name;
+    EXPECT_TRUE(form.Project().IsDirty) << c.name;
+    EXPECT_EQ(form.PreviewImage(false).cacheKey() != before, c.rerenders) << c.name;
     EXPECT_EQ(form.windowTitle(), "Quillory - Sans titre *") << c.name;
-    form.FDialogs.PickColor = script;
+    form.Dialogs().PickColor = script;
   }
 }
 
 TEST_F(FormTest, HoverColourResetDirtiesWithoutRendering) {
   TForm1& form = Form();
   AddCurrentCard(form, Image("a.png", Qt::red));
-  form.FProject.HoverZoomColor = "#FFFFFF";
-  const qint64 before = form.FPreviewBitmap.cacheKey();
-  form.BtnZoomColorReset->click();
-  EXPECT_EQ(form.FProject.HoverZoomColor, "#2563eb");
-  EXPECT_TRUE(form.FProject.IsDirty);
-  EXPECT_EQ(form.FPreviewBitmap.cacheKey(), before);
+  form.EditProject([&](TDeckProject& p) { p.HoverZoomColor = "#FFFFFF"; });
+  const qint64 before = form.PreviewImage(false).cacheKey();
+  Part<QPushButton>(form, "Réinitialiser la couleur du zoom")->click();
+  EXPECT_EQ(form.Project().HoverZoomColor, "#2563eb");
+  EXPECT_TRUE(form.Project().IsDirty);
+  EXPECT_EQ(form.PreviewImage(false).cacheKey(), before);
 }
 
 TEST(ColourStrings, HexToTColorReadsLikeTheCardRenderer) {

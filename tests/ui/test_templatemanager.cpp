@@ -28,7 +28,7 @@ class TemplateManagerTest : public FormTest {
   QString Folder() { return PathOf("gabarits"); }
 
   std::unique_ptr<TFormTemplateManager> Open() {
-    auto manager = std::make_unique<TFormTemplateManager>(nullptr, Form().FDialogs, Folder());
+    auto manager = std::make_unique<TFormTemplateManager>(nullptr, Form().Dialogs(), Folder());
     manager->show();
     ProcessEvents();
     return manager;
@@ -368,13 +368,13 @@ TEST_F(TemplateManagerTest, ApplyingNeedsATemplateChosenInTheList) {
 // is in the main window's list, selected there, and its values are the project's.
 TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndItsProject) {
   TForm1& form = Form();
-  form.FProject.FrontImages << Image("a.png", Qt::red);
+  form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("a.png", Qt::red); });
   form.RefreshAllUIFromProject();
-  form.FProject.IsDirty = false;
-  ASSERT_TRUE(form.MnuTemplates->isEnabled());
-  EXPECT_EQ(form.FTemplatesFolder, ConfigFolder() + "/gabarits");
+  ShowAsOpened(form, [](TDeckProject&) {});
+  ASSERT_TRUE(Command(form, "Gabarits")->isEnabled());
+  EXPECT_EQ(form.TemplatesFolderInUse(), ConfigFolder() + "/gabarits");
   // A first run outside the source folder, never installed: the shipped templates.
-  const int shipped = form.CmbTemplate->count();
+  const int shipped = Part<QComboBox>(form, "Gabarit")->count();
   EXPECT_GE(shipped, 10);
 
   FAnswers = {TMsgButton::Ok};
@@ -386,30 +386,30 @@ TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndIts
     QTest::mouseClick(m->BtnApply, Qt::LeftButton);
     return true;
   });
-  form.MnuTemplates->trigger();
+  Command(form, "Gabarits")->trigger();
 
   // Saved to the folder in use, not to the current directory.
   EXPECT_TRUE(QFile::exists(ConfigFolder() + "/gabarits/jumbo.json"));
   EXPECT_FALSE(QDir("gabarits").exists());
   QStringList combo;
-  for (int i = 0; i < form.CmbTemplate->count(); ++i) combo << form.CmbTemplate->itemText(i);
+  for (int i = 0; i < Part<QComboBox>(form, "Gabarit")->count(); ++i) combo << Part<QComboBox>(form, "Gabarit")->itemText(i);
   // The new one joins the others; the default stays.
   EXPECT_EQ(combo.size(), shipped + 1);
   EXPECT_TRUE(combo.contains("Jumbo"));
   EXPECT_TRUE(combo.contains("Poker Standard"));
-  EXPECT_EQ(form.CmbTemplate->currentText(), "Jumbo");
-  EXPECT_EQ(form.FProject.TemplateName, "Jumbo");
-  EXPECT_EQ(form.FProject.CardShape, TCardShape::csTombstone);
-  EXPECT_EQ(form.FProject.CardWidth, 80);
-  EXPECT_EQ(form.FProject.CardHeight, 120);
-  EXPECT_EQ(form.FProject.CornerRadius, 0);
-  EXPECT_TRUE(form.FProject.IsDirty);
-  EXPECT_EQ(form.CardSize->SpnWidth->value(), 80);
-  EXPECT_EQ(form.CardSize->CmbShape->currentIndex(), int(TCardShape::csTombstone));
+  EXPECT_EQ(Part<QComboBox>(form, "Gabarit")->currentText(), "Jumbo");
+  EXPECT_EQ(form.Project().TemplateName, "Jumbo");
+  EXPECT_EQ(form.Project().CardShape, TCardShape::csTombstone);
+  EXPECT_EQ(form.Project().CardWidth, 80);
+  EXPECT_EQ(form.Project().CardHeight, 120);
+  EXPECT_EQ(form.Project().CornerRadius, 0);
+  EXPECT_TRUE(form.Project().IsDirty);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnWidth->value(), 80);
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->CmbShape->currentIndex(), int(TCardShape::csTombstone));
 
   // Closed without applying: the window's list and project stay as they were, even
   // though a template was saved meanwhile.
-  form.FProject.IsDirty = false;
+  ShowAsOpened(form, [](TDeckProject&) {});
   FAnswers = {TMsgButton::Ok};
   TModalScript closeScript([&](QWidget* dialog) {
     auto* m = dynamic_cast<TFormTemplateManager*>(dialog);
@@ -420,9 +420,9 @@ TEST_F(TemplateManagerTest, ATemplateCreatedAndAppliedReachesTheMainWindowAndIts
     return true;
   });
   form.OpenTemplateManagerClick();
-  EXPECT_EQ(form.CmbTemplate->count(), shipped + 1);
-  EXPECT_EQ(form.FProject.TemplateName, "Jumbo");
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_EQ(Part<QComboBox>(form, "Gabarit")->count(), shipped + 1);
+  EXPECT_EQ(form.Project().TemplateName, "Jumbo");
+  EXPECT_FALSE(form.Project().IsDirty);
 }
 
 // Where templates live: "gabarits" in the current directory when there is one,
@@ -468,8 +468,8 @@ TEST_F(TemplateManagerTest, TemplatesFolderIsTheCurrentDirectorysOrTheSeededConf
   EXPECT_EQ(TemplatesFolder(installed), "gabarits");
   SaveTemplateToFolder("Local", TCardShape::csSquare, 40, 40, 1, "gabarits");
   TForm1& form = Form();
-  EXPECT_EQ(form.FTemplatesFolder, "gabarits");
-  EXPECT_EQ(form.CmbTemplate->itemText(0), "Local");
+  EXPECT_EQ(form.TemplatesFolderInUse(), "gabarits");
+  EXPECT_EQ(Part<QComboBox>(form, "Gabarit")->itemText(0), "Local");
 }
 
 }  // namespace

@@ -104,10 +104,10 @@ class UpdateCheckTest : public FormTest {
   QString CheckAgainst(const QUrl& url) {
     TForm1::UpdateCheckUrl = url;
     RecreateForm();
-    EXPECT_EQ(Form().StatusText->text(), kPending);
-    while (Form().StatusText->text() == kPending)
+    EXPECT_EQ(Part<QLabel>(Form(), "StatusText")->text(), kPending);
+    while (Part<QLabel>(Form(), "StatusText")->text() == kPending)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return Form().StatusText->text();
+    return Part<QLabel>(Form(), "StatusText")->text();
   }
 };
 
@@ -269,6 +269,6 @@ TEST_F(UpdateCheckTest, ClosingTheWindowBeforeTheAnswerDropsTheRequest) {
   while (connection && connection->state() == QAbstractSocket::ConnectedState)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   ProcessEvents();
-  EXPECT_EQ(Form().StatusText->text(), kPending);
+  EXPECT_EQ(Part<QLabel>(Form(), "StatusText")->text(), kPending);
 }
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "cardsizefields.h"
 #include "cardlistview.h"
+#include <QLabel>
 #include "formfixture.h"
 #include "hintlabel.h"
 #include "quilloryerror.h"
@@ -31,7 +32,7 @@ TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
   form.show();
   QApplication::setActiveWindow(&form);
   ProcessEvents();
-  QScrollBar* column = form.SbSettings->verticalScrollBar();
+  QScrollBar* column = Part<QScrollArea>(form, "SettingsScroll")->verticalScrollBar();
   ASSERT_GT(column->maximum(), 0) << "the settings column needs no scrolling at this size";
 
   struct Case {
@@ -39,30 +40,30 @@ TEST_F(FormTest, TheWheelScrollsTheSettingsColumnUnlessAControlHasTheFocus) {
     QWidget* control;
     QWidget* underMouse;  // a number box's text field is what the mouse is over
   } cases[] = {
-      {"shape", form.CardSize->CmbShape, form.CardSize->CmbShape},
-      {"template", form.CmbTemplate, form.CmbTemplate},
-      {"paper", form.CmbPaperFormat, form.CmbPaperFormat},
-      {"flip", form.CmbFlipMode, form.CmbFlipMode},
-      {"width", form.CardSize->SpnWidth, form.CardSize->SpnWidth->findChild<QLineEdit*>()},
-      {"font size", form.SpnNumFontSize, form.SpnNumFontSize->findChild<QLineEdit*>()},
+      {"shape", OnlyPart<TCardSizeFields>(form)->CmbShape, OnlyPart<TCardSizeFields>(form)->CmbShape},
+      {"template", Part<QComboBox>(form, "Gabarit"), Part<QComboBox>(form, "Gabarit")},
+      {"paper", Part<QComboBox>(form, "Format papier (export PDF)"), Part<QComboBox>(form, "Format papier (export PDF)")},
+      {"flip", Part<QComboBox>(form, "Retournement du verso (recto/verso)"), Part<QComboBox>(form, "Retournement du verso (recto/verso)")},
+      {"width", OnlyPart<TCardSizeFields>(form)->SpnWidth, OnlyPart<TCardSizeFields>(form)->SpnWidth->findChild<QLineEdit*>()},
+      {"font size", Part<QDoubleSpinBox>(form, "Taille de police (pt)"), Part<QDoubleSpinBox>(form, "Taille de police (pt)")->findChild<QLineEdit*>()},
   };
-  const QString before = form.FProject.ToJSONString();
+  const QString before = form.Project().ToJSONString();
   for (const Case& c : cases) {
-    form.SbSettings->ensureWidgetVisible(c.control);
+    Part<QScrollArea>(form, "SettingsScroll")->ensureWidgetVisible(c.control);
     const int scrolled = column->value();
-    form.BtnImport->setFocus();
+    Part<QPushButton>(form, "Importer des images...")->setFocus();
     WheelOver(c.underMouse, scrolled == column->maximum());
     EXPECT_NE(column->value(), scrolled) << c.name << ": the column did not scroll";
-    EXPECT_EQ(form.FProject.ToJSONString(), before) << c.name << " changed the deck";
+    EXPECT_EQ(form.Project().ToJSONString(), before) << c.name << " changed the deck";
   }
-  EXPECT_FALSE(form.FProject.IsDirty);
+  EXPECT_FALSE(form.Project().IsDirty);
 
   // Once chosen with a click or the keyboard, a control takes the wheel again.
-  form.CardSize->CmbShape->setFocus();
-  ASSERT_TRUE(form.CardSize->CmbShape->hasFocus());
-  const int shape = form.CardSize->CmbShape->currentIndex();
-  WheelOver(form.CardSize->CmbShape);
-  EXPECT_NE(form.CardSize->CmbShape->currentIndex(), shape);
+  OnlyPart<TCardSizeFields>(form)->CmbShape->setFocus();
+  ASSERT_TRUE(OnlyPart<TCardSizeFields>(form)->CmbShape->hasFocus());
+  const int shape = OnlyPart<TCardSizeFields>(form)->CmbShape->currentIndex();
+  WheelOver(OnlyPart<TCardSizeFields>(form)->CmbShape);
+  EXPECT_NE(OnlyPart<TCardSizeFields>(form)->CmbShape->currentIndex(), shape);
 }
 
 TEST_F(FormTest, FilesDroppedOnATextFieldAreImportedNotTyped) {
@@ -70,14 +71,14 @@ TEST_F(FormTest, FilesDroppedOnATextFieldAreImportedNotTyped) {
   form.resize(1000, 650);
   form.show();
   ProcessEvents();
-  const double width = form.CardSize->SpnWidth->value();
+  const double width = OnlyPart<TCardSizeFields>(form)->SpnWidth->value();
 
-  DropFilesOn(form.EdtSearch, {Image("b.png", Qt::green)});
-  DropFilesOn(form.CardSize->SpnWidth, {Image("c.png", Qt::blue)});
+  DropFilesOn(Part<QLineEdit>(form, "Rechercher par nom de fichier"), {Image("b.png", Qt::green)});
+  DropFilesOn(OnlyPart<TCardSizeFields>(form)->SpnWidth, {Image("c.png", Qt::blue)});
   ProcessEvents();
-  EXPECT_EQ(form.EdtSearch->text(), "");
-  EXPECT_EQ(form.CardSize->SpnWidth->value(), width);
-  EXPECT_EQ(form.FProject.FrontImages,
+  EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->text(), "");
+  EXPECT_EQ(OnlyPart<TCardSizeFields>(form)->SpnWidth->value(), width);
+  EXPECT_EQ(form.Project().FrontImages,
             QStringList({PathOf("a.png"), PathOf("b.png"), PathOf("c.png")}));
 }
 
@@ -107,13 +108,13 @@ TEST_F(FormTest, ThePreviewHintIsReadableFromItsStartAtTheDefaultSize) {
   form.resize(1000, 650);
   form.show();
   ProcessEvents();
-  const QString shown = form.LblPreviewHint->text();
+  const QString shown = Part<QLabel>(form, "PreviewHint")->text();
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Face à gauche, dos à droite")))
       << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QStringLiteral("pour recadrer"))) << shown.toStdString();
   for (const QString& line : shown.split('\n'))
-    EXPECT_LE(form.LblPreviewHint->fontMetrics().horizontalAdvance(line),
-              form.LblPreviewHint->contentsRect().width())
+    EXPECT_LE(Part<QLabel>(form, "PreviewHint")->fontMetrics().horizontalAdvance(line),
+              Part<QLabel>(form, "PreviewHint")->contentsRect().width())
         << line.toStdString();
   SaveScreenshot(form, "main-window-1000px");
 }
@@ -137,19 +138,21 @@ TEST(AutosaveTimestamp, IsTheShortDateAndTheTimeWithSecondsWithoutAZone) {
 
 TEST_F(FormTest, WithCardsAndABackEveryCommandIsEnabled) {
   TForm1& form = Form();
-  form.FProject.FrontImages << Image("a.png", Qt::red);
-  form.FProject.BackImagePath = Image("back.png", Qt::gray);
+  form.EditProject([&](TDeckProject& p) {
+    p.FrontImages << Image("a.png", Qt::red);
+    p.BackImagePath = Image("back.png", Qt::gray);
+  });
   form.RefreshAllUIFromProject();
-  EXPECT_TRUE(form.BtnExportPdf->isEnabled());
-  for (QAction* a : {form.MnuExportPng, form.MnuExportSelectionPdf, form.MnuExportSelectionPng})
+  EXPECT_TRUE(Part<QPushButton>(form, "Exporter en PDF")->isEnabled());
+  for (QAction* a : {Command(form, "Exporter en images (PNG)..."), Command(form, "Exporter la sélection en PDF..."), Command(form, "Exporter la sélection en PNG...")})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  EXPECT_TRUE(form.BtnImport->isEnabled());
-  EXPECT_TRUE(form.BtnPdfPreview->isEnabled());
-  EXPECT_TRUE(form.BtnDuplicate->isEnabled());
-  EXPECT_TRUE(form.MnuSaveAs->isEnabled());
-  EXPECT_TRUE(form.MnuTemplates->isEnabled());
-  EXPECT_TRUE(form.BtnImportBack->isEnabled());
-  EXPECT_TRUE(form.BtnRemoveBack->isEnabled());
+  EXPECT_TRUE(Part<QPushButton>(form, "Importer des images...")->isEnabled());
+  EXPECT_TRUE(Part<QPushButton>(form, "Aperçu avant export...")->isEnabled());
+  EXPECT_TRUE(Part<QPushButton>(form, "Dupliquer")->isEnabled());
+  EXPECT_TRUE(Command(form, "Enregistrer sous...")->isEnabled());
+  EXPECT_TRUE(Command(form, "Gabarits")->isEnabled());
+  EXPECT_TRUE(Part<QPushButton>(form, "Importer dos unique")->isEnabled());
+  EXPECT_TRUE(Part<QPushButton>(form, "Retirer le dos")->isEnabled());
 }
 
 TEST_F(FormTest, AnErrorEscapingACommandEndsItWithAFrenchMessageNotTheProgram) {
@@ -176,7 +179,7 @@ TEST_F(FormTest, AnErrorEscapingACommandEndsItWithAFrenchMessageNotTheProgram) {
     EXPECT_TRUE(FBoxes[0].Text.contains(QString::fromUtf8(c.says))) << c.name;
   }
   // The window goes on with the work intact.
-  form.LstImages->setCurrentRow(0);
+  ListOf(form)->setCurrentRow(0);
   form.DuplicateClick();
-  EXPECT_EQ(form.FProject.FrontImages.size(), 2);
+  EXPECT_EQ(form.Project().FrontImages.size(), 2);
 }

@@ -55,6 +55,8 @@ class TCardListModel : public QAbstractListModel {
 
   // The caption under a card: its number and the start of its file name.
   static QString Caption(int index, const QString& path);
+  // Where the rows' squares are made.
+  TCardThumbnails& Thumbnails() const { return FThumbnails; }
 
  private:
   // Makes and keeps the card's pair thumbnail; false while a square is being made.

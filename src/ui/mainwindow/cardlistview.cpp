@@ -47,7 +47,7 @@ void TCardListView::dragEnterEvent(QDragEnterEvent* e) {
 
 void TCardListView::dragMoveEvent(QDragMoveEvent* e) {
   if (e->source() == this) {
-    if (OnDragOver && OnDragOver(e)) {
+    if (OnCardDropped) {
       e->setDropAction(Qt::MoveAction);
       e->accept();
       ShowDropPlace(DropPlaceAt(e->position().toPoint()));
@@ -72,7 +72,7 @@ void TCardListView::dropEvent(QDropEvent* e) {
   // The model is never changed by the drop itself: the window moves the card in the
   // project and rebuilds the list.
   if (e->source() == this) {
-    if (OnDragDrop) OnDragDrop(e);
+    if (OnCardDropped) OnCardDropped(e->position().toPoint());
     e->setDropAction(Qt::IgnoreAction);
     e->accept();
   } else if (const QStringList files = DroppedLocalFiles(e->mimeData()); !files.isEmpty()) {

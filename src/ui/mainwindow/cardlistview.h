@@ -58,10 +58,9 @@ class TCardListView : public QListView {
 
   // The selection changed.
   std::function<void()> OnSelectionChanged;
-  // Whether a drag over the list may drop there (only the list's own cards).
-  std::function<bool(QDragMoveEvent*)> OnDragOver;
-  // A drop of the list's own cards at a point of the list.
-  std::function<void(QDropEvent*)> OnDragDrop;
+  // The current card, dragged from this list, dropped at a point of the viewport. Only
+  // the list's own cards may be dropped on it, and only while this is set.
+  std::function<void(QPoint)> OnCardDropped;
   // Files from outside, dropped on the list.
   std::function<void(const QStringList&)> OnDropFiles;
   std::function<void(QKeyEvent*)> OnKeyUp;

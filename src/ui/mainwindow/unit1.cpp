@@ -38,8 +38,9 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   FSettings.Load();
   setWindowTitle(QString::fromLatin1(APP_TITLE));
   BuildUI();
-  RunCropEditor = [this](const QString& path, bool isBack, const QStringList& selected) {
-    TFormCropEditor editor(this, FProject, path, isBack, selected);
+  RunCropEditor = [this](TDeckProject& project, const QString& path, bool isBack,
+                         const QStringList& selected) {
+    TFormCropEditor editor(this, project, path, isBack, selected);
     editor.exec();
     return editor.Applied();
   };
@@ -48,9 +49,7 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   // The window sees every key before the focused control does.
   qApp->installEventFilter(this);
 
-  CreateHoverPopup();
-  FHoverListIndex = -1;
-  FPreviewZoom = 1.0;
+  CreateHoverZoom();
 
   PopulateTemplateComboQuietly();
 

@@ -12,10 +12,14 @@
 
 #include "DeckDataModel.h"
 #include "DeckDataModel_templates.h"
+#include "hoverzoom.h"
+#include "previewzoompan.h"
+#include "rememberedfolders.h"
 #include "undohistory.h"
 #include "cardlistmodel.h"
 #include "cardthumbnails.h"
 #include "dialogs.h"
+#include "exportprogress.h"
 #include "unitappsettings.h"
 
 class QAction;
@@ -49,13 +53,109 @@ class TForm1 : public QMainWindow {
   explicit TForm1(const std::function<void(TDialogs&)>& prepareDialogs = {});
   ~TForm1() override;
 
+  // --- What the window holds, read-only: every change goes through a command ------
+  const TDeckProject& Project() const { return FProject; }
+  const TUndoHistory& UndoHistory() const { return FUndo; }
+  const TAppSettings& Settings() const { return FSettings; }
+  const TCardTemplateList& Templates() const { return FTemplates; }
+  // Where the templates are read from and the template manager saves to.
+  const QString& TemplatesFolderInUse() const { return FTemplatesFolder; }
+  // Every message box and file or colour dialog goes through here.
+  TDialogs& Dialogs() { return FDialogs; }
+
+  // --- Changing the project ----------------------------------------------------
+  // Makes `change` to the open project, then takes the one path every change takes:
+  // one undo step, the changed flag, the title, and the window shown afresh.
+  void EditProject(const std::function<void(TDeckProject&)>& change);
+  // Shows `project` as opening its file does: a history of its own, nothing to undo.
+  void ShowProject(const TDeckProject& project);
+  // Reads the project and its files again into every part of the window.
+  void RefreshAllUIFromProject();
+
+  // --- Commands: the menus, buttons and keys -----------------------------------
+  void NewProjectClick();
+  void OpenProjectClick();
+  // Loads a chosen project file and shows it; the window is untouched if it fails.
+  void OpenProjectFile(const QString& fileName);
+  void RecentProjectClick(const QString& path);
+  void SaveProjectClick();
+  void SaveProjectAsClick();
+  void QuitClick();
+  // Files handed over by the desktop: dropped on the window, or named on the command
+  // line. Images join the deck; a project file opens instead, after the usual question.
+  void FormDropFiles(const QStringList& fileNames);
+  void ImportClick();
+  void RemoveClick();
+  void DuplicateClick();
+  void MoveUpClick();
+  void MoveDownClick();
+  void ImportBackClick();
+  void RemoveBackClick();
+  // The card menu's commands, on the current card and the half last right-clicked.
+  void MnuModifyFaceClick();
+  void MnuDuplicateCardClick();
+  void MnuAssignCustomBackClick();
+  void MnuClearCustomBackClick();
+  void MnuShowInFolderClick();
+  void ExportPdfClick();
+  void ExportPngClick();
+  void MnuExportSelectionPdfClick();
+  void MnuExportSelectionPngClick();
+  void MnuExportCutFilesClick();
+  // Writes the alignment test sheet for the project's paper and flip mode.
+  void MnuCalibrationClick();
+  void OpenPdfPreviewClick();
+  // The "Gabarits" command: the template manager, then the template it applied.
+  void OpenTemplateManagerClick();
+  void AboutClick();
+  void MnuUndoClick();
+  void MnuRedoClick();
+  // The recovery copy, as the autosave timer writes it.
+  void AutosaveTick();
+  void SetStatusText(const QString& text);
+
+  // Shows the crop editor modally on an image (a face with the selected faces, or a
+  // back) and returns whether it wrote a box into `project`, the window's own. Empty:
+  // the editor is not available and the double-clicks that open it do nothing.
+  using TCropEditorRun = std::function<bool(TDeckProject& project, const QString& imagePath,
+                                            bool isBack, const QStringList& selected)>;
+  void SetCropEditor(TCropEditorRun run) { RunCropEditor = std::move(run); }
+
+  // --- What the window shows ---------------------------------------------------
+  // The card preview's face (or back) picture; null when none is shown.
+  const QImage& PreviewImage(bool back) const { return back ? FBackPreviewBitmap : FPreviewBitmap; }
+  // Where the face (or the back) is drawn in the preview pane, zoom and pan included.
+  QRect PreviewCardRect(bool back) const;
+  // What the preview pane says when it shows no card.
+  QString PreviewPlaceholderText() const;
+  // The shared back's thumbnail beside its buttons; null without a back.
+  const QImage& BackThumbImage() const { return FBackThumbBitmap; }
+  // The deck index of the list's current card; -1 when none.
+  int CurrentFrontIndex() const;
+  QStringList GetSelectedFrontPaths() const;
+  // The hover zoom beside the card list, and the preview's zoom and pan.
+  THoverZoom& HoverZoom() { return *FHoverZoom; }
+  const TPreviewZoomPan& PreviewZoomPan() const { return FPreviewView; }
+
+  // Two minutes; a test build of the program may start with a shorter interval.
+  static inline int AutosaveIntervalMs = 120000;
+  // Asked once, last thing at start-up. An empty address starts no check: windows built
+  // by tests leave the network alone unless a test points this at a local server.
+  static QUrl UpdateCheckUrl;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
   // --- Owned model -----------------------------------------------------------
   TDeckProject FProject;
   TCardTemplateList FTemplates;
-  // Where FTemplates is read from and the template manager saves to, chosen at start-up.
-  QString FTemplatesFolder;
+  QString FTemplatesFolder;  // chosen at start-up
   TAppSettings FSettings;
-  // Every message box and file or colour dialog goes through here.
   TDialogs FDialogs;
 
   // --- Controls (built by BuildUI) -------------------------------------------
@@ -144,22 +244,8 @@ class TForm1 : public QMainWindow {
 
   QImage FPreviewBitmap;      // null when none
   QImage FBackPreviewBitmap;  // null when none
-  double FPreviewZoom = 1.0;
-  int FPreviewPanX = 0;
-  int FPreviewPanY = 0;
-  bool FPreviewDragging = false;
-  int FPreviewDragStartX = 0;
-  int FPreviewDragStartY = 0;
-  int FPreviewDragStartPanX = 0;
-  int FPreviewDragStartPanY = 0;
-
-  QWidget* FHoverPopup = nullptr;
-  TPaintBox* FHoverPopupBox = nullptr;
-  QImage FHoverBitmap;
-  int FHoverListIndex = -1;
-  bool FHoverIsBack = false;
-  QTimer* FHoverTimer = nullptr;
-  bool FListDragging = false;  // a card of the list is being dragged
+  TPreviewZoomPan FPreviewView;
+  THoverZoom* FHoverZoom = nullptr;
 
   QImage FBackThumbBitmap;
   // The card list's thumbnails, made on demand and kept while their files are unchanged.
@@ -167,16 +253,11 @@ class TForm1 : public QMainWindow {
 
   // --- Start-up and main window (unit1.cpp) ----------------------------------
   void UpdateWindowTitle();
-  void QuitClick();
   void FormCloseQuery(bool& canClose);
   // The actions whose keys work anywhere in the window, a text box's focus included.
   QList<QAction*> FWindowKeys;
   QAction* WindowKeyAction(const QKeyEvent* key) const;
-  void AboutClick();
-  // The "Gabarits" command: the template manager, then the template it applied.
-  void OpenTemplateManagerClick();
   void LinkLabelClick();
-  void SetStatusText(const QString& text);
 
   // --- Layout (unit1_layout.cpp) ---------------------------------------------
   void BuildUI();
@@ -185,20 +266,11 @@ class TForm1 : public QMainWindow {
   void AfterImageListChanged();
   void RefreshImageList();
   QImage MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge, bool showBackBadge);
-  QStringList GetSelectedFrontPaths() const;
-  void ImportClick();
-  void RemoveClick();
-  void DuplicateClick();
-  void MoveUpClick();
-  void MoveDownClick();
   void ImagesSelectionChange();
   void LstImagesKeyUp(int key);
   void EdtSearchChange();
-  // Files handed over by the desktop: dropped on the window, or named on the command
-  // line. Images join the deck; a project file opens instead, after the usual question.
-  void FormDropFiles(const QStringList& fileNames);
-  bool LstImagesDragOver(QObject* source);
-  void LstImagesDragDrop(QObject* source, QPoint pos);
+  // The current card dragged in the list and dropped at a point of its viewport.
+  void CardDropped(QPoint pos);
   // The folders of faces whose files are missing: when one comes back, the list shows it.
   QFileSystemWatcher* FMissingWatch = nullptr;
   QStringList FMissingFaces;
@@ -206,33 +278,14 @@ class TForm1 : public QMainWindow {
   void MissingFolderChanged();
 
   // --- Card preview and hover zoom (unit1_preview.cpp) -----------------------
-  QImage BuildCardPreview(const QString& imgPath, int cardIndex, bool isBack);
   void UpdatePreview();
-  int CurrentFrontIndex() const;
   void PbPreviewPaint(QPainter& canvas);
-  // What the preview pane says when it shows no card.
-  QString PreviewPlaceholderText() const;
-  // Where the face (or the back) is drawn in the preview pane, zoom and pan included.
-  QRect PreviewCardRect(bool back) const;
-  void PbPreviewMouseWheel(int wheelDelta);
-  void PbPreviewMouseDown(Qt::MouseButton button, QPoint pos);
-  void PbPreviewMouseMove(QPoint pos);
-  void PbPreviewMouseUp();
-  void PbPreviewDblClick();
-  void CreateHoverPopup();
-  void HoverPopupPaint(QPainter& canvas);
-  void ShowHoverZoom(QImage bitmap);
+  void BuildPreviewMouse();
+  void CreateHoverZoom();
   void HideHoverZoom();
-  void HoverTimerTick();
 
   // --- Backs and per-card actions (unit1_backs.cpp) --------------------------
-  // Shows the crop editor modally on an image (a face with the selected faces, or a
-  // back) and returns whether it wrote a box into the project. Empty: the editor is
-  // not available and the double-clicks that open it do nothing.
-  std::function<bool(const QString& imagePath, bool isBack, const QStringList& selected)>
-      RunCropEditor;
-  void ImportBackClick();
-  void RemoveBackClick();
+  TCropEditorRun RunCropEditor;
   void RefreshBackThumb();
   void PbBackThumbPaint(QPainter& canvas);
   void PbBackThumbDblClick();
@@ -246,11 +299,6 @@ class TForm1 : public QMainWindow {
   void PopupListPopup();
   // A double-click at a point of the list's viewport.
   void ImagesDblClick(QPoint clickPos);
-  void MnuModifyFaceClick();
-  void MnuDuplicateCardClick();
-  void MnuAssignCustomBackClick();
-  void MnuClearCustomBackClick();
-  void MnuShowInFolderClick();
 
   // --- Deck settings panel (unit1_settings.cpp) ------------------------------
   void PopulateTemplateCombo();
@@ -260,7 +308,6 @@ class TForm1 : public QMainWindow {
   void SyncSettingsUI();
   void RefreshControlsEnabled();
   void RefreshNumberingControlsEnabled();
-  int PaperFormatIndexFromProject() const;
   void CmbTemplateChange();
   void CmbPaperFormatChange();
   void CkLandscapeChange();
@@ -286,35 +333,20 @@ class TForm1 : public QMainWindow {
   // The paper list, its "Paysage" box and the fill box show the project's values.
   void ShowPaperSettings();
 
-  // --- Print preview (unit1_pdfpreview.cpp) ----------------------------------
-  void OpenPdfPreviewClick();
-
   // --- Project commands (unit1_project.cpp) ---------------------------------
   // At least one face or a shared back: an empty project is never saved or asked about.
   bool ProjectHasContent() const;
   bool ConfirmDiscardChanges();
   bool SaveProject();
   bool DoSaveToFile(const QString& fileName);
-  void SaveProjectClick();
-  void SaveProjectAsClick();
-  void NewProjectClick();
-  void OpenProjectClick();
-  void RecentProjectClick(const QString& path);
-  // Loads a chosen project file and shows it; the window is untouched if it fails.
-  void OpenProjectFile(const QString& fileName);
   // A project file from outside the menu (a drop, the program's argument): the question
   // about unsaved changes, then the same load as "Ouvrir".
   void OpenGivenProjectFile(const QString& fileName);
   void AfterProjectSaved();
   void WarnIfNewerProjectFormat();
   void RefreshRecentMenu();
-  void RefreshAllUIFromProject();
   // PopulateTemplateCombo with the change handlers silenced.
   void PopulateTemplateComboQuietly();
-
-  // --- Duplex calibration (unit1_calibration.cpp) ----------------------------
-  // Writes the alignment test sheet for the project's paper and flip mode.
-  void MnuCalibrationClick();
 
   // --- Undo and redo (unit1_undo.cpp) ----------------------------------------
   TUndoHistory FUndo;
@@ -329,18 +361,10 @@ class TForm1 : public QMainWindow {
   void StartUndoHistory(bool matchesFile = true);
   // Loads the state an undo or redo reached and rebuilds the window around it.
   void LoadUndoState(const QString& state);
-  void MnuUndoClick();
-  void MnuRedoClick();
   void RefreshUndoRedoEnabled();
 
-  // --- Cut files for cutting machines (unit1_cutfiles.cpp) -------------------
-  void MnuExportCutFilesClick();
-
   // --- Autosave and recovery (unit1_autosave.cpp) ----------------------------
-  // Two minutes; a test build of the program may start with a shorter interval.
-  static inline int AutosaveIntervalMs = 120000;
   QTimer* FAutosaveTimer = nullptr;
-  void AutosaveTick();
   void DeleteAutosaveFiles();
   bool CheckForAutosaveRecovery();
 
@@ -356,21 +380,14 @@ class TForm1 : public QMainWindow {
   TExportProgressForm* FProgressForm = nullptr;
   // What the progress label says is being made: "Génération du PDF", "Génération des images".
   QString FProgressWhat;
-  // The folders the last exports of this run went to: their dialogs open there.
-  QString FLastPdfExportDir;
-  QString FLastPngExportDir;
-  QString FLastCutFilesDir;
+  TRememberedFolders FExportFolders;
   // The name a file made from the project is suggested under: the project file's own
   // name, or "Sans titre" before the first save.
   QString SuggestedFileBaseName() const;
   // Where an export's dialog opens: the export's last folder, else the project's.
-  QString ExportStartDir(const QString& lastExportDir) const;
+  QString ExportStartDir(TRememberedFolders::TKind kind) const;
   QLabel* FProgressLabel = nullptr;
   QProgressBar* FProgressBar = nullptr;
-  void ExportPdfClick();
-  void ExportPngClick();
-  void MnuExportSelectionPdfClick();
-  void MnuExportSelectionPngClick();
   // No target: the open project.
   void DoExportPdf(const TDeckProject* TargetProject = nullptr);
   void DoExportPng(const TDeckProject* TargetProject = nullptr);
@@ -379,19 +396,18 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TDeckProject> BuildSelectionExportProject(const QStringList& SelectedPaths) const;
   void ExportProgressCallback(int Done, int Total);
 
-  // --- Update check (updatecheck.cpp) ----------------------------------------
-  // Asked once, last thing at start-up. An empty address starts no check: windows built
-  // by tests leave the network alone unless a test points this at a local server.
-  static QUrl UpdateCheckUrl;
+  // Runs an export behind the progress window; see unit1_export.cpp.
+  void RunExport(const QString& caption, const QString& what, const TExportJob& job,
+                 const std::function<void(const TExportOutcome&)>& report);
+  std::unique_ptr<TDeckProject> SelectionProjectOrWarn();
+  QString ChooseImage(const QString& title);
+  void RememberImportDir(const QString& chosenFile);
+  QString CurrentFace() const;
+  bool FilterActive() const;
+  int RowOfCard(int card) const;
+  void AppendNewItems(int oldCount);
+  void MoveCurrentCard(int step);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
   bool FSplitterPlaced = false;
   void PlaceWindowFromSettings();
   void BuildMenus();

@@ -15,32 +15,33 @@ namespace {
 constexpr int BACK_THUMB_SIZE = 80;
 const QColor NO_BACK_TEXT_GREY(128, 128, 128);
 
+}  // namespace
+
 // One existing image chosen in the program's image dialog; empty when cancelled.
-QString ChooseImage(TForm1& form, const QString& title) {
+QString TForm1::ChooseImage(const QString& title) {
   TFileDialogCall call;
   call.Title = title;
   call.Filter = IMAGE_FILE_FILTER;
-  call.InitialDir = form.FSettings.LastImportDir;
-  return form.FDialogs.OpenFiles(call).value(0);
+  call.InitialDir = FSettings.LastImportDir;
+  return FDialogs.OpenFiles(call).value(0);
 }
 
-void RememberImportDir(TForm1& form, const QString& chosenFile) {
-  form.FSettings.LastImportDir = FolderOfFile(chosenFile);
-  form.FSettings.TrySave();  // the change is made; a failure only loses the folder
+void TForm1::RememberImportDir(const QString& chosenFile) {
+  FSettings.LastImportDir = FolderOfFile(chosenFile);
+  FSettings.TrySave();  // the change is made; a failure only loses the folder
 }
 
 // The current card's face path, or empty when no card is current.
-QString CurrentFace(const TForm1& form) {
-  const int idx = form.CurrentFrontIndex();
-  return idx >= 0 && idx < form.FProject.FrontImages.size() ? form.FProject.FrontImages[idx]
+QString TForm1::CurrentFace() const {
+  const int idx = CurrentFrontIndex();
+  return idx >= 0 && idx < FProject.FrontImages.size() ? FProject.FrontImages[idx]
                                                             : QString();
 }
-}  // namespace
 
 // --- Shared back -------------------------------------------------------------
 
 void TForm1::ImportBackClick() {
-  const QString file = ChooseImage(*this, QStringLiteral("Sélectionner l'image du dos unique"));
+  const QString file = ChooseImage(QStringLiteral("Sélectionner l'image du dos unique"));
   if (file.isEmpty()) return;
   FProject.BackImagePath = file;
   // A new back, even the same file again, starts uncropped.
@@ -48,7 +49,7 @@ void TForm1::ImportBackClick() {
   ProjectChanged();
   RefreshBackThumb();
   RefreshImageList();
-  RememberImportDir(*this, file);
+  RememberImportDir(file);
 }
 
 void TForm1::RemoveBackClick() {
@@ -82,7 +83,7 @@ void TForm1::PbBackThumbPaint(QPainter& canvas) {
 void TForm1::PbBackThumbDblClick() {
   if (FProject.BackImagePath.isEmpty() || !RunCropEditor) return;
   HideHoverZoom();
-  if (RunCropEditor(FProject.BackImagePath, true, {})) {
+  if (RunCropEditor(FProject, FProject.BackImagePath, true, {})) {
     ProjectChanged();
     RefreshBackThumb();
     // The preview shows the shared back of most cards: it follows at once.
@@ -146,7 +147,7 @@ void TForm1::PopupListPopup() {
 void TForm1::MnuModifyFaceClick() {
   const int idx = CurrentFrontIndex();
   if (idx < 0 || idx >= FProject.FrontImages.size()) return;
-  const QString file = ChooseImage(*this, QStringLiteral("Remplacer l'image de cette carte"));
+  const QString file = ChooseImage(QStringLiteral("Remplacer l'image de cette carte"));
   if (file.isEmpty()) return;
   const QString oldPath = FProject.FrontImages[idx];
   FProject.FrontImages[idx] = file;
@@ -161,7 +162,7 @@ void TForm1::MnuModifyFaceClick() {
     }
   }
   ProjectChanged();
-  RememberImportDir(*this, file);
+  RememberImportDir(file);
   RefreshImageList();
 }
 
@@ -172,20 +173,20 @@ void TForm1::MnuDuplicateCardClick() {
 // --- Card list: back commands ------------------------------------------------------
 
 void TForm1::MnuAssignCustomBackClick() {
-  const QString face = CurrentFace(*this);
+  const QString face = CurrentFace();
   if (face.isEmpty()) return;
   const QString file =
-      ChooseImage(*this, QStringLiteral("Choisir le dos personnalisé de cette carte"));
+      ChooseImage(QStringLiteral("Choisir le dos personnalisé de cette carte"));
   if (file.isEmpty()) return;
   // Keyed by the face image: every card showing it gets this back.
   FProject.BackImagesPerCard.SetValue(face, file);
   ProjectChanged();
-  RememberImportDir(*this, file);
+  RememberImportDir(file);
   RefreshImageList();
 }
 
 void TForm1::MnuClearCustomBackClick() {
-  const QString face = CurrentFace(*this);
+  const QString face = CurrentFace();
   if (face.isEmpty() || !FProject.BackImagesPerCard.Has(face)) return;
   // The back image's crop box stays: the image may come back, or serve another card.
   FProject.BackImagesPerCard.Remove(face);
@@ -194,7 +195,7 @@ void TForm1::MnuClearCustomBackClick() {
 }
 
 void TForm1::MnuShowInFolderClick() {
-  const QString face = CurrentFace(*this);
+  const QString face = CurrentFace();
   if (face.isEmpty()) return;
   const QString target = FContextIsBackClick ? FProject.EffectiveBackPathForCard(face) : face;
   if (target.isEmpty() || !FileExists(target)) {
@@ -234,7 +235,7 @@ void TForm1::ImagesDblClick(QPoint clickPos) {
   }
   if (!RunCropEditor) return;
 
-  if (RunCropEditor(imagePath, clickedBack, selected)) {
+  if (RunCropEditor(FProject, imagePath, clickedBack, selected)) {
     ProjectChanged();
     RefreshImageList();
     // The back of this card may be the shared one, whose thumbnail shows the crop badge.

@@ -22,11 +22,14 @@ bool HasAcceptedExtension(const QString& path) {
   return ACCEPTED_EXTENSIONS.contains(QFileInfo(path).suffix().toLower());
 }
 
+}  // namespace
+
 // Moving cards works on row positions, which only match the project without a filter.
-bool FilterActive(const TForm1& form) {
-  return form.FCardFilter->Active();
+bool TForm1::FilterActive() const {
+  return FCardFilter->Active();
 }
 
+namespace {
 // How many of the paths the deck already holds (whole paths, compared exactly).
 int CountAlreadyInDeck(const QStringList& deck, const QStringList& paths) {
   const QSet<QString> inDeck(deck.begin(), deck.end());
@@ -43,18 +46,21 @@ void AppendPaths(QStringList& deck, const QStringList& paths, bool importDuplica
     }
 }
 
+}  // namespace
+
 // The row showing a deck index, or -1 when the filter hides it.
-int RowOfCard(const TForm1& form, int card) {
-  const QModelIndex shown = form.FCardFilter->mapFromSource(form.FCardModel->index(card));
+int TForm1::RowOfCard(int card) const {
+  const QModelIndex shown = FCardFilter->mapFromSource(FCardModel->index(card));
   return shown.isValid() ? shown.row() : -1;
 }
 
 // Only the cards from oldCount on get rows; the rest of the list stays.
-void AppendNewItems(TForm1& form, int oldCount) {
-  form.FCardModel->CardsAppended(oldCount);
-  form.AfterImageListChanged();
+void TForm1::AppendNewItems(int oldCount) {
+  FCardModel->CardsAppended(oldCount);
+  AfterImageListChanged();
 }
 
+namespace {
 void SaveLastImportDir(TAppSettings& settings, const QString& firstFile) {
   settings.LastImportDir = FolderOfFile(firstFile);
   settings.TrySave();  // the cards are in; a failure only loses the folder
@@ -152,7 +158,7 @@ void TForm1::ImportClick() {
   const int oldCount = int(FProject.FrontImages.size());
   AppendPaths(FProject.FrontImages, files, importDuplicates);
   ProjectChanged();
-  AppendNewItems(*this, oldCount);
+  AppendNewItems(oldCount);
   SaveLastImportDir(FSettings, files.first());
 }
 
@@ -185,7 +191,7 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
   const int oldCount = int(FProject.FrontImages.size());
   AppendPaths(FProject.FrontImages, images, importDuplicates);
   ProjectChanged();
-  AppendNewItems(*this, oldCount);
+  AppendNewItems(oldCount);
   SaveLastImportDir(FSettings, images.first());
 }
 
@@ -217,32 +223,30 @@ void TForm1::DuplicateClick() {
   ProjectChanged();
   RefreshImageList();
   LstImages->clearSelection();
-  LstImages->setCurrentRow(RowOfCard(*this, idx + 1));
+  LstImages->setCurrentRow(RowOfCard(idx + 1));
 }
 
-namespace {
 // Exchanges the current card with its neighbour `step` places away (-1 up, +1 down);
 // refused under a filter, where item positions are not project positions.
-void MoveCurrentCard(TForm1& form, int step) {
-  if (FilterActive(form)) return;
-  const int idx = form.LstImages->currentRow();
+void TForm1::MoveCurrentCard(int step) {
+  if (FilterActive()) return;
+  const int idx = LstImages->currentRow();
   const int other = idx + step;
-  const int count = int(form.FProject.FrontImages.size());
+  const int count = int(FProject.FrontImages.size());
   if (idx < 0 || idx >= count || other < 0 || other >= count) return;
-  form.FProject.FrontImages.swapItemsAt(idx, other);
-  form.ProjectChanged();
-  form.FCardModel->CardsChanged({idx, other});
-  form.AfterImageListChanged();
-  form.LstImages->setCurrentRow(other);
+  FProject.FrontImages.swapItemsAt(idx, other);
+  ProjectChanged();
+  FCardModel->CardsChanged({idx, other});
+  AfterImageListChanged();
+  LstImages->setCurrentRow(other);
 }
-}  // namespace
 
 void TForm1::MoveUpClick() {
-  MoveCurrentCard(*this, -1);
+  MoveCurrentCard(-1);
 }
 
 void TForm1::MoveDownClick() {
-  MoveCurrentCard(*this, +1);
+  MoveCurrentCard(+1);
 }
 
 void TForm1::ImagesSelectionChange() {
@@ -261,12 +265,8 @@ void TForm1::EdtSearchChange() {
   UpdatePreview();
 }
 
-bool TForm1::LstImagesDragOver(QObject* source) {
-  return source == LstImages;
-}
-
-void TForm1::LstImagesDragDrop(QObject* source, QPoint pos) {
-  if (source != LstImages || FilterActive(*this)) return;
+void TForm1::CardDropped(QPoint pos) {
+  if (FilterActive()) return;
   const int fromIdx = LstImages->currentRow();
   const int count = int(FProject.FrontImages.size());
   if (fromIdx < 0 || fromIdx >= count) return;

@@ -12,9 +12,9 @@ void TForm1::MnuExportCutFilesClick() {
   if (FProject.FrontImages.isEmpty()) return;
   HideHoverZoom();
   const QString folder = FDialogs.SelectFolder(
-      QStringLiteral("Choisir le dossier des lignes de coupe"), ExportStartDir(FLastCutFilesDir));
+      QStringLiteral("Choisir le dossier des lignes de coupe"), ExportStartDir(TRememberedFolders::CutFiles));
   if (folder.isEmpty()) return;
-  FLastCutFilesDir = folder;
+  FExportFolders.Remember(TRememberedFolders::CutFiles, folder);
   // SVG suits Cricut Design Space and most programs; Silhouette Studio's free edition
   // reads only DXF.
   const TMsgButton dxf =

@@ -54,9 +54,10 @@ struct TSummaryChecks {
 
 // Reads every file of a big deck: done on a worker behind the progress window, whose
 // "Annuler" drops the export. Nothing when cancelled.
-std::optional<TSummaryChecks> RunSummaryChecks(TForm1& form, const TDeckProject& proj) {
+std::optional<TSummaryChecks> RunSummaryChecks(QWidget& owner, TDialogs& dialogs,
+                                               const TDeckProject& proj) {
   constexpr int STEPS = 3;
-  TExportProgressForm progress(&form, QStringLiteral("Vérification des images..."));
+  TExportProgressForm progress(&owner, QStringLiteral("Vérification des images..."));
   const auto showStep = [&](int done) {
     progress.LblStatus->setText(QStringLiteral("Vérification des images : étape %1 / %2...")
                                     .arg(std::min(done + 1, STEPS))
@@ -85,7 +86,7 @@ std::optional<TSummaryChecks> RunSummaryChecks(TForm1& form, const TDeckProject&
       [&](int done, int) { showStep(done); });
   if (outcome.Kind == TExportOutcome::Cancelled) return std::nullopt;
   if (outcome.Kind == TExportOutcome::Failed) {
-    form.FDialogs.Show(EXPORT_FAILED_CAPTION, outcome.Error, TMsgIcon::Error, {TMsgButton::Ok});
+    dialogs.Show(EXPORT_FAILED_CAPTION, outcome.Error, TMsgIcon::Error, {TMsgButton::Ok});
     return std::nullopt;
   }
   return *checks;
@@ -100,28 +101,26 @@ void TForm1::ExportPngClick() {
   DoExportPng();
 }
 
-namespace {
 // The selected cards as a project of their own; null, after saying so, when none is.
-std::unique_ptr<TDeckProject> SelectionProjectOrWarn(TForm1& form) {
-  const QStringList paths = form.GetSelectedFrontPaths();
+std::unique_ptr<TDeckProject> TForm1::SelectionProjectOrWarn() {
+  const QStringList paths = GetSelectedFrontPaths();
   if (paths.isEmpty()) {
-    form.FDialogs.Show(QStringLiteral("Aucune sélection"),
+    FDialogs.Show(QStringLiteral("Aucune sélection"),
                        QStringLiteral("Sélectionnez au moins une carte dans la liste avant "
                                       "d'exporter la sélection."),
                        TMsgIcon::Information, {TMsgButton::Ok});
     return nullptr;
   }
-  return form.BuildSelectionExportProject(paths);
+  return BuildSelectionExportProject(paths);
 }
-}  // namespace
 
 void TForm1::MnuExportSelectionPdfClick() {
-  if (const std::unique_ptr<TDeckProject> selection = SelectionProjectOrWarn(*this))
+  if (const std::unique_ptr<TDeckProject> selection = SelectionProjectOrWarn())
     DoExportPdf(selection.get());
 }
 
 void TForm1::MnuExportSelectionPngClick() {
-  if (const std::unique_ptr<TDeckProject> selection = SelectionProjectOrWarn(*this))
+  if (const std::unique_ptr<TDeckProject> selection = SelectionProjectOrWarn())
     DoExportPng(selection.get());
 }
 
@@ -148,10 +147,8 @@ QString TForm1::SuggestedFileBaseName() const {
                                         : QFileInfo(FProject.ProjectPath).completeBaseName();
 }
 
-QString TForm1::ExportStartDir(const QString& lastExportDir) const {
-  if (!lastExportDir.isEmpty()) return lastExportDir;
-  return FProject.ProjectPath.isEmpty() ? FSettings.LastProjectDir
-                                        : FolderOfFile(FProject.ProjectPath);
+QString TForm1::ExportStartDir(TRememberedFolders::TKind kind) const {
+  return FExportFolders.StartDir(kind, FProject.ProjectPath, FSettings.LastProjectDir);
 }
 
 void TForm1::ExportProgressCallback(int Done, int Total) {
@@ -169,37 +166,35 @@ void TForm1::ExportProgressCallback(int Done, int Total) {
   }
 }
 
-namespace {
 // Shows the progress window while `job` runs, then hands the outcome to `report` with
 // the window still on screen and the normal cursor back.
-void RunExport(TForm1& form, const QString& caption, const QString& what, const TExportJob& job,
+void TForm1::RunExport(const QString& caption, const QString& what, const TExportJob& job,
                const std::function<void(const TExportOutcome&)>& report) {
-  TExportProgressForm progress(&form, caption);
-  form.FProgressWhat = what;
-  form.FProgressForm = &progress;
-  form.FProgressLabel = progress.LblStatus;
-  form.FProgressBar = progress.Bar;
+  TExportProgressForm progress(this, caption);
+  FProgressWhat = what;
+  FProgressForm = &progress;
+  FProgressLabel = progress.LblStatus;
+  FProgressBar = progress.Bar;
   // The busy arrow rather than the hourglass: the progress window's "Annuler" still
   // takes clicks.
   QApplication::setOverrideCursor(Qt::BusyCursor);
   bool busyCursor = true;
   const auto cleanup = qScopeGuard([&] {
     if (busyCursor) QApplication::restoreOverrideCursor();
-    form.FProgressLabel = nullptr;
-    form.FProgressBar = nullptr;
-    form.FProgressForm = nullptr;
+    FProgressLabel = nullptr;
+    FProgressBar = nullptr;
+    FProgressForm = nullptr;
   });
   progress.show();
   QCoreApplication::processEvents();
 
   const TExportOutcome outcome = RunExportJob(
-      progress, job, [&form](int done, int total) { form.ExportProgressCallback(done, total); });
+      progress, job, [this](int done, int total) { ExportProgressCallback(done, total); });
   QApplication::restoreOverrideCursor();
   busyCursor = false;
   progress.BtnCancel->setEnabled(false);
   report(outcome);
 }
-}  // namespace
 
 void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   if (FProgressForm) return;  // one export at a time
@@ -222,7 +217,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
     return;
   }
   // Missing faces are told here, before any file dialog.
-  const std::optional<TSummaryChecks> checks = RunSummaryChecks(*this, proj);
+  const std::optional<TSummaryChecks> checks = RunSummaryChecks(*this, FDialogs, proj);
   if (!checks) return;
   const QString& missing = checks->Missing;
   const QString summary = PdfExportSummaryText(proj, checks->LowResolution) +
@@ -237,11 +232,11 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   save.Title = QStringLiteral("Exporter le deck en PDF");
   save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
   save.DefaultExt = QStringLiteral("pdf");
-  save.InitialDir = ExportStartDir(FLastPdfExportDir);
+  save.InitialDir = ExportStartDir(TRememberedFolders::Pdf);
   save.FileName = SuggestedFileBaseName() + QStringLiteral(".pdf");
   const QString fileName = FDialogs.SaveFile(save);
   if (fileName.isEmpty()) return;
-  FLastPdfExportDir = FolderOfFile(fileName);
+  FExportFolders.Remember(TRememberedFolders::Pdf, FolderOfFile(fileName));
 
   // Without a duplexer, the user prints the fronts, turns the stack, prints the backs.
   const QString manualSteps =
@@ -253,7 +248,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
-      *this, QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
+      QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
       [copy, fileName, inputs](const TExportProgressProc& progress,
                                const TExportOptions& options) {
         if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
@@ -330,14 +325,14 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
   }
 
   const QString folder = FDialogs.SelectFolder(QStringLiteral("Choisir le dossier de destination"),
-                                               ExportStartDir(FLastPngExportDir));
+                                               ExportStartDir(TRememberedFolders::Png));
   if (folder.isEmpty()) return;
-  FLastPngExportDir = folder;
+  FExportFolders.Remember(TRememberedFolders::Png, folder);
 
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
-      *this, QStringLiteral("Export PNG en cours..."), QStringLiteral("Génération des images"),
+      QStringLiteral("Export PNG en cours..."), QStringLiteral("Génération des images"),
       [copy, folder, includeBack, inputs](const TExportProgressProc& progress,
                                           const TExportOptions& options) {
         if (const QString problem = OutputFolderProblem(folder, inputs, IsPngExportFileName);

@@ -70,6 +70,7 @@ void TForm1::BuildUI() {
 
   StatusText = new QLabel(QStringLiteral("Version 1.0 (vérification en cours...)"));
   statusBar()->addWidget(StatusText, 1);
+  StatusText->setObjectName(QStringLiteral("StatusText"));
 
   auto* central = new QWidget(this);
   auto* columns = new QHBoxLayout(central);
@@ -81,6 +82,7 @@ void TForm1::BuildUI() {
 
   // Only the card list column is resized, by the splitter on its right.
   Splitter1 = new QSplitter(Qt::Horizontal);
+  Splitter1->setObjectName(QStringLiteral("Splitter"));
   Splitter1->setHandleWidth(5);
   Splitter1->setOpaqueResize(true);
   Splitter1->setChildrenCollapsible(false);
@@ -95,6 +97,7 @@ void TForm1::BuildUI() {
   setCentralWidget(central);
 
   PopupList = new QMenu(this);
+  PopupList->setObjectName(QStringLiteral("CardMenu"));
   MnuModifyFace = PopupList->addAction(QStringLiteral("Modifier la face..."));
   MnuDuplicateCard = PopupList->addAction(QStringLiteral("Dupliquer la carte"));
   MnuAssignCustomBack = PopupList->addAction(QStringLiteral("Assigner un dos personnalisé..."));
@@ -170,18 +173,21 @@ void TForm1::BuildMenus() {
 
 void TForm1::BuildListColumn() {
   PnlListCol = new QWidget;
+  PnlListCol->setAccessibleName(QStringLiteral("Liste des cartes"));
   auto* column = new QVBoxLayout(PnlListCol);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
   // The shared back block: its label, then the thumbnail beside its two buttons.
   PnlBack = new QWidget;
+  PnlBack->setAccessibleName(QStringLiteral("Dos de la carte"));
   auto* back = new QGridLayout(PnlBack);
   back->setContentsMargins(8, 6, 8, 10);
   back->setHorizontalSpacing(8);
   back->setVerticalSpacing(6);
   back->addWidget(new QLabel(QStringLiteral("Dos de la carte (optionnel)")), 0, 0, 1, 2);
   PbBackThumb = new TPaintBox;
+  PbBackThumb->setAccessibleName(QStringLiteral("Dos commun"));
   PbBackThumb->setFixedSize(80, 80);
   PbBackThumb->OnPaint = [this](QPainter& p) { PbBackThumbPaint(p); };
   PbBackThumb->OnDblClick = [this](QMouseEvent*) { PbBackThumbDblClick(); };
@@ -202,6 +208,7 @@ void TForm1::BuildListColumn() {
   column->addWidget(PnlBack);
 
   LblCardCount = new QLabel(QStringLiteral("0 carte importée"));
+  LblCardCount->setObjectName(QStringLiteral("CardCount"));
   SetHeightAtLeast(LblCardCount, 22);
   LblCardCount->setAlignment(Qt::AlignCenter);
   column->addWidget(LblCardCount);
@@ -214,6 +221,7 @@ void TForm1::BuildListColumn() {
   column->addWidget(EdtSearch);
 
   LstImages = new TCardListView;
+  LstImages->setAccessibleName(QStringLiteral("Cartes"));
   LstImages->setIconSize(QSize(TCardListModel::PAIR_WIDTH, TCardThumbnails::LIST_SIZE));
   LstImages->setGridSize(QSize(150, 100));
   FCardModel = new TCardListModel(FProject, FThumbnails, this);
@@ -222,19 +230,16 @@ void TForm1::BuildListColumn() {
   FThumbnails.OnReady = [this] { FCardModel->ThumbnailsArrived(); };
   LstImages->OnSelectionChanged = [this] { ImagesSelectionChange(); };
   LstImages->OnKeyUp = [this](QKeyEvent* e) { LstImagesKeyUp(e->key()); };
-  LstImages->OnDragOver = [this](QDragMoveEvent* e) { return LstImagesDragOver(e->source()); };
-  LstImages->OnDragDrop = [this](QDropEvent* e) {
-    LstImagesDragDrop(e->source(), e->position().toPoint());
-  };
+  LstImages->OnCardDropped = [this](QPoint at) { CardDropped(at); };
   LstImages->OnDropFiles = [this](const QStringList& files) { FormDropFiles(files); };
   LstImages->OnDblClick = [this](QPoint pos) { ImagesDblClick(pos); };
   // The hover zoom stays away while a card is dragged: shown over the list, it would
   // be the window under the mouse and take the drop.
   LstImages->OnDragStart = [this] {
-    FListDragging = true;
+    FHoverZoom->SetPaused(true);
     HideHoverZoom();
   };
-  LstImages->OnDragEnd = [this] { FListDragging = false; };
+  LstImages->OnDragEnd = [this] { FHoverZoom->SetPaused(false); };
   column->addWidget(LstImages, 1);
   auto* remove = new QAction(LstImages);
   remove->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -253,6 +258,7 @@ void TForm1::BuildListColumn() {
   BtnDuplicate = Button(QStringLiteral("⧉"), nullptr, QStringLiteral("Dupliquer"));
   BtnRemove = Button(QStringLiteral("✕"), nullptr, QStringLiteral("Retirer"));
   for (QPushButton* b : {BtnMoveUp, BtnMoveDown, BtnDuplicate, BtnRemove}) {
+    b->setAccessibleName(b->toolTip());
     b->setMinimumWidth(28);
     SetHeightAtLeast(b, 28);
     actions->addWidget(b, 1);
@@ -284,27 +290,39 @@ void TForm1::BuildListColumn() {
 
 void TForm1::BuildSettingsColumn() {
   PnlSettingsCol = new QWidget;
+  PnlSettingsCol->setAccessibleName(QStringLiteral("Réglages du paquet"));
   auto* layout = new QVBoxLayout(PnlSettingsCol);
   layout->setContentsMargins(0, 0, 0, 0);
   SbSettings = new QScrollArea;
+  SbSettings->setObjectName(QStringLiteral("SettingsScroll"));
   SbSettings->setFrameShape(QFrame::NoFrame);
   SbSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SbSettings->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   SbSettings->setWidgetResizable(true);
   layout->addWidget(SbSettings);
   PnlSettings = new QWidget;
+  PnlSettings->setObjectName(QStringLiteral("SettingsPanel"));
 
   // Down the panel: a label, then its control, with a gap after each group.
   auto* panel = new QVBoxLayout(PnlSettings);
   panel->setContentsMargins(8, 6, 8, 8);
   panel->setSpacing(0);
+  // A control placed under its caption takes the caption as its name, as screen
+  // readers announce it.
+  QLabel* lastCaption = nullptr;
   auto label = [&](const QString& caption, int gap = 2) {
     auto* l = new QLabel(caption);
     panel->addWidget(l);
     panel->addSpacing(gap);
+    lastCaption = l;
     return l;
   };
   auto place = [&](QWidget* control, int gap) {
+    if (lastCaption && control->accessibleName().isEmpty()) {
+      lastCaption->setBuddy(control);
+      control->setAccessibleName(lastCaption->text());
+    }
+    lastCaption = nullptr;
     panel->addWidget(control);
     panel->addSpacing(gap);
   };
@@ -313,6 +331,8 @@ void TForm1::BuildSettingsColumn() {
     auto* line = new QHBoxLayout;
     line->setSpacing(2);
     for (const auto& [button, width] : buttons) {
+      // The reset buttons show an arrow: their hint is their name.
+      if (!button->toolTip().isEmpty()) button->setAccessibleName(button->toolTip());
       SetHeightAtLeast(button, 30);
       if (width > 0) button->setFixedWidth(std::max(width, button->fontMetrics().height() + 8));
       line->addWidget(button, width > 0 ? 0 : 1);
@@ -400,6 +420,7 @@ void TForm1::BuildSettingsColumn() {
 
 void TForm1::BuildPreviewColumn() {
   PnlPreview = new QWidget;
+  PnlPreview->setAccessibleName(QStringLiteral("Aperçu"));
   PnlPreview->setAutoFillBackground(true);
   QPalette white = PnlPreview->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -414,21 +435,13 @@ void TForm1::BuildPreviewColumn() {
                                     "·  Double-clic : réinitialiser   —   Double-clic "
                                     "sur une miniature pour recadrer"));
   LblPreviewHint->setAlignment(Qt::AlignCenter);
+  LblPreviewHint->setObjectName(QStringLiteral("PreviewHint"));
   LblPreviewHint->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128);"));
   layout->addWidget(LblPreviewHint);
 
   PbPreview = new TPaintBox;
   PbPreview->setAccessibleName(QStringLiteral("Aperçu de la carte"));
   PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
-  PbPreview->OnWheel = [this](QWheelEvent* e) {
-    PbPreviewMouseWheel(e->angleDelta().y());
-    e->accept();
-  };
-  PbPreview->OnMouseDown = [this](QMouseEvent* e) {
-    PbPreviewMouseDown(e->button(), e->position().toPoint());
-  };
-  PbPreview->OnMouseMove = [this](QMouseEvent* e) { PbPreviewMouseMove(e->position().toPoint()); };
-  PbPreview->OnMouseUp = [this](QMouseEvent*) { PbPreviewMouseUp(); };
-  PbPreview->OnDblClick = [this](QMouseEvent*) { PbPreviewDblClick(); };
+  BuildPreviewMouse();
   layout->addWidget(PbPreview, 1);
 }

@@ -135,10 +135,6 @@ void TForm1::RefreshNumberingControlsEnabled() {
   BtnNumBgColor->setEnabled(numOn && CkNumBg->isChecked());
 }
 
-int TForm1::PaperFormatIndexFromProject() const {
-  return ::PaperFormatIndexFromProject(FProject);
-}
-
 void TForm1::CmbTemplateChange() {
   if (FUpdatingUI || CmbTemplate->currentIndex() < 0) return;
   const TCardTemplate* tpl = FTemplates.GetItem(CmbTemplate->currentText());

@@ -76,3 +76,16 @@ void TForm1::RefreshUndoRedoEnabled() {
   MnuUndo->setEnabled(FUndo.CanUndo());
   MnuRedo->setEnabled(FUndo.CanRedo());
 }
+
+void TForm1::EditProject(const std::function<void(TDeckProject&)>& change) {
+  change(FProject);
+  ProjectChanged();
+  RefreshAllUIFromProject();
+}
+
+void TForm1::ShowProject(const TDeckProject& project) {
+  FProject = project;
+  StartUndoHistory();
+  FProject.IsDirty = false;
+  RefreshAllUIFromProject();
+}
