@@ -268,17 +268,18 @@ TEST_F(PdfPreviewTest, PaperListShowsTheProjectAndWritesTheChosenSize) {
 TEST_F(PdfPreviewTest, CropMarksRunOutwardFromEachCornerAndOnlyRepaint) {
   struct Case {
     double paperW, paperH;
-    int length;  // round(4 mm x scale), at least 2
+    bool shortest;  // so small on screen that the marks take their least length
   };
-  // 920 x 620 window: a drawing area of 920 x 506, 896 x 482 for the sheet.
-  for (const Case& c : {Case{210, 297, 6}, Case{2000, 2000, 2}}) {
+  for (const Case& c : {Case{210, 297, false}, Case{2000, 2000, true}}) {
     TDeckProject project = Deck(1);
     project.PaperWidthMM = c.paperW;
     project.PaperHeightMM = c.paperH;
     project.ShowCropMarks = true;
     auto preview = Open(project);
     const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
-    ASSERT_EQ(sheet.Scale < 0.5, c.length == 2);
+    // 4 mm at the sheet's scale, at least 2 pixels.
+    const int length = std::max(2, qRound(4 * sheet.Scale));
+    ASSERT_EQ(length == 2, c.shortest);
     const QRect cell = preview->CellRect(sheet, 0);
     const QImage shot = preview->PbCanvas->grab().toImage();
     const auto mark = [&](QPoint p) { return (shot.pixel(p) & 0xFFFFFF) == (SLATE & 0xFFFFFF); };
@@ -288,9 +289,9 @@ TEST_F(PdfPreviewTest, CropMarksRunOutwardFromEachCornerAndOnlyRepaint) {
                                      std::pair{QPoint(l, t - 1), QPoint(0, -1)},
                                      std::pair{QPoint(r, b), QPoint(1, 0)},
                                      std::pair{QPoint(r, b), QPoint(0, 1)}}) {
-      for (int i = 0; i < c.length; ++i)
+      for (int i = 0; i < length; ++i)
         EXPECT_TRUE(mark(from + i * step)) << c.paperW << ": pixel " << i;
-      EXPECT_FALSE(mark(from + c.length * step)) << c.paperW << ": one pixel too long";
+      EXPECT_FALSE(mark(from + length * step)) << c.paperW << ": one pixel too long";
     }
 
     const int renders = preview->RendersStarted();
@@ -579,7 +580,11 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   QCoreApplication::processEvents();
   const int marksRow = preview->LblCutterSettings->parentWidget()->height();
   EXPECT_GE(marksRow, 52);
-  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 2 * 52 - marksRow - 68);
+  // The readings row, and the fuller-sheet line: 5 mm margins fit 9 of these cards, not 6.
+  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+  const int fullerRow = preview->LblFullerSheet->parentWidget()->height();
+  EXPECT_GE(fullerRow, 36);
+  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - fullerRow - 3 * 52 - marksRow - 68);
   EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1200 - 224, 700 - 68 + 18));
   EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1200 - 112, 700 - 68 + 18));
   // Narrower than its bars: they scroll, and the last list can be scrolled into view.
@@ -599,7 +604,7 @@ void ExpectBarWhole(const QWidget* bar) {
   std::vector<const QWidget*> parts;
   for (const QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (part->isVisible()) parts.push_back(part);
-  ASSERT_GE(parts.size(), 4u);
+  ASSERT_GE(parts.size(), 2u);
   for (size_t i = 0; i < parts.size(); ++i) {
     const QWidget* part = parts[i];
     const QString name = part->inherits("QLabel")           ? part->property("text").toString()
@@ -628,6 +633,7 @@ TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
   TDeckProject project = Deck(1);
   project.BleedMM = 3;  // with its note
   project.RegistrationMarks = TMarkSet::ThreePoint;  // with the cutter's settings line
+  project.MarginX = project.MarginY = 20;  // with the fuller-sheet line
   auto preview = Open(project);
   ASSERT_FALSE(preview->LblBleedNote->text().isEmpty());
   ASSERT_TRUE(preview->LblCutterSettings->isVisible());
@@ -636,7 +642,9 @@ TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
   for (const QWidget* part : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (part != preview->PbCanvas) bars.push_back(part);
   bars.push_back(preview->PnlBottomFields);
-  ASSERT_EQ(bars.size(), 5u) << "the top bar, three rows under the sheet, the bottom bar";
+  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+  ASSERT_EQ(bars.size(), 7u)
+      << "the top bar, the fuller-sheet line and four rows under the sheet, the bottom bar";
   // The bottom bar's fields scroll on their own: its buttons are always whole in view.
   ExpectInsideAndApart(preview.get(), {preview->BtnExport, preview->BtnClose});
   for (const QWidget* bar : bars) ExpectBarWhole(bar);
