@@ -338,6 +338,97 @@ TEST_F(PdfPreviewTest, BackOffsetMovesEverythingOnTheBacksPageOnly) {
   EXPECT_EQ(preview->CellRect(sheet, 0), front) << "fronts never move";
 }
 
+// The back's rotation turns the whole backs page about the paper's centre as the PDF does;
+// no card is rendered again and the fronts stay square.
+TEST_F(PdfPreviewTest, BackRotationTurnsTheBacksPageOnly) {
+  TDeckProject project = Deck(6);
+  project.ShowCropMarks = false;  // nothing but the backs and the paper
+  auto preview = Open(project);
+  // A sheet large enough on screen for the turn to show.
+  preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  preview->resize(1200, 1400);
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  const int renders = preview->RendersStarted();
+
+  preview->SpnBackRotation->setValue(2);
+  ProcessEvents();
+  EXPECT_EQ(project.BackRotationDeg, 2);
+  EXPECT_TRUE(project.IsDirty);
+  EXPECT_EQ(preview->RendersStarted(), renders) << "the backs only turn";
+
+  const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+  const QTransform turn = BackPageTurn(sheet.Geometry);
+  const QPointF paper = sheet.Paper.topLeft();
+  const auto turned = [&](QPointF p) { return (turn.map(p - paper) + paper).toPoint(); };
+  // A back's corners, in from the rounded ones: drawn where the turn takes them, and paper
+  // where an upright back's corner would be.
+  const QRect back = preview->CellRect(sheet, 0);
+  const QRectF inside = QRectF(back).adjusted(15, 15, -15, -15);
+  const QImage shot = preview->PbCanvas->grab().toImage();
+  int leftBare = 0;
+  for (const QPointF corner :
+       {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()}) {
+    ASSERT_GE((turned(corner) - corner.toPoint()).manhattanLength(), 5) << "too small a turn";
+    EXPECT_EQ(shot.pixel(turned(corner)) | 0xFF000000, BACK_BLUE);
+    if ((shot.pixel(corner.toPoint()) | 0xFF000000) == WHITE) ++leftBare;
+  }
+  EXPECT_GE(leftBare, 1);
+
+  Click(preview->BtnRecto);
+  WaitForSheet(*preview);
+  const QRect front = preview->CellRect(sheet, 0).adjusted(15, 15, -15, -15);
+  const QImage fronts = preview->PbCanvas->grab().toImage();
+  for (const QPoint corner : {front.topLeft(), front.bottomRight()})
+    EXPECT_EQ(fronts.pixel(corner) | 0xFF000000, CardColour(0).rgb()) << "fronts never turn";
+}
+
+// The calibration row: the three readings give the back's offset and rotation as they are
+// typed (A4, long edge: 0.4 at the top, 1.2 at the bottom and -0.5 for Y give 0.8, -0.2 and
+// 0.18°); one X typed in both gives that offset and no turn; and the boxes show the readings
+// of the project's correction, whichever way it was set.
+TEST_F(PdfPreviewTest, CalibrationReadingsGiveTheOffsetAndTheRotation) {
+  TDeckProject project = Deck(1);
+  auto preview = Open(project);
+  const auto correction = [&] {
+    return QList<double>{project.BackOffsetXMM, project.BackOffsetYMM, project.BackRotationDeg};
+  };
+  const auto boxes = [&] {
+    return QList<double>{preview->SpnBackOffsetX->value(), preview->SpnBackOffsetY->value(),
+                         preview->SpnBackRotation->value()};
+  };
+  const auto readings = [&] {
+    return QList<double>{preview->SpnReadTopX->value(), preview->SpnReadBottomX->value(),
+                         preview->SpnReadY->value()};
+  };
+  preview->SpnReadTopX->setValue(0.4);
+  preview->SpnReadBottomX->setValue(1.2);
+  preview->SpnReadY->setValue(-0.5);
+  EXPECT_EQ(correction(), (QList<double>{0.8, -0.2, 0.18}));
+  EXPECT_EQ(boxes(), correction());
+  EXPECT_EQ(readings(), (QList<double>{0.4, 1.2, -0.5})) << "the readings stay as typed";
+  EXPECT_TRUE(project.IsDirty);
+
+  preview->SpnReadTopX->setValue(-1.3);
+  preview->SpnReadBottomX->setValue(-1.3);
+  preview->SpnReadY->setValue(0.7);
+  EXPECT_EQ(correction(), (QList<double>{-1.3, 0.7, 0}));
+
+  // The offset typed in its own box: the readings that give it.
+  preview->SpnBackOffsetX->setValue(2.5);
+  EXPECT_EQ(readings(), (QList<double>{2.5, 2.5, 0.7}));
+
+  // A project opened with a correction shows the readings that give it.
+  TDeckProject corrected = Deck(1);
+  corrected.BackOffsetXMM = 0.8, corrected.BackOffsetYMM = -0.2, corrected.BackRotationDeg = 0.18;
+  const QString before = corrected.ToJSONString();
+  auto again = Open(corrected);
+  EXPECT_EQ((QList<double>{again->SpnReadTopX->value(), again->SpnReadBottomX->value(),
+                           again->SpnReadY->value()}),
+            (QList<double>{0.4, 1.2, -0.5}));
+  EXPECT_EQ(corrected.ToJSONString(), before) << "showing them changes nothing";
+}
+
 TEST_F(PdfPreviewTest, BleedWidensEveryCardPastItsCellAndSaysWhenCutShort) {
   TDeckProject project = Deck(2);
   auto preview = Open(project);
@@ -454,6 +545,69 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(form.FProject.FlipShortEdge, before.FlipShortEdge);
   EXPECT_EQ(form.FProject.RegistrationMarks, TMarkSet::None);
   EXPECT_EQ(form.CmbFlipMode->currentIndex(), 0);
+}
+
+// The back's rotation is one project key like the other settings: written, and gone again
+// with one undo.
+TEST_F(PdfPreviewTest, BackRotationIsAKeyOfTheProjectUndoneInOneStep) {
+  TForm1& form = Form();
+  form.FProject = Deck(2);
+  form.StartUndoHistory();
+  form.RefreshAllUIFromProject();
+  const QString before = form.FProject.ToJSONString();
+  ASSERT_FALSE(before.contains("back_rotation_deg"));
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    preview->SpnBackRotation->setValue(-0.35);
+    Click(preview->BtnClose);
+    return true;
+  });
+  form.OpenPdfPreviewClick();
+  EXPECT_EQ(form.FProject.BackRotationDeg, -0.35);
+  EXPECT_TRUE(form.FProject.ToJSONString().contains("\"back_rotation_deg\""));
+  ASSERT_EQ(form.FUndo.UndoCount(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.FProject.ToJSONString(), before);
+}
+
+// The fuller-sheet line offers 5 mm margins for the default poker cards on A4 (9 a sheet,
+// not 6); "Appliquer" takes them at once, the sheet shows its 9 cards and the line goes;
+// the whole change is one undo step.
+TEST_F(PdfPreviewTest, ApplyingTheFullerSheetIsOneStep) {
+  TForm1& form = Form();
+  form.FProject = Deck(9);
+  form.StartUndoHistory();
+  form.RefreshAllUIFromProject();
+  const QString before = form.FProject.ToJSONString();
+  QString line;
+  int cardsBefore = 0, cardsAfter = 0;
+  bool lineAfter = true;
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    line = preview->LblFullerSheet->isVisible() ? preview->LblFullerSheet->text() : QString();
+    cardsBefore = preview->FPageCount;
+    Click(preview->BtnApplyFullerSheet);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->IsSheetComplete(); }, 10000));
+    cardsAfter = preview->FPageCount;
+    lineAfter = preview->LblFullerSheet->isVisible();
+    EXPECT_EQ(preview->SpnMarginX->value(), 5);
+    EXPECT_EQ(preview->SpnMarginY->value(), 5);
+    Click(preview->BtnClose);
+    return true;
+  });
+  form.OpenPdfPreviewClick();
+  EXPECT_EQ(line, "Avec des marges de 5 mm : 9 cartes par feuille au lieu de 6 (1 feuille au "
+                  "lieu de 2).");
+  EXPECT_EQ(cardsBefore, 6);
+  EXPECT_EQ(cardsAfter, 9);
+  EXPECT_FALSE(lineAfter) << "nothing fits more once applied";
+  EXPECT_EQ(form.FProject.MarginX, 5);
+  EXPECT_EQ(form.FProject.MarginY, 5);
+  ASSERT_EQ(form.FUndo.UndoCount(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.FProject.ToJSONString(), before);
 }
 
 TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
