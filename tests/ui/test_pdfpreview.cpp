@@ -852,10 +852,11 @@ TEST_F(PdfPreviewTest, PrintModesScaleTurnedCardsAndPrinterProfiles) {
 
   preview->SpnScaleX->setValue(99.6);
   preview->SpnBackOffsetX->setValue(0.4);
+  preview->SpnBackRotation->setValue(-0.25);
   EXPECT_EQ(project.PrintScaleXPct, 99.6);
   Click(preview->BtnSaveProfile);
   ASSERT_EQ(LoadPrinterProfiles().size(), 1u);
-  EXPECT_EQ(LoadPrinterProfiles()[0], (TPrinterProfile{"Laser bac 2", 0.4, 0, 99.6, 100}));
+  EXPECT_EQ(LoadPrinterProfiles()[0], (TPrinterProfile{"Laser bac 2", 0.4, 0, 99.6, 100, -0.25}));
   EXPECT_EQ(preview->CmbPrinterProfile->currentText(), "Laser bac 2");
 
   // Saving over that name asks first; "Non" keeps the profile as it was.
@@ -866,11 +867,14 @@ TEST_F(PdfPreviewTest, PrintModesScaleTurnedCardsAndPrinterProfiles) {
   EXPECT_TRUE(asked[0].contains("existe déjà"));
   EXPECT_EQ(LoadPrinterProfiles()[0].ScaleYPct, 100);
 
-  // Choosing the profile copies its four values into the project and the boxes.
+  // Choosing the profile copies its values into the project and the boxes, the angle too.
+  preview->SpnBackRotation->setValue(0);
   preview->CmbPrinterProfile->setCurrentIndex(1);
   emit preview->CmbPrinterProfile->activated(1);
   EXPECT_EQ(project.PrintScaleYPct, 100);
   EXPECT_EQ(preview->SpnScaleY->value(), 100);
+  EXPECT_EQ(project.BackRotationDeg, -0.25);
+  EXPECT_EQ(preview->SpnBackRotation->value(), -0.25);
 
   // A custom paper through its own window; "Paysage" turns it.
   preview->CmbPaperFormat->setCurrentIndex(4);
