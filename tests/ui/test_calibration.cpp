@@ -101,9 +101,10 @@ TEST_F(FormTest, CalibrationSheetFollowsThePrintMode) {
     FAnswers.push_back(TMsgButton::No);
     form.MnuCalibrationClick();
     ASSERT_EQ(FBoxes.size(), 1u);
-    EXPECT_EQ(FBoxes[0].Text, "La page de calibrage a été enregistrée en PDF sous :\r\n" + sheet +
-                                  "\r\n\r\nOuvrez-la pour l'imprimer. " + c.advice +
-                                  "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+    EXPECT_EQ(FBoxes[0].Text,
+              "La page de calibrage a été enregistrée en PDF, à imprimer depuis votre lecteur de "
+              "PDF :\r\n" +
+                  sheet + "\r\n\r\n" + c.advice + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
     EXPECT_TRUE(ReadBytes(sheet).contains(c.sheet));
   }
 }

@@ -32,9 +32,9 @@ void TForm1::MnuCalibrationClick() {
     return;
   }
   const QString text =
-      QStringLiteral("La page de calibrage a été enregistrée en PDF sous :\r\n") + target +
-      QStringLiteral("\r\n\r\nOuvrez-la pour l'imprimer. ") +
-      CalibrationPrintAdvice(FProject.FlipShortEdge, mode) +
+      QStringLiteral("La page de calibrage a été enregistrée en PDF, à imprimer depuis votre "
+                     "lecteur de PDF :\r\n") +
+      target + QStringLiteral("\r\n\r\n") + CalibrationPrintAdvice(FProject.FlipShortEdge, mode) +
       QStringLiteral("\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   if (FDialogs.Show(QStringLiteral("Page de calibrage"), text, TMsgIcon::Information,
                     {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
