@@ -66,13 +66,9 @@ QPushButton* PreviewButton(const char* caption, QWidget* parent, QSize least) {
 }
 
 namespace {
-QHBoxLayout* Bar(QWidget* bar, int height, QMargins margins) {
-  return PreviewBar(bar, height, margins);
-}
-
-QPushButton* Button(const char* caption, QWidget* parent, QSize least) {
-  return PreviewButton(caption, parent, least);
-}
+// The short names this file builds its bars with.
+constexpr auto Bar = &PreviewBar;
+constexpr auto Button = &PreviewButton;
 }  // namespace
 
 void TFormPdfPreview::BuildUI() {
