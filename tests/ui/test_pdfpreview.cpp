@@ -20,6 +20,7 @@
 #include "modalscript.h"
 #include "paintbox.h"
 #include "dialogs.h"
+#include "fullersheet.h"
 #include "pdfexport.h"
 #include "printerprofiles.h"
 #include "registrationmarks.h"
@@ -608,6 +609,27 @@ TEST_F(PdfPreviewTest, ApplyingTheFullerSheetIsOneStep) {
   ASSERT_EQ(form.FUndo.UndoCount(), 1);
   form.MnuUndoClick();
   EXPECT_EQ(form.FProject.ToJSONString(), before);
+}
+
+// When turned cards are what fits more, "Appliquer" ticks their box and lays them out.
+TEST_F(PdfPreviewTest, ApplyingTheFullerSheetCanTurnCards) {
+  // 60 x 95 mm on A4 within 5 mm margins: 3 x 2 upright, and room below for 2 turned.
+  TDeckProject project = Deck(20);
+  project.CardWidth = 60, project.CardHeight = 95;
+  project.MarginX = project.MarginY = 5;
+  const TFullerSheetHint hint = FullerSheetHint(project);
+  ASSERT_EQ(hint.Change, TFullerSheetChange::TurnedCards);
+  auto preview = Open(project);
+  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+  EXPECT_TRUE(preview->LblFullerSheet->text().startsWith("Avec des cartes tournées : "));
+  EXPECT_EQ(preview->FPageCount, hint.PerSheetNow);
+  Click(preview->BtnApplyFullerSheet);
+  WaitForSheet(*preview);
+  EXPECT_TRUE(project.FillWithTurnedCards);
+  EXPECT_TRUE(preview->CkFillTurned->isChecked());
+  EXPECT_EQ(preview->FPageCount, hint.PerSheet);
+  EXPECT_GT(hint.PerSheet, hint.PerSheetNow);
+  EXPECT_FALSE(preview->LblFullerSheet->isVisible());
 }
 
 TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
