@@ -6,16 +6,26 @@
 #include "DeckDataModel.h"
 #include "calibrationlayout.h"
 
-TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& r, double w, double h,
-                                           bool flipShortEdge) {
-  // Worked on the back as it is printed (x right, y down), about the page's centre, where
-  // the project's rotation turns: each ruler's place on the front lies behind a place of
-  // the back, mirrored the way the sheet turns over.
+namespace {
+// The rulers' places on the back as it is printed (x right, y down), from the page's
+// centre, where the project's rotation turns: each ruler's place on the front lies behind
+// a place of the back, mirrored the way the sheet turns over.
+struct TRulerPlaces {
+  double TopY, BottomY;  // the X rulers, on the vertical through the centre
+  double YRulerX;        // the Y ruler, on the horizontal through the centre
+};
+
+TRulerPlaces RulerPlaces(double w, double h, bool flipShortEdge) {
   const bool leftToRight = w > h ? flipShortEdge : !flipShortEdge;
   const double sign = leftToRight ? 1 : -1;
-  const double topY = sign * (RULER_BASE_MM - h / 2);
-  const double bottomY = sign * (h / 2 - BOTTOM_RULER_BASE_MM);
-  const double yRulerX = sign * (w / 2 - RULER_BASE_MM);
+  return {sign * (RULER_BASE_MM - h / 2), sign * (h / 2 - BOTTOM_RULER_BASE_MM),
+          sign * (w / 2 - RULER_BASE_MM)};
+}
+}  // namespace
+
+TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& r, double w, double h,
+                                           bool flipShortEdge) {
+  const auto [topY, bottomY, yRulerX] = RulerPlaces(w, h, flipShortEdge);
 
   // A turn by a (counter-clockwise as seen) moves a point (x, y) of the page to
   // (x cos a + y sin a, -x sin a + y cos a): the X rulers, on the vertical through the
@@ -34,4 +44,16 @@ TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& r, double
   const double u = meanX - midY * s, v = r.YMM + yRulerX * s;
   return {rounded(c * u - s * v, 0.1, BACK_OFFSET_MAX_MM),
           rounded(s * u + c * v, 0.1, BACK_OFFSET_MAX_MM), deg};
+}
+
+TCalibrationReadings ReadingsForCorrection(const TBackCorrection& fix, double w, double h,
+                                           bool flipShortEdge) {
+  // The equations above, solved for the readings.
+  const auto [topY, bottomY, yRulerX] = RulerPlaces(w, h, flipShortEdge);
+  const double a = fix.RotationDeg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  const double u = c * fix.OffsetXMM + s * fix.OffsetYMM;
+  const double v = -s * fix.OffsetXMM + c * fix.OffsetYMM;
+  const double meanX = u + (topY + bottomY) / 2 * s;
+  const double spread = (bottomY - topY) * std::tan(a);
+  return {meanX - spread / 2, meanX + spread / 2, v - yRulerX * s};
 }

@@ -26,3 +26,9 @@ struct TBackCorrection {
 TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& readings,
                                            double paperWidthMM, double paperHeightMM,
                                            bool flipShortEdge);
+
+// The readings that give this correction: what the sheet's rulers read for a printer the
+// correction puts right, so that a project's offset and rotation can be shown as readings.
+TCalibrationReadings ReadingsForCorrection(const TBackCorrection& correction,
+                                           double paperWidthMM, double paperHeightMM,
+                                           bool flipShortEdge);

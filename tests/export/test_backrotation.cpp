@@ -190,6 +190,30 @@ TEST(CalibrationReadings, OffsetAndAngleFromTheThreeReadings) {
   }
 }
 
+// A project's correction shown as readings gives that correction back, on either paper
+// and flip, with and without a turn.
+TEST(CalibrationReadings, ReadingsForACorrectionGiveItBack) {
+  const TBackCorrection fixes[] = {{0.8, -0.2, 0.18}, {-2.4, 1.7, -1.35}, {1.5, 0, 0}};
+  for (const TBackCorrection& fix : fixes)
+    for (const QSizeF paper : {QSizeF(210, 297), QSizeF(297, 210), QSizeF(215.9, 355.6)})
+      for (const bool shortEdge : {false, true}) {
+        const TCalibrationReadings read =
+            ReadingsForCorrection(fix, paper.width(), paper.height(), shortEdge);
+        const TBackCorrection back =
+            BackCorrectionFromReadings(read, paper.width(), paper.height(), shortEdge);
+        SCOPED_TRACE(QString("%1 %2x%3 %4").arg(fix.RotationDeg).arg(paper.width())
+                         .arg(paper.height()).arg(shortEdge).toStdString());
+        EXPECT_NEAR(back.OffsetXMM, fix.OffsetXMM, 1e-9);
+        EXPECT_NEAR(back.OffsetYMM, fix.OffsetYMM, 1e-9);
+        EXPECT_NEAR(back.RotationDeg, fix.RotationDeg, 1e-9);
+        // Without a turn the readings are the offset itself.
+        if (fix.RotationDeg == 0) {
+          EXPECT_EQ((QList<double>{read.TopXMM, read.BottomXMM, read.YMM}),
+                    (QList<double>{fix.OffsetXMM, fix.OffsetXMM, fix.OffsetYMM}));
+        }
+      }
+}
+
 // A printer that turns its backs by 0.4° clockwise about the back's top-left corner (where
 // the paper is gripped) and shifts them: the calibration sheet's three readings, typed in,
 // put every back of a full deck behind its face, at both ends of the sheet. Printed as it

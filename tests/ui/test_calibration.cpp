@@ -1,5 +1,5 @@
-// "Imprimer une page de calibrage...": the sheet follows the project's paper and flip
-// mode, is saved where the dialog says, and is offered for opening; failures are told.
+// "Enregistrer une page de calibrage...": the sheet follows the project's paper, flip and
+// print mode, is saved where the dialog says, and is offered for opening; failures are told.
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -24,7 +24,7 @@ TEST_F(FormTest, CalibrationSheetFromTheFileMenu) {
     p.PaperHeightMM = 279.4;
     p.FlipShortEdge = true;
   });
-  QAction* entry = MenuEntry(form, QStringLiteral("Imprimer une page de calibrage..."));
+  QAction* entry = MenuEntry(form, QStringLiteral("Enregistrer une page de calibrage..."));
   ASSERT_NE(entry, nullptr);
 
   // Saved and opened.
@@ -33,7 +33,7 @@ TEST_F(FormTest, CalibrationSheetFromTheFileMenu) {
   FAnswers.push_back(TMsgButton::Yes);
   entry->trigger();
   ASSERT_EQ(FFileDialogs.size(), 1u);
-  EXPECT_EQ(FFileDialogs[0].Title, "Imprimer une page de calibrage");
+  EXPECT_EQ(FFileDialogs[0].Title, "Enregistrer une page de calibrage");
   EXPECT_EQ(FFileDialogs[0].Filter, "Document PDF (*.pdf)|*.pdf");
   EXPECT_EQ(FFileDialogs[0].DefaultExt, "pdf");
   const QByteArray pdf = ReadBytes(sheet);
@@ -65,4 +65,50 @@ TEST_F(FormTest, CalibrationSheetFromTheFileMenu) {
   EXPECT_EQ(FBoxes[1].Buttons, QList<TMsgButton>{TMsgButton::Ok});
   EXPECT_FALSE(QFile::exists(nowhere));
   EXPECT_EQ(FOpenedUrls.size(), 1u);
+}
+
+// The box says the sheet is a PDF to print and how: on both sides at once, or (manual
+// print mode) page 1, the sheet fed back for the flip's edge, page 2; the sheet says the
+// same. A fold or single-sided project gets the duplex sheet.
+TEST_F(FormTest, CalibrationSheetFollowsThePrintMode) {
+  TForm1& form = Form();
+  struct Case {
+    TPrintMode mode;
+    bool shortEdge;
+    QString advice;  // in the box
+    QByteArray sheet;  // the start of the sheet's first step
+  } cases[] = {
+      {TPrintMode::Duplex, false,
+       "Imprimez-la en recto verso, retournement par le bord long, à taille réelle, puis suivez "
+       "les instructions du recto.",
+       "1. Imprimez cette page en recto verso"},
+      {TPrintMode::Manual, true,
+       "Imprimez la page 1 seule, à taille réelle. Remettez la feuille dans le bac comme votre "
+       "imprimante le demande pour la retourner par le bord court, puis imprimez la page 2 sur "
+       "son autre face. Suivez ensuite les instructions du recto.",
+       "1. Imprimez la page 1 seule"},
+      {TPrintMode::Fold, false,
+       "Imprimez-la en recto verso, retournement par le bord long, à taille réelle, puis suivez "
+       "les instructions du recto.",
+       "1. Imprimez cette page en recto verso"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    form.EditProject([&](TDeckProject& p) {
+      p.PrintMode = c.mode;
+      p.FlipShortEdge = c.shortEdge;
+    });
+    const QString sheet = PathOf(QStringLiteral("calibrage%1.pdf").arg(run++));
+    FBoxes.clear();
+    FSaveFileAnswers.push_back(sheet);
+    FAnswers.push_back(TMsgButton::No);
+    form.MnuCalibrationClick();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Text,
+              "La page de calibrage a été enregistrée en PDF, à imprimer depuis votre lecteur de "
+              "PDF :\r\n" +
+                  sheet + "\r\n\r\n" + c.advice + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+    EXPECT_TRUE(ReadBytes(sheet).contains(c.sheet));
+  }
 }

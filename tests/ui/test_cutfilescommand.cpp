@@ -44,8 +44,10 @@ TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
 
 TEST_F(FormTest, CutFilesCommandReportsAnError) {
   TForm1& form = Form();
-  form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("f.png", Qt::red); });
-  form.EditProject([&](TDeckProject& p) { p.CardWidth = 500; });  // fits on no sheet
+  form.EditProject([&](TDeckProject& p) {
+    p.FrontImages << Image("f.png", Qt::red);
+    p.CardWidth = 500;  // fits on no sheet
+  });
   form.RefreshAllUIFromProject();
   FFolderAnswers.push_back(PathOf(""));
   FAnswers.push_back(TMsgButton::No);

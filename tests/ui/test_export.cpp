@@ -313,6 +313,44 @@ TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The box after the export tells how to print what is not a plain duplex job: the stack
+// turned by hand, or the sheets folded, then cut.
+TEST_F(ExportTest, PdfSuccessBoxSaysHowToPrintManualAndFoldSheets) {
+  TForm1& form = FormWithDeck(SharpFaces(3));
+  struct Case {
+    TPrintMode mode;
+    QString steps;
+  } cases[] = {
+      {TPrintMode::Duplex, ""},
+      {TPrintMode::Manual,
+       "Impression recto verso manuelle :\r\n"
+       "1. Imprimez d'abord les pages 1 à 1 (les rectos).\r\n"
+       "2. Retournez la pile imprimée par le bord long, sans changer l'ordre des feuilles, et "
+       "remettez-la dans le bac.\r\n"
+       "3. Imprimez ensuite les pages 2 à 2 (les versos).\r\n\r\n"},
+      {TPrintMode::Fold,
+       "Impression pliée :\r\n"
+       "1. Pliez chaque feuille le long du trait pointillé, côté imprimé à l'extérieur : les dos "
+       "se retrouvent derrière leurs rectos.\r\n"
+       "2. Découpez ensuite les cartes à travers les deux épaisseurs.\r\n\r\n"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    form.EditProject([&](TDeckProject& p) { p.PrintMode = c.mode; });
+    const QString out = PathOf(QStringLiteral("deck%1.pdf").arg(run++));
+    FBoxes.clear();
+    FAnswers = {TMsgButton::Yes, TMsgButton::No};
+    FSaveFileAnswers = {out};
+    form.ExportPdfClick();
+    ASSERT_EQ(FBoxes.size(), 2u);
+    EXPECT_EQ(FBoxes[1].Text, "L'exportation du PDF est terminée avec succès !\r\n\r\n"
+                              "Fichier enregistré sous :\r\n" +
+                                  out + "\r\n\r\n" + c.steps +
+                                  "Voulez-vous l'ouvrir maintenant ?");
+  }
+}
+
 TEST_F(ExportTest, PngExportWritesTheBackOnlyWhenTheSharedBackIsAskedFor) {
   const QStringList faces = SharpFaces(3);
   const QString shared = Image("shared.png", Qt::darkBlue, 400, 560);

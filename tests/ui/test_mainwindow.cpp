@@ -61,7 +61,7 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
                          "Exporter en images (PNG)...", "Exporter la sélection en PDF...",
                          "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",
-                         "Imprimer une page de calibrage...", "-",
+                         "Enregistrer une page de calibrage...", "-",
                          "Quitter\tCtrl+Q"}));
   EXPECT_EQ(MenuCaptions(MenuOf(form, "Édition")->actions()),
             (QStringList{"Annuler\tCtrl+Z", "Rétablir\tCtrl+Y"}));

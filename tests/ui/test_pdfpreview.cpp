@@ -20,6 +20,7 @@
 #include "modalscript.h"
 #include "paintbox.h"
 #include "dialogs.h"
+#include "fullersheet.h"
 #include "pdfexport.h"
 #include "printerprofiles.h"
 #include "registrationmarks.h"
@@ -268,17 +269,18 @@ TEST_F(PdfPreviewTest, PaperListShowsTheProjectAndWritesTheChosenSize) {
 TEST_F(PdfPreviewTest, CropMarksRunOutwardFromEachCornerAndOnlyRepaint) {
   struct Case {
     double paperW, paperH;
-    int length;  // round(4 mm x scale), at least 2
+    bool shortest;  // so small on screen that the marks take their least length
   };
-  // 920 x 620 window: a drawing area of 920 x 506, 896 x 482 for the sheet.
-  for (const Case& c : {Case{210, 297, 6}, Case{2000, 2000, 2}}) {
+  for (const Case& c : {Case{210, 297, false}, Case{2000, 2000, true}}) {
     TDeckProject project = Deck(1);
     project.PaperWidthMM = c.paperW;
     project.PaperHeightMM = c.paperH;
     project.ShowCropMarks = true;
     auto preview = Open(project);
     const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
-    ASSERT_EQ(sheet.Scale < 0.5, c.length == 2);
+    // 4 mm at the sheet's scale, at least 2 pixels.
+    const int length = std::max(2, qRound(4 * sheet.Scale));
+    ASSERT_EQ(length == 2, c.shortest);
     const QRect cell = preview->CellRect(sheet, 0);
     const QImage shot = preview->PbCanvas->grab().toImage();
     const auto mark = [&](QPoint p) { return (shot.pixel(p) & 0xFFFFFF) == (SLATE & 0xFFFFFF); };
@@ -288,9 +290,9 @@ TEST_F(PdfPreviewTest, CropMarksRunOutwardFromEachCornerAndOnlyRepaint) {
                                      std::pair{QPoint(l, t - 1), QPoint(0, -1)},
                                      std::pair{QPoint(r, b), QPoint(1, 0)},
                                      std::pair{QPoint(r, b), QPoint(0, 1)}}) {
-      for (int i = 0; i < c.length; ++i)
+      for (int i = 0; i < length; ++i)
         EXPECT_TRUE(mark(from + i * step)) << c.paperW << ": pixel " << i;
-      EXPECT_FALSE(mark(from + c.length * step)) << c.paperW << ": one pixel too long";
+      EXPECT_FALSE(mark(from + length * step)) << c.paperW << ": one pixel too long";
     }
 
     const int renders = preview->RendersStarted();
@@ -335,6 +337,97 @@ TEST_F(PdfPreviewTest, BackOffsetMovesEverythingOnTheBacksPageOnly) {
   Click(preview->BtnRecto);
   WaitForSheet(*preview);
   EXPECT_EQ(preview->CellRect(sheet, 0), front) << "fronts never move";
+}
+
+// The back's rotation turns the whole backs page about the paper's centre as the PDF does;
+// no card is rendered again and the fronts stay square.
+TEST_F(PdfPreviewTest, BackRotationTurnsTheBacksPageOnly) {
+  TDeckProject project = Deck(6);
+  project.ShowCropMarks = false;  // nothing but the backs and the paper
+  auto preview = Open(project);
+  // A sheet large enough on screen for the turn to show.
+  preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  preview->resize(1200, 1400);
+  Click(preview->BtnVerso);
+  WaitForSheet(*preview);
+  const int renders = preview->RendersStarted();
+
+  preview->SpnBackRotation->setValue(2);
+  ProcessEvents();
+  EXPECT_EQ(project.BackRotationDeg, 2);
+  EXPECT_TRUE(project.IsDirty);
+  EXPECT_EQ(preview->RendersStarted(), renders) << "the backs only turn";
+
+  const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+  const QTransform turn = BackPageTurn(sheet.Geometry);
+  const QPointF paper = sheet.Paper.topLeft();
+  const auto turned = [&](QPointF p) { return (turn.map(p - paper) + paper).toPoint(); };
+  // A back's corners, in from the rounded ones: drawn where the turn takes them, and paper
+  // where an upright back's corner would be.
+  const QRect back = preview->CellRect(sheet, 0);
+  const QRectF inside = QRectF(back).adjusted(15, 15, -15, -15);
+  const QImage shot = preview->PbCanvas->grab().toImage();
+  int leftBare = 0;
+  for (const QPointF corner :
+       {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()}) {
+    ASSERT_GE((turned(corner) - corner.toPoint()).manhattanLength(), 5) << "too small a turn";
+    EXPECT_EQ(shot.pixel(turned(corner)) | 0xFF000000, BACK_BLUE);
+    if ((shot.pixel(corner.toPoint()) | 0xFF000000) == WHITE) ++leftBare;
+  }
+  EXPECT_GE(leftBare, 1);
+
+  Click(preview->BtnRecto);
+  WaitForSheet(*preview);
+  const QRect front = preview->CellRect(sheet, 0).adjusted(15, 15, -15, -15);
+  const QImage fronts = preview->PbCanvas->grab().toImage();
+  for (const QPoint corner : {front.topLeft(), front.bottomRight()})
+    EXPECT_EQ(fronts.pixel(corner) | 0xFF000000, CardColour(0).rgb()) << "fronts never turn";
+}
+
+// The calibration row: the three readings give the back's offset and rotation as they are
+// typed (A4, long edge: 0.4 at the top, 1.2 at the bottom and -0.5 for Y give 0.8, -0.2 and
+// 0.18°); one X typed in both gives that offset and no turn; and the boxes show the readings
+// of the project's correction, whichever way it was set.
+TEST_F(PdfPreviewTest, CalibrationReadingsGiveTheOffsetAndTheRotation) {
+  TDeckProject project = Deck(1);
+  auto preview = Open(project);
+  const auto correction = [&] {
+    return QList<double>{project.BackOffsetXMM, project.BackOffsetYMM, project.BackRotationDeg};
+  };
+  const auto boxes = [&] {
+    return QList<double>{preview->SpnBackOffsetX->value(), preview->SpnBackOffsetY->value(),
+                         preview->SpnBackRotation->value()};
+  };
+  const auto readings = [&] {
+    return QList<double>{preview->SpnReadTopX->value(), preview->SpnReadBottomX->value(),
+                         preview->SpnReadY->value()};
+  };
+  preview->SpnReadTopX->setValue(0.4);
+  preview->SpnReadBottomX->setValue(1.2);
+  preview->SpnReadY->setValue(-0.5);
+  EXPECT_EQ(correction(), (QList<double>{0.8, -0.2, 0.18}));
+  EXPECT_EQ(boxes(), correction());
+  EXPECT_EQ(readings(), (QList<double>{0.4, 1.2, -0.5})) << "the readings stay as typed";
+  EXPECT_TRUE(project.IsDirty);
+
+  preview->SpnReadTopX->setValue(-1.3);
+  preview->SpnReadBottomX->setValue(-1.3);
+  preview->SpnReadY->setValue(0.7);
+  EXPECT_EQ(correction(), (QList<double>{-1.3, 0.7, 0}));
+
+  // The offset typed in its own box: the readings that give it.
+  preview->SpnBackOffsetX->setValue(2.5);
+  EXPECT_EQ(readings(), (QList<double>{2.5, 2.5, 0.7}));
+
+  // A project opened with a correction shows the readings that give it.
+  TDeckProject corrected = Deck(1);
+  corrected.BackOffsetXMM = 0.8, corrected.BackOffsetYMM = -0.2, corrected.BackRotationDeg = 0.18;
+  const QString before = corrected.ToJSONString();
+  auto again = Open(corrected);
+  EXPECT_EQ((QList<double>{again->SpnReadTopX->value(), again->SpnReadBottomX->value(),
+                           again->SpnReadY->value()}),
+            (QList<double>{0.4, 1.2, -0.5}));
+  EXPECT_EQ(corrected.ToJSONString(), before) << "showing them changes nothing";
 }
 
 TEST_F(PdfPreviewTest, BleedWidensEveryCardPastItsCellAndSaysWhenCutShort) {
@@ -451,6 +544,86 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   EXPECT_EQ(form.Project().FlipShortEdge, before.FlipShortEdge);
   EXPECT_EQ(form.Project().RegistrationMarks, TMarkSet::None);
   EXPECT_EQ(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->currentIndex(), 0);
+}
+
+// The back's rotation is one project key like the other settings: written, and gone again
+// with one undo.
+TEST_F(PdfPreviewTest, BackRotationIsAKeyOfTheProjectUndoneInOneStep) {
+  TForm1& form = Form();
+  form.ShowProject(Deck(2));
+  const QString before = form.Project().ToJSONString();
+  ASSERT_FALSE(before.contains("back_rotation_deg"));
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    preview->SpnBackRotation->setValue(-0.35);
+    Click(preview->BtnClose);
+    return true;
+  });
+  form.OpenPdfPreviewClick();
+  EXPECT_EQ(form.Project().BackRotationDeg, -0.35);
+  EXPECT_TRUE(form.Project().ToJSONString().contains("\"back_rotation_deg\""));
+  ASSERT_EQ(form.UndoHistory().UndoCount(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.Project().ToJSONString(), before);
+}
+
+// The fuller-sheet line offers 5 mm margins for the default poker cards on A4 (9 a sheet,
+// not 6); "Appliquer" takes them at once, the sheet shows its 9 cards and the line goes;
+// the whole change is one undo step.
+TEST_F(PdfPreviewTest, ApplyingTheFullerSheetIsOneStep) {
+  TForm1& form = Form();
+  form.ShowProject(Deck(9));
+  const QString before = form.Project().ToJSONString();
+  QString line;
+  int cardsBefore = 0, cardsAfter = 0;
+  bool lineAfter = true;
+  TModalScript script([&](QWidget* dialog) {
+    auto* preview = dynamic_cast<TFormPdfPreview*>(dialog);
+    if (!preview || !preview->IsSheetComplete()) return false;
+    line = preview->LblFullerSheet->isVisible() ? preview->LblFullerSheet->text() : QString();
+    cardsBefore = preview->FPageCount;
+    Click(preview->BtnApplyFullerSheet);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->IsSheetComplete(); }, 10000));
+    cardsAfter = preview->FPageCount;
+    lineAfter = preview->LblFullerSheet->isVisible();
+    EXPECT_EQ(preview->SpnMarginX->value(), 5);
+    EXPECT_EQ(preview->SpnMarginY->value(), 5);
+    Click(preview->BtnClose);
+    return true;
+  });
+  form.OpenPdfPreviewClick();
+  EXPECT_EQ(line, "Avec des marges de 5 mm : 9 cartes par feuille au lieu de 6 (1 feuille au "
+                  "lieu de 2).");
+  EXPECT_EQ(cardsBefore, 6);
+  EXPECT_EQ(cardsAfter, 9);
+  EXPECT_FALSE(lineAfter) << "nothing fits more once applied";
+  EXPECT_EQ(form.Project().MarginX, 5);
+  EXPECT_EQ(form.Project().MarginY, 5);
+  ASSERT_EQ(form.UndoHistory().UndoCount(), 1);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.Project().ToJSONString(), before);
+}
+
+// When turned cards are what fits more, "Appliquer" ticks their box and lays them out.
+TEST_F(PdfPreviewTest, ApplyingTheFullerSheetCanTurnCards) {
+  // 60 x 95 mm on A4 within 5 mm margins: 3 x 2 upright, and room below for 2 turned.
+  TDeckProject project = Deck(20);
+  project.CardWidth = 60, project.CardHeight = 95;
+  project.MarginX = project.MarginY = 5;
+  const TFullerSheetHint hint = FullerSheetHint(project);
+  ASSERT_EQ(hint.Change, TFullerSheetChange::TurnedCards);
+  auto preview = Open(project);
+  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+  EXPECT_TRUE(preview->LblFullerSheet->text().startsWith("Avec des cartes tournées : "));
+  EXPECT_EQ(preview->FPageCount, hint.PerSheetNow);
+  Click(preview->BtnApplyFullerSheet);
+  WaitForSheet(*preview);
+  EXPECT_TRUE(project.FillWithTurnedCards);
+  EXPECT_TRUE(preview->CkFillTurned->isChecked());
+  EXPECT_EQ(preview->FPageCount, hint.PerSheet);
+  EXPECT_GT(hint.PerSheet, hint.PerSheetNow);
+  EXPECT_FALSE(preview->LblFullerSheet->isVisible());
 }
 
 TEST_F(PdfPreviewTest, ExportFromThePreviewUsesTheValuesJustChosen) {
@@ -577,7 +750,11 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
   QCoreApplication::processEvents();
   const int marksRow = preview->LblCutterSettings->parentWidget()->height();
   EXPECT_GE(marksRow, 52);
-  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - 2 * 52 - marksRow - 68);
+  // The readings row, and the fuller-sheet line: 5 mm margins fit 9 of these cards, not 6.
+  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+  const int fullerRow = preview->LblFullerSheet->parentWidget()->height();
+  EXPECT_GE(fullerRow, 36);
+  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - fullerRow - 3 * 52 - marksRow - 68);
   EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1200 - 224, 700 - 68 + 18));
   EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1200 - 112, 700 - 68 + 18));
   // Narrower than its bars: they scroll, and the last list can be scrolled into view.
@@ -597,7 +774,7 @@ void ExpectBarWhole(const QWidget* bar) {
   std::vector<const QWidget*> parts;
   for (const QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (part->isVisible()) parts.push_back(part);
-  ASSERT_GE(parts.size(), 4u);
+  ASSERT_GE(parts.size(), 2u);
   for (size_t i = 0; i < parts.size(); ++i) {
     const QWidget* part = parts[i];
     const QString name = part->inherits("QLabel")           ? part->property("text").toString()
@@ -626,6 +803,7 @@ TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
   TDeckProject project = Deck(1);
   project.BleedMM = 3;  // with its note
   project.RegistrationMarks = TMarkSet::ThreePoint;  // with the cutter's settings line
+  project.MarginX = project.MarginY = 20;  // with the fuller-sheet line
   auto preview = Open(project);
   ASSERT_FALSE(preview->LblBleedNote->text().isEmpty());
   ASSERT_TRUE(preview->LblCutterSettings->isVisible());
@@ -634,7 +812,9 @@ TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
   for (const QWidget* part : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (part != preview->PbCanvas) bars.push_back(part);
   bars.push_back(preview->PnlBottomFields);
-  ASSERT_EQ(bars.size(), 5u) << "the top bar, three rows under the sheet, the bottom bar";
+  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+  ASSERT_EQ(bars.size(), 7u)
+      << "the top bar, the fuller-sheet line and four rows under the sheet, the bottom bar";
   // The bottom bar's fields scroll on their own: its buttons are always whole in view.
   ExpectInsideAndApart(preview.get(), {preview->BtnExport, preview->BtnClose});
   for (const QWidget* bar : bars) ExpectBarWhole(bar);
@@ -688,10 +868,11 @@ TEST_F(PdfPreviewTest, PrintModesScaleTurnedCardsAndPrinterProfiles) {
 
   preview->SpnScaleX->setValue(99.6);
   preview->SpnBackOffsetX->setValue(0.4);
+  preview->SpnBackRotation->setValue(-0.25);
   EXPECT_EQ(project.PrintScaleXPct, 99.6);
   Click(preview->BtnSaveProfile);
   ASSERT_EQ(LoadPrinterProfiles().size(), 1u);
-  EXPECT_EQ(LoadPrinterProfiles()[0], (TPrinterProfile{"Laser bac 2", 0.4, 0, 99.6, 100}));
+  EXPECT_EQ(LoadPrinterProfiles()[0], (TPrinterProfile{"Laser bac 2", 0.4, 0, 99.6, 100, -0.25}));
   EXPECT_EQ(preview->CmbPrinterProfile->currentText(), "Laser bac 2");
 
   // Saving over that name asks first; "Non" keeps the profile as it was.
@@ -702,11 +883,14 @@ TEST_F(PdfPreviewTest, PrintModesScaleTurnedCardsAndPrinterProfiles) {
   EXPECT_TRUE(asked[0].contains("existe déjà"));
   EXPECT_EQ(LoadPrinterProfiles()[0].ScaleYPct, 100);
 
-  // Choosing the profile copies its four values into the project and the boxes.
+  // Choosing the profile copies its values into the project and the boxes, the angle too.
+  preview->SpnBackRotation->setValue(0);
   preview->CmbPrinterProfile->setCurrentIndex(1);
   emit preview->CmbPrinterProfile->activated(1);
   EXPECT_EQ(project.PrintScaleYPct, 100);
   EXPECT_EQ(preview->SpnScaleY->value(), 100);
+  EXPECT_EQ(project.BackRotationDeg, -0.25);
+  EXPECT_EQ(preview->SpnBackRotation->value(), -0.25);
 
   // A custom paper through its own window; "Paysage" turns it.
   preview->CmbPaperFormat->setCurrentIndex(4);

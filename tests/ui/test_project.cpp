@@ -317,8 +317,10 @@ TEST_F(ProjectTest, EveryProjectStartsAnEmptyHistory) {
   const QByteArray fileB = ReadBytes(deckB);
   for (const char* how : {"open", "recent", "new"}) {
     SCOPED_TRACE(how);
-    form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("a1.png", Qt::red, 400, 560); });
-    form.EditProject([&](TDeckProject& p) { p.FrontImages << Image("a2.png", Qt::red, 400, 560); });
+    form.EditProject([&](TDeckProject& p) {
+      p.FrontImages << Image("a1.png", Qt::red, 400, 560);
+      p.FrontImages << Image("a2.png", Qt::red, 400, 560);
+    });
     ASSERT_TRUE(Command(form, "Annuler")->isEnabled());
     FAnswers = {TMsgButton::No};  // the earlier project's changes are not kept
     if (QString(how) == "open") {

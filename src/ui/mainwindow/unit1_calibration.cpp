@@ -1,5 +1,6 @@
-// "Imprimer une page de calibrage...": the duplex alignment test sheet for the project's
-// paper and flip mode, saved where the user chooses and offered for opening.
+// "Enregistrer une page de calibrage...": the duplex alignment test sheet for the project's
+// paper, flip and print mode (a sheet fed back by hand says how), saved as a PDF where the
+// user chooses and offered for opening: the user prints it from there.
 #include <QUrl>
 
 #include "calibrationsheet.h"
@@ -10,16 +11,19 @@
 void TForm1::MnuCalibrationClick() {
   HideHoverZoom();
   const QString target =
-      FDialogs.SaveFile({QStringLiteral("Imprimer une page de calibrage"),
+      FDialogs.SaveFile({QStringLiteral("Enregistrer une page de calibrage"),
                          QStringLiteral("Document PDF (*.pdf)|*.pdf"), QString(), "pdf"});
   if (target.isEmpty()) return;
+  const TCalibrationMode mode = FProject.PrintMode == TPrintMode::Manual
+                                    ? TCalibrationMode::Manual
+                                    : TCalibrationMode::Duplex;
   try {
     if (const QString problem =
             OutputFileProblem(target, DeckInputFiles(FProject, FProject.ProjectPath), false);
         !problem.isEmpty())
       throw QuilloryError(problem);
     WriteCalibrationSheet(target, FProject.PaperWidthMM, FProject.PaperHeightMM,
-                          FProject.FlipShortEdge);
+                          FProject.FlipShortEdge, mode);
   } catch (...) {
     FDialogs.Show(QStringLiteral("Erreur"),
                   QStringLiteral("Impossible de créer la page de calibrage :\r\n") +
@@ -28,9 +32,10 @@ void TForm1::MnuCalibrationClick() {
     return;
   }
   const QString text =
-      QStringLiteral("La page de calibrage a été enregistrée sous :\r\n") + target +
-      QStringLiteral("\r\n\r\nImprimez-la en recto verso, à taille réelle, puis suivez les "
-                     "instructions du recto.\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+      QStringLiteral("La page de calibrage a été enregistrée en PDF, à imprimer depuis votre "
+                     "lecteur de PDF :\r\n") +
+      target + QStringLiteral("\r\n\r\n") + CalibrationPrintAdvice(FProject.FlipShortEdge, mode) +
+      QStringLiteral("\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   if (FDialogs.Show(QStringLiteral("Page de calibrage"), text, TMsgIcon::Information,
                     {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
     FDialogs.OpenUrl(QUrl::fromLocalFile(target));

@@ -238,12 +238,14 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   if (fileName.isEmpty()) return;
   FExportFolders.Remember(TRememberedFolders::Pdf, FolderOfFile(fileName));
 
-  // Without a duplexer, the user prints the fronts, turns the stack, prints the backs.
-  const QString manualSteps =
-      proj.PrintMode == TPrintMode::Manual
-          ? ManualDuplexInstructions(proj, (int(proj.FrontImages.size()) + perPage - 1) / perPage) +
-                CRLF + CRLF
-          : QString();
+  // Without a duplexer, the user prints the fronts, turns the stack, prints the backs; a
+  // fold sheet is folded, then cut.
+  QString printSteps;
+  if (proj.PrintMode == TPrintMode::Manual)
+    printSteps = ManualDuplexInstructions(proj, (int(proj.FrontImages.size()) + perPage - 1) / perPage) +
+                 CRLF + CRLF;
+  else if (proj.PrintMode == TPrintMode::Fold)
+    printSteps = FoldInstructions() + CRLF + CRLF;
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
@@ -261,7 +263,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
             if (FDialogs.Show(EXPORT_DONE_CAPTION,
                               QStringLiteral("L'exportation du PDF est terminée avec succès "
                                              "!\r\n\r\nFichier enregistré sous :\r\n") +
-                                  fileName + CRLF + CRLF + manualSteps +
+                                  fileName + CRLF + CRLF + printSteps +
                                   QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
                               TMsgIcon::Information,
                               {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)

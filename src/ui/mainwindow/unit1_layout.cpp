@@ -135,7 +135,7 @@ void TForm1::BuildMenus() {
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuExportCutFiles = AddCommand(MnuFichier, QStringLiteral("Exporter les lignes de coupe..."));
-  MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Imprimer une page de calibrage..."));
+  MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Enregistrer une page de calibrage..."));
   connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuSep = MnuFichier->addSeparator();
   // Quitting closes the window, through the question about unsaved changes.

@@ -101,6 +101,9 @@ void TFormPdfPreview::RebuildPageCards() {
   }
   (FShowBack ? BtnVerso : BtnRecto)->setChecked(true);
   UpdatePageLabel();
+  // The paper, the flip or the layout may have changed.
+  ShowReadings();
+  UpdateFullerSheetLine();
   PbCanvas->update();
 }
 
@@ -282,6 +285,8 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
   if (!sheet.Visible) return;
   canvas.fillRect(sheet.Paper, Qt::black);
   canvas.fillRect(sheet.Paper.adjusted(1, 1, -1, -1), Qt::white);
+  // A backs page turns as a whole, its marks with it.
+  if (ShowsBacks() && !ShowsFronts()) TurnBacksPage(canvas, sheet);
   PaintRegistrationMarks(canvas, sheet);
   if (sheet.Geometry.PerSheet() <= 0) return;
 
@@ -436,6 +441,7 @@ void TFormPdfPreview::PrinterCorrectionChanged(bool backsMoved) {
   // The profile list shows the profile these values match, if any; the backs only move,
   // no card changes.
   FillPrinterProfiles();
+  ShowReadings();
   if (backsMoved) PbCanvas->update();
 }
 

@@ -116,6 +116,16 @@ class TFormPdfPreview : public QDialog {
   QCheckBox* CkCropMarks = nullptr;
   QDoubleSpinBox* SpnBackOffsetX = nullptr;
   QDoubleSpinBox* SpnBackOffsetY = nullptr;
+  QDoubleSpinBox* SpnBackRotation = nullptr;  // degrees, counter-clockwise as the back is seen
+  // The calibration row: the three readings of the calibration sheet, from which the back's
+  // offset and rotation are worked out as they are typed.
+  QDoubleSpinBox* SpnReadTopX = nullptr;
+  QDoubleSpinBox* SpnReadBottomX = nullptr;
+  QDoubleSpinBox* SpnReadY = nullptr;
+  // Under the sheet, when 5 mm margins or turned cards would put more cards on each sheet:
+  // the line that says so and the button that makes the change.
+  QLabel* LblFullerSheet = nullptr;
+  QPushButton* BtnApplyFullerSheet = nullptr;
   QDoubleSpinBox* SpnBleed = nullptr;
   QDoubleSpinBox* SpnSourceBleed = nullptr;
   QLabel* LblBleedNote = nullptr;  // says when the spacing cuts the bleed short
@@ -171,6 +181,8 @@ class TFormPdfPreview : public QDialog {
   // "Page de test de découpe...": the marks and small squares on one page, and its cut
   // file beside it, where the user chooses.
   void CutTestClick();
+  // "Appliquer": the change the fuller-sheet line offers, made at once.
+  void ApplyFullerSheetClick();
   void ExportClick();
 
   // A fold sheet shows its fronts and backs on one page; single-sided shows no backs.
@@ -212,10 +224,22 @@ class TFormPdfPreview : public QDialog {
   // rendered anew only when the number of cards a sheet holds changed.
   void PlacesMayHaveChanged();
   // The profile list: "Aucun", then the saved profiles; the one matching the project's
-  // four values is shown.
+  // corrections is shown.
   void FillPrinterProfiles();
   // Each control as wide as its contents need, and the bars as wide as their controls.
   void KeepBarsWhole();
+  // The calibration row: built, tied to the back's offset and rotation, and showing the
+  // readings that give the project's correction.
+  QWidget* BuildCalibrationRow(QWidget* parent);
+  void BindCalibrationRow();
+  void ReadingsChanged();
+  void ShowReadings();
+  // A backs page is drawn turned by the back's rotation about the paper's centre, as the
+  // PDF turns it.
+  void TurnBacksPage(QPainter& canvas, const TPreviewSheet& sheet) const;
+  // The fuller-sheet line under the sheet, shown only when a change would fit more cards.
+  QWidget* BuildFullerSheetRow(QWidget* parent);
+  void UpdateFullerSheetLine();
 
  private:
   struct TBackEntry {
@@ -243,6 +267,7 @@ class TFormPdfPreview : public QDialog {
   int FPerSheet = 0;  // cards per sheet when the page cache was filled
   std::shared_ptr<const TDeckProject> FSnapshot;
   QSet<QString> FReportedErrors;
+  bool FWritingReadings = false;  // the readings are setting the offset and rotation
   // Last, so destroyed first: no result arrives for a half-destroyed window. Faces and
   // backs apart, because clearing the page cache drops the faces' renders only.
   TPreviewRenderer FFrontRenderer;

@@ -19,6 +19,7 @@
 #include "paintbox.h"
 #include "paperlist.h"
 #include "unitpdfpreview.h"
+#include "unitpdfpreview_bars.h"
 
 namespace {
 constexpr int CLIENT_W = 920;
@@ -35,8 +36,9 @@ double RowGapValue(const TDeckProject& project, double gap) {
   return gap == project.Spacing ? -1 : gap;
 }
 
-// A bar of controls side by side, at least `height` high and never stretched taller.
-QHBoxLayout* Bar(QWidget* bar, int height, QMargins margins) {
+}  // namespace
+
+QHBoxLayout* PreviewBar(QWidget* bar, int height, QMargins margins) {
   bar->setMinimumHeight(height);
   bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(bar);
@@ -45,8 +47,6 @@ QHBoxLayout* Bar(QWidget* bar, int height, QMargins margins) {
   return row;
 }
 
-// A caption with its field below it, the field at least `minWidth` wide and as wide
-// as the caption; the caption names the field for the keyboard and accessibility tools.
 void AddCaptioned(QHBoxLayout* row, const QString& caption, QWidget* field, int minWidth) {
   auto* column = new QVBoxLayout;
   column->setSpacing(2);
@@ -58,12 +58,17 @@ void AddCaptioned(QHBoxLayout* row, const QString& caption, QWidget* field, int 
   row->addLayout(column);
 }
 
-QPushButton* Button(const char* caption, QWidget* parent, QSize least) {
+QPushButton* PreviewButton(const char* caption, QWidget* parent, QSize least) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
   SetLeastSize(b, least);
   b->setAutoDefault(false);
   return b;
 }
+
+namespace {
+// The short names this file builds its bars with.
+constexpr auto Bar = &PreviewBar;
+constexpr auto Button = &PreviewButton;
 }  // namespace
 
 void TFormPdfPreview::BuildUI() {
@@ -144,6 +149,7 @@ void TFormPdfPreview::BuildUI() {
   PbCanvas->setMinimumHeight(CANVAS_MIN_H);
   PbCanvas->OnPaint = [this](QPainter& canvas) { PbCanvasPaint(canvas); };
   column->addWidget(PbCanvas, 1);
+  column->addWidget(BuildFullerSheetRow(content));
 
   // Outside the scrolled part: "Exporter..." and "Fermer" are always in view, and the
   // fields beside them scroll sideways on their own when the window is too narrow.
@@ -198,6 +204,8 @@ void TFormPdfPreview::BuildUI() {
   SpnSourceBleed = NewNumberBox(0, SOURCE_BLEED_MAX_MM, 0.5, 1, duplex);
   AddCaptioned(duplexRow, QStringLiteral("Décalage du verso X (mm)"), SpnBackOffsetX, 100);
   AddCaptioned(duplexRow, QStringLiteral("Décalage du verso Y (mm)"), SpnBackOffsetY, 100);
+  SpnBackRotation = NewNumberBox(-BACK_ROTATION_MAX_DEG, BACK_ROTATION_MAX_DEG, 0.05, 2, duplex);
+  AddCaptioned(duplexRow, QStringLiteral("Rotation du verso (°)"), SpnBackRotation, 100);
   duplexRow->addSpacing(12);
   AddCaptioned(duplexRow, QStringLiteral("Fond perdu (mm)"), SpnBleed, 100);
   AddCaptioned(duplexRow, QStringLiteral("Fond perdu des images (mm)"), SpnSourceBleed, 100);
@@ -207,8 +215,8 @@ void TFormPdfPreview::BuildUI() {
       LblBleedNote->fontMetrics().horizontalAdvance("Réduit à 88,8 mm par l'écart entre les cartes"));
   duplexRow->addWidget(LblBleedNote, 0, Qt::AlignBottom);
   duplexRow->addStretch(1);
-  // Just above the bottom bar, which stays docked to the window's bottom edge.
   column->addWidget(duplex);
+  column->addWidget(BuildCalibrationRow(content));
 
   // How the sheets are printed: turned cards, the print mode, and the printer's own
   // corrections, kept as named profiles.
@@ -302,6 +310,7 @@ void TFormPdfPreview::BindSettings() {
   CkCropMarks->setChecked(FProject.ShowCropMarks);
   SpnBackOffsetX->setValue(FProject.BackOffsetXMM);
   SpnBackOffsetY->setValue(FProject.BackOffsetYMM);
+  SpnBackRotation->setValue(FProject.BackRotationDeg);
   SpnBleed->setValue(FProject.BleedMM);
   SpnSourceBleed->setValue(FProject.SourceBleedMM);
   SpnScaleX->setValue(FProject.PrintScaleXPct);
@@ -318,6 +327,7 @@ void TFormPdfPreview::BindSettings() {
   SpnMarkLine->setValue(FProject.RegistrationLineMM);
   SpnMarkSquare->setValue(FProject.RegistrationSquareMM);
   ShowMarksInRow();
+  UpdateFullerSheetLine();
 
   const auto spacing = [this] { SheetSpacingChanged(); };
   const auto bleed = [this] { BleedChanged(); };
@@ -335,6 +345,8 @@ void TFormPdfPreview::BindSettings() {
   Bind(CkCropMarks, &TDeckProject::ShowCropMarks, replace);
   Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
   Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
+  Bind(SpnBackRotation, &TDeckProject::BackRotationDeg, backsMoved);
+  BindCalibrationRow();
   Bind(SpnBleed, &TDeckProject::BleedMM, bleed);
   Bind(SpnSourceBleed, &TDeckProject::SourceBleedMM, bleed);
   // The grid moves and the backs mirror differently, but no card changes.
@@ -367,6 +379,7 @@ void TFormPdfPreview::BindSettings() {
   connect(CmbPrinterProfile, &QComboBox::activated, this, [this] { PrinterProfileChange(); });
   connect(BtnSaveProfile, &QPushButton::clicked, this, [this] { SaveProfileClick(); });
   connect(BtnCutTest, &QPushButton::clicked, this, [this] { CutTestClick(); });
+  connect(BtnApplyFullerSheet, &QPushButton::clicked, this, [this] { ApplyFullerSheetClick(); });
   connect(BtnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -413,7 +426,14 @@ void TFormPdfPreview::ResizeToBars() {
   // The sheet area keeps its first size whatever rows were added under it.
   const QSize content = SbContent->widget()->minimumSize();
   const int marksRow = LblCutterSettings->parentWidget()->sizeHint().height();
+  // Rows of a fixed least height take at least that.
+  const auto height = [](const QWidget* row) {
+    return row->sizeHint().expandedTo(row->minimumSize()).height();
+  };
+  const int calibrationRow = height(SpnReadY->parentWidget());
+  const QWidget* fuller = LblFullerSheet->parentWidget();
+  const int fullerRow = fuller->isVisibleTo(this) ? height(fuller) : 0;
   resize(std::max(CLIENT_W, content.width()),
-         std::max(CLIENT_H + 2 * ROW_H + marksRow,
+         std::max(CLIENT_H + 2 * ROW_H + marksRow + calibrationRow + fullerRow,
                   content.height() + PnlBottom->sizeHint().height()));
 }

@@ -68,13 +68,16 @@ void TFormPdfPreview::PrinterProfileChange() {
   ApplyPrinterProfile(FProject, *profile);
   FProject.IsDirty = true;
   // The boxes show the profile's values; their own handlers find nothing more to change.
-  for (QDoubleSpinBox* spin : {SpnBackOffsetX, SpnBackOffsetY, SpnScaleX, SpnScaleY}) {
+  for (QDoubleSpinBox* spin :
+       {SpnBackOffsetX, SpnBackOffsetY, SpnBackRotation, SpnScaleX, SpnScaleY}) {
     const QSignalBlocker quiet(spin);
     if (spin == SpnBackOffsetX) spin->setValue(profile->BackOffsetXMM);
     if (spin == SpnBackOffsetY) spin->setValue(profile->BackOffsetYMM);
+    if (spin == SpnBackRotation) spin->setValue(profile->BackRotationDeg);
     if (spin == SpnScaleX) spin->setValue(profile->ScaleXPct);
     if (spin == SpnScaleY) spin->setValue(profile->ScaleYPct);
   }
+  ShowReadings();
   PbCanvas->update();
 }
 
@@ -82,7 +85,7 @@ void TFormPdfPreview::SaveProfileClick() {
   if (!Dialogs || !Dialogs->AskText) return;
   const std::optional<QString> typed = Dialogs->AskText(
       QStringLiteral("Enregistrer le profil"),
-      QStringLiteral("Nom du profil (décalage du verso et échelle de cette imprimante) :"));
+      QStringLiteral("Nom du profil (décalage et rotation du verso, échelle de cette imprimante) :"));
   if (!typed) return;
   const QString name = typed->trimmed();
   if (!IsValidPrinterProfileName(name)) {

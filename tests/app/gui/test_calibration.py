@@ -19,7 +19,7 @@ def test(args, session):
     key("Up")
     key("Up")
     key("Return")
-    dialog = window(app, "Imprimer une page de calibrage")
+    dialog = window(app, "Enregistrer une page de calibrage")
     sheet = os.path.join(session.folder("sortie"), "calibrage.pdf")
     type_text(sheet)
     key("Return")

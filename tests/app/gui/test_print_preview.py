@@ -74,9 +74,11 @@ def test(args, session):
 
     click(find(preview, "push button", ">"))
     find(preview, "label", "Page 2 / 2")
-    # The one card of the second sheet has its back in the bottom row, left column.
+    # The one card of the second sheet has its back in the bottom row, left column, of
+    # the sheet drawn.
+    sheet = find(preview, None, "Aperçu de la feuille")
     def lone_back():
-        picture = grab(preview)
+        picture = grab(sheet)
         found = box_of(picture, BACK_TOP)
         if not found:
             return None

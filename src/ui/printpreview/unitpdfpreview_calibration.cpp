@@ -1,0 +1,83 @@
+// The print preview's back corrections beyond the offset: the back's rotation, drawn on the
+// backs page as the PDF turns it, and the calibration row, whose three readings of the
+// calibration sheet give the back's offset and rotation.
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <utility>
+
+#include "calibrationreadings.h"
+#include "numberbox.h"
+#include "unitpdfpreview.h"
+#include "unitpdfpreview_bars.h"
+
+namespace {
+constexpr int ROW_H = 52;
+}  // namespace
+
+QWidget* TFormPdfPreview::BuildCalibrationRow(QWidget* parent) {
+  auto* row = new QWidget(parent);
+  QHBoxLayout* fields = PreviewBar(row, ROW_H, {10, 6, 10, 2});
+  fields->setSpacing(12);
+  SpnReadTopX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, row);
+  SpnReadBottomX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, row);
+  SpnReadY = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, row);
+  // The captions the calibration sheet names.
+  AddCaptioned(fields, QStringLiteral("Décalage X en haut"), SpnReadTopX, 100);
+  AddCaptioned(fields, QStringLiteral("Décalage X en bas"), SpnReadBottomX, 100);
+  AddCaptioned(fields, QStringLiteral("Décalage Y"), SpnReadY, 100);
+  auto* note = new QLabel(
+      QStringLiteral("Lus sur la page de calibrage : ils donnent le décalage et la rotation du "
+                     "verso."),
+      row);
+  fields->addWidget(note, 0, Qt::AlignBottom);
+  fields->addStretch(1);
+  return row;
+}
+
+void TFormPdfPreview::BindCalibrationRow() {
+  ShowReadings();
+  for (QDoubleSpinBox* box : {SpnReadTopX, SpnReadBottomX, SpnReadY})
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this] { ReadingsChanged(); });
+}
+
+void TFormPdfPreview::ReadingsChanged() {
+  const TBackCorrection fix = BackCorrectionFromReadings(
+      {SpnReadTopX->value(), SpnReadBottomX->value(), SpnReadY->value()}, FProject.PaperWidthMM,
+      FProject.PaperHeightMM, FProject.FlipShortEdge);
+  // The correction's boxes write it into the project and move the backs; the readings as
+  // typed stay in their boxes.
+  const QScopedValueRollback busy(FWritingReadings, true);
+  SpnBackOffsetX->setValue(fix.OffsetXMM);
+  SpnBackOffsetY->setValue(fix.OffsetYMM);
+  SpnBackRotation->setValue(fix.RotationDeg);
+}
+
+void TFormPdfPreview::ShowReadings() {
+  if (FWritingReadings) return;
+  // Read again for the paper and flip the project holds now: the correction is the
+  // printer's, what its sheet would read follows the paper.
+  const TCalibrationReadings read = ReadingsForCorrection(
+      {FProject.BackOffsetXMM, FProject.BackOffsetYMM, FProject.BackRotationDeg},
+      FProject.PaperWidthMM, FProject.PaperHeightMM, FProject.FlipShortEdge);
+  for (const auto& [box, value] : {std::pair{SpnReadTopX, read.TopXMM},
+                                   std::pair{SpnReadBottomX, read.BottomXMM},
+                                   std::pair{SpnReadY, read.YMM}}) {
+    const QSignalBlocker quiet(box);
+    box->setValue(value);
+  }
+}
+
+void TFormPdfPreview::TurnBacksPage(QPainter& canvas, const TPreviewSheet& sheet) const {
+  const QTransform turn = BackPageTurn(sheet.Geometry);
+  if (turn.isIdentity()) return;
+  // The turn works from the paper's top-left corner.
+  const QPointF corner = sheet.Paper.topLeft();
+  canvas.translate(corner);
+  canvas.setTransform(turn, true);
+  canvas.translate(-corner);
+  canvas.setRenderHint(QPainter::Antialiasing);
+}
