@@ -1,5 +1,6 @@
-// Shared by the export tests: solid-colour source images in a temporary folder, a
-// fresh image cache, and helpers to look inside the PDF files written.
+// Shared by the card and deck export tests: solid-colour source images in a temporary
+// folder, a default project, a fresh image cache, and helpers to look inside the PDF
+// files written.
 #pragma once
 
 #include <QByteArray>

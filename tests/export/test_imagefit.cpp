@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <QPainter>
 
-#include "cardtest.h"
+#include "deckfixture.h"
 #include "exportchecks.h"
 #include "imagefit.h"
 #include "pdfexport.h"
@@ -61,7 +61,7 @@ TEST(FillCropBox, CutsTheCropCentredToTheCardsProportions) {
 
 // A 1500 x 2100 picture on a 70 x 120 mm card: a disc stays round with "fill", and is
 // squeezed into an upright ellipse with the default "stretch".
-TEST_F(CardTest, FillKeepsACircleRoundWhereStretchSqueezesIt) {
+TEST_F(DeckTest, FillKeepsACircleRoundWhereStretchSqueezesIt) {
   const QString src = Source("disc.png", Disc(1500, 2100, 400));
   FProject.CardWidth = 70;
   FProject.CardHeight = 120;
@@ -80,7 +80,7 @@ TEST_F(CardTest, FillKeepsACircleRoundWhereStretchSqueezesIt) {
   EXPECT_EQ(card.pixel(card.width() / 2, card.height() / 2), BLACK);
 }
 
-TEST_F(CardTest, DistortedImagesAreListedOnlyWhenTheDeckStretches) {
+TEST_F(DeckTest, DistortedImagesAreListedOnlyWhenTheDeckStretches) {
   FProject.CardWidth = 70;
   FProject.CardHeight = 120;  // 7:12
   const QString fits = Source("fits.png", Disc(70, 120, 10));

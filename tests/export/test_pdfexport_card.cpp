@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "ShapeMaskEngine.h"
-#include "cardtest.h"
+#include "deckfixture.h"
 #include "pdfexport.h"
 #include "quilloryerror.h"
 #include "testimages.h"
@@ -24,7 +24,7 @@ struct SizeCase {
   QSize Expected;
 };
 
-TEST_F(CardTest, PixelSizeFollowsMillimetresAndDpi) {
+TEST_F(DeckTest, PixelSizeFollowsMillimetresAndDpi) {
   const QString src = Solid("flat.png", RED, 10, 10);
   const SizeCase cases[] = {
       {63.5, 88.9, 300, {750, 1050}}, {63.5, 88.9, 96, {240, 336}},
@@ -41,7 +41,7 @@ TEST_F(CardTest, PixelSizeFollowsMillimetresAndDpi) {
   }
 }
 
-TEST_F(CardTest, CornerRadiusScalesWithTheWidth) {
+TEST_F(DeckTest, CornerRadiusScalesWithTheWidth) {
   EXPECT_NEAR(CardRadiusPx(FProject, 750), 41.34, 0.005);
   FProject.CardWidth = 0.4;  // 1 mm wide for the scale: 3.5 mm over 12 pixels per mm
   EXPECT_FLOAT_EQ(CardRadiusPx(FProject, 12), 42.0f);
@@ -49,7 +49,7 @@ TEST_F(CardTest, CornerRadiusScalesWithTheWidth) {
 
 // Every shape, with the default card's radius at 300 and 96 DPI: the card's alpha is
 // the shape's mask exactly.
-TEST_F(CardTest, CardIsClippedToItsShape) {
+TEST_F(DeckTest, CardIsClippedToItsShape) {
   const QString src = Solid("red.png", RED, 30, 40);
   for (int dpi : {300, 96}) {
     const QSize size = CardPixelSize(FProject, dpi);
@@ -81,7 +81,7 @@ struct CropChoiceCase {
   QRgb Expected;        // colour of the whole card, or 0 for the whole image
 };
 
-TEST_F(CardTest, CropBoxIsChosenByTheCardsRole) {
+TEST_F(DeckTest, CropBoxIsChosenByTheCardsRole) {
   const QString src = Source("quad.png", Quadrants(100, 100, QImage::Format_ARGB32));
   const CropChoiceCase cases[] = {
       {"FaceOwnBox", false, false, true, true, GREEN},
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NotANumber", MakeCropBox(std::nan(""), 0, std::nan(""), 1), {100, 80}, {0, 0, 1, 80}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(CardTest, OnePixelCropIsStretchedOverTheCard) {
+TEST_F(DeckTest, OnePixelCropIsStretchedOverTheCard) {
   QImage columns(1000, 20, QImage::Format_ARGB32);
   for (int x = 0; x < 1000; ++x)
     for (int y = 0; y < 20; ++y) columns.setPixel(x, y, qRgb(x % 256, (x * 7) % 256, y * 10));
@@ -165,7 +165,7 @@ TEST_F(CardTest, OnePixelCropIsStretchedOverTheCard) {
     }
 }
 
-TEST_F(CardTest, CropIsStretchedNotFittedToTheCard) {
+TEST_F(DeckTest, CropIsStretchedNotFittedToTheCard) {
   // A wide image on a tall card: no bands, no cut, just distortion.
   QImage wide(200, 100, QImage::Format_ARGB32);
   for (int y = 0; y < 100; ++y)
@@ -181,7 +181,7 @@ TEST_F(CardTest, CropIsStretchedNotFittedToTheCard) {
   }
 }
 
-TEST_F(CardTest, ACropTheCardsSizeKeepsEveryPixel) {
+TEST_F(DeckTest, ACropTheCardsSizeKeepsEveryPixel) {
   // 96 DPI default card: 240 x 336. A crop of exactly that many pixels, and the whole
   // picture when it is the card's size, come through unchanged but for the shape's edge.
   QImage grain(480, 672, QImage::Format_ARGB32);
@@ -207,7 +207,7 @@ TEST_F(CardTest, ACropTheCardsSizeKeepsEveryPixel) {
 
 // ---- errors ----
 
-TEST_F(CardTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {
+TEST_F(DeckTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {
   QFile empty(PathOf("empty.png"));
   ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
   empty.close();
@@ -228,7 +228,7 @@ TEST_F(CardTest, MissingOrUnreadableImagesRaiseTheUsersMessage) {
 
 // ---- flattening ----
 
-TEST_F(CardTest, CornersAreTransparentOrWhite) {
+TEST_F(DeckTest, CornersAreTransparentOrWhite) {
   const QString src = Solid("red.png", RED, 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, true);
@@ -250,7 +250,7 @@ TEST_F(CardTest, CornersAreTransparentOrWhite) {
 
 // A card with square corners covers its whole bitmap: no side gets a faint edge, so
 // the PDF shows no white hairline and the PNG no half-transparent border.
-TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
+TEST_F(DeckTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
   FProject.CornerRadius = 0;
   const QString src = Solid("red.png", RED, 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 300, false);
@@ -262,7 +262,7 @@ TEST_F(CardTest, SquareCornersLeaveNoFaintEdgeOnAnySide) {
   }
 }
 
-TEST_F(CardTest, TransparentSourcesStayTransparentUntilFlattened) {
+TEST_F(DeckTest, TransparentSourcesStayTransparentUntilFlattened) {
   const QString src = Solid("glass.png", QColor::fromRgba(qRgba(0, 0, 255, 100)), 50, 70);
   const QImage clear = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, false);
   const QImage white = BuildHiResCardBitmap(FProject, src, false, 0, 1, 96, true);
@@ -281,7 +281,7 @@ struct NumberedCase {
   bool Numbered;
 };
 
-TEST_F(CardTest, OnlyFacesWithAValidIndexAreNumbered) {
+TEST_F(DeckTest, OnlyFacesWithAValidIndexAreNumbered) {
   const QString src = Solid("green.png", GREEN, 50, 70);
   FProject.ShowCardNumbers = false;
   const QImage plain = BuildHiResCardBitmap(FProject, src, false, 11, 40, 96, true);
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-TEST_F(CardTest, LargeJpegsAreDecodedSmallerWhenTheCardNeedsFewerPixels) {
+TEST_F(DeckTest, LargeJpegsAreDecodedSmallerWhenTheCardNeedsFewerPixels) {
   // A smooth 1500 x 2100 photograph: a 300 DPI default card needs only half of it.
   QImage photo(1500, 2100, QImage::Format_RGB32);
   for (int y = 0; y < photo.height(); ++y)

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "cardtest.h"
+#include "deckfixture.h"
 #include "pdfexport.h"
 #include "testimages.h"
 
@@ -16,7 +16,7 @@ struct LayoutCase {
   int FontSizePx, MarginBottom, StrokeW, PadX, PadY, BgRadius;
 };
 
-TEST_F(CardTest, NumberSizesFollowTheCardHeight) {
+TEST_F(DeckTest, NumberSizesFollowTheCardHeight) {
   const LayoutCase cases[] = {
       {1050, 95, 37, 4, 17, 8, 13},  // the default card at 300 DPI
       {336, 31, 12, 1, 5, 3, 4},     // at 96 DPI
@@ -36,7 +36,7 @@ TEST_F(CardTest, NumberSizesFollowTheCardHeight) {
   }
 }
 
-TEST_F(CardTest, NumberTextFollowsTheStyle) {
+TEST_F(DeckTest, NumberTextFollowsTheStyle) {
   const struct {
     const char* Style;
     const char* Text;
@@ -50,7 +50,7 @@ TEST_F(CardTest, NumberTextFollowsTheStyle) {
 
 // A card printed apart from its deck (a reprint of a selection) prints its number in
 // the deck, exactly as the whole deck prints it.
-TEST_F(CardTest, ACardPrintedApartKeepsItsNumberInTheDeck) {
+TEST_F(DeckTest, ACardPrintedApartKeepsItsNumberInTheDeck) {
   FProject.ShowCardNumbers = true;
   const QString face = Solid("face.png", qRgb(200, 60, 60), 150, 210);
   TDeckProject selection = FProject;
@@ -65,7 +65,7 @@ TEST_F(CardTest, ACardPrintedApartKeepsItsNumberInTheDeck) {
             BuildHiResCardBitmap(FProject, face, false, 3, 24, 150, true));
 }
 
-TEST_F(CardTest, NumberPlaceRunsFromLeftToRightMargin) {
+TEST_F(DeckTest, NumberPlaceRunsFromLeftToRightMargin) {
   const auto at = [&](double pos) {
     FProject.NumberPosX = pos;
     return CardNumberLayout(750, 1050, FProject, 2, 54);
@@ -77,14 +77,14 @@ TEST_F(CardTest, NumberPlaceRunsFromLeftToRightMargin) {
   EXPECT_EQ(right.Tx + right.TextSz.width(), 750 - 8);
 }
 
-TEST_F(CardTest, FontIsArialOrItsMetricTwin) {
+TEST_F(DeckTest, FontIsArialOrItsMetricTwin) {
   const QString family = QFontInfo(CardNumberFont(95)).family();
   EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << qPrintable(family);
 }
 
 // The box behind the number, pixel-centred like the masks: its bottom edge runs through
 // the middle of row H - MarginBottom + PadY, its left edge through column Tx - PadX.
-TEST_F(CardTest, NumberBackgroundBoxSitsAroundTheText) {
+TEST_F(DeckTest, NumberBackgroundBoxSitsAroundTheText) {
   FProject.ShowNumberBg = true;
   FProject.NumberBgColor = "#102030";
   FProject.NumberTextColor = "#ffffff";
@@ -114,7 +114,7 @@ TEST_F(CardTest, NumberBackgroundBoxSitsAroundTheText) {
 
 // Without a box: a black outline around text of the chosen colour, all within the text
 // cell grown by the outline's reach.
-TEST_F(CardTest, NumberOutlineStaysAroundTheText) {
+TEST_F(DeckTest, NumberOutlineStaysAroundTheText) {
   FProject.ShowNumberBg = false;
   FProject.NumberTextColor = "#ff0000";
   const QRgb ground = qRgb(0, 128, 255);
@@ -142,7 +142,7 @@ TEST_F(CardTest, NumberOutlineStaysAroundTheText) {
 // the text on top, gives: checked against exactly that. Over a half-clear card only the
 // alpha is compared: QPainter's text blending onto straight alpha lets colours drift.
 // A number larger than its card runs off its top and left edges, and is cut there alike.
-TEST_F(CardTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
+TEST_F(DeckTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
   FProject.ShowNumberBg = false;
   FProject.NumberTextColor = "#ffcc00";
   for (const double fontSize : {14.0, 300.0})
@@ -184,7 +184,7 @@ TEST_F(CardTest, NumberOutlineMatchesTheTextDrawnAtEveryOffset) {
 
 // A file may ask for any font size: the number is drawn within what the card itself
 // takes, never in a buffer the size of the text.
-TEST_F(CardTest, ANumberFarLargerThanItsCardStillDraws) {
+TEST_F(DeckTest, ANumberFarLargerThanItsCardStillDraws) {
   for (const double fontSize : {2e4, 1e6, 1e300}) {
     FProject.NumberFontSize = fontSize;
     QImage card = SolidImage(750, 1050, qRgb(40, 160, 220));
@@ -193,7 +193,7 @@ TEST_F(CardTest, ANumberFarLargerThanItsCardStillDraws) {
   }
 }
 
-TEST_F(CardTest, NumberIsDrawnOverTheShapeNotClippedByIt) {
+TEST_F(DeckTest, NumberIsDrawnOverTheShapeNotClippedByIt) {
   // A circle card numbered at the far left: the number reaches where the circle is clear.
   const QString src = Solid("flat.png", qRgb(0, 200, 0), 20, 28);
   FProject.CardShape = TCardShape::csCircle;
