@@ -1,5 +1,7 @@
 #include "exportchecks.h"
 
+#include "printmodes.h"
+
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
@@ -138,16 +140,7 @@ TDeckImageProblems CheckDeckImages(const TDeckProject& Project, TPngDepth pngDep
 }
 
 QString PrintModeCaption(TPrintMode mode) {
-  switch (mode) {
-    case TPrintMode::Manual:
-      return QStringLiteral("Recto verso manuel");
-    case TPrintMode::Fold:
-      return QStringLiteral("Pliage");
-    case TPrintMode::Single:
-      return QStringLiteral("Recto seul");
-    default:
-      return QStringLiteral("Recto verso (imprimante)");
-  }
+  return QString::fromUtf8(PrintModeInfo(mode).Label);
 }
 
 QString ManualDuplexInstructions(const TDeckProject& p, int sheets) {

@@ -1,5 +1,7 @@
 #include "registrationmarks.h"
 
+#include "printmodes.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -22,7 +24,7 @@ TMarkSizes EffectiveMarkSizes(const TDeckProject& p) {
 
 namespace {
 bool OnePagePerSheet(const TDeckProject& p) {
-  return p.PrintMode == TPrintMode::Single || p.PrintMode == TPrintMode::Fold;
+  return !PrintModeInfo(p.PrintMode).BacksOnOwnPages;
 }
 
 // An L whose outer corner is `corner`, its arms running along +x or -x (dx) and +y or

@@ -1,6 +1,8 @@
 // Shapes, crop boxes, the two path dictionaries and the project's defaults.
 #include "DeckDataModel.h"
 
+#include "printmodes.h"
+
 #include "fileio.h"
 
 QString ShapeToStr(TCardShape shape) {
@@ -158,20 +160,11 @@ void SaveProjectWithBackup(TDeckProject& project, const QString& fileName) {
 }
 
 QString PrintModeToStr(TPrintMode mode) {
-  switch (mode) {
-    case TPrintMode::Single:
-      return QStringLiteral("single");
-    case TPrintMode::Manual:
-      return QStringLiteral("manual");
-    case TPrintMode::Fold:
-      return QStringLiteral("fold");
-    default:
-      return QStringLiteral("duplex");
-  }
+  return QString::fromLatin1(PrintModeInfo(mode).Key);
 }
 
 TPrintMode StrToPrintMode(const QString& text) {
-  for (const TPrintMode mode : {TPrintMode::Single, TPrintMode::Manual, TPrintMode::Fold})
-    if (text == PrintModeToStr(mode)) return mode;
+  for (const TPrintModeInfo& info : PRINT_MODES)
+    if (text == QLatin1String(info.Key)) return info.Mode;
   return TPrintMode::Duplex;
 }

@@ -59,8 +59,6 @@ class TDialogs;
 
 // The print modes in the preview's list's order: duplex, manual, fold, single; and a
 // mode's place in it.
-QList<TPrintMode> PrintModesInList();
-int PrintModeListIndex(TPrintMode mode);
 // The registration marks list: none ("Aucun"), then the table's sets in its order; and
 // the sides in the order of their labels.
 QList<TMarkSet> MarkSetsInList();

@@ -18,6 +18,7 @@
 #include "numberbox.h"
 #include "paintbox.h"
 #include "paperlist.h"
+#include "printmodes.h"
 #include "unitpdfpreview.h"
 #include "unitpdfpreview_bars.h"
 
@@ -224,8 +225,7 @@ void TFormPdfPreview::BuildUI() {
   QHBoxLayout* printingRow = Bar(printing, ROW_H, {10, 6, 10, 2});
   printingRow->setSpacing(12);
   CmbPrintMode = new QComboBox(printing);
-  CmbPrintMode->addItems({PrintModeCaption(TPrintMode::Duplex), PrintModeCaption(TPrintMode::Manual),
-                          PrintModeCaption(TPrintMode::Fold), PrintModeCaption(TPrintMode::Single)});
+  for (const TPrintModeInfo& mode : PRINT_MODES) CmbPrintMode->addItem(QString::fromUtf8(mode.Label));
   CmbPrintMode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   AddCaptioned(printingRow, QStringLiteral("Mode d'impression"), CmbPrintMode, 170);
   SpnScaleX = NewNumberBox(PRINT_SCALE_MIN_PCT, PRINT_SCALE_MAX_PCT, 0.05, 2, printing);

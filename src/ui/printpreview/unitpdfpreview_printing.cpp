@@ -8,39 +8,28 @@
 #include "dialogs.h"
 #include "paintbox.h"
 #include "printerprofiles.h"
+#include "printmodes.h"
 #include "quilloryerror.h"
 #include "unitpdfpreview.h"
 
 namespace {
-// The list's order: the commonest first.
-constexpr TPrintMode MODES_IN_LIST[] = {TPrintMode::Duplex, TPrintMode::Manual, TPrintMode::Fold,
-                                        TPrintMode::Single};
 const QString NO_PROFILE = QStringLiteral("Aucun");
 }  // namespace
-
-QList<TPrintMode> PrintModesInList() { return {std::begin(MODES_IN_LIST), std::end(MODES_IN_LIST)}; }
-
-int PrintModeListIndex(TPrintMode mode) {
-  for (int i = 0; i < 4; ++i)
-    if (MODES_IN_LIST[i] == mode) return i;
-  return 0;
-}
 
 bool TFormPdfPreview::ShowsFronts() const {
   return !FShowBack || FProject.PrintMode == TPrintMode::Fold;
 }
 
 bool TFormPdfPreview::ShowsBacks() const {
-  if (FProject.PrintMode == TPrintMode::Single) return false;
+  if (!PrintModeInfo(FProject.PrintMode).PrintsBacks) return false;
   return FShowBack || FProject.PrintMode == TPrintMode::Fold;
 }
 
 void TFormPdfPreview::PrintModeChanged() {
   // A fold sheet holds both sides on one page; single-sided has no backs to show.
-  if (FProject.PrintMode == TPrintMode::Single || FProject.PrintMode == TPrintMode::Fold)
-    FShowBack = false;
-  BtnVerso->setEnabled(FProject.PrintMode != TPrintMode::Single &&
-                       FProject.PrintMode != TPrintMode::Fold);
+  const bool backsPage = PrintModeInfo(FProject.PrintMode).BacksOnOwnPages;
+  if (!backsPage) FShowBack = false;
+  BtnVerso->setEnabled(backsPage);
   ShowMarksInRow();
   SheetLayoutChanged();
 }
