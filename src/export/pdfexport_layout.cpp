@@ -96,9 +96,24 @@ TFold ChooseFold(const TDeckProject& p) {
   return other.Cards.Count() > preferred.Cards.Count() ? other : preferred;
 }
 
+// A paper fitted to the cards holds their grid, upright: the page is the grid's size, so
+// it leaves no room for turned cards. The grid is counted with a hair of slack, since the
+// page's size was summed from the same lengths and may round a hair short; it never holds
+// more than the grid asked for, nor a grid that no longer fits after the cards grew.
+TArrangement FittedArrangement(const TDeckProject& p) {
+  constexpr double SLACK_MM = 1e-6;
+  const double roomW = p.PaperWidthMM - 2 * p.MarginX + SLACK_MM;
+  const double roomH = p.PaperHeightMM - 2 * p.MarginY + SLACK_MM;
+  return {TBlock{std::min(p.PaperFitCols, FitIn(roomW, p.CardWidth, p.Spacing)),
+                 std::min(p.PaperFitRows, FitIn(roomH, p.CardHeight, p.SpacingY())), false},
+          {},
+          false};
+}
+
 // The cards of one sheet's fronts, as the print mode lays them out.
 TArrangement ChooseArrangement(const TDeckProject& p) {
   if (p.PrintMode == TPrintMode::Fold) return ChooseFold(p).Cards;
+  if (p.HasPaperFit()) return FittedArrangement(p);
   return ArrangementIn(p, p.PaperWidthMM - 2 * p.MarginX, p.PaperHeightMM - 2 * p.MarginY);
 }
 

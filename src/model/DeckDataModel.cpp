@@ -109,6 +109,8 @@ void TDeckProject::Reset() {
   BackOffsetXMM = 0;
   BackOffsetYMM = 0;
   BackRotationDeg = 0;
+  PaperFitCols = 0;
+  PaperFitRows = 0;
   SpacingYMM = -1;
   FillWithTurnedCards = false;
   PrintMode = TPrintMode::Duplex;
@@ -174,4 +176,10 @@ TPrintMode StrToPrintMode(const QString& text) {
   for (const TPrintMode mode : {TPrintMode::Single, TPrintMode::Manual, TPrintMode::Fold})
     if (text == PrintModeToStr(mode)) return mode;
   return TPrintMode::Duplex;
+}
+
+void TDeckProject::FitPaperToCards() {
+  if (!HasPaperFit()) return;
+  PaperWidthMM = 2 * MarginX + PaperFitCols * CardWidth + (PaperFitCols - 1) * Spacing;
+  PaperHeightMM = 2 * MarginY + PaperFitRows * CardHeight + (PaperFitRows - 1) * SpacingY();
 }

@@ -296,7 +296,9 @@ TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
   EXPECT_EQ(FBoxes[1].Text,
             "L'exportation du PDF est terminée avec succès !\r\n\r\n"
             "Fichier enregistré sous :\r\n" +
-                out + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+                out +
+                "\r\n\r\nImprimez à 100 % (taille réelle), sans « Ajuster à la page »."
+                "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   EXPECT_EQ(FOpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(out)});
   EXPECT_EQ(watch.Captions, (QStringList{CHECKS_CAPTION, "Export en cours..."}));
   EXPECT_EQ(watch.Labels.last(), "Génération du PDF : carte 3 / 3...");

@@ -1,0 +1,198 @@
+// The print-shop exports of the main window: its dialog of bleed, order and backs, the
+// PDF and the PNG files that dialog's choices give, and the paper fitted to the cards.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "cardsizefields.h"
+#include "formfixture.h"
+#include "modalscript.h"
+#include "printshopdialog.h"
+#include "testfiles.h"
+#include "pdftools.h"
+
+namespace {
+template <typename T>
+T* Named(QWidget* dialog, const QString& text) {
+  for (T* w : dialog->findChildren<T*>())
+    if (w->text() == text) return w;
+  return nullptr;
+}
+
+class PrintShopTest : public FormTest {
+ protected:
+  // A poker deck of three faces and a shared back, its pictures sharp enough to raise no
+  // resolution question.
+  TForm1& PokerDeck() {
+    QStringList faces;
+    for (int i = 0; i < 3; ++i)
+      faces << Image(QStringLiteral("f%1.png").arg(i), QColor::fromHsv(i * 90, 200, 220), 750, 1050);
+    TForm1& form = FormWithDeck(faces);
+    form.FProject.CardWidth = 63.5;
+    form.FProject.CardHeight = 88.9;
+    form.FProject.BackImagePath = Image("back.png", Qt::darkBlue, 750, 1050);
+    return form;
+  }
+};
+}  // namespace
+
+// The choices made in the dialog are the export's: the same bytes as the engine writes
+// for them, the page count and the boxes of the bleed chosen. The dialog opens on the
+// last choices.
+TEST_F(PrintShopTest, TheDialogsChoicesMakeThePdf) {
+  TForm1& form = PokerDeck();
+  struct Case {
+    TPrintShopOptions options;
+    int pages;
+    const char* boxes;
+  } cases[] = {
+      {{3.175, TPrintShopOrder::FrontsThenBacks, true}, 6,
+       "/MediaBox [0 0 198 270] /BleedBox [0 0 198 270] /TrimBox [9 9 189 261]"},
+      {{0, TPrintShopOrder::Alternate, false}, 3,
+       "/MediaBox [0 0 180 252] /BleedBox [0 0 180 252] /TrimBox [0 0 180 252]"},
+  };
+  TPrintShopOptions last;
+  int run = 0;
+  for (const Case& c : cases) {
+    const QString out = PathOf(QStringLiteral("shop%1.pdf").arg(run++));
+    FPrintShopAnswers = {c.options};
+    FSaveFileAnswers = {out};
+    FAnswers = {TMsgButton::No};
+    FBoxes.clear();
+    form.MnuExportPrintShop->trigger();
+
+    ASSERT_EQ(FPrintShopDialogs.size(), size_t(run));
+    EXPECT_TRUE(FPrintShopDialogs.back().second) << "the order is asked for a PDF";
+    EXPECT_EQ(FPrintShopDialogs.back().first.BleedMM, last.BleedMM);
+    EXPECT_EQ(FPrintShopDialogs.back().first.IncludeBacks, last.IncludeBacks);
+    last = c.options;
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Caption, "Export réussi");
+    EXPECT_EQ(FBoxes[0].Text, "Le PDF pour l'imprimeur est enregistré sous :\r\n" + out +
+                                  "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+    const QByteArray pdf = ReadBytes(out);
+    EXPECT_EQ(pdf.count("/Type /Page "), c.pages);
+    EXPECT_EQ(pdf.count(c.boxes), c.pages) << c.boxes;
+    EXPECT_TRUE(QpdfAccepts(out));
+    const QString reference = PathOf("reference.pdf");
+    ExportProjectForPrintShop(form.FProject, reference, c.options);
+    EXPECT_EQ(pdf, ReadBytes(reference));
+  }
+  EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le PDF pour imprimeur");
+}
+
+TEST_F(PrintShopTest, CancellingTheDialogAsksNothingMoreAndWritesNothing) {
+  TForm1& form = PokerDeck();
+  FPrintShopAnswers = {std::nullopt, std::nullopt};
+  form.MnuExportPrintShop->trigger();
+  form.MnuExportPngPrintShop->trigger();
+  EXPECT_TRUE(FFileDialogs.empty());
+  EXPECT_TRUE(FFolderDialogs.empty());
+  EXPECT_TRUE(FBoxes.empty());
+}
+
+// "pour imprimeur": the card plus its bleed, each back beside its card, and no question
+// about backs beyond the dialog's box.
+TEST_F(PrintShopTest, PngForAPrintShopIsTheCardPlusItsBleed) {
+  TForm1& form = PokerDeck();
+  const QString folder = PathOf("cards");
+  QDir().mkpath(folder);
+  FPrintShopAnswers = {TPrintShopOptions{3.048, TPrintShopOrder::Alternate, true}};
+  FFolderAnswers = {folder};
+  FAnswers = {TMsgButton::No};
+  form.MnuExportPngPrintShop->trigger();
+
+  ASSERT_EQ(FPrintShopDialogs.size(), 1u);
+  EXPECT_FALSE(FPrintShopDialogs[0].second) << "files have no page order";
+  ASSERT_EQ(FBoxes.size(), 1u);
+  EXPECT_EQ(FBoxes[0].Caption, "Export réussi");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+            (QStringList{"carte_1.png", "carte_1_dos.png", "carte_2.png", "carte_2_dos.png",
+                         "carte_3.png", "carte_3_dos.png"}));
+  for (const QString name : {"carte_2.png", "carte_2_dos.png"}) {
+    const QImage png(folder + "/" + name);
+    EXPECT_EQ(png.size(), QSize(822, 1122)) << name.toStdString();
+    EXPECT_FALSE(png.hasAlphaChannel()) << name.toStdString();
+  }
+}
+
+// The dialog itself, as a user fills it: a preset, the order, the backs box; cancelled,
+// it gives nothing. Without the order (files), the order is not shown.
+TEST(PrintShopDialog, PresetsOrderAndBacksAreWhatItGives) {
+  std::optional<TPrintShopOptions> chosen;
+  {
+    TModalScript script([](QWidget* dialog) {
+      Named<QPushButton>(dialog, "1/8 po (3,175 mm)")->click();
+      Named<QRadioButton>(dialog, "Tous les rectos puis tous les versos")->click();
+      Named<QCheckBox>(dialog, "Inclure les dos")->click();
+      EXPECT_FALSE(Named<QRadioButton>(dialog, "Recto, verso, recto, verso…")->isEnabled())
+          << "no backs, no order";
+      Named<QPushButton>(dialog, "Exporter")->click();
+      return true;
+    });
+    chosen = AskPrintShopOptions(nullptr, TPrintShopOptions(), true);
+  }
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->BleedMM, 3.175);
+  EXPECT_EQ(chosen->Order, TPrintShopOrder::FrontsThenBacks);
+  EXPECT_FALSE(chosen->IncludeBacks);
+
+  {
+    TModalScript script([](QWidget* dialog) {
+      EXPECT_FALSE(Named<QRadioButton>(dialog, "Recto, verso, recto, verso…")->isVisible());
+      auto* bleed = dialog->findChild<QDoubleSpinBox*>();
+      EXPECT_EQ(bleed->value(), 3) << "the default bleed";
+      EXPECT_EQ(bleed->maximum(), 6);
+      Named<QPushButton>(dialog, "36 px (3,048 mm)")->click();
+      Named<QPushButton>(dialog, "Annuler")->click();
+      return true;
+    });
+    EXPECT_FALSE(AskPrintShopOptions(nullptr, TPrintShopOptions(), false));
+  }
+}
+
+// "Ajusté aux cartes": the grid asked through the dialogs object, the page its size, and
+// following the cards when they change; another paper ends it.
+TEST_F(FormTest, APaperFittedToTheCardsFollowsThem) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
+  std::optional<QSize> answer = QSize(3, 2);
+  QSize asked;
+  form.FDialogs.AskCardGrid = [&](QSize initial) {
+    asked = initial;
+    return answer;
+  };
+  const int fitIndex = form.CmbPaperFormat->count() - 1;
+  const auto choose = [&](int index) {
+    form.CmbPaperFormat->setCurrentIndex(index);
+    emit form.CmbPaperFormat->activated(index);
+  };
+  TDeckProject& p = form.FProject;
+  choose(fitIndex);
+  EXPECT_EQ(asked, QSize(3, 3));
+  EXPECT_EQ(p.PaperFitCols, 3);
+  EXPECT_EQ(p.PaperFitRows, 2);
+  EXPECT_DOUBLE_EQ(p.PaperWidthMM, 2 * p.MarginX + 3 * p.CardWidth + 2 * p.Spacing);
+  EXPECT_DOUBLE_EQ(p.PaperHeightMM, 2 * p.MarginY + 2 * p.CardHeight + p.SpacingY());
+  EXPECT_EQ(form.CmbPaperFormat->currentText(), "Ajusté aux cartes (3 x 2)");
+  EXPECT_FALSE(form.CkLandscape->isEnabled());
+  EXPECT_TRUE(p.IsDirty);
+
+  form.CardSize->SpnWidth->setValue(50);
+  EXPECT_DOUBLE_EQ(p.PaperWidthMM, 2 * p.MarginX + 150 + 2 * p.Spacing);
+
+  // Cancelled, the grid stays; asked again, it starts from the grid in use.
+  answer.reset();
+  choose(fitIndex);
+  EXPECT_EQ(asked, QSize(3, 2));
+  EXPECT_EQ(p.PaperFitCols, 3);
+  EXPECT_EQ(form.CmbPaperFormat->currentText(), "Ajusté aux cartes (3 x 2)");
+
+  choose(0);  // A4
+  EXPECT_FALSE(p.HasPaperFit());
+  EXPECT_EQ(p.PaperWidthMM, 210);
+  EXPECT_EQ(form.CmbPaperFormat->itemText(fitIndex), "Ajusté aux cartes...");
+  EXPECT_TRUE(form.CkLandscape->isEnabled());
+}
