@@ -1,6 +1,5 @@
 #include "printshopdialog.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -49,33 +48,29 @@ std::optional<TPrintShopOptions> AskPrintShopOptions(QWidget* owner,
   }
   form->addRow(QString(), presets);
 
-  auto* alternate = new QRadioButton(QStringLiteral("Recto, verso, recto, verso…"), &dialog);
-  auto* frontsFirst =
-      new QRadioButton(QStringLiteral("Tous les rectos puis tous les versos"), &dialog);
-  auto* order = new QButtonGroup(&dialog);
-  order->addButton(alternate);
-  order->addButton(frontsFirst);
-  (initial.Order == TPrintShopOrder::FrontsThenBacks ? frontsFirst : alternate)->setChecked(true);
+  // Files have no page order: the choice is only made for a PDF.
+  QRadioButton* frontsFirst = nullptr;
+  QList<QRadioButton*> orders;
   if (withOrder) {
-    auto* orders = new QVBoxLayout;
-    orders->addWidget(alternate);
-    orders->addWidget(frontsFirst);
-    form->addRow(QStringLiteral("Ordre des pages"), orders);
-  } else {
-    alternate->hide();
-    frontsFirst->hide();
+    auto* alternate = new QRadioButton(QStringLiteral("Recto, verso, recto, verso…"), &dialog);
+    frontsFirst = new QRadioButton(QStringLiteral("Tous les rectos puis tous les versos"), &dialog);
+    (initial.Order == TPrintShopOrder::FrontsThenBacks ? frontsFirst : alternate)->setChecked(true);
+    auto* orderColumn = new QVBoxLayout;
+    orderColumn->addWidget(alternate);
+    orderColumn->addWidget(frontsFirst);
+    form->addRow(QStringLiteral("Ordre des pages"), orderColumn);
+    orders = {alternate, frontsFirst};
   }
 
   auto* backs = new QCheckBox(QStringLiteral("Inclure les dos"), &dialog);
   backs->setChecked(initial.IncludeBacks);
   form->addRow(QString(), backs);
   // The order only matters when there are backs to place.
-  QObject::connect(backs, &QCheckBox::toggled, &dialog, [alternate, frontsFirst](bool on) {
-    alternate->setEnabled(on);
-    frontsFirst->setEnabled(on);
-  });
-  alternate->setEnabled(initial.IncludeBacks);
-  frontsFirst->setEnabled(initial.IncludeBacks);
+  const auto enableOrders = [orders](bool on) {
+    for (QRadioButton* order : orders) order->setEnabled(on);
+  };
+  QObject::connect(backs, &QCheckBox::toggled, &dialog, enableOrders);
+  enableOrders(initial.IncludeBacks);
 
   auto* note = new QLabel(QStringLiteral("Une carte par %1, taille de la carte plus le fond "
                                          "perdu de chaque côté, à angles droits : la découpe "
@@ -95,8 +90,9 @@ std::optional<TPrintShopOptions> AskPrintShopOptions(QWidget* owner,
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   TPrintShopOptions chosen = initial;
   chosen.BleedMM = bleed->value();
-  chosen.Order = frontsFirst->isChecked() ? TPrintShopOrder::FrontsThenBacks
-                                          : TPrintShopOrder::Alternate;
+  if (frontsFirst)
+    chosen.Order = frontsFirst->isChecked() ? TPrintShopOrder::FrontsThenBacks
+                                            : TPrintShopOrder::Alternate;
   chosen.IncludeBacks = backs->isChecked();
   return chosen;
 }

@@ -142,7 +142,7 @@ TEST(PrintShopDialog, PresetsOrderAndBacksAreWhatItGives) {
 
   {
     TModalScript script([](QWidget* dialog) {
-      EXPECT_FALSE(Named<QRadioButton>(dialog, "Recto, verso, recto, verso…")->isVisible());
+      EXPECT_TRUE(dialog->findChildren<QRadioButton*>().isEmpty()) << "files have no order";
       auto* bleed = dialog->findChild<QDoubleSpinBox*>();
       EXPECT_EQ(bleed->value(), 3) << "the default bleed";
       EXPECT_EQ(bleed->maximum(), 6);

@@ -72,7 +72,8 @@ def test(args, session):
           "the dialog forgot the last bleed: %r" % bleed.queryValue().currentValue)
     screenshot(args, dialog, "print-shop-png-dialog")
     click(find(dialog, "push button", "Annuler"))
-    wait_for("the dialog to close", lambda: not nodes(app, prefix="Exporter en PNG"))
+    wait_for("the dialog to close", lambda: not any(
+        w is not None and (w.name or "").startswith("Exporter en PNG") for w in app))
 
 
 run(test)
