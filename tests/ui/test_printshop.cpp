@@ -6,13 +6,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "cardsizefields.h"
 #include "formfixture.h"
 #include "modalscript.h"
+#include "papersizedialog.h"
 #include "printshopdialog.h"
-#include "testfiles.h"
 #include "pdftools.h"
+#include "testfiles.h"
+#include "unitpdfpreview.h"
 
 namespace {
 template <typename T>
@@ -195,4 +198,45 @@ TEST_F(FormTest, APaperFittedToTheCardsFollowsThem) {
   EXPECT_EQ(p.PaperWidthMM, 210);
   EXPECT_EQ(form.CmbPaperFormat->itemText(fitIndex), "Ajusté aux cartes...");
   EXPECT_TRUE(form.CkLandscape->isEnabled());
+}
+
+// The print preview offers the fitted paper too, and its page follows the margins and
+// gaps set there.
+TEST_F(FormTest, ThePrintPreviewFitsThePaperAndKeepsItFitted) {
+  TDeckProject p;
+  for (int i = 0; i < 5; ++i) p.FrontImages << Image(QStringLiteral("f%1.png").arg(i), Qt::red);
+  TFormPdfPreview preview(nullptr, p);
+  TDialogs dialogs(nullptr);
+  dialogs.AskCardGrid = [](QSize) { return std::optional<QSize>(QSize(2, 2)); };
+  preview.Dialogs = &dialogs;
+  preview.show();
+  const int fitIndex = preview.CmbPaperFormat->count() - 1;
+  preview.CmbPaperFormat->setCurrentIndex(fitIndex);
+  emit preview.CmbPaperFormat->activated(fitIndex);
+  ASSERT_TRUE(p.HasPaperFit());
+  EXPECT_TRUE(p.IsDirty);
+  EXPECT_EQ(preview.CmbPaperFormat->currentText(), "Ajusté aux cartes (2 x 2)");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview.IsSheetComplete(); }, 10000));
+  EXPECT_EQ(preview.FPageCount, 4) << "the first sheet holds the grid";
+
+  preview.SpnMarginX->setValue(8);
+  preview.SpnSpacing->setValue(3);
+  EXPECT_DOUBLE_EQ(p.PaperWidthMM, 16 + 2 * p.CardWidth + 3);
+  EXPECT_DOUBLE_EQ(p.PaperHeightMM, 2 * p.MarginY + 2 * p.CardHeight + 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview.IsSheetComplete(); }, 10000));
+  EXPECT_EQ(preview.FPageCount, 4);
+}
+
+TEST(PaperCardGridDialog, GivesTheColumnsAndRowsTyped) {
+  TModalScript script([](QWidget* dialog) {
+    const QList<QSpinBox*> boxes = dialog->findChildren<QSpinBox*>();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->value(), 3);
+    EXPECT_EQ(boxes[1]->maximum(), PAPER_FIT_MAX);
+    boxes[0]->setValue(4);
+    boxes[1]->setValue(2);
+    Named<QPushButton>(dialog, "OK")->click();
+    return true;
+  });
+  EXPECT_EQ(AskPaperCardGrid(nullptr, QSize(3, 3)), QSize(4, 2));
 }
