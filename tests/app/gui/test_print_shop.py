@@ -3,9 +3,11 @@ its small dialog, a preset bleed (1/8 inch) and the order "all fronts, then all 
 are chosen with the mouse, the PDF is saved through the save dialog, and it is the very
 file the command-line program writes for those choices: one page per card side, the
 card plus 3,175 mm a side. "Exporter en PNG pour imprimeur..." opens the same dialog
-without the order."""
+without the order. The print preview's paper list fits the page to a grid of cards
+through its own small window, and the saved project keeps that grid."""
 
 import filecmp
+import json
 import os
 import subprocess
 
@@ -21,6 +23,13 @@ def open_file_menu_entry(main, ups):
     for _ in range(ups):
         key("Up")
     key("Return")
+
+
+def replace_number(spin, text):
+    click(spin)
+    key("ctrl+a")
+    type_text(text)
+    key("Tab")
 
 
 def test(args, session):
@@ -74,6 +83,36 @@ def test(args, session):
     click(find(dialog, "push button", "Annuler"))
     wait_for("the dialog to close", lambda: not any(
         w is not None and (w.name or "").startswith("Exporter en PNG") for w in app))
+
+    # The last item of the print preview's paper list: a page of 2 x 2 cards.
+    click(find(main, "push button", "Aperçu avant export..."))
+    preview = window(app, "Aperçu avant export PDF")
+    click(find(preview, "combo box", "A4 (210 x 297 mm)"))
+    key("End")
+    key("Return")
+    grid = window(app, "Ajusté aux cartes")
+    replace_number(find(grid, "spin button", "Colonnes de cartes"), "2")
+    replace_number(find(grid, "spin button", "Rangées de cartes"), "2")
+    screenshot(args, grid, "paper-fitted-to-cards-window")
+    click(find(grid, "push button", "OK"))
+    find(preview, "combo box", "Ajusté aux cartes (2 x 2)")
+    screenshot(args, preview, "print-preview-paper-fitted-to-cards")
+    click(find(preview, "push button", "Fermer"))
+    wait_for("the preview to close",
+             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+    # "Enregistrer", fourth in the menu (below "Projets récents").
+    click(find(main, "menu item", "Fichier"))
+    for _ in range(4):
+        key("Down")
+    key("Return")
+    wait_for("the saved project", lambda: not main.name.endswith(" *"))
+    with open(deck, encoding="utf-8") as f:
+        saved = json.load(f)
+    check(saved.get("paper_fit_cards") == {"cols": 2, "rows": 2},
+          "grid saved: %r" % saved.get("paper_fit_cards"))
+    width = 2 * saved["margin_x"] + 2 * 63.5 + saved["spacing"]
+    check(abs(saved["paper_width_mm"] - width) < 1e-9,
+          "paper %r mm wide, not %r" % (saved["paper_width_mm"], width))
 
 
 run(test)
