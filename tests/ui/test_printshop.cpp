@@ -65,7 +65,7 @@ TEST_F(PrintShopTest, TheDialogsChoicesMakeThePdf) {
     FSaveFileAnswers = {out};
     FAnswers = {TMsgButton::No};
     FBoxes.clear();
-    form.MnuExportPrintShop->trigger();
+    form.ExportPrintShopClick();
 
     ASSERT_EQ(FPrintShopDialogs.size(), size_t(run));
     EXPECT_TRUE(FPrintShopDialogs.back().second) << "the order is asked for a PDF";
@@ -90,8 +90,8 @@ TEST_F(PrintShopTest, TheDialogsChoicesMakeThePdf) {
 TEST_F(PrintShopTest, CancellingTheDialogAsksNothingMoreAndWritesNothing) {
   TForm1& form = PokerDeck();
   FPrintShopAnswers = {std::nullopt, std::nullopt};
-  form.MnuExportPrintShop->trigger();
-  form.MnuExportPngPrintShop->trigger();
+  form.ExportPrintShopClick();
+  form.ExportPngPrintShopClick();
   EXPECT_TRUE(FFileDialogs.empty());
   EXPECT_TRUE(FFolderDialogs.empty());
   EXPECT_TRUE(FBoxes.empty());
@@ -106,7 +106,7 @@ TEST_F(PrintShopTest, PngForAPrintShopIsTheCardPlusItsBleed) {
   FPrintShopAnswers = {TPrintShopOptions{3.048, TPrintShopOrder::Alternate, true}};
   FFolderAnswers = {folder};
   FAnswers = {TMsgButton::No};
-  form.MnuExportPngPrintShop->trigger();
+  form.ExportPngPrintShopClick();
 
   ASSERT_EQ(FPrintShopDialogs.size(), 1u);
   EXPECT_FALSE(FPrintShopDialogs[0].second) << "files have no page order";
