@@ -130,6 +130,21 @@ void ApplyMarksOption(const TCliArgs& args, TDeckProject& project) {
         QStringLiteral("repères inconnus : %1 (3-marks, 4-marks, 4-marks-6mm ou none)").arg(key));
 }
 
+void ApplyFitOption(const TCliArgs& args, TDeckProject& project) {
+  if (!args.HasOption(QStringLiteral("--fit"))) return;
+  const QStringList parts = args.Option(QStringLiteral("--fit")).split(QLatin1Char('x'));
+  bool okC = false, okR = false;
+  const int cols = parts.value(0).toInt(&okC), rows = parts.value(1).toInt(&okR);
+  if (parts.size() != 2 || !okC || !okR || cols < 1 || rows < 1 || cols > PAPER_FIT_MAX ||
+      rows > PAPER_FIT_MAX)
+    throw TCliUsageError(
+        QStringLiteral("--fit attend COLONNESxRANGÉES, de 1 à %1 chacun (par exemple 3x3)")
+            .arg(PAPER_FIT_MAX));
+  project.PaperFitCols = cols;
+  project.PaperFitRows = rows;
+  project.FitPaperToCards();
+}
+
 namespace {
 // "330x480", "330.5x480" or "330,5x480" (millimetres, with the decimal point or the
 // French comma): the paper's width and height; false otherwise.

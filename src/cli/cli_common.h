@@ -49,6 +49,8 @@ void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
 
 // --marks KEY (3-marks, 4-marks, 4-marks-6mm or none), when given, replaces the project's
 // registration marks; any other key is a usage error.
+// --fit CxR: the paper fitted to a grid of C columns and R rows of cards.
+void ApplyFitOption(const TCliArgs& args, TDeckProject& project);
 void ApplyMarksOption(const TCliArgs& args, TDeckProject& project);
 // The paper of --paper: a named format or "LxH" in millimetres (a decimal point or comma),
 // A4 without it; --landscape, when the command has it, puts the longer side across.

@@ -28,12 +28,15 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
 int RunPdfCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(
       QStringLiteral("pdf"), args,
-      {QStringLiteral("--jobs"), QStringLiteral("--printer"), QStringLiteral("--marks")}, {});
+      {QStringLiteral("--jobs"), QStringLiteral("--printer"), QStringLiteral("--marks"),
+       QStringLiteral("--fit")},
+      {});
   if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("pdf")));
   const TExportOptions options = OptionsFrom(parsed);
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   ApplyPrinterOption(parsed, project);
   ApplyMarksOption(parsed, project);
+  ApplyFitOption(parsed, project);
   RefuseOutput(OutputFileProblem(parsed.Positional[1],
                                  DeckInputFiles(project, parsed.Positional[0]), true));
   CheckDeckBeforeExport(project, project.PrintMode != TPrintMode::Single);

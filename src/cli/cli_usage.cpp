@@ -16,11 +16,13 @@ const TCommandHelp COMMANDS[] = {
      "un autre fichier).\n"},
     {"pdf",
      "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]\n"
-     "    [--marks 3-marks|4-marks|4-marks-6mm|none]",
+     "    [--marks 3-marks|4-marks|4-marks-6mm|none] [--fit CxR]",
      "Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
      "de verso). --jobs fixe le nombre de cœurs utilisés (tous par défaut) ;\n"
      "--printer applique les corrections d'un profil d'imprimante enregistré ;\n"
-     "--marks remplace les repères de découpe du projet (none : aucun).\n"},
+     "--marks remplace les repères de découpe du projet (none : aucun) ;\n"
+     "--fit donne une page ajustée aux cartes : C colonnes et R rangées avec\n"
+     "leurs écarts et les marges.\n"},
     {"png", "png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N]",
      "Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
      "--backs ajoute les dos (dos.png, dos_NOM.png). --bleed (0 à 6 mm) donne\n"

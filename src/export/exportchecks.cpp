@@ -265,6 +265,10 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   text +=
       QStringLiteral("Format papier : %1 x %2 mm")
           .arg(locale.toString(p.PaperWidthMM, 'f', 1), locale.toString(p.PaperHeightMM, 'f', 1)) +
+      (p.HasPaperFit() ? QStringLiteral(" (ajusté aux cartes : %1 x %2)")
+                             .arg(p.PaperFitCols)
+                             .arg(p.PaperFitRows)
+                       : QString()) +
       CRLF;
   // A fold sheet is printed on one side: it is never turned over.
   if (p.PrintMode != TPrintMode::Fold)

@@ -78,16 +78,23 @@ struct TFold {
   TArrangement Cards;      // of the fronts half
 };
 
+// A paper fitted to the cards was summed from the same lengths the grid is counted with,
+// and may come out a hair short: its grid is counted with that much slack.
+constexpr double FITTED_SLACK_MM = 1e-6;
+
 TFold ChooseFold(const TDeckProject& p) {
   const double bleed = std::clamp(p.BleedMM, 0.0, BLEED_MAX_MM);
+  const double slack = p.HasPaperFit() ? FITTED_SLACK_MM : 0;
   const auto fold = [&](bool horizontal) {
     TFold f;
     f.Horizontal = horizontal;
     f.Gap = std::max(horizontal ? p.SpacingY() : p.Spacing, 2 * bleed);
-    const double roomW = horizontal ? p.PaperWidthMM - 2 * p.MarginX
-                                    : p.PaperWidthMM / 2 - p.MarginX - f.Gap / 2;
-    const double roomH = horizontal ? p.PaperHeightMM / 2 - p.MarginY - f.Gap / 2
-                                    : p.PaperHeightMM - 2 * p.MarginY;
+    const double roomW = (horizontal ? p.PaperWidthMM - 2 * p.MarginX
+                                     : p.PaperWidthMM / 2 - p.MarginX - f.Gap / 2) +
+                         slack;
+    const double roomH = (horizontal ? p.PaperHeightMM / 2 - p.MarginY - f.Gap / 2
+                                     : p.PaperHeightMM - 2 * p.MarginY) +
+                         slack;
     f.Cards = ArrangementIn(p, roomW, roomH);
     return f;
   };
@@ -96,9 +103,22 @@ TFold ChooseFold(const TDeckProject& p) {
   return other.Cards.Count() > preferred.Cards.Count() ? other : preferred;
 }
 
+// A paper fitted to the cards holds their grid, upright: the page is the grid's size, so
+// it leaves no room for turned cards. It never holds more than the grid asked for, nor a
+// grid that no longer fits after the cards grew.
+TArrangement FittedArrangement(const TDeckProject& p) {
+  const double roomW = p.PaperWidthMM - 2 * p.MarginX + FITTED_SLACK_MM;
+  const double roomH = p.PaperHeightMM - 2 * p.MarginY + FITTED_SLACK_MM;
+  return {TBlock{std::min(p.PaperFitCols, FitIn(roomW, p.CardWidth, p.Spacing)),
+                 std::min(p.PaperFitRows, FitIn(roomH, p.CardHeight, p.SpacingY())), false},
+          {},
+          false};
+}
+
 // The cards of one sheet's fronts, as the print mode lays them out.
 TArrangement ChooseArrangement(const TDeckProject& p) {
   if (p.PrintMode == TPrintMode::Fold) return ChooseFold(p).Cards;
+  if (p.HasPaperFit()) return FittedArrangement(p);
   return ArrangementIn(p, p.PaperWidthMM - 2 * p.MarginX, p.PaperHeightMM - 2 * p.MarginY);
 }
 

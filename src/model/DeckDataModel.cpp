@@ -111,6 +111,8 @@ void TDeckProject::Reset() {
   BackOffsetXMM = 0;
   BackOffsetYMM = 0;
   BackRotationDeg = 0;
+  PaperFitCols = 0;
+  PaperFitRows = 0;
   SpacingYMM = -1;
   FillWithTurnedCards = false;
   PrintMode = TPrintMode::Duplex;
@@ -167,4 +169,10 @@ TPrintMode StrToPrintMode(const QString& text) {
   for (const TPrintModeInfo& info : PRINT_MODES)
     if (text == QLatin1String(info.Key)) return info.Mode;
   return TPrintMode::Duplex;
+}
+
+void TDeckProject::FitPaperToCards() {
+  if (!HasPaperFit()) return;
+  PaperWidthMM = 2 * MarginX + PaperFitCols * CardWidth + (PaperFitCols - 1) * Spacing;
+  PaperHeightMM = 2 * MarginY + PaperFitRows * CardHeight + (PaperFitRows - 1) * SpacingY();
 }

@@ -59,6 +59,9 @@ TPrintMode StrToPrintMode(const QString& text);
 inline constexpr double PRINT_SCALE_MIN_PCT = 95;
 inline constexpr double PRINT_SCALE_MAX_PCT = 105;
 
+// The most columns or rows of cards a paper fitted to the cards may hold.
+inline constexpr int PAPER_FIT_MAX = 50;
+
 // The largest gap between rows a project may ask for.
 inline constexpr double SPACING_Y_MAX_MM = 50;
 
@@ -174,6 +177,11 @@ class TDeckProject {
   double SpacingYMM;
   // Cards turned a quarter fill the room the grid leaves on the sheet. Written when set.
   bool FillWithTurnedCards;
+  // A paper fitted to the cards: the page is exactly this grid of upright cards with its
+  // gaps, inside the margins (1 ... PAPER_FIT_MAX each; 0: a paper of its own size).
+  // Written only when set; the paper's width and height follow it (FitPaperToCards).
+  int PaperFitCols;
+  int PaperFitRows;
   TPrintMode PrintMode;  // written only when not Duplex
   // What a printer makes of 100 mm, in percent along each axis (95 ... 105, written only
   // when not 100): every page is scaled by 100 / value about its centre to make up for it.
@@ -204,6 +212,11 @@ class TDeckProject {
 
   // The gap between rows, in millimetres.
   double SpacingY() const { return SpacingYMM >= 0 ? SpacingYMM : Spacing; }
+
+  bool HasPaperFit() const { return PaperFitCols > 0 && PaperFitRows > 0; }
+  // With a paper fitted to the cards, sets the paper's size to the grid's: called after
+  // anything that changes the cards' size, the gaps or the margins.
+  void FitPaperToCards();
 
   // The project as JSON text; the same text serves files, snapshots and recovery copies.
   QString ToJSONString() const;

@@ -234,9 +234,37 @@ QString TDeckProject::ToJSONString() const {
   if (RegistrationSide != TMarkSide::Fronts)
     w.MemberString("registration_side", MarkSideToStr(RegistrationSide));
   if (BackRotationDeg != 0) w.MemberDouble("back_rotation_deg", BackRotationDeg);
+  if (HasPaperFit()) {
+    w.Key("paper_fit_cards");
+    w.BeginObject();
+    w.MemberInteger("cols", PaperFitCols);
+    w.MemberInteger("rows", PaperFitRows);
+    w.EndObject();
+  }
   w.EndObject();
   return QString::fromUtf8(w.Text());
 }
+
+namespace {
+// "paper_fit_cards": {"cols": C, "rows": R}; counts are rounded and clamped to
+// 1 ... PAPER_FIT_MAX, null is no fitted paper, anything else is named and ignored.
+void ReadPaperFit(const QJsonObject& o, TDeckProject& p, TIgnoredValues& ignored) {
+  const QJsonValue fit = o.value(QLatin1String("paper_fit_cards"));
+  if (fit.isUndefined() || fit.isNull()) return;
+  const QJsonValue cols = fit.toObject().value(QLatin1String("cols"));
+  const QJsonValue rows = fit.toObject().value(QLatin1String("rows"));
+  if (!cols.isDouble() || !rows.isDouble()) {
+    ignored.Add(QStringLiteral("paper_fit_cards"), fit,
+                QStringLiteral("{\"cols\": colonnes, \"rows\": rangées}"));
+    return;
+  }
+  const auto count = [](double v) {
+    return int(std::lround(std::clamp(v, 1.0, double(PAPER_FIT_MAX))));
+  };
+  p.PaperFitCols = count(cols.toDouble());
+  p.PaperFitRows = count(rows.toDouble());
+}
+}  // namespace
 
 void TDeckProject::FromJSONString(const QString& json) {
   const QJsonObject o = ParseJsonObject(json, INVALID_PROJECT);
@@ -340,6 +368,9 @@ void TDeckProject::FromJSONString(const QString& json) {
     StrToMarkSide(side, p.RegistrationSide);
   ReadInRange(o, "back_rotation_deg", -BACK_ROTATION_MAX_DEG, BACK_ROTATION_MAX_DEG,
               p.BackRotationDeg, ignored);
+  ReadPaperFit(o, p, ignored);
+  // The grid decides the paper, whatever size the file gives it.
+  p.FitPaperToCards();
 
   p.ProjectPath = ProjectPath;
   p.IsDirty = IsDirty;

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "papersizedialog.h"
+#include "printshopdialog.h"
 
 namespace {
 QMessageBox::StandardButton ToQt(TMsgButton b) {
@@ -132,6 +133,10 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     return chosen;
   };
   AskPaperSize = [this](QSizeF initial) { return AskCustomPaperSize(FOwner, initial); };
+  AskCardGrid = [this](QSize initial) { return AskPaperCardGrid(FOwner, initial); };
+  AskPrintShop = [this](const TPrintShopOptions& initial, bool withOrder) {
+    return AskPrintShopOptions(FOwner, initial, withOrder);
+  };
   AskText = [this](const QString& title, const QString& label) -> std::optional<QString> {
     bool ok = false;
     const QString text = QInputDialog::getText(FOwner, title, label, QLineEdit::Normal, {}, &ok);

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+#include "printshop.h"
 
 class QUrl;
 class QWidget;
@@ -52,6 +55,14 @@ class TDialogs {
   // "Format personnalisé": a paper's width and height in millimetres (50 to 1500, one
   // decimal), starting from `initial`; nothing when cancelled.
   std::function<std::optional<QSizeF>(QSizeF initial)> AskPaperSize;
+  // "Ajusté aux cartes": the columns and rows of cards a page holds (1 to PAPER_FIT_MAX
+  // each), starting from `initial`; nothing when cancelled.
+  std::function<std::optional<QSize>(QSize initial)> AskCardGrid;
+  // "Exporter pour imprimeur": the bleed, page order and backs, starting from `initial`;
+  // the order is asked only `withOrder` (one PDF, not files). Nothing when cancelled.
+  std::function<std::optional<TPrintShopOptions>(const TPrintShopOptions& initial,
+                                                 bool withOrder)>
+      AskPrintShop;
   // One line of text typed by the user (a profile's name); nothing when cancelled.
   std::function<std::optional<QString>(const QString& title, const QString& label)> AskText;
   // Hands a folder or web address to the desktop (the file manager, the browser).

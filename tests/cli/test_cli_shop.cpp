@@ -70,3 +70,30 @@ TEST(CliShop, RefusalsAreOneLineAndLeaveNoFile) {
   }
   EXPECT_EQ(ReadBytes(deck), project);
 }
+
+// pdf --fit CxR: the page is the grid of cards with its gaps and margins. Poker cards
+// are 180 x 252 pt; margins of 12,7 mm are 36 pt and gaps of 2,54 mm 7,2 pt, so 3 x 2
+// cards make 72 + 540 + 14,4 = 626,4 by 72 + 504 + 7,2 = 583,2 pt.
+TEST(CliFit, ThePageIsTheGridOfCards) {
+  const QString face = Image("fit.png", 250, 350);
+  const QString deck = Deck("fit.json", {face, face, face, face, face, face, face},
+                            [&](TDeckProject& p) {
+                              p.CardWidth = 63.5;
+                              p.CardHeight = 88.9;
+                              p.MarginX = p.MarginY = 12.7;
+                              p.Spacing = 2.54;
+                            });
+  const CliRun run = RunCli({"pdf", deck, "fit.pdf", "--fit", "3x2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QByteArray pdf = ReadBytes("fit.pdf");
+  // Seven cards: two sheets of fronts and backs.
+  EXPECT_EQ(pdf.count("/MediaBox [0 0 626.4 583.2]"), 4);
+  EXPECT_EQ(pdf.count("/Type /Page "), 4);
+
+  for (const char* fit : {"3", "0x2", "3x51", "ax2", "3x2x1", "2.5x2", ""}) {
+    EXPECT_TRUE(RefusedWithOneLine(RunCli({"pdf", deck, "bad.pdf", "--fit", fit}),
+                                   "quillory-cli: --fit attend COLONNESxRANGÉES", 2))
+        << fit;
+    EXPECT_FALSE(QFile::exists("bad.pdf"));
+  }
+}

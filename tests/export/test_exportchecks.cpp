@@ -210,3 +210,18 @@ TEST_F(DeckTest, TheFoldSummaryNamesNoFlip) {
   EXPECT_TRUE(PdfExportSummaryText(FProject, {}).contains("Retournement du verso"));
   EXPECT_TRUE(FoldInstructions().contains("trait pointillé"));
 }
+
+// A paper fitted to the cards says so beside its size, and holds its grid on one sheet.
+TEST_F(DeckTest, TheSummaryNamesAPaperFittedToTheCards) {
+  QLocale::setDefault(QLocale::c());
+  for (int i = 0; i < 6; ++i) FProject.FrontImages << QStringLiteral("/cards/%1.png").arg(i);
+  FProject.CardWidth = 60, FProject.CardHeight = 90;
+  FProject.MarginX = FProject.MarginY = 5;
+  FProject.Spacing = 2;
+  FProject.PaperFitCols = 3, FProject.PaperFitRows = 2;
+  FProject.FitPaperToCards();
+  const QString text = PdfExportSummaryText(FProject, {});
+  EXPECT_TRUE(text.contains("1 feuille(s) papier")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Format papier : 194.0 x 192.0 mm (ajusté aux cartes : 3 x 2)\r\n"))
+      << text.toStdString();
+}

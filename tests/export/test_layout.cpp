@@ -182,3 +182,57 @@ TEST(SheetLayout, TheFlipNamesAnEdgeOfTheSheet) {
       EXPECT_NEAR(back.Top, c.paperH - front.Top - front.Height, 1e-9);
   }
 }
+
+// A paper fitted to the cards holds exactly their grid, upright, inside the margins,
+// whatever lengths the page was summed from; turned cards find no room on it.
+TEST(SheetLayout, APaperFittedToTheCardsHoldsExactlyItsGrid) {
+  struct Case {
+    double card_w, card_h, margin, spacing;
+    int cols, rows;
+  } cases[] = {
+      {63.5, 88.9, 12.7, 2.54, 3, 2},
+      {63.3, 88.1, 3.3, 0.3, 7, 5},
+      {63.3, 88.1, 3.3, 0.3, 7, 4},
+      {25.3, 35.1, 0.1, 0.7, 11, 14},
+      {41.7, 0.1 + 0.2, 0.7, 0.1, 13, 49},
+      {57.1, 57.1, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    TDeckProject p;
+    p.CardWidth = c.card_w, p.CardHeight = c.card_h;
+    p.MarginX = p.MarginY = c.margin;
+    p.Spacing = c.spacing;
+    p.FillWithTurnedCards = true;
+    p.PaperFitCols = c.cols, p.PaperFitRows = c.rows;
+    p.FitPaperToCards();
+    const Grid g = Layout(p);
+    EXPECT_EQ(g.cols, c.cols) << c.card_w;
+    EXPECT_EQ(g.rows, c.rows) << c.card_w;
+    EXPECT_EQ(g.perPage, c.cols * c.rows) << c.card_w;
+    EXPECT_EQ(TurnedCardsPerSheet(p), 0) << c.card_w;
+    const TSheetGeometry sheet = SheetGeometry(p, 1);
+    EXPECT_NEAR(sheet.X0, c.margin, 1e-9);
+    EXPECT_NEAR(sheet.Y0, c.margin, 1e-9);
+    EXPECT_NEAR(sheet.CardsW, p.PaperWidthMM - 2 * c.margin, 1e-9);
+  }
+  // A fold sheet's page is the grid too: the fronts take one half of its places, their
+  // backs the other.
+  for (const Case& c : cases) {
+    if (c.rows % 2) continue;
+    TDeckProject p;
+    p.CardWidth = c.card_w, p.CardHeight = c.card_h;
+    p.MarginX = p.MarginY = c.margin;
+    p.Spacing = c.spacing;
+    p.PrintMode = TPrintMode::Fold;
+    p.PaperFitCols = c.cols, p.PaperFitRows = c.rows;
+    p.FitPaperToCards();
+    const Grid g = Layout(p);
+    EXPECT_EQ(g.cols * g.rows * 2, c.cols * c.rows) << "fold " << c.card_w;
+  }
+  // Cards grown after the page was fitted, and not fitted again, never overflow it.
+  TDeckProject p;
+  p.PaperFitCols = p.PaperFitRows = 3;
+  p.FitPaperToCards();
+  p.CardWidth += 1;
+  EXPECT_EQ(Layout(p).cols, 2);
+}

@@ -14,7 +14,7 @@ const char* const OPTIONAL_KEYS[] = {
     "print_mode",   "print_scale_x_pct", "print_scale_y_pct", "fill_with_turned_cards",
     "back_offset_x_mm", "back_offset_y_mm", "registration_marks", "registration_inset_mm",
     "registration_arm_mm", "registration_line_mm", "registration_square_mm", "registration_side",
-    "back_rotation_deg",
+    "back_rotation_deg", "paper_fit_cards",
 };
 }  // namespace
 
@@ -81,6 +81,14 @@ TEST(OptionalKeys, WrittenOnlyWhenSetAndReadBack) {
       {[](TDeckProject& p) { p.BackRotationDeg = -0.35; },
        "  \"back_rotation_deg\" : -3.4999999999999998E-001\r\n}"},
       {[](TDeckProject& p) { p.BackRotationDeg = 0; }, nullptr},
+      // The paper follows the grid, in the file too.
+      {[](TDeckProject& p) {
+         p.PaperFitCols = 3;
+         p.PaperFitRows = 2;
+         p.FitPaperToCards();
+       },
+       "  \"paper_fit_cards\" : {\r\n    \"cols\" : 3,\r\n    \"rows\" : 2\r\n  }\r\n}"},
+      {[](TDeckProject& p) { p.PaperFitCols = 3; }, nullptr},  // no rows: no grid
   };
   for (const Case& c : cases) {
     TDeckProject p;
@@ -160,6 +168,22 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
        }},
       {"\"registration_arm_mm\": \"20\"",
        [](auto& p) { return p.RegistrationArmMM == MARK_ARM_DEFAULT_MM; }},
+      // Counts are rounded and clamped; the page is the grid's, whatever size the file says.
+      {"\"paper_fit_cards\": {\"cols\": 0, \"rows\": 80}, \"paper_width_mm\": 210",
+       [](auto& p) {
+         return p.PaperFitCols == 1 && p.PaperFitRows == PAPER_FIT_MAX &&
+                p.PaperWidthMM == 2 * p.MarginX + p.CardWidth;
+       }},
+      {"\"paper_fit_cards\": {\"cols\": 2.6, \"rows\": 3}, \"margin_x\": 4, "
+       "\"margin_y\": 6, \"spacing\": 1, \"card_width\": 60, \"card_height\": 90",
+       [](auto& p) {
+         return p.PaperFitCols == 3 && p.PaperFitRows == 3 && p.PaperWidthMM == 8 + 180 + 2 &&
+                p.PaperHeightMM == 12 + 270 + 2;
+       }},
+      {"\"paper_fit_cards\": [3, 3]", [](auto& p) { return !p.HasPaperFit(); }},
+      {"\"paper_fit_cards\": {\"cols\": \"3\", \"rows\": 3}",
+       [](auto& p) { return !p.HasPaperFit(); }},
+      {"\"paper_fit_cards\": null", [](auto& p) { return !p.HasPaperFit(); }},
   };
   for (const Case& c : cases) {
     // Every optional member set beforehand: what the file leaves out is replaced by the
@@ -176,6 +200,7 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
     p.RegistrationMarks = TMarkSet::FourCorner;
     p.RegistrationSide = TMarkSide::Both;
     p.RegistrationArmMM = 7;
+    p.PaperFitCols = p.PaperFitRows = 4;
     p.FromJSONString(QStringLiteral("{%1}").arg(QString::fromUtf8(c.members)));
     EXPECT_TRUE(c.holds(p)) << c.members;
     const QByteArray members(c.members);
@@ -189,5 +214,15 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
         << c.members;
     EXPECT_TRUE(members.contains("registration_arm") || p.RegistrationArmMM == MARK_ARM_DEFAULT_MM)
         << c.members;
+    EXPECT_TRUE(members.contains("paper_fit_cards") || !p.HasPaperFit()) << c.members;
   }
+}
+
+TEST(OptionalKeys, AFittedPaperOfTheWrongFormIsNamed) {
+  TDeckProject p;
+  p.FromJSONString(QStringLiteral("{\"paper_fit_cards\": \"3x3\"}"));
+  EXPECT_FALSE(p.HasPaperFit());
+  ASSERT_EQ(p.IgnoredValues.size(), 1);
+  EXPECT_TRUE(p.IgnoredValues[0].startsWith("Valeur ignorée pour « paper_fit_cards » : "))
+      << p.IgnoredValues[0].toStdString();
 }

@@ -84,6 +84,10 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
   dialogs.PickColor = [this](QColor) {
     return NextAnswer(FColourAnswers, std::string("colour dialog"));
   };
+  dialogs.AskPrintShop = [this](const TPrintShopOptions& initial, bool withOrder) {
+    FPrintShopDialogs.emplace_back(initial, withOrder);
+    return NextAnswer(FPrintShopAnswers, std::string("print-shop dialog"));
+  };
 }
 
 TForm1& FormTest::FormWithDeck(const QStringList& faces) {

@@ -40,6 +40,9 @@ class FormTest : public ImageFolderTest {
   std::deque<QString> FSaveFileAnswers;  // "" = cancelled
   std::deque<std::optional<QColor>> FColourAnswers;
   std::deque<QString> FFolderAnswers;  // "" = cancelled
+  std::deque<std::optional<TPrintShopOptions>> FPrintShopAnswers;  // nothing = cancelled
+  // Every print-shop dialog: the choices it opened on, and whether it asked the order.
+  std::vector<std::pair<TPrintShopOptions, bool>> FPrintShopDialogs;
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;

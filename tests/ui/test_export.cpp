@@ -299,7 +299,9 @@ TEST_F(ExportTest, PdfExportWritesTheDeckAndOffersToOpenIt) {
   EXPECT_EQ(FBoxes[1].Text,
             "L'exportation du PDF est terminée avec succès !\r\n\r\n"
             "Fichier enregistré sous :\r\n" +
-                out + "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
+                out +
+                "\r\n\r\nImprimez à 100 % (taille réelle), sans « Ajuster à la page »."
+                "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   EXPECT_EQ(FOpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(out)});
   EXPECT_EQ(watch.Captions, (QStringList{CHECKS_CAPTION, "Export en cours..."}));
   EXPECT_EQ(watch.Labels.last(), "Génération du PDF : carte 3 / 3...");
@@ -347,7 +349,8 @@ TEST_F(ExportTest, PdfSuccessBoxSaysHowToPrintManualAndFoldSheets) {
     EXPECT_EQ(FBoxes[1].Text, "L'exportation du PDF est terminée avec succès !\r\n\r\n"
                               "Fichier enregistré sous :\r\n" +
                                   out + "\r\n\r\n" + c.steps +
-                                  "Voulez-vous l'ouvrir maintenant ?");
+                                  "Imprimez à 100 % (taille réelle), sans « Ajuster à la page "
+                                  "».\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
   }
 }
 

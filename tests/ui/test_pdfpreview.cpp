@@ -742,7 +742,8 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
     papers << preview->CmbPaperFormat->itemText(i);
   EXPECT_EQ(papers,
             QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)", "US Letter (215,9 x 279,4 mm)",
-                         "US Legal (215,9 x 355,6 mm)", "Personnalisé..."}));
+                         "US Legal (215,9 x 355,6 mm)", "Personnalisé...",
+                         "Ajusté aux cartes..."}));
   // Large enough for every bar: no scrolling, the sheet area takes the height left and
   // the buttons follow the right edge.
   preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

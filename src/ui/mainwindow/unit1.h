@@ -101,6 +101,9 @@ class TForm1 : public QMainWindow {
   void ExportPngClick();
   void MnuExportSelectionPdfClick();
   void MnuExportSelectionPngClick();
+  // One page, or one PNG file, per card side with its bleed, as print shops take them.
+  void ExportPrintShopClick();
+  void ExportPngPrintShopClick();
   void MnuExportCutFilesClick();
   // Writes the alignment test sheet for the project's paper and flip mode.
   void MnuCalibrationClick();
@@ -226,6 +229,8 @@ class TForm1 : public QMainWindow {
   QAction* MnuSave = nullptr;
   QAction* MnuSaveAs = nullptr;
   QAction* MnuExportPng = nullptr;
+  QAction* MnuExportPrintShop = nullptr;
+  QAction* MnuExportPngPrintShop = nullptr;
   QAction* MnuExportSelectionPdf = nullptr;
   QAction* MnuExportSelectionPng = nullptr;
   QAction* MnuExportCutFiles = nullptr;
@@ -390,7 +395,11 @@ class TForm1 : public QMainWindow {
   QProgressBar* FProgressBar = nullptr;
   // No target: the open project.
   void DoExportPdf(const TDeckProject* TargetProject = nullptr);
-  void DoExportPng(const TDeckProject* TargetProject = nullptr);
+  // ForShop: the files for a print shop, the card plus the bleed chosen in the shop's dialog.
+  void DoExportPng(const TDeckProject* TargetProject = nullptr, bool ForShop = false);
+  // One PDF page or PNG file per card side, for a print shop (unit1_printshop.cpp); the
+  // dialog opens on the last choices of this run.
+  TPrintShopOptions FPrintShopChoice;
   // A copy of the open project, with every setting, crop box and custom back, whose
   // faces are the given paths in that order.
   std::unique_ptr<TDeckProject> BuildSelectionExportProject(const QStringList& SelectedPaths) const;

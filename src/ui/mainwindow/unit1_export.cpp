@@ -13,6 +13,7 @@
 #include "cardlistview.h"
 #include "exportchecks.h"
 #include "exportprogress.h"
+#include "missingfaces.h"
 #include "fileio.h"
 #include "outputpaths.h"
 #include "pdfexport_layout.h"
@@ -24,10 +25,11 @@ const QString CRLF = QStringLiteral("\r\n");
 const QString EXPORT_FAILED_CAPTION = QStringLiteral("Erreur lors de l'exportation");
 const QString EXPORT_DONE_CAPTION = QStringLiteral("Export réussi");
 const QString EXPORT_CANCELLED_CAPTION = QStringLiteral("Export annulé");
+// Viewers shrink a page to the printable area unless told not to, and the cards with it.
+const QString TRUE_SIZE_LINE =
+    QStringLiteral("Imprimez à 100 % (taille réelle), sans « Ajuster à la page ».");
 }  // namespace
 
-namespace {
-// The faces whose files are gone, each once, as a list for a box; empty when none.
 QString MissingFacesText(const TDeckProject& proj) {
   QStringList names;
   for (const QString& face : proj.FrontImages)
@@ -42,7 +44,6 @@ QString MissingFacesText(const TDeckProject& proj) {
   if (names.size() > 8) text += CRLF + QStringLiteral("... et %1 de plus.").arg(names.size() - 8);
   return text;
 }
-}  // namespace
 
 namespace {
 // What the summary before a PDF export says of the deck's files.
@@ -264,6 +265,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
                               QStringLiteral("L'exportation du PDF est terminée avec succès "
                                              "!\r\n\r\nFichier enregistré sous :\r\n") +
                                   fileName + CRLF + CRLF + printSteps +
+                                  TRUE_SIZE_LINE + CRLF + CRLF +
                                   QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
                               TMsgIcon::Information,
                               {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
@@ -287,7 +289,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
       });
 }
 
-void TForm1::DoExportPng(const TDeckProject* TargetProject) {
+void TForm1::DoExportPng(const TDeckProject* TargetProject, bool ForShop) {
   if (FProgressForm) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
   HideHoverZoom();
@@ -310,10 +312,20 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
     return;
 
+  // A shop's files: its dialog says how much bleed and whether each card's back comes
+  // along.
+  double shopBleed = -1;
+  bool includeBack = false;
+  if (ForShop) {
+    const std::optional<TPrintShopOptions> shop = FDialogs.AskPrintShop(FPrintShopChoice, false);
+    if (!shop) return;
+    FPrintShopChoice = *shop;
+    shopBleed = shop->BleedMM;
+    includeBack = shop->IncludeBacks;
+  }
   // Without a usable shared back no back is written, custom backs included. The question
   // says which files that makes.
-  bool includeBack = FileExists(proj.BackImagePath);
-  if (includeBack) {
+  else if (FileExists(proj.BackImagePath)) {
     const bool customBacks = !UniqueCustomBacks(proj).isEmpty();
     includeBack =
         FDialogs.Show(QStringLiteral("Inclure le dos"),
@@ -335,12 +347,12 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject) {
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
   RunExport(
       QStringLiteral("Export PNG en cours..."), QStringLiteral("Génération des images"),
-      [copy, folder, includeBack, inputs](const TExportProgressProc& progress,
-                                          const TExportOptions& options) {
+      [copy, folder, includeBack, inputs, shopBleed](const TExportProgressProc& progress,
+                                                     const TExportOptions& options) {
         if (const QString problem = OutputFolderProblem(folder, inputs, IsPngExportFileName);
             !problem.isEmpty())
           throw QuilloryError(problem);
-        ExportProjectToPngFolder(copy, folder, includeBack, progress, options);
+        ExportProjectToPngFolder(copy, folder, includeBack, progress, options, shopBleed);
       },
       [&](const TExportOutcome& outcome) {
         switch (outcome.Kind) {

@@ -132,6 +132,9 @@ void TForm1::BuildMenus() {
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), KeysOf(QKeySequence::Save));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
+  MnuExportPrintShop = AddCommand(MnuFichier, QStringLiteral("Exporter pour imprimeur..."));
+  MnuExportPngPrintShop =
+      AddCommand(MnuFichier, QStringLiteral("Exporter en PNG pour imprimeur..."));
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuExportCutFiles = AddCommand(MnuFichier, QStringLiteral("Exporter les lignes de coupe..."));
@@ -146,6 +149,8 @@ void TForm1::BuildMenus() {
   connect(MnuSaveAs, &QAction::triggered, this, [this] { SaveProjectAsClick(); });
   connect(MnuQuit, &QAction::triggered, this, [this] { QuitClick(); });
   connect(MnuExportPng, &QAction::triggered, this, [this] { ExportPngClick(); });
+  connect(MnuExportPrintShop, &QAction::triggered, this, [this] { ExportPrintShopClick(); });
+  connect(MnuExportPngPrintShop, &QAction::triggered, this, [this] { ExportPngPrintShopClick(); });
   connect(MnuExportSelectionPdf, &QAction::triggered, this, [this] { MnuExportSelectionPdfClick(); });
   connect(MnuExportSelectionPng, &QAction::triggered, this, [this] { MnuExportSelectionPngClick(); });
   connect(MnuExportCutFiles, &QAction::triggered, this, [this] { MnuExportCutFilesClick(); });

@@ -119,6 +119,8 @@ void TForm1::RefreshControlsEnabled() {
   for (QPushButton* b : {BtnDuplicate, BtnRemove, BtnExportPdf, BtnPdfPreview})
     b->setEnabled(hasCards);
   MnuExportPng->setEnabled(hasCards);
+  MnuExportPrintShop->setEnabled(hasCards);
+  MnuExportPngPrintShop->setEnabled(hasCards);
   MnuExportCutFiles->setEnabled(hasCards);
   RefreshNumberingControlsEnabled();
 }
@@ -169,11 +171,8 @@ void TForm1::OpenTemplateManagerClick() {
 
 void TForm1::CmbPaperFormatChange() {
   if (FUpdatingUI) return;
-  const std::optional<QSizeF> paper = PaperForListChoice(
-      CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject, &FDialogs);
-  if (paper) {
-    FProject.PaperWidthMM = paper->width();
-    FProject.PaperHeightMM = paper->height();
+  if (ApplyPaperListChoice(CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject,
+                           &FDialogs)) {
     ProjectChanged();
     UpdatePreview();
   }

@@ -8,6 +8,8 @@
 #include "unit1.h"
 
 void TForm1::ProjectChanged(const QObject* run) {
+  // A page fitted to the cards follows their size, gaps and margins.
+  FProject.FitPaperToCards();
   const QString state = FProject.ToJSONString();
   FUndo.Record(state, run);
   // Changed exactly when the project differs from what was last saved or opened: a

@@ -446,11 +446,8 @@ void TFormPdfPreview::PrinterCorrectionChanged(bool backsMoved) {
 }
 
 void TFormPdfPreview::PaperFormatChange() {
-  const std::optional<QSizeF> paper = PaperForListChoice(
-      CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject, Dialogs);
-  if (paper) {
-    FProject.PaperWidthMM = paper->width();
-    FProject.PaperHeightMM = paper->height();
+  if (ApplyPaperListChoice(CmbPaperFormat->currentIndex(), CkLandscape->isChecked(), FProject,
+                           Dialogs)) {
     FProject.IsDirty = true;
     SheetLayoutChanged();
   }

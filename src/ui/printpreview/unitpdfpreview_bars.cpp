@@ -387,6 +387,8 @@ void TFormPdfPreview::BindSettings() {
 void TFormPdfPreview::SettingWritten(const std::function<void()>& after) {
   // The main window takes everything changed here as one undo step when the window closes.
   FProject.IsDirty = true;
+  // A page fitted to the cards grows and shrinks with the margins and gaps.
+  FProject.FitPaperToCards();
   after();
 }
 

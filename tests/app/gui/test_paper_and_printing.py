@@ -64,9 +64,10 @@ def test(args, session):
     wait_for("the modified mark", lambda: main.name.endswith(" *"))
     find(main, "combo box", "A4 (210 x 297 mm)")
 
-    # The last item of the paper list opens "Format personnalisé".
+    # The item before the last one of the paper list opens "Format personnalisé".
     click(find(main, "combo box", "A4 (210 x 297 mm)"))
     key("End")
+    key("Up")
     key("Return")
     size = window(app, "Format personnalisé")
     screenshot(args, size, "custom-paper-window")

@@ -1,0 +1,85 @@
+// The print-shop exports: one PDF page per card side, or one PNG file per card side,
+// each the card plus the bleed the shop asks for. The PDF runs behind the same progress
+// window and boxes as the sheet export.
+#include "exportprogress.h"
+#include "missingfaces.h"
+#include "fileio.h"
+#include "outputpaths.h"
+#include "quilloryerror.h"
+#include "unit1.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+}  // namespace
+
+void TForm1::ExportPngPrintShopClick() {
+  DoExportPng(nullptr, true);
+}
+
+void TForm1::ExportPrintShopClick() {
+  if (FProgressForm) return;  // one export at a time
+  HideHoverZoom();
+  if (FProject.FrontImages.isEmpty()) {
+    FDialogs.Show(QStringLiteral("Export impossible"),
+                  QStringLiteral("Aucune carte (recto) n'a été importée."), TMsgIcon::Warning,
+                  {TMsgButton::Ok});
+    return;
+  }
+  // A missing face would only fail the export once the file dialog is behind the user.
+  if (const QString missing = MissingFacesText(FProject); !missing.isEmpty()) {
+    FDialogs.Show(QStringLiteral("Images introuvables"), missing, TMsgIcon::Warning,
+                  {TMsgButton::Ok});
+    return;
+  }
+  const std::optional<TPrintShopOptions> shop = FDialogs.AskPrintShop(FPrintShopChoice, true);
+  if (!shop) return;
+  FPrintShopChoice = *shop;
+
+  TFileDialogCall save;
+  save.Title = QStringLiteral("Enregistrer le PDF pour imprimeur");
+  save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
+  save.DefaultExt = QStringLiteral("pdf");
+  save.InitialDir = ExportStartDir(TRememberedFolders::Pdf);
+  save.FileName = SuggestedFileBaseName() + QStringLiteral(" - imprimeur.pdf");
+  const QString fileName = FDialogs.SaveFile(save);
+  if (fileName.isEmpty()) return;
+  FExportFolders.Remember(TRememberedFolders::Pdf, FolderOfFile(fileName));
+
+  const TDeckProject copy = FProject;
+  const QStringList inputs = DeckInputFiles(FProject, FProject.ProjectPath);
+  RunExport(
+      QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
+      [copy, fileName, inputs, options = *shop](const TExportProgressProc& progress,
+                                                const TExportOptions& run) {
+        if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
+          throw QuilloryError(problem);
+        ExportProjectForPrintShop(copy, fileName, options, progress, run);
+      },
+      [&](const TExportOutcome& outcome) {
+        switch (outcome.Kind) {
+          case TExportOutcome::Done:
+            if (FDialogs.Show(QStringLiteral("Export réussi"),
+                              QStringLiteral("Le PDF pour l'imprimeur est enregistré sous :") +
+                                  CRLF + fileName + CRLF + CRLF +
+                                  QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
+                              TMsgIcon::Information,
+                              {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
+              FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
+            break;
+          case TExportOutcome::Cancelled:
+            FDialogs.Show(
+                QStringLiteral("Export annulé"),
+                QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
+                               "remplacé."),
+                TMsgIcon::Information, {TMsgButton::Ok});
+            break;
+          case TExportOutcome::Failed:
+            FDialogs.Show(QStringLiteral("Erreur lors de l'exportation"),
+                          QStringLiteral("Une erreur s'est produite lors de la création du "
+                                         "PDF :\r\n") +
+                              outcome.Error,
+                          TMsgIcon::Error, {TMsgButton::Ok});
+            break;
+        }
+      });
+}
