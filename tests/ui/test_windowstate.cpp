@@ -1,8 +1,13 @@
-// The main window's state kept in classes of their own, without a window: the preview's
-// zoom and pan, and the folders the exports of a run remember.
+// The main window's state kept in classes of their own, without the window: the
+// preview's zoom and pan, the folders the exports of a run remember, the export runs.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
+#include <QWidget>
 #include <cmath>
+
+#include "exportruns.h"
 
 #include "previewzoompan.h"
 #include "rememberedfolders.h"
@@ -57,4 +62,28 @@ TEST(RememberedFolders, EachExportKindOpensWhereItsLastExportWent) {
   EXPECT_EQ(folders.StartDir(TRememberedFolders::CutFiles, "", "/last"), "/out/cut");
   EXPECT_EQ(folders.StartDir(TRememberedFolders::Png, "/decks/jeu.json", "/last"), "/decks/")
       << "the other kinds are untouched";
+}
+
+// One export at a time: the run is under way while its job works, its label counts the
+// cards as the job reports them, and the window goes once the report has been made.
+TEST(ExportRuns, TheProgressWindowFollowsTheJobAndGoesAfterTheReport) {
+  QWidget owner;
+  TExportRuns runs(owner);
+  EXPECT_FALSE(runs.Running());
+  QStringList labels;
+  bool runningInReport = false;
+  runs.Run(
+      "Export en cours...", "Génération du PDF",
+      [&](const TExportProgressProc& progress, const TExportOptions&) {
+        for (int done = 1; done <= 3; ++done) progress(done, 3);
+      },
+      [&](const TExportOutcome& outcome) {
+        EXPECT_EQ(outcome.Kind, TExportOutcome::Done);
+        runningInReport = runs.Running();
+        for (QLabel* label : owner.findChildren<QLabel*>()) labels << label->text();
+      });
+  EXPECT_TRUE(runningInReport) << "the report is made with the window still up";
+  EXPECT_TRUE(labels.contains("Génération du PDF : carte 3 / 3...")) << labels.join(" | ").toStdString();
+  EXPECT_FALSE(runs.Running());
+  EXPECT_TRUE(owner.findChildren<QDialog*>().isEmpty());
 }

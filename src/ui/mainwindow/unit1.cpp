@@ -183,12 +183,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (FProgressForm) return;  // an export is running: nothing is imported meanwhile
+  if (FExportRuns.Running()) return;  // an export is running: nothing is imported meanwhile
   if (!DroppedLocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  if (FProgressForm) return;
+  if (FExportRuns.Running()) return;
   const QStringList files = DroppedLocalFiles(event->mimeData());
   if (files.isEmpty()) return;
   event->acceptProposedAction();

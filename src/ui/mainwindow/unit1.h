@@ -19,7 +19,7 @@
 #include "cardlistmodel.h"
 #include "cardthumbnails.h"
 #include "dialogs.h"
-#include "exportprogress.h"
+#include "exportruns.h"
 #include "unitappsettings.h"
 
 class QAction;
@@ -381,18 +381,13 @@ class TForm1 : public QMainWindow {
   bool CheckForDistortedImages();
 
   // --- Export commands (unit1_export.cpp) ------------------------------------
-  // The progress window and its label and bar while an export runs; null otherwise.
-  TExportProgressForm* FProgressForm = nullptr;
-  // What the progress label says is being made: "Génération du PDF", "Génération des images".
-  QString FProgressWhat;
+  TExportRuns FExportRuns{*this};
   TRememberedFolders FExportFolders;
   // The name a file made from the project is suggested under: the project file's own
   // name, or "Sans titre" before the first save.
   QString SuggestedFileBaseName() const;
   // Where an export's dialog opens: the export's last folder, else the project's.
   QString ExportStartDir(TRememberedFolders::TKind kind) const;
-  QLabel* FProgressLabel = nullptr;
-  QProgressBar* FProgressBar = nullptr;
   // No target: the open project.
   void DoExportPdf(const TDeckProject* TargetProject = nullptr);
   // ForShop: the files for a print shop, the card plus the bleed chosen in the shop's dialog.
@@ -403,11 +398,7 @@ class TForm1 : public QMainWindow {
   // A copy of the open project, with every setting, crop box and custom back, whose
   // faces are the given paths in that order.
   std::unique_ptr<TDeckProject> BuildSelectionExportProject(const QStringList& SelectedPaths) const;
-  void ExportProgressCallback(int Done, int Total);
 
-  // Runs an export behind the progress window; see unit1_export.cpp.
-  void RunExport(const QString& caption, const QString& what, const TExportJob& job,
-                 const std::function<void(const TExportOutcome&)>& report);
   std::unique_ptr<TDeckProject> SelectionProjectOrWarn();
   QString ChooseImage(const QString& title);
   void RememberImportDir(const QString& chosenFile);

@@ -1,12 +1,10 @@
 // The export commands: the whole deck or the selected cards, to a PDF or a folder of
 // PNG images. They check the deck, ask for the destination, run the export on a worker
 // thread behind a progress window and report how it ended.
-#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <memory>
 #include <optional>
 
@@ -152,53 +150,8 @@ QString TForm1::ExportStartDir(TRememberedFolders::TKind kind) const {
   return FExportFolders.StartDir(kind, FProject.ProjectPath, FSettings.LastProjectDir);
 }
 
-void TForm1::ExportProgressCallback(int Done, int Total) {
-  if (!FProgressBar) return;
-  // The label first: whoever watches the bar sees the text of the same step.
-  if (FProgressLabel)
-    FProgressLabel->setText(QStringLiteral("%1 : carte %2 / %3...")
-                                .arg(FProgressWhat.isEmpty() ? QStringLiteral("Génération du PDF")
-                                                             : FProgressWhat)
-                                .arg(Done)
-                                .arg(Total));
-  if (Total > 0) {
-    FProgressBar->setMaximum(Total);
-    FProgressBar->setValue(Done);
-  }
-}
-
-// Shows the progress window while `job` runs, then hands the outcome to `report` with
-// the window still on screen and the normal cursor back.
-void TForm1::RunExport(const QString& caption, const QString& what, const TExportJob& job,
-               const std::function<void(const TExportOutcome&)>& report) {
-  TExportProgressForm progress(this, caption);
-  FProgressWhat = what;
-  FProgressForm = &progress;
-  FProgressLabel = progress.LblStatus;
-  FProgressBar = progress.Bar;
-  // The busy arrow rather than the hourglass: the progress window's "Annuler" still
-  // takes clicks.
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  bool busyCursor = true;
-  const auto cleanup = qScopeGuard([&] {
-    if (busyCursor) QApplication::restoreOverrideCursor();
-    FProgressLabel = nullptr;
-    FProgressBar = nullptr;
-    FProgressForm = nullptr;
-  });
-  progress.show();
-  QCoreApplication::processEvents();
-
-  const TExportOutcome outcome = RunExportJob(
-      progress, job, [this](int done, int total) { ExportProgressCallback(done, total); });
-  QApplication::restoreOverrideCursor();
-  busyCursor = false;
-  progress.BtnCancel->setEnabled(false);
-  report(outcome);
-}
-
 void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
-  if (FProgressForm) return;  // one export at a time
+  if (FExportRuns.Running()) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
   HideHoverZoom();
   if (proj.FrontImages.isEmpty()) {
@@ -250,7 +203,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
-  RunExport(
+  FExportRuns.Run(
       QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
       [copy, fileName, inputs](const TExportProgressProc& progress,
                                const TExportOptions& options) {
@@ -290,7 +243,7 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
 }
 
 void TForm1::DoExportPng(const TDeckProject* TargetProject, bool ForShop) {
-  if (FProgressForm) return;  // one export at a time
+  if (FExportRuns.Running()) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
   HideHoverZoom();
   if (proj.FrontImages.isEmpty()) {
@@ -345,7 +298,7 @@ void TForm1::DoExportPng(const TDeckProject* TargetProject, bool ForShop) {
 
   const TDeckProject copy = proj;
   const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
-  RunExport(
+  FExportRuns.Run(
       QStringLiteral("Export PNG en cours..."), QStringLiteral("Génération des images"),
       [copy, folder, includeBack, inputs, shopBleed](const TExportProgressProc& progress,
                                                      const TExportOptions& options) {

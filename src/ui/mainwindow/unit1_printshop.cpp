@@ -17,7 +17,7 @@ void TForm1::ExportPngPrintShopClick() {
 }
 
 void TForm1::ExportPrintShopClick() {
-  if (FProgressForm) return;  // one export at a time
+  if (FExportRuns.Running()) return;  // one export at a time
   HideHoverZoom();
   if (FProject.FrontImages.isEmpty()) {
     FDialogs.Show(QStringLiteral("Export impossible"),
@@ -47,7 +47,7 @@ void TForm1::ExportPrintShopClick() {
 
   const TDeckProject copy = FProject;
   const QStringList inputs = DeckInputFiles(FProject, FProject.ProjectPath);
-  RunExport(
+  FExportRuns.Run(
       QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
       [copy, fileName, inputs, options = *shop](const TExportProgressProc& progress,
                                                 const TExportOptions& run) {
