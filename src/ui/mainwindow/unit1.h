@@ -388,6 +388,11 @@ class TForm1 : public QMainWindow {
   QString SuggestedFileBaseName() const;
   // Where an export's dialog opens: the export's last folder, else the project's.
   QString ExportStartDir(TRememberedFolders::TKind kind) const;
+  // The save dialog of a PDF export, named after the project plus `nameEnd`; empty when
+  // cancelled. The folder chosen is where the next PDF export's dialog opens.
+  QString AskPdfFileName(const QString& title, const QString& nameEnd);
+  // The box after a PDF export that was cancelled or failed.
+  void ReportPdfNotWritten(const TExportOutcome& outcome);
   // No target: the open project.
   void DoExportPdf(const TDeckProject* TargetProject = nullptr);
   // ForShop: the files for a print shop, the card plus the bleed chosen in the shop's dialog.

@@ -150,6 +150,32 @@ QString TForm1::ExportStartDir(TRememberedFolders::TKind kind) const {
   return FExportFolders.StartDir(kind, FProject.ProjectPath, FSettings.LastProjectDir);
 }
 
+QString TForm1::AskPdfFileName(const QString& title, const QString& nameEnd) {
+  TFileDialogCall save;
+  save.Title = title;
+  save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
+  save.DefaultExt = QStringLiteral("pdf");
+  save.InitialDir = ExportStartDir(TRememberedFolders::Pdf);
+  save.FileName = SuggestedFileBaseName() + nameEnd;
+  const QString fileName = FDialogs.SaveFile(save);
+  if (!fileName.isEmpty())
+    FExportFolders.Remember(TRememberedFolders::Pdf, FolderOfFile(fileName));
+  return fileName;
+}
+
+void TForm1::ReportPdfNotWritten(const TExportOutcome& outcome) {
+  if (outcome.Kind == TExportOutcome::Cancelled)
+    FDialogs.Show(EXPORT_CANCELLED_CAPTION,
+                  QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
+                                 "remplacé."),
+                  TMsgIcon::Information, {TMsgButton::Ok});
+  else
+    FDialogs.Show(EXPORT_FAILED_CAPTION,
+                  QStringLiteral("Une erreur s'est produite lors de la création du PDF :\r\n") +
+                      outcome.Error,
+                  TMsgIcon::Error, {TMsgButton::Ok});
+}
+
 void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   if (FExportRuns.Running()) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
@@ -182,15 +208,9 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
                     {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
     return;
 
-  TFileDialogCall save;
-  save.Title = QStringLiteral("Exporter le deck en PDF");
-  save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
-  save.DefaultExt = QStringLiteral("pdf");
-  save.InitialDir = ExportStartDir(TRememberedFolders::Pdf);
-  save.FileName = SuggestedFileBaseName() + QStringLiteral(".pdf");
-  const QString fileName = FDialogs.SaveFile(save);
+  const QString fileName =
+      AskPdfFileName(QStringLiteral("Exporter le deck en PDF"), QStringLiteral(".pdf"));
   if (fileName.isEmpty()) return;
-  FExportFolders.Remember(TRememberedFolders::Pdf, FolderOfFile(fileName));
 
   // Without a duplexer, the user prints the fronts, turns the stack, prints the backs; a
   // fold sheet is folded, then cut.
@@ -225,18 +245,8 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
               FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
             break;
           case TExportOutcome::Cancelled:
-            FDialogs.Show(
-                EXPORT_CANCELLED_CAPTION,
-                QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
-                               "remplacé."),
-                TMsgIcon::Information, {TMsgButton::Ok});
-            break;
           case TExportOutcome::Failed:
-            FDialogs.Show(EXPORT_FAILED_CAPTION,
-                          QStringLiteral("Une erreur s'est produite lors de la création du "
-                                         "PDF :\r\n") +
-                              outcome.Error,
-                          TMsgIcon::Error, {TMsgButton::Ok});
+            ReportPdfNotWritten(outcome);
             break;
         }
       });

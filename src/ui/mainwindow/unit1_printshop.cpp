@@ -35,15 +35,9 @@ void TForm1::ExportPrintShopClick() {
   if (!shop) return;
   FPrintShopChoice = *shop;
 
-  TFileDialogCall save;
-  save.Title = QStringLiteral("Enregistrer le PDF pour imprimeur");
-  save.Filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
-  save.DefaultExt = QStringLiteral("pdf");
-  save.InitialDir = ExportStartDir(TRememberedFolders::Pdf);
-  save.FileName = SuggestedFileBaseName() + QStringLiteral(" - imprimeur.pdf");
-  const QString fileName = FDialogs.SaveFile(save);
+  const QString fileName = AskPdfFileName(QStringLiteral("Enregistrer le PDF pour imprimeur"),
+                                          QStringLiteral(" - imprimeur.pdf"));
   if (fileName.isEmpty()) return;
-  FExportFolders.Remember(TRememberedFolders::Pdf, FolderOfFile(fileName));
 
   const TDeckProject copy = FProject;
   const QStringList inputs = DeckInputFiles(FProject, FProject.ProjectPath);
@@ -67,18 +61,8 @@ void TForm1::ExportPrintShopClick() {
               FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
             break;
           case TExportOutcome::Cancelled:
-            FDialogs.Show(
-                QStringLiteral("Export annulé"),
-                QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
-                               "remplacé."),
-                TMsgIcon::Information, {TMsgButton::Ok});
-            break;
           case TExportOutcome::Failed:
-            FDialogs.Show(QStringLiteral("Erreur lors de l'exportation"),
-                          QStringLiteral("Une erreur s'est produite lors de la création du "
-                                         "PDF :\r\n") +
-                              outcome.Error,
-                          TMsgIcon::Error, {TMsgButton::Ok});
+            ReportPdfNotWritten(outcome);
             break;
         }
       });
