@@ -256,6 +256,17 @@ def key(*names):
 
 # --- Pictures -------------------------------------------------------------------
 
+def save_through_menu(main):
+    """"Fichier" > "Enregistrer", then waits for the title to lose its changed mark. Qt
+    leaves popup menus out of the accessibility tree: the item, fourth in the menu (below
+    "Projets récents"), is reached with the keys."""
+    click(find(main, "menu item", "Fichier"))
+    for _ in range(4):
+        key("Down")
+    key("Return")
+    wait_for("the project saved", lambda: not main.name.endswith(" *"))
+
+
 def screenshot(args, node, name):
     x, y, w, h = extents(node)
     picture = ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=os.environ["DISPLAY"])

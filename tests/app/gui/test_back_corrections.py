@@ -9,8 +9,8 @@ import os
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, showing,
-                         type_text, wait_for, window)
+from quillorygui import (check, click, extents, find, key, nodes, run, save_through_menu,
+                         screenshot, showing, type_text, wait_for, window)
 
 import pyatspi
 
@@ -133,12 +133,7 @@ def test(args, session):
     wait_for("the preview to close",
              lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
     wait_for("the modified mark in the title", lambda: main.name == "Quillory - deck.json *")
-    # "Enregistrer", fourth in the menu (Qt leaves popup menus out of the accessibility tree).
-    click(find(main, "menu item", "Fichier"))
-    for _ in range(4):
-        key("Down")
-    key("Return")
-    wait_for("the project saved", lambda: main.name == "Quillory - deck.json")
+    save_through_menu(main)
     with open(deck, encoding="utf-8-sig") as f:
         saved = json.load(f)
     got = tuple(round(saved.get(k, 0), 2) for k in

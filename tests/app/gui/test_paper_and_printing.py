@@ -10,8 +10,8 @@ import pyatspi
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (Failure, check, click, extents, find, key, nodes, run, screenshot,
-                         type_text, wait_for, window, xdotool)
+from quillorygui import (Failure, check, click, extents, find, key, nodes, run,
+                         save_through_menu, screenshot, type_text, wait_for, window, xdotool)
 
 FACES = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (220, 160, 0), (150, 0, 150),
          (0, 150, 150), (240, 100, 0), (90, 90, 90), (0, 90, 40)]
@@ -114,13 +114,7 @@ def test(args, session):
     wait_for("the preview to close",
              lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
 
-    # Qt leaves popup menus out of the accessibility tree: "Enregistrer" is reached with
-    # the keys, fourth in the menu (below "Projets récents").
-    click(find(main, "menu item", "Fichier"))
-    for _ in range(4):
-        key("Down")
-    key("Return")
-    wait_for("the saved project", lambda: not main.name.endswith(" *"))
+    save_through_menu(main)
     with open(deck, encoding="utf-8") as f:
         saved = json.load(f)
     check((saved["paper_width_mm"], saved["paper_height_mm"]) == (330, 480),

@@ -13,7 +13,8 @@ import subprocess
 
 from PIL import Image
 
-from quillorygui import check, click, find, key, nodes, run, screenshot, type_text, wait_for, window
+from quillorygui import (check, click, find, key, nodes, run, save_through_menu, screenshot,
+                         type_text, wait_for, window)
 
 
 def open_file_menu_entry(main, ups):
@@ -100,12 +101,7 @@ def test(args, session):
     click(find(preview, "push button", "Fermer"))
     wait_for("the preview to close",
              lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
-    # "Enregistrer", fourth in the menu (below "Projets récents").
-    click(find(main, "menu item", "Fichier"))
-    for _ in range(4):
-        key("Down")
-    key("Return")
-    wait_for("the saved project", lambda: not main.name.endswith(" *"))
+    save_through_menu(main)
     with open(deck, encoding="utf-8") as f:
         saved = json.load(f)
     check(saved.get("paper_fit_cards") == {"cols": 2, "rows": 2},
