@@ -1,7 +1,7 @@
 // A big deck in the main window, as a user meets it: opens a project of N distinct
 // card images (750 x 1050 JPEGs), scrolls the whole card list, and types a ten-key
-// search. It reports how long opening kept the window busy, the event loop's longest
-// gap while scrolling and typing (a frozen window is a long gap), whether every key
+// search. It reports how long opening took, the event loop's longest gap while opening,
+// scrolling and typing (a frozen window is a long gap), whether every key
 // reached the search field, and the process's peak memory.
 // Usage: bench_bigdeck [cards] [folder]   (defaults: 3000, /tmp/quillory-bench-bigdeck)
 // It uses only what the window had before its card list became a model, so the same
@@ -91,16 +91,23 @@ int main(int argc, char** argv) {
   form.show();
   Wait(200);
 
-  // Opening: the call is the time the window is busy; then the list is there to use.
+  // Opening: how long the call takes and how long the window stopped drawing meanwhile;
+  // then the list is there to use.
   QElapsedTimer clock;
-  clock.start();
-  form.OpenProjectFile(projectPath);
-  const qint64 openMs = clock.elapsed();
+  qint64 openMs = 0, openGapMs = 0;
+  {
+    TGapMeter gaps;
+    clock.start();
+    form.OpenProjectFile(projectPath);
+    openMs = clock.elapsed();
+    openGapMs = gaps.LongestMs();
+  }
   QCoreApplication::processEvents();
   const qint64 shownMs = clock.elapsed();
-  std::printf("open: busy %lld ms, list of %d rows painted after %lld ms\n",
-              static_cast<long long>(openMs), CardListOf(form)->count(),
-              static_cast<long long>(shownMs));
+  std::printf("open: call %lld ms, longest event-loop gap %lld ms, list of %d rows painted "
+              "after %lld ms\n",
+              static_cast<long long>(openMs), static_cast<long long>(openGapMs),
+              CardListOf(form)->count(), static_cast<long long>(shownMs));
 
   // Scrolling the whole list a page at a time, a little faster than a reader.
   {

@@ -61,9 +61,7 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   if (CheckForAutosaveRecovery()) {
     StartUndoHistory(false);
     RefreshAllUIFromProject();
-    CheckForMissingFiles();
-    CheckForLowResolutionImages();
-    CheckForDistortedImages();
+    CheckTheFiles();
   }
 
   FAutosaveTimer = new QTimer(this);

@@ -375,10 +375,9 @@ class TForm1 : public QMainWindow {
 
   // --- After-open checks (unit1_checks.cpp) ----------------------------------
   bool CheckForProjectCorrections();
-  bool CheckForMissingFiles();
-  bool CheckForLowResolutionImages();
-  // Images a stretching deck prints out of proportion.
-  bool CheckForDistortedImages();
+  // Missing files, low resolution and distortion, read off the UI thread; the boxes
+  // in that order.
+  void CheckTheFiles();
 
   // --- Export commands (unit1_export.cpp) ------------------------------------
   TExportRuns FExportRuns{*this};

@@ -1,10 +1,31 @@
 // The reports shown after a project is opened or recovered: what the program corrected
 // in it, image files that are gone, images too coarse for a sharp print, and images a
 // stretched deck distorts. They inform; they block nothing.
+#include <QEventLoop>
+#include <QThread>
+
 #include "exportchecks.h"
 #include "imagefit.h"
 #include "projectcorrections.h"
 #include "unit1.h"
+
+namespace {
+// What the files of a deck say, read from every image's header: a big deck's thousands of
+// files take a while, so a worker reads them.
+struct TFileFindings {
+  QString Missing;
+  QString LowResolution;
+  QString Distorted;
+};
+
+TFileFindings FindInFiles(const TDeckProject& project) {
+  TFileFindings found;
+  found.Missing = MissingFilesMessage(GetMissingFiles(project));
+  found.LowResolution = LowResolutionMessage(GetLowResolutionWarnings(project));
+  found.Distorted = DistortedImagesText(GetDistortedImages(project));
+  return found;
+}
+}  // namespace
 
 bool TForm1::CheckForProjectCorrections() {
   // A newer format has its own box.
@@ -14,27 +35,28 @@ bool TForm1::CheckForProjectCorrections() {
   return true;
 }
 
-bool TForm1::CheckForMissingFiles() {
-  const QString text = MissingFilesMessage(GetMissingFiles(FProject));
-  if (text.isEmpty()) return false;
-  FDialogs.Show(QStringLiteral("Fichiers manquants"), text, TMsgIcon::Warning, {TMsgButton::Ok});
-  return true;
-}
+void TForm1::CheckTheFiles() {
+  // Meanwhile the window goes on drawing (the list, its thumbnails); what the user
+  // types or clicks waits until the reports are out.
+  TFileFindings found;
+  QThread* worker = QThread::create([&found, copy = FProject] { found = FindInFiles(copy); });
+  QEventLoop loop;
+  connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+  worker->start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker->wait();
+  delete worker;
 
-bool TForm1::CheckForLowResolutionImages() {
-  const QString text = LowResolutionMessage(GetLowResolutionWarnings(FProject));
-  if (text.isEmpty()) return false;
-  FDialogs.Show(QStringLiteral("Résolution insuffisante"), text, TMsgIcon::Warning,
-                {TMsgButton::Ok});
-  return true;
-}
-
-bool TForm1::CheckForDistortedImages() {
-  const QString list = DistortedImagesText(GetDistortedImages(FProject));
-  if (list.isEmpty()) return false;
-  FDialogs.Show(QStringLiteral("Images déformées"),
-                list + QStringLiteral("\r\n\r\nPour les garder sans déformation, choisissez "
-                                      "« Remplir (rogner) » dans « Ajustement de l'image ».")
-                , TMsgIcon::Warning, {TMsgButton::Ok});
-  return true;
+  if (!found.Missing.isEmpty())
+    FDialogs.Show(QStringLiteral("Fichiers manquants"), found.Missing, TMsgIcon::Warning,
+                  {TMsgButton::Ok});
+  if (!found.LowResolution.isEmpty())
+    FDialogs.Show(QStringLiteral("Résolution insuffisante"), found.LowResolution,
+                  TMsgIcon::Warning, {TMsgButton::Ok});
+  if (!found.Distorted.isEmpty())
+    FDialogs.Show(QStringLiteral("Images déformées"),
+                  found.Distorted +
+                      QStringLiteral("\r\n\r\nPour les garder sans déformation, choisissez "
+                                     "« Remplir (rogner) » dans « Ajustement de l'image »."),
+                  TMsgIcon::Warning, {TMsgButton::Ok});
 }

@@ -124,15 +124,14 @@ void TForm1::OpenProjectFile(const QString& fileName) {
   }
   WarnIfNewerProjectFormat();
   CheckForProjectCorrections();
-  CheckForMissingFiles();
-  CheckForLowResolutionImages();
-  CheckForDistortedImages();
   FSettings.LastProjectDir = FolderOfFile(fileName);
   FSettings.AddRecentProject(fileName);
   FSettings.TrySave();  // the project is open; only the remembered folder could be lost
   RefreshRecentMenu();
   StartUndoHistory();
+  // The cards show at once; the files' reports follow.
   RefreshAllUIFromProject();
+  CheckTheFiles();
 }
 
 void TForm1::WarnIfNewerProjectFormat() {
