@@ -256,6 +256,22 @@ def key(*names):
 
 # --- Pictures -------------------------------------------------------------------
 
+def labelled(root, caption):
+    """The field a caption names (its buddy), through the accessibility relations."""
+    label = find(root, "label", caption)
+    for relation in label.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
+            return relation.getTarget(0)
+    raise AssertionError("the caption %r names no field" % caption)
+
+
+def close_preview(app, preview):
+    """"Fermer" in the print preview, then waits until it is gone."""
+    click(find(preview, "push button", "Fermer"))
+    wait_for("the preview to close",
+             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+
+
 def save_through_menu(main):
     """"Fichier" > "Enregistrer", then waits for the title to lose its changed mark. Qt
     leaves popup menus out of the accessibility tree: the item, fourth in the menu (below

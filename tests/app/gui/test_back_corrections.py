@@ -9,8 +9,9 @@ import os
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, click, extents, find, key, nodes, run, save_through_menu,
-                         screenshot, showing, type_text, wait_for, window)
+from quillorygui import (check, click, close_preview, extents, find, key, labelled, nodes,
+                         run, save_through_menu, screenshot, showing, type_text, wait_for,
+                         window)
 
 import pyatspi
 
@@ -33,14 +34,6 @@ def colours_shown(picture):
     present = set(picture.getdata())
     return [c for c in FACES if c in present]
 
-
-def labelled(preview, caption):
-    """The field a caption names (its buddy), through the accessibility relations."""
-    label = find(preview, "label", caption)
-    for relation in label.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
-            return relation.getTarget(0)
-    raise AssertionError("the caption %r names no field" % caption)
 
 
 def value(field):
@@ -129,9 +122,7 @@ def test(args, session):
     picture.save(os.path.join(args.shots, "back-rotation-sheet-" + tag + ".png"))
     screenshot(args, preview, "back-rotation-backs-" + tag)
 
-    click(find(preview, "push button", "Fermer"))
-    wait_for("the preview to close",
-             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+    close_preview(app, preview)
     wait_for("the modified mark in the title", lambda: main.name == "Quillory - deck.json *")
     save_through_menu(main)
     with open(deck, encoding="utf-8-sig") as f:

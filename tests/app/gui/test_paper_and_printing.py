@@ -10,8 +10,9 @@ import pyatspi
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (Failure, check, click, extents, find, key, nodes, run,
-                         save_through_menu, screenshot, type_text, wait_for, window, xdotool)
+from quillorygui import (Failure, check, click, close_preview, extents, find, key, nodes,
+                         run, save_through_menu, screenshot, type_text, wait_for, window,
+                         xdotool)
 
 FACES = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (220, 160, 0), (150, 0, 150),
          (0, 150, 150), (240, 100, 0), (90, 90, 90), (0, 90, 40)]
@@ -110,9 +111,7 @@ def test(args, session):
     settings = os.path.join(session.env["XDG_DATA_HOME"], "Quillory", "settings.ini")
     with open(settings, encoding="utf-8") as f:
         check("Laser bac 2;0;0;99.5;100" in f.read(), "the profile is not in settings.ini")
-    click(find(preview, "push button", "Fermer"))
-    wait_for("the preview to close",
-             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+    close_preview(app, preview)
 
     save_through_menu(main)
     with open(deck, encoding="utf-8") as f:

@@ -7,8 +7,8 @@ import os
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, type_text,
-                         wait_for, window)
+from quillorygui import (check, click, close_preview, extents, find, key, run,
+                         screenshot, type_text, wait_for, window)
 
 FACES = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (220, 160, 0), (150, 0, 150),
          (0, 150, 150), (240, 100, 0)]
@@ -98,9 +98,7 @@ def test(args, session):
              lambda: all(box_of(grab(preview), c) for c in FACES), 20)
     screenshot(args, preview, "print-preview-fronts-3x3")
 
-    click(find(preview, "push button", "Fermer"))
-    wait_for("the preview to close",
-             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+    close_preview(app, preview)
     wait_for("the modified mark in the title", lambda: main.name == "Quillory - deck.json *")
     find(main, "combo box", "Par le bord court (calendrier)")
     screenshot(args, main, "main-window-after-print-preview")

@@ -13,8 +13,8 @@ import subprocess
 
 from PIL import Image
 
-from quillorygui import (check, click, find, key, nodes, run, save_through_menu, screenshot,
-                         type_text, wait_for, window)
+from quillorygui import (check, click, close_preview, find, key, nodes, run,
+                         save_through_menu, screenshot, type_text, wait_for, window)
 
 
 def open_file_menu_entry(main, ups):
@@ -98,9 +98,7 @@ def test(args, session):
     click(find(grid, "push button", "OK"))
     find(preview, "combo box", "Ajusté aux cartes (2 x 2)")
     screenshot(args, preview, "print-preview-paper-fitted-to-cards")
-    click(find(preview, "push button", "Fermer"))
-    wait_for("the preview to close",
-             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+    close_preview(app, preview)
     save_through_menu(main)
     with open(deck, encoding="utf-8") as f:
         saved = json.load(f)

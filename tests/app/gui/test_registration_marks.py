@@ -8,10 +8,9 @@ import os
 
 from PIL import ImageGrab
 
-from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, showing,
-                         type_text, wait_for, window)
+from quillorygui import (check, click, close_preview, extents, find, key, labelled, nodes,
+                         run, screenshot, showing, type_text, wait_for, window)
 
-import pyatspi
 
 FACES = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (220, 160, 0), (150, 0, 150),
          (0, 150, 150), (240, 100, 0), (120, 60, 20), (250, 120, 200)]
@@ -64,14 +63,6 @@ def in_corner(picture, at, right):
     middle = (left + r) / 2
     return at[1] < top + (bottom - top) / 4 and (at[0] > middle if right else at[0] < middle)
 
-
-def labelled(preview, caption):
-    """The field a caption names (its buddy), through the accessibility relations."""
-    label = find(preview, "label", caption)
-    for relation in label.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
-            return relation.getTarget(0)
-    raise AssertionError("the caption %r names no field" % caption)
 
 
 def press(button):
@@ -151,9 +142,7 @@ def test(args, session):
     with open(svg, encoding="utf-8") as f:
         check('<g id="reperes"' in f.read(), "the cut file has no marks' group")
 
-    click(find(preview, "push button", "Fermer"))
-    wait_for("the preview to close",
-             lambda: not nodes(app, prefix="Aperçu avant export PDF", role="dialog"))
+    close_preview(app, preview)
     wait_for("the modified mark in the title", lambda: main.name == "Quillory - deck.json *")
 
 
