@@ -3,6 +3,7 @@
 // stretched deck distorts. They inform; they block nothing.
 #include <QEventLoop>
 #include <QThread>
+#include <exception>
 
 #include "exportchecks.h"
 #include "imagefit.h"
@@ -39,13 +40,21 @@ void TForm1::CheckTheFiles() {
   // Meanwhile the window goes on drawing (the list, its thumbnails); what the user
   // types or clicks waits until the reports are out.
   TFileFindings found;
-  QThread* worker = QThread::create([&found, copy = FProject] { found = FindInFiles(copy); });
+  std::exception_ptr failure;
+  QThread* worker = QThread::create([&found, &failure, copy = FProject] {
+    try {
+      found = FindInFiles(copy);
+    } catch (...) {
+      failure = std::current_exception();  // told here, as a failure on this thread would be
+    }
+  });
   QEventLoop loop;
   connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
   worker->start();
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker->wait();
   delete worker;
+  if (failure) std::rethrow_exception(failure);
 
   if (!found.Missing.isEmpty())
     FDialogs.Show(QStringLiteral("Fichiers manquants"), found.Missing, TMsgIcon::Warning,
