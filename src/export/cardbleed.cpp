@@ -1,11 +1,11 @@
 // The bleed band is resampled from the crop's surroundings (mirrored past the image's
-// edges) and the card itself is drawn over its middle, so the card's pixels are those
+// edges) and the card itself is copied into its middle, so the card's pixels are those
 // of a card without bleed and only the band is new.
 #include "cardbleed.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -14,33 +14,6 @@
 #include "resample.h"
 #include "rounding.h"
 #include "unitimagecache.h"
-
-namespace {
-// Index i of a line of n pixels, reflected at both ends: -1 reads 0, n reads n - 1.
-int Reflect(int i, int n) {
-  if (n <= 1) return 0;
-  const int period = 2 * n;
-  int m = i % period;
-  if (m < 0) m += period;
-  return m < n ? m : period - 1 - m;
-}
-
-// The pixels of `rect` in `image`, which may reach past its edges: where it does, the
-// image's edge pixels are mirrored outward rather than stretched.
-QImage MirroredRegion(const QImage& image, const QRect& rect) {
-  QImage out(rect.size(), QImage::Format_ARGB32);
-  if (out.isNull()) throw std::bad_alloc();
-  std::vector<int> cols(size_t(rect.width()));
-  for (int x = 0; x < rect.width(); ++x) cols[size_t(x)] = Reflect(rect.left() + x, image.width());
-  for (int y = 0; y < rect.height(); ++y) {
-    const auto* in =
-        reinterpret_cast<const QRgb*>(image.constScanLine(Reflect(rect.top() + y, image.height())));
-    auto* px = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < rect.width(); ++x) px[x] = in[cols[size_t(x)]];
-  }
-  return out;
-}
-}  // namespace
 
 double EffectiveBleedMM(const TDeckProject& p) {
   if (!(p.BleedMM > 0)) return 0;
@@ -83,48 +56,48 @@ QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bo
   if (!IsBack && Project.ShowCardNumbers && CardIndex >= 0 && TotalCards > 0)
     DrawCardNumber(card, Project, CardIndex, TotalCards);
 
-  // Card pixels per source pixel, and the source pixels the band needs on each side,
-  // with one more so that the filter has neighbours at the band's outer edge.
-  const double sx = double(size.width()) / crop.width();
-  const double sy = double(size.height()) / crop.height();
-  const int padX = int(std::ceil(std::max(Band.left(), Band.right()) / sx)) + 1;
-  const int padY = int(std::ceil(std::max(Band.top(), Band.bottom()) / sy)) + 1;
-  // Only four strips around the crop are resampled, each reaching as far into the crop
-  // as outside it so that the filter sees the same neighbours as for the card; the card
-  // then covers their inner halves.
-  const QRect around = crop.adjusted(-padX, -padY, padX, padY);
-  std::vector<QRect> strips{around};
-  if (4 * padX < around.width() && 4 * padY < around.height())
-    strips = {QRect(around.left(), around.top(), around.width(), 2 * padY),
-              QRect(around.left(), around.bottom() + 1 - 2 * padY, around.width(), 2 * padY),
-              QRect(around.left(), around.top(), 2 * padX, around.height()),
-              QRect(around.right() + 1 - 2 * padX, around.top(), 2 * padX, around.height())};
-
-  // Flattened on white, the result is opaque, which spares QPainter the alpha work.
   QImage out(size.width() + Band.left() + Band.right(), size.height() + Band.top() + Band.bottom(),
-             FlattenWhite ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+             QImage::Format_ARGB32);
   if (out.isNull()) throw std::bad_alloc();
-  out.fill(FlattenWhite ? Qt::white : Qt::transparent);
-  {
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const QRect& strip : strips) {
-      const QSize stripSize(RoundAtLeast(strip.width() * sx, 1),
-                            RoundAtLeast(strip.height() * sy, 1));
-      // Placed so that the crop's first source pixel lands on the card's first pixel.
-      painter.drawImage(QRectF(Band.left() + (strip.left() - crop.left()) * sx,
-                               Band.top() + (strip.top() - crop.top()) * sy, strip.width() * sx,
-                               strip.height() * sy),
-                        SmoothResample(MirroredRegion(working, strip), stripSize, opaque));
-    }
-    if (!FlattenWhite)
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-    else
-      painter.fillRect(QRect(QPoint(Band.left(), Band.top()), size), Qt::white);
-    painter.drawImage(QPoint(Band.left(), Band.top()), card);
+  const QRect middle(QPoint(Band.left(), Band.top()), size);
+
+  // Each part of the band is a window onto the picture around the crop at the card's
+  // scale (mirrored past the image's edges), so that its pixels carry on those of the
+  // card without a seam. The top and bottom parts take the corners.
+  const double stepX = double(crop.width()) / size.width();
+  const double stepY = double(crop.height()) / size.height();
+  const bool shrinkX = size.width() < crop.width(), shrinkY = size.height() < crop.height();
+  const int W = out.width();
+  const QRect parts[] = {
+      QRect(0, 0, W, Band.top()),
+      QRect(0, middle.bottom() + 1, W, Band.bottom()),
+      QRect(0, middle.top(), Band.left(), size.height()),
+      QRect(middle.right() + 1, middle.top(), Band.right(), size.height()),
+  };
+  // A picture with transparency is filtered premultiplied: converted once for all parts.
+  const QImage source =
+      opaque ? working : working.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (source.isNull()) throw std::bad_alloc();
+  for (const QRect& part : parts) {
+    if (part.isEmpty()) continue;
+    const QPointF origin(crop.left() + (part.left() - Band.left()) * stepX,
+                         crop.top() + (part.top() - Band.top()) * stepY);
+    QImage into(out.scanLine(part.top()) + qsizetype(part.left()) * 4, part.width(),
+                part.height(), out.bytesPerLine(), out.format());
+    SmoothResampleWindowInto(source, origin, QSizeF(stepX, stepY), into, opaque, shrinkX, shrinkY);
   }
-  out.convertTo(QImage::Format_ARGB32);
-  if (out.isNull()) throw std::bad_alloc();
+  // The card's own pixels, exactly.
+  const QImage cardPixels =
+      card.format() == QImage::Format_ARGB32 || (opaque && card.format() == QImage::Format_RGB32)
+          ? card
+          : card.convertToFormat(QImage::Format_ARGB32);
+  if (cardPixels.isNull()) throw std::bad_alloc();
+  const size_t cardRow = size_t(size.width()) * 4;
+  for (int y = 0; y < size.height(); ++y)
+    std::memcpy(out.scanLine(middle.top() + y) + size_t(middle.left()) * 4,
+                cardPixels.constScanLine(y), cardRow);
+  // A number drawn never lowers a pixel's alpha, so an opaque picture stays opaque.
+  if (FlattenWhite && !opaque) FlattenOnWhite(out, nullptr);
   return out;
 }
 

@@ -63,6 +63,11 @@ QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath,
                             int TotalCards, int DPI, bool FlattenWhite,
                             TBitmapUse Use = TBitmapUse::Shared);
 
+// Flattens a straight-alpha Format_ARGB32 card onto white in place: every pixel, or only
+// those where `partial` says the shape left the card partly or wholly transparent.
+class TShapeCoverage;
+void FlattenOnWhite(QImage& card, const TShapeCoverage* partial);
+
 // Where and how big the number of card CardIndex goes on a W x H card.
 struct TCardNumberLayout {
   QString Text;      // "7" for the style "x", "7/40" for any other style

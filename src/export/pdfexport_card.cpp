@@ -36,8 +36,8 @@ inline QRgb OnWhite(QRgb v) {
               MulDiv255(qBlue(v), a) + 255 - a);
 }
 
-// Flattens a straight-alpha card onto white in place: every pixel, or only those where
-// `partial` says the shape left the card partly or wholly transparent.
+}  // namespace
+
 void FlattenOnWhite(QImage& card, const TShapeCoverage* partial) {
   const int w = card.width(), h = card.height();
   for (int y = 0; y < h; ++y) {
@@ -53,8 +53,6 @@ void FlattenOnWhite(QImage& card, const TShapeCoverage* partial) {
     for (const TShapeCoverage::Run& run : partial->PartialRuns(y)) flatten(run.Begin, run.End);
   }
 }
-
-}  // namespace
 
 QRgb HexColorToBGRA(const QString& Hex) {
   const QString s = Hex.startsWith(u'#') ? Hex.mid(1) : Hex;

@@ -74,22 +74,23 @@ AxisTaps Padded(const RawTaps& raw, int srcLen) {
   return taps;
 }
 
-AxisTaps ComputeTaps(int srcLen, int dstLen) {
+// Output i covers the source span [origin + i * step, origin + (i + 1) * step): averaged
+// over that span when `shrink`, else interpolated at its centre. Spans past the source's
+// ends are cut at them, and interpolation holds the edge pixels.
+AxisTaps ComputeTaps(int srcLen, int dstLen, double step, double origin, bool shrink) {
   RawTaps taps;
   std::vector<double> w;
-  const double s = double(srcLen) / dstLen;
   for (int i = 0; i < dstLen; ++i) {
     w.clear();
     int first = 0;
-    if (dstLen < srcLen) {
-      // Area averaging: output i covers the source span [i * s, (i + 1) * s).
-      const double a = i * s, b = std::min(double(srcLen), (i + 1) * s);
+    if (shrink) {
+      const double a = std::clamp(origin + i * step, 0.0, double(srcLen - 1));
+      const double b = std::max(a + 1e-9, std::min(double(srcLen), origin + (i + 1) * step));
       first = int(std::floor(a));
       const int last = std::min(srcLen - 1, int(std::ceil(b)) - 1);
       for (int j = first; j <= last; ++j) w.push_back(std::max(0.0, std::min(b, j + 1.0) - std::max(a, double(j))));
     } else {
-      // Linear interpolation between pixel centres, edges held.
-      const double x = std::clamp((i + 0.5) * s - 0.5, 0.0, double(srcLen - 1));
+      const double x = std::clamp(origin + (i + 0.5) * step - 0.5, 0.0, double(srcLen - 1));
       first = int(std::floor(x));
       const double f = x - first;
       w.push_back(1.0 - f);
@@ -99,6 +100,49 @@ AxisTaps ComputeTaps(int srcLen, int dstLen) {
   }
   return Padded(taps, srcLen);
 }
+
+// The whole source onto dstLen pixels.
+AxisTaps ComputeTaps(int srcLen, int dstLen) {
+  return ComputeTaps(srcLen, dstLen, double(srcLen) / dstLen, 0.0, dstLen < srcLen);
+}
+
+// Index i of a line of n pixels, reflected at both ends: -1 reads 0, n reads n - 1.
+int Reflect(int i, int n) {
+  if (n <= 1) return 0;
+  const int period = 2 * n;
+  int m = i % period;
+  if (m < 0) m += period;
+  return m < n ? m : period - 1 - m;
+}
+
+// The pixels the filter reads: a rectangle of the image that may reach past its edges,
+// where the image's edge pixels are mirrored outward rather than stretched.
+struct SourceView {
+  const QImage& Image;
+  QRect Area;
+  std::vector<int> Cols;  // the image column of each column of the area
+  bool Inside;            // the area's columns are the image's, in order
+
+  SourceView(const QImage& image, QRect area) : Image(image), Area(area) {
+    Inside = area.left() >= 0 && area.right() < image.width();
+    if (Inside) return;
+    Cols.resize(size_t(area.width()));
+    for (int x = 0; x < area.width(); ++x) Cols[size_t(x)] = Reflect(area.left() + x, image.width());
+  }
+  int Width() const { return Area.width(); }
+  int Height() const { return Area.height(); }
+  const quint32* ImageRow(int y) const {
+    return reinterpret_cast<const quint32*>(Image.constScanLine(Reflect(Area.top() + y, Image.height())));
+  }
+  // Row y of the area: in the image's own memory when it can be, else gathered into `line`.
+  const uchar* Row(int y, std::vector<quint32>& line) const {
+    const quint32* row = ImageRow(y);
+    if (Inside) return reinterpret_cast<const uchar*>(row + Area.left());
+    line.resize(size_t(Area.width()));
+    for (size_t x = 0; x < line.size(); ++x) line[x] = row[Cols[x]];
+    return reinterpret_cast<const uchar*>(line.data());
+  }
+};
 
 void SetWeighted(float* acc, const uchar* in, size_t n, float w) {
   for (size_t k = 0; k < n; ++k) acc[k] = w * float(in[k]);
@@ -146,17 +190,35 @@ void FilterAlongRow(const float* row, const AxisTaps& tx, int dstW, uchar* out) 
 }
 
 // Both images hold 4-byte pixels; the channels are filtered alike.
-void ResampleRows(const QImage& src, QImage& dst) {
+void ResampleRows(const SourceView& src, QImage& dst, const AxisTaps& tx, const AxisTaps& ty) {
   const int dstW = dst.width(), dstH = dst.height();
-  const AxisTaps tx = ComputeTaps(src.width(), dstW);
-  const AxisTaps ty = ComputeTaps(src.height(), dstH);
-  const size_t rowLen = size_t(src.width()) * 4;
+  // One source pixel per output pixel on both axes (a picture decoded at the card's own
+  // scale): the pixels are copied as they are.
+  const auto single = [](const AxisTaps& t) {
+    return t.Count == 1 && std::all_of(t.Weights.begin(), t.Weights.end(), [](float w) { return w == 1.0f; });
+  };
+  if (single(tx) && single(ty)) {
+    const bool inOrder = src.Inside && tx.First.back() - tx.First.front() == dstW - 1;
+    for (int y = 0; y < dstH; ++y) {
+      const quint32* in = src.ImageRow(ty.First[y]);
+      auto* out = reinterpret_cast<quint32*>(dst.scanLine(y));
+      if (inOrder)
+        std::memcpy(out, in + src.Area.left() + tx.First.front(), size_t(dstW) * 4);
+      else if (src.Inside)
+        for (int x = 0; x < dstW; ++x) out[x] = in[src.Area.left() + tx.First[x]];
+      else
+        for (int x = 0; x < dstW; ++x) out[x] = in[src.Cols[size_t(tx.First[x])]];
+    }
+    return;
+  }
+  const size_t rowLen = size_t(src.Width()) * 4;
   std::vector<float> acc(rowLen);
+  std::vector<quint32> line;
   const float* wy = ty.Weights.data();
   for (int y = 0; y < dstH; ++y, wy += ty.Count) {
-    SetWeighted(acc.data(), src.constScanLine(ty.First[y]), rowLen, wy[0]);
+    SetWeighted(acc.data(), src.Row(ty.First[y], line), rowLen, wy[0]);
     for (int t = 1; t < ty.Count; ++t)
-      if (wy[t] != 0) AddWeighted(acc.data(), src.constScanLine(ty.First[y] + t), rowLen, wy[t]);
+      if (wy[t] != 0) AddWeighted(acc.data(), src.Row(ty.First[y] + t, line), rowLen, wy[t]);
     FilterAlongRow(acc.data(), tx, dstW, dst.scanLine(y));
   }
 }
@@ -176,27 +238,75 @@ bool IsFullyOpaque(const QImage& image) {
   return true;
 }
 
-QImage SmoothResample(const QImage& source, QSize size, bool sourceOpaque) {
-  const QSize target(std::max(1, size.width()), std::max(1, size.height()));
-  if (source.isNull()) return {};
+namespace {
+// The source in a layout the filter reads: any 32-bit layout when opaque (the pixels read
+// the same), else premultiplied, since averaging premultiplied values keeps the colour of
+// transparent pixels out.
+QImage FilterSource(const QImage& source, bool sourceOpaque) {
   QImage src = source;
   if (sourceOpaque) {
-    // Opaque pixels read the same in all three 32-bit layouts.
     if (src.format() != QImage::Format_ARGB32 && src.format() != QImage::Format_RGB32 &&
         src.format() != QImage::Format_ARGB32_Premultiplied)
       src = src.convertToFormat(QImage::Format_RGB32);
   } else if (src.format() != QImage::Format_ARGB32_Premultiplied) {
-    // Averaging premultiplied values keeps the colour of transparent pixels out.
     src = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
   if (src.isNull()) throw std::bad_alloc();
+  return src;
+}
+
+// The resampled image of `size`, its taps made by `taps(srcLen, dstLen, axis)` (axis 0 is
+// x), straight alpha as the callers expect.
+template <typename MakeTaps>
+QImage Resampled(const QImage& source, QSize size, bool sourceOpaque, MakeTaps taps) {
+  const QSize target(std::max(1, size.width()), std::max(1, size.height()));
+  if (source.isNull()) return {};
+  const QImage src = FilterSource(source, sourceOpaque);
   QImage dst(target, sourceOpaque ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
   if (dst.isNull()) throw std::bad_alloc();
   LeaveAvxState();
-  ResampleRows(src, dst);
+  ResampleRows(SourceView(src, src.rect()), dst, taps(src.width(), target.width(), 0),
+               taps(src.height(), target.height(), 1));
   if (!sourceOpaque) {
     dst.convertTo(QImage::Format_ARGB32);
     if (dst.isNull()) throw std::bad_alloc();
   }
   return dst;
+}
+
+}  // namespace
+
+QImage SmoothResample(const QImage& source, QSize size, bool sourceOpaque) {
+  return Resampled(source, size, sourceOpaque,
+                   [](int srcLen, int dstLen, int) { return ComputeTaps(srcLen, dstLen); });
+}
+
+void SmoothResampleWindowInto(const QImage& source, QPointF origin, QSizeF step, QImage& dst,
+                              bool sourceOpaque, bool shrinkX, bool shrinkY) {
+  if (source.isNull() || dst.isNull()) return;
+  const QImage src = FilterSource(source, sourceOpaque);
+  // The source pixels the window's spans reach, with one more on each side for the
+  // interpolation's neighbours.
+  const auto reach = [](double from, double span) {
+    const int lo = int(std::floor(from)) - 1;
+    return std::pair(lo, std::max(1, int(std::ceil(from + span)) + 1 - lo));
+  };
+  const auto [left, width] = reach(origin.x(), dst.width() * step.width());
+  const auto [top, height] = reach(origin.y(), dst.height() * step.height());
+  const SourceView view(src, QRect(left, top, width, height));
+  const AxisTaps tx = ComputeTaps(width, dst.width(), step.width(), origin.x() - left, shrinkX);
+  const AxisTaps ty = ComputeTaps(height, dst.height(), step.height(), origin.y() - top, shrinkY);
+  LeaveAvxState();
+  if (sourceOpaque) {
+    ResampleRows(view, dst, tx, ty);
+    return;
+  }
+  // Filtered premultiplied, then made straight: through an image of its own.
+  QImage pixels(dst.size(), QImage::Format_ARGB32_Premultiplied);
+  if (pixels.isNull()) throw std::bad_alloc();
+  ResampleRows(view, pixels, tx, ty);
+  pixels.convertTo(QImage::Format_ARGB32);
+  if (pixels.isNull()) throw std::bad_alloc();
+  for (int y = 0; y < dst.height(); ++y)
+    std::memcpy(dst.scanLine(y), pixels.constScanLine(y), size_t(dst.width()) * 4);
 }

@@ -76,4 +76,37 @@ TEST(SmoothResample, ReadsARectangleViewOfALargerImage) {
     for (int x = 0; x < 8; ++x) ASSERT_EQ(out.pixel(x, y), qRgb(0, 255, 0));
 }
 
+// A window onto the picture carries on the pixels of the picture resampled whole, at any
+// scale, and past the picture's edges it shows them mirrored.
+TEST(SmoothResampleWindow, CarriesOnTheWholePictureAndMirrorsPastItsEdges) {
+  QImage src(60, 40, QImage::Format_ARGB32);
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x) src.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
+  for (QSize size : {QSize(60, 40), QSize(24, 16), QSize(150, 100)}) {
+    const QSizeF step(60.0 / size.width(), 40.0 / size.height());
+    const bool shrinkX = size.width() < 60, shrinkY = size.height() < 40;
+    const QImage whole = SmoothResample(src, size, true);
+    // The middle third of the whole, as a window of its own.
+    const QRect part(size.width() / 3, size.height() / 3, size.width() / 3, size.height() / 3);
+    QImage window(part.size(), QImage::Format_ARGB32);
+    SmoothResampleWindowInto(src, QPointF(part.left() * step.width(), part.top() * step.height()),
+                             step, window, true, shrinkX, shrinkY);
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x)
+        ASSERT_LE(ColourDistance(window.pixel(x, y), whole.pixel(part.left() + x, part.top() + y)), 1)
+            << size.width() << ": " << x << "," << y;
+  }
+  // Three columns left of the picture at its own scale: columns 2, 1, 0 mirrored, written
+  // into a view of a larger image without touching the rest of it.
+  QImage canvas(5, 2, QImage::Format_ARGB32);
+  canvas.fill(qRgb(9, 9, 9));
+  QImage into(canvas.scanLine(0) + 4, 3, 2, canvas.bytesPerLine(), canvas.format());
+  SmoothResampleWindowInto(src, QPointF(-3, 0), QSizeF(1, 1), into, true, false, false);
+  for (int y = 0; y < 2; ++y) {
+    EXPECT_EQ(canvas.pixel(0, y), qRgb(9, 9, 9));
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(canvas.pixel(1 + x, y), src.pixel(2 - x, y)) << x;
+    EXPECT_EQ(canvas.pixel(4, y), qRgb(9, 9, 9));
+  }
+}
+
 }  // namespace
