@@ -67,35 +67,37 @@ QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bo
   const double stepX = double(crop.width()) / size.width();
   const double stepY = double(crop.height()) / size.height();
   const bool shrinkX = size.width() < crop.width(), shrinkY = size.height() < crop.height();
-  const int W = out.width();
-  const QRect parts[] = {
-      QRect(0, 0, W, Band.top()),
-      QRect(0, middle.bottom() + 1, W, Band.bottom()),
-      QRect(0, middle.top(), Band.left(), size.height()),
-      QRect(middle.right() + 1, middle.top(), Band.right(), size.height()),
-  };
   // A picture with transparency is filtered premultiplied: converted once for all parts.
   const QImage source =
       opaque ? working : working.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (source.isNull()) throw std::bad_alloc();
-  for (const QRect& part : parts) {
-    if (part.isEmpty()) continue;
+  const auto fill = [&](const QRect& part) {
+    if (part.isEmpty()) return;
     const QPointF origin(crop.left() + (part.left() - Band.left()) * stepX,
                          crop.top() + (part.top() - Band.top()) * stepY);
     QImage into(out.scanLine(part.top()) + qsizetype(part.left()) * 4, part.width(),
                 part.height(), out.bytesPerLine(), out.format());
     SmoothResampleWindowInto(source, origin, QSizeF(stepX, stepY), into, opaque, shrinkX, shrinkY);
-  }
-  // The card's own pixels, exactly.
+  };
+  fill(QRect(0, 0, out.width(), Band.top()));
+  // The card's own pixels, exactly, and the band beside them, a few rows at a time so
+  // that each row is read and written while it is in the cache.
   const QImage cardPixels =
       card.format() == QImage::Format_ARGB32 || (opaque && card.format() == QImage::Format_RGB32)
           ? card
           : card.convertToFormat(QImage::Format_ARGB32);
   if (cardPixels.isNull()) throw std::bad_alloc();
   const size_t cardRow = size_t(size.width()) * 4;
-  for (int y = 0; y < size.height(); ++y)
-    std::memcpy(out.scanLine(middle.top() + y) + size_t(middle.left()) * 4,
-                cardPixels.constScanLine(y), cardRow);
+  constexpr int ROWS_AT_A_TIME = 64;
+  for (int from = 0; from < size.height(); from += ROWS_AT_A_TIME) {
+    const int rows = std::min(ROWS_AT_A_TIME, size.height() - from);
+    for (int y = from; y < from + rows; ++y)
+      std::memcpy(out.scanLine(middle.top() + y) + size_t(middle.left()) * 4,
+                  cardPixels.constScanLine(y), cardRow);
+    fill(QRect(0, middle.top() + from, Band.left(), rows));
+    fill(QRect(middle.right() + 1, middle.top() + from, Band.right(), rows));
+  }
+  fill(QRect(0, middle.bottom() + 1, out.width(), Band.bottom()));
   // A number drawn never lowers a pixel's alpha, so an opaque picture stays opaque.
   if (FlattenWhite && !opaque) FlattenOnWhite(out, nullptr);
   return out;

@@ -39,10 +39,11 @@ struct AxisTaps {
   std::vector<float> Weights;  // Count per output
 };
 
-// Variable-length taps as computed, before padding.
+// Variable-length taps as computed, before padding: output i has Length[i] weights
+// from Weights[Start[i]] on. Flat, so that a window of a few pixels costs few allocations.
 struct RawTaps {
-  std::vector<int> First;
-  std::vector<std::vector<double>> Weights;
+  std::vector<int> First, Start, Length;
+  std::vector<double> Weights;
 };
 
 void AddOutput(RawTaps& taps, int first, const std::vector<double>& w) {
@@ -52,22 +53,24 @@ void AddOutput(RawTaps& taps, int first, const std::vector<double>& w) {
   while (hi - 1 > lo && w[hi - 1] <= 1e-12) --hi;
   double sum = 0;
   for (size_t i = lo; i < hi; ++i) sum += w[i];
-  std::vector<double> kept;
-  for (size_t i = lo; i < hi; ++i) kept.push_back(w[i] / sum);
   taps.First.push_back(first + int(lo));
-  taps.Weights.push_back(std::move(kept));
+  taps.Start.push_back(int(taps.Weights.size()));
+  taps.Length.push_back(int(hi - lo));
+  for (size_t i = lo; i < hi; ++i) taps.Weights.push_back(w[i] / sum);
 }
 
 AxisTaps Padded(const RawTaps& raw, int srcLen) {
   AxisTaps taps;
-  for (const auto& w : raw.Weights) taps.Count = std::max(taps.Count, int(w.size()));
+  for (int n : raw.Length) taps.Count = std::max(taps.Count, n);
+  taps.First.reserve(raw.First.size());
+  taps.Weights.reserve(raw.First.size() * size_t(taps.Count));
   for (size_t i = 0; i < raw.First.size(); ++i) {
     // Near the far edge the window slides left instead of reading past the end.
     const int first = std::min(raw.First[i], srcLen - taps.Count);
     const int lead = raw.First[i] - first;
     for (int t = 0; t < taps.Count; ++t) {
       const int k = t - lead;
-      taps.Weights.push_back(k >= 0 && k < int(raw.Weights[i].size()) ? float(raw.Weights[i][k]) : 0.0f);
+      taps.Weights.push_back(k >= 0 && k < raw.Length[i] ? float(raw.Weights[size_t(raw.Start[i] + k)]) : 0.0f);
     }
     taps.First.push_back(first);
   }
@@ -79,6 +82,7 @@ AxisTaps Padded(const RawTaps& raw, int srcLen) {
 // ends are cut at them, and interpolation holds the edge pixels.
 AxisTaps ComputeTaps(int srcLen, int dstLen, double step, double origin, bool shrink) {
   RawTaps taps;
+  for (auto* v : {&taps.First, &taps.Start, &taps.Length}) v->reserve(size_t(dstLen));
   std::vector<double> w;
   for (int i = 0; i < dstLen; ++i) {
     w.clear();
