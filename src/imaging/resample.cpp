@@ -227,22 +227,6 @@ void ResampleRows(const SourceView& src, QImage& dst, const AxisTaps& tx, const 
   }
 }
 
-}  // namespace
-
-bool IsFullyOpaque(const QImage& image) {
-  if (!image.hasAlphaChannel()) return true;
-  if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-    return IsFullyOpaque(image.convertToFormat(QImage::Format_ARGB32));
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    QRgb all = 0xff000000u;
-    for (int x = 0; x < image.width(); ++x) all &= p[x];
-    if ((all >> 24) != 0xffu) return false;
-  }
-  return true;
-}
-
-namespace {
 // The source in a layout the filter reads: any 32-bit layout when opaque (the pixels read
 // the same), else premultiplied, since averaging premultiplied values keeps the colour of
 // transparent pixels out.
@@ -259,30 +243,35 @@ QImage FilterSource(const QImage& source, bool sourceOpaque) {
   return src;
 }
 
-// The resampled image of `size`, its taps made by `taps(srcLen, dstLen, axis)` (axis 0 is
-// x), straight alpha as the callers expect.
-template <typename MakeTaps>
-QImage Resampled(const QImage& source, QSize size, bool sourceOpaque, MakeTaps taps) {
+}  // namespace
+
+bool IsFullyOpaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+    return IsFullyOpaque(image.convertToFormat(QImage::Format_ARGB32));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    QRgb all = 0xff000000u;
+    for (int x = 0; x < image.width(); ++x) all &= p[x];
+    if ((all >> 24) != 0xffu) return false;
+  }
+  return true;
+}
+
+QImage SmoothResample(const QImage& source, QSize size, bool sourceOpaque) {
   const QSize target(std::max(1, size.width()), std::max(1, size.height()));
   if (source.isNull()) return {};
   const QImage src = FilterSource(source, sourceOpaque);
   QImage dst(target, sourceOpaque ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
   if (dst.isNull()) throw std::bad_alloc();
   LeaveAvxState();
-  ResampleRows(SourceView(src, src.rect()), dst, taps(src.width(), target.width(), 0),
-               taps(src.height(), target.height(), 1));
+  ResampleRows(SourceView(src, src.rect()), dst, ComputeTaps(src.width(), target.width()),
+               ComputeTaps(src.height(), target.height()));
   if (!sourceOpaque) {
     dst.convertTo(QImage::Format_ARGB32);
     if (dst.isNull()) throw std::bad_alloc();
   }
   return dst;
-}
-
-}  // namespace
-
-QImage SmoothResample(const QImage& source, QSize size, bool sourceOpaque) {
-  return Resampled(source, size, sourceOpaque,
-                   [](int srcLen, int dstLen, int) { return ComputeTaps(srcLen, dstLen); });
 }
 
 void SmoothResampleWindowInto(const QImage& source, QPointF origin, QSizeF step, QImage& dst,
