@@ -121,6 +121,35 @@ TEST_F(DeckTest, WithoutRoomTheBandMirrorsTheEdge) {
       ASSERT_FALSE(Near(card.pixel(x, y), Qt::white, 60)) << x << "," << y;
 }
 
+// A picture with see-through parts: its left half clear, its right half brown at alpha 77.
+// The card inside the band is exactly the card without bleed, flattened on white or
+// not, and the band carries on each half.
+TEST_F(DeckTest, ASeeThroughPictureKeepsItsCardPixelsInsideTheBand) {
+  FProject.FrontImages << Source("halves.png", Framed(100, 140, QRect(50, 0, 50, 140),
+                                                      Qt::transparent, QColor(200, 120, 37, 77)));
+  FProject.BleedMM = 3;
+  FProject.Spacing = 6;
+  FProject.CornerRadius = 0;
+  const int mid = 1120 / 2;
+  for (bool flatten : {true, false}) {
+    SCOPED_TRACE(flatten);
+    const QImage plain =
+        BuildHiResCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, flatten);
+    const QImage card =
+        BuildBleedCardBitmap(FProject, FProject.FrontImages[0], false, 0, 1, 300, flatten);
+    ASSERT_EQ(card.size(), QSize(820, 1120));
+    EXPECT_TRUE(card.copy(35, 35, 750, 1050) == plain.convertToFormat(card.format()));
+    const QRgb left = card.pixel(5, mid), right = card.pixel(card.width() - 5, mid);
+    if (flatten) {
+      EXPECT_EQ(left, qRgb(255, 255, 255));
+      EXPECT_TRUE(Near(right, QColor(238, 214, 189), 2)) << std::hex << right;
+    } else {
+      EXPECT_EQ(qAlpha(left), 0);
+      EXPECT_EQ(right, plain.pixel(749, 525));
+    }
+  }
+}
+
 // Two cards side by side, 4 mm apart, with a 5 mm bleed asked: each band reaches 2 mm,
 // so the gap is picture up to its middle from each side and neither card is covered.
 TEST_F(DeckTest, ThePdfBandStopsHalfWayToTheNextCard) {
