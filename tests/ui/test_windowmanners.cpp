@@ -117,6 +117,12 @@ TEST_F(FormTest, ThePreviewHintIsReadableFromItsStartAtTheDefaultSize) {
               Part<QLabel>(form, "PreviewHint")->contentsRect().width())
         << line.toStdString();
   SaveScreenshot(form, "main-window-1000px");
+  EXPECT_EQ(Part<QLabel>(form, "PreviewHint")->toolTip(), "");
+  // Narrower, the hint's end is cut and the whole of it is its tooltip.
+  form.resize(700, 650);
+  ProcessEvents();
+  EXPECT_TRUE(Part<QLabel>(form, "PreviewHint")->text().endsWith(QStringLiteral("…")));
+  EXPECT_TRUE(Part<QLabel>(form, "PreviewHint")->toolTip().endsWith("pour recadrer"));
 }
 
 TEST(AutosaveTimestamp, IsTheShortDateAndTheTimeWithSecondsWithoutAZone) {

@@ -29,5 +29,8 @@ void THintLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void THintLabel::FitText() {
-  setText(WrapToTwoLines(FHint, fontMetrics(), std::max(1, contentsRect().width() - 8)));
+  const QString shown = WrapToTwoLines(FHint, fontMetrics(), std::max(1, contentsRect().width() - 8));
+  setText(shown);
+  // When the end is cut, the whole hint is a hover away.
+  setToolTip(shown.endsWith(QChar(0x2026)) ? FHint : QString());
 }
