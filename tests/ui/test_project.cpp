@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QScrollBar>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -486,6 +487,23 @@ TEST_F(ProjectTest, ReportsAfterOpeningListMissingAndCoarseImages) {
   EXPECT_TRUE(FBoxes[1].Text.startsWith("12 image(s) auraient une résolution insuffisante"));
   EXPECT_TRUE(FBoxes[1].Text.contains("• small10.png (~40 ppp)\r\n... et 2 de plus.\r\n"));
   EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Warning);
+}
+
+// A close from the window system while the files are read (a posted event, as the window
+// system's is) waits for the reading; the window then closes, without the reports.
+TEST_F(ProjectTest, AskingToCloseWhileTheFilesAreReadClosesAfterwards) {
+  TDeckProject p;
+  p.FrontImages << PathOf("gone.png");
+  p.SaveToFile(PathOf("deck.json"));
+  Form().show();
+  ProcessEvents();
+  QCoreApplication::postEvent(&Form(), new QCloseEvent);
+  Open(PathOf("deck.json"));
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_EQ(Form().Project().FrontImages, QStringList{PathOf("gone.png")});
+  ProcessEvents();
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_TRUE(FBoxes.empty()) << Captions(FBoxes).join(", ").toStdString();
 }
 
 // What the program corrected when it read the file is named once the project is open.

@@ -138,6 +138,11 @@ void TForm1::FormCloseQuery(bool& canClose) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (FCheckingFiles) {
+    FCloseAskedWhileChecking = true;
+    event->ignore();
+    return;
+  }
   bool canClose = true;
   FormCloseQuery(canClose);
   if (canClose) {

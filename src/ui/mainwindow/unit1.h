@@ -378,6 +378,10 @@ class TForm1 : public QMainWindow {
   // Missing files, low resolution and distortion, read off the UI thread; the boxes
   // in that order.
   void CheckTheFiles();
+  // A close asked while the files are read waits for them, then closes without the
+  // reports.
+  bool FCheckingFiles = false;
+  bool FCloseAskedWhileChecking = false;
 
   // --- Export commands (unit1_export.cpp) ------------------------------------
   TExportRuns FExportRuns{*this};

@@ -3,6 +3,7 @@
 // stretched deck distorts. They inform; they block nothing.
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <exception>
 
 #include "exportchecks.h"
@@ -51,10 +52,17 @@ void TForm1::CheckTheFiles() {
   QEventLoop loop;
   connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
   worker->start();
+  FCheckingFiles = true;
   loop.exec(QEventLoop::ExcludeUserInputEvents);
+  FCheckingFiles = false;
   worker->wait();
   delete worker;
   if (failure) std::rethrow_exception(failure);
+  if (FCloseAskedWhileChecking) {
+    FCloseAskedWhileChecking = false;
+    QTimer::singleShot(0, this, [this] { close(); });
+    return;
+  }
 
   if (!found.Missing.isEmpty())
     FDialogs.Show(QStringLiteral("Fichiers manquants"), found.Missing, TMsgIcon::Warning,
