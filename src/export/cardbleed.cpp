@@ -7,10 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "pdfexport.h"
-#include "quilloryerror.h"
 #include "resample.h"
 #include "rounding.h"
 #include "unitimagecache.h"
