@@ -89,6 +89,29 @@ TEST_F(PrintShopTest, TheDialogsChoicesMakeThePdf) {
   EXPECT_EQ(FFileDialogs.back().Title, "Enregistrer le PDF pour imprimeur");
 }
 
+// A PDF that cannot be written is said in the failure box, and nothing is left behind:
+// one of the deck's own pictures chosen as the output, or a folder that is gone.
+TEST_F(PrintShopTest, APdfThatCannotBeWrittenIsSaidAndLeavesNothing) {
+  TForm1& form = PokerDeck();
+  const QString face = form.Project().FrontImages[0];
+  const QByteArray faceBytes = ReadBytes(face);
+  for (const QString& out : {face, PathOf("gone/shop.pdf")}) {
+    SCOPED_TRACE(out.toStdString());
+    FPrintShopAnswers = {TPrintShopOptions{}};
+    FSaveFileAnswers = {out};
+    FAnswers = {TMsgButton::Ok};
+    FBoxes.clear();
+    form.ExportPrintShopClick();
+    ASSERT_EQ(FBoxes.size(), 1u);
+    EXPECT_EQ(FBoxes[0].Caption, "Erreur lors de l'exportation");
+    EXPECT_TRUE(FBoxes[0].Text.startsWith("Une erreur s'est produite lors de la création du PDF :\r\n"))
+        << FBoxes[0].Text.toStdString();
+    EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error);
+  }
+  EXPECT_EQ(ReadBytes(face), faceBytes);
+  EXPECT_FALSE(QDir(PathOf("gone")).exists());
+}
+
 TEST_F(PrintShopTest, CancellingTheDialogAsksNothingMoreAndWritesNothing) {
   TForm1& form = PokerDeck();
   FPrintShopAnswers = {std::nullopt, std::nullopt};

@@ -394,8 +394,11 @@ class TForm1 : public QMainWindow {
   // The save dialog of a PDF export, named after the project plus `nameEnd`; empty when
   // cancelled. The folder chosen is where the next PDF export's dialog opens.
   QString AskPdfFileName(const QString& title, const QString& nameEnd);
-  // The box after a PDF export that was cancelled or failed.
-  void ReportPdfNotWritten(const TExportOutcome& outcome);
+  // Writes a PDF on a worker behind the progress window, refusing a file that is one of
+  // the deck's inputs; then the box that offers to open it (`doneText`, then the question),
+  // or says it was cancelled or failed.
+  void RunPdfExport(const QString& fileName, const QStringList& inputs, const TExportJob& write,
+                    const QString& doneCaption, const QString& doneText);
   // No target: the open project.
   void DoExportPdf(const TDeckProject* TargetProject = nullptr);
   // ForShop: the files for a print shop, the card plus the bleed chosen in the shop's dialog.

@@ -163,17 +163,41 @@ QString TForm1::AskPdfFileName(const QString& title, const QString& nameEnd) {
   return fileName;
 }
 
-void TForm1::ReportPdfNotWritten(const TExportOutcome& outcome) {
-  if (outcome.Kind == TExportOutcome::Cancelled)
-    FDialogs.Show(EXPORT_CANCELLED_CAPTION,
-                  QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été créé ni "
-                                 "remplacé."),
-                  TMsgIcon::Information, {TMsgButton::Ok});
-  else
-    FDialogs.Show(EXPORT_FAILED_CAPTION,
-                  QStringLiteral("Une erreur s'est produite lors de la création du PDF :\r\n") +
-                      outcome.Error,
-                  TMsgIcon::Error, {TMsgButton::Ok});
+void TForm1::RunPdfExport(const QString& fileName, const QStringList& inputs,
+                          const TExportJob& write, const QString& doneCaption,
+                          const QString& doneText) {
+  FExportRuns.Run(
+      QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
+      [fileName, inputs, write](const TExportProgressProc& progress,
+                                const TExportOptions& options) {
+        if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
+          throw QuilloryError(problem);
+        write(progress, options);
+      },
+      [&](const TExportOutcome& outcome) {
+        switch (outcome.Kind) {
+          case TExportOutcome::Done:
+            if (FDialogs.Show(doneCaption,
+                              doneText + CRLF + CRLF +
+                                  QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
+                              TMsgIcon::Information,
+                              {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
+              FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
+            break;
+          case TExportOutcome::Cancelled:
+            FDialogs.Show(EXPORT_CANCELLED_CAPTION,
+                          QStringLiteral("L'export du PDF a été annulé : aucun fichier n'a été "
+                                         "créé ni remplacé."),
+                          TMsgIcon::Information, {TMsgButton::Ok});
+            break;
+          case TExportOutcome::Failed:
+            FDialogs.Show(EXPORT_FAILED_CAPTION,
+                          QStringLiteral("Une erreur s'est produite lors de la création du PDF :\r\n") +
+                              outcome.Error,
+                          TMsgIcon::Error, {TMsgButton::Ok});
+            break;
+        }
+      });
 }
 
 void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
@@ -221,35 +245,15 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   else if (proj.PrintMode == TPrintMode::Fold)
     printSteps = FoldInstructions() + CRLF + CRLF;
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
-  const TDeckProject copy = proj;
-  const QStringList inputs = DeckInputFiles(proj, FProject.ProjectPath);
-  FExportRuns.Run(
-      QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
-      [copy, fileName, inputs](const TExportProgressProc& progress,
-                               const TExportOptions& options) {
-        if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
-          throw QuilloryError(problem);
+  RunPdfExport(
+      fileName, DeckInputFiles(proj, FProject.ProjectPath),
+      [copy = proj, fileName](const TExportProgressProc& progress, const TExportOptions& options) {
         ExportProjectToPdf(copy, fileName, progress, options);
       },
-      [&](const TExportOutcome& outcome) {
-        switch (outcome.Kind) {
-          case TExportOutcome::Done:
-            if (FDialogs.Show(EXPORT_DONE_CAPTION,
-                              QStringLiteral("L'exportation du PDF est terminée avec succès "
-                                             "!\r\n\r\nFichier enregistré sous :\r\n") +
-                                  fileName + CRLF + CRLF + printSteps +
-                                  TRUE_SIZE_LINE + CRLF + CRLF +
-                                  QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
-                              TMsgIcon::Information,
-                              {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
-              FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
-            break;
-          case TExportOutcome::Cancelled:
-          case TExportOutcome::Failed:
-            ReportPdfNotWritten(outcome);
-            break;
-        }
-      });
+      EXPORT_DONE_CAPTION,
+      QStringLiteral("L'exportation du PDF est terminée avec succès !\r\n\r\nFichier enregistré "
+                     "sous :\r\n") +
+          fileName + CRLF + CRLF + printSteps + TRUE_SIZE_LINE);
 }
 
 void TForm1::DoExportPng(const TDeckProject* TargetProject, bool ForShop) {

@@ -39,31 +39,12 @@ void TForm1::ExportPrintShopClick() {
                                           QStringLiteral(" - imprimeur.pdf"));
   if (fileName.isEmpty()) return;
 
-  const TDeckProject copy = FProject;
-  const QStringList inputs = DeckInputFiles(FProject, FProject.ProjectPath);
-  FExportRuns.Run(
-      QStringLiteral("Export en cours..."), QStringLiteral("Génération du PDF"),
-      [copy, fileName, inputs, options = *shop](const TExportProgressProc& progress,
-                                                const TExportOptions& run) {
-        if (const QString problem = OutputFileProblem(fileName, inputs, false); !problem.isEmpty())
-          throw QuilloryError(problem);
+  RunPdfExport(
+      fileName, DeckInputFiles(FProject, FProject.ProjectPath),
+      [copy = FProject, fileName, options = *shop](const TExportProgressProc& progress,
+                                                   const TExportOptions& run) {
         ExportProjectForPrintShop(copy, fileName, options, progress, run);
       },
-      [&](const TExportOutcome& outcome) {
-        switch (outcome.Kind) {
-          case TExportOutcome::Done:
-            if (FDialogs.Show(QStringLiteral("Export réussi"),
-                              QStringLiteral("Le PDF pour l'imprimeur est enregistré sous :") +
-                                  CRLF + fileName + CRLF + CRLF +
-                                  QStringLiteral("Voulez-vous l'ouvrir maintenant ?"),
-                              TMsgIcon::Information,
-                              {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes)
-              FDialogs.OpenUrl(QUrl::fromLocalFile(fileName));
-            break;
-          case TExportOutcome::Cancelled:
-          case TExportOutcome::Failed:
-            ReportPdfNotWritten(outcome);
-            break;
-        }
-      });
+      QStringLiteral("Export réussi"),
+      QStringLiteral("Le PDF pour l'imprimeur est enregistré sous :") + CRLF + fileName);
 }
