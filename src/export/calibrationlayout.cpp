@@ -47,11 +47,7 @@ double Descent(double sizePt) {
 }
 
 QString PaperLabel(double w, double h) {
-  const auto mm = [](double v) {
-    QString s = QString::number(v, 'f', 1);
-    if (s.endsWith(QLatin1String(".0"))) s.chop(2);
-    return WithLocaleDecimals(s.replace('.', ','));
-  };
+  const auto mm = [](double v) { return FrenchDecimal(v, 1); };
   const QString size = QStringLiteral("%1 × %2 mm").arg(mm(w), mm(h));
   if (const TPaperFormat* f = PaperFormatOfSize(w, h))
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(f->Name), size);
@@ -98,11 +94,9 @@ QStringList Instructions(bool flipShortEdge, bool manual, double w, double h, do
                      "éloignant du 0 de la règle (les 5e et 10e traits sont plus longs). Le "
                      "numéro du trait qui prolonge exactement un trait de la règle donne les "
                      "dixièmes de millimètre."),
-      // Written as the offset boxes show numbers, so that what is read is what is typed.
-      WithLocaleDecimals(
-          QStringLiteral("Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
-                         "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
-                         "aligné : -0,3.")),
+      QStringLiteral("Exemples : zéro du vernier entre +2 et +3, 4e trait aligné : 2,4. Zéro "
+                     "entre -1 et -2, 7e trait aligné : -1,7. Zéro entre 0 et -1, 3e trait "
+                     "aligné : -0,3."),
       QStringLiteral("6. Dans Quillory, ouvrez « Aperçu avant export... » et saisissez les trois "
                      "valeurs lues, signe compris, dans « Décalage X en haut », « Décalage X en "
                      "bas » et « Décalage Y » (un seul X lu : saisissez-le dans les deux). Les "
@@ -118,16 +112,13 @@ QStringList Instructions(bool flipShortEdge, bool manual, double w, double h, do
                      "la longueur mesurée en bas ÷ %1 × 100, et dans « Échelle Y (%) » la "
                      "longueur mesurée à droite ÷ %2 × 100 : une ligne de %1 mm imprimée à "
                      "%3 mm donne %4.")
-          .arg(rulerX)
-          .arg(rulerY)
-          .arg(QString::number(rulerX * 0.996, 'f', 1).replace('.', ','))
-          .arg(QStringLiteral("99,60")),
-      WithLocaleDecimals(
-          QStringLiteral("8. Rotation : les règles X du haut et du bas sont à %1 mm l'une de "
-                         "l'autre. Exemple : 0,4 en haut et 1,2 en bas donnent une rotation du "
-                         "verso de %2°, que Quillory calcule et corrige avec le décalage.")
-              .arg(QString::number(distance, 'f', 0))
-              .arg(QString::number(example.RotationDeg, 'f', 2).replace('.', ','))),
+          .arg(FrenchDecimal(rulerX, 1), FrenchDecimal(rulerY, 1),
+               FrenchNumbers().toString(rulerX * 0.996, 'f', 1), QStringLiteral("99,60")),
+      QStringLiteral("8. Rotation : les règles X du haut et du bas sont à %1 mm l'une de "
+                     "l'autre. Exemple : 0,4 en haut et 1,2 en bas donnent une rotation du "
+                     "verso de %2°, que Quillory calcule et corrige avec le décalage.")
+          .arg(FrenchNumbers().toString(distance, 'f', 0),
+               FrenchNumbers().toString(example.RotationDeg, 'f', 2)),
   };
   for (QString& p : paragraphs) p = KeepTogether(p);
   return paragraphs;

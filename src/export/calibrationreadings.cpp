@@ -5,6 +5,7 @@
 
 #include "DeckDataModel.h"
 #include "calibrationlayout.h"
+#include "localdecimals.h"
 
 namespace {
 // The rulers' places on the back as it is printed (x right, y down), from the page's
@@ -34,8 +35,8 @@ TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& r, double
     return std::clamp(std::round(value / step) * step, -limit, limit);
   };
   // The offset is worked out for the angle the project will hold.
-  const double deg = rounded(std::atan((r.BottomXMM - r.TopXMM) / (bottomY - topY)) * 180 / M_PI,
-                             0.01, BACK_ROTATION_MAX_DEG);
+  const double measured = std::atan((r.BottomXMM - r.TopXMM) / (bottomY - topY)) * 180 / M_PI;
+  const double deg = rounded(measured, 0.01, BACK_ROTATION_MAX_DEG);
   const double c = std::cos(deg * M_PI / 180), s = std::sin(deg * M_PI / 180);
   // The offset o, applied before the turn, must bring the midpoint of the X rulers across
   // by their mean reading and the Y ruler's place down by its reading:
@@ -43,7 +44,14 @@ TBackCorrection BackCorrectionFromReadings(const TCalibrationReadings& r, double
   const double midY = (topY + bottomY) / 2, meanX = (r.TopXMM + r.BottomXMM) / 2;
   const double u = meanX - midY * s, v = r.YMM + yRulerX * s;
   return {rounded(c * u - s * v, 0.1, BACK_OFFSET_MAX_MM),
-          rounded(s * u + c * v, 0.1, BACK_OFFSET_MAX_MM), deg};
+          rounded(s * u + c * v, 0.1, BACK_OFFSET_MAX_MM), deg, measured};
+}
+
+QString RotationBeyondRangeMessage(const TBackCorrection& fix) {
+  // Within the range once rounded to the hundredth the project keeps.
+  if (std::abs(std::round(fix.MeasuredRotationDeg * 100) / 100) <= BACK_ROTATION_MAX_DEG) return {};
+  return QStringLiteral("La rotation mesurée (%1°) dépasse ±%2° : vérifiez les lectures.")
+      .arg(FrenchSigned(fix.MeasuredRotationDeg, 2), FrenchDecimal(BACK_ROTATION_MAX_DEG, 2));
 }
 
 TCalibrationReadings ReadingsForCorrection(const TBackCorrection& fix, double w, double h,

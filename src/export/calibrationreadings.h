@@ -3,6 +3,8 @@
 // and with the Y shift, its offset.
 #pragma once
 
+#include <QString>
+
 // The three readings, each the value the sheet's ruler shows (the offset that would undo
 // the shift there), in millimetres.
 struct TCalibrationReadings {
@@ -15,7 +17,14 @@ struct TBackCorrection {
   double OffsetXMM = 0;  // a tenth of a millimetre, within the offset's range
   double OffsetYMM = 0;
   double RotationDeg = 0;  // a hundredth of a degree, within the rotation's range
+  // The rotation the readings imply, before it is held within the range.
+  double MeasuredRotationDeg = 0;
 };
+
+// What to tell the user when the readings imply a rotation beyond the range the project
+// takes ("La rotation mesurée (−2,23°) dépasse ±2° : vérifiez les lectures."); empty
+// when it is within.
+QString RotationBeyondRangeMessage(const TBackCorrection& correction);
 
 // The offset and rotation that put the back where the readings say, for the sheet printed
 // on this paper and turned over this way (the rulers' places and the distance between the

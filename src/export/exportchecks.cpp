@@ -15,8 +15,10 @@
 #include "fullersheet.h"
 #include "imagehealth.h"
 #include "imagefit.h"
+#include "localdecimals.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
+#include "printerprofiles.h"
 #include "printscalefit.h"
 #include "projectcorrections.h"
 #include "registrationmarks.h"
@@ -222,6 +224,30 @@ QString BleedSummaryLines(const TDeckProject& p) {
   return text;
 }
 
+QString PrinterCorrectionsLine(const TDeckProject& p) {
+  const bool ownBackPages = PrintModeInfo(p.PrintMode).BacksOnOwnPages;
+  QStringList parts;
+  if (ownBackPages && (p.BackOffsetXMM != 0 || p.BackOffsetYMM != 0))
+    parts << QStringLiteral("décalage %1 / %2 mm")
+                 .arg(FrenchSigned(p.BackOffsetXMM, 2), FrenchSigned(p.BackOffsetYMM, 2));
+  if (ownBackPages && p.BackRotationDeg != 0)
+    parts << QStringLiteral("rotation %1°").arg(FrenchSigned(p.BackRotationDeg, 2));
+  // The scale is every page's; the line is the backs' when they are corrected too.
+  const bool backs = !parts.isEmpty();
+  if (p.PrintScaleXPct != 100 || p.PrintScaleYPct != 100)
+    parts << QStringLiteral("échelle %1 / %2 %")
+                 .arg(FrenchDecimal(p.PrintScaleXPct, 2), FrenchDecimal(p.PrintScaleYPct, 2));
+  if (parts.isEmpty()) return {};
+  // Which printer these are, when a saved profile holds exactly them.
+  for (const TPrinterProfile& profile : LoadPrinterProfiles())
+    if (PrinterProfileFromProject(profile.Name, p) == profile) {
+      parts << QStringLiteral("profil « %1 »").arg(profile.Name);
+      break;
+    }
+  return (backs ? QStringLiteral("Verso : ") : QStringLiteral("Impression : ")) +
+         parts.join(QStringLiteral(", "));
+}
+
 QString PrintScaleOverflowLine(const TDeckProject& p) {
   const TPrintScaleOverflow over = PrintScaleOverflow(p);
   if (over.Fits()) return {};
@@ -276,6 +302,8 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
         (p.FlipShortEdge ? QStringLiteral("Retournement du verso : par le bord COURT (calendrier)")
                          : QStringLiteral("Retournement du verso : par le bord LONG (standard)")) +
         CRLF;
+  if (const QString corrections = PrinterCorrectionsLine(p); !corrections.isEmpty())
+    text += corrections + CRLF;
   text += (FileExists(p.BackImagePath)
                ? QStringLiteral("Dos : image définie")
                : QStringLiteral("Dos : AUCUNE image définie (cadres vides au verso)")) +
@@ -289,6 +317,11 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   text += BleedSummaryLines(p);
   if (const QString overflow = PrintScaleOverflowLine(p); !overflow.isEmpty())
     text += CRLF + CRLF + overflow;
+  return text + SummaryWarningsText(p, warnings);
+}
+
+QString SummaryWarningsText(const TDeckProject& p, const QStringList& warnings) {
+  QString text;
   if (const QStringList corrected = ProjectCorrections(p); !corrected.isEmpty())
     text += CRLF + CRLF + corrected.join(CRLF);
   if (const QString distorted = DistortedImagesText(GetDistortedImages(p)); !distorted.isEmpty())

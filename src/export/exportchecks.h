@@ -60,6 +60,16 @@ QString ProjectCorrectionsMessage(const QStringList& corrections);
 // paper, what the program corrected in the project (ProjectCorrections), the images a
 // stretched deck distorts, the low-resolution lines.
 QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& warnings);
+// The summary's line of the corrections the export applies to the printer's pages: the
+// backs' offset and rotation (when the backs have pages of their own) and the print
+// scale, with the saved printer profile holding exactly these values, if any; "Verso : …"
+// when the backs are corrected, "Impression : …" for the scale alone; empty when nothing
+// applies.
+QString PrinterCorrectionsLine(const TDeckProject& Project);
+// The warnings every export's summary ends with, each block after a blank line: what the
+// program corrected in the project (ProjectCorrections), the images a stretched deck
+// distorts, the low-resolution lines; nothing when there are none.
+QString SummaryWarningsText(const TDeckProject& Project, const QStringList& warnings);
 // The summary's bleed lines, each after a line break: nothing when the project prints
 // no bleed; says when the spacing cuts the bleed short.
 QString BleedSummaryLines(const TDeckProject& Project);

@@ -2,22 +2,17 @@
 
 #include <QLocale>
 
+#include "localdecimals.h"
 #include "pdfexport.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
 
 namespace {
-// Decimal commas, and no group separators, which are no-break spaces in French.
-QLocale French() {
-  QLocale french(QLocale::French);
-  french.setNumberOptions(QLocale::OmitGroupSeparator);
-  return french;
-}
 QString Count(std::int64_t n) {
-  return French().toString(qlonglong(n));
+  return FrenchNumbers().toString(qlonglong(n));
 }
 QString Millimetres(double mm) {
-  return French().toString(mm, 'g', 12);
+  return FrenchNumbers().toString(mm, 'g', 12);
 }
 }  // namespace
 

@@ -7,3 +7,26 @@ QString WithLocaleDecimals(QString text, const QLocale& locale) {
       text.replace(i, 1, point);
   return text;
 }
+
+QLocale FrenchNumbers() {
+  QLocale french(QLocale::French);
+  french.setNumberOptions(QLocale::OmitGroupSeparator);
+  return french;
+}
+
+QString FrenchDecimal(double v, int decimals) {
+  QString text = FrenchNumbers().toString(v, 'f', decimals);
+  if (text.contains(QLatin1Char(','))) {
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char(','))) text.chop(1);
+  }
+  // A value that rounds to nothing is no negative number.
+  if (text == QLatin1String("-0")) text = QStringLiteral("0");
+  return text;
+}
+
+QString FrenchSigned(double v, int decimals) {
+  QString text = FrenchDecimal(v, decimals);
+  if (text.startsWith(QLatin1Char('-'))) text.replace(0, 1, QChar(0x2212));
+  return text;
+}

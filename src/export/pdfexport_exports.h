@@ -57,13 +57,14 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
-// The card's cut outline in the cell (X, Y, W, H), for a card without an image: Card is
-// the upright card's outline in its own box of CardBox (y downward, as CardOutline gives
-// it), stretched onto the upright card and turned by Rotation degrees clockwise (0, 90,
-// 180, 270) about the cell's centre; a quarter turn means the cell is the card's height
-// wide.
+// What a backs page shows for a card without a back: a fixed drawing of the card's
+// shape in the cell (X, Y, W, H), a 0.5-point dark grey polygon (72 points for a circle
+// of the cell's width, square corners on a rounded rectangle, the tombstone's arch in 24
+// steps). It is a placeholder, not the cut line: cut files trace CardOutline. Rotation
+// (0, 90, 180, 270 degrees clockwise) turns it about the cell's centre; a quarter turn
+// means the cell is the card's height wide.
 void DrawShapeOutlineOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
-                              const TShapeOutline& Card, QSizeF CardBox, int Rotation = 0);
+                              TCardShape Shape, int Rotation = 0);
 
 // A card rendered at 300 DPI on white and encoded as a baseline colour JPEG, quality 75;
 // with bleed, the card with its bleed band (see cardbleed.h).

@@ -4,10 +4,10 @@
 // the file is written from the plan alone, so nothing that changes on disk meanwhile
 // can shift an image onto another card.
 #include <QThread>
-#include <QTransform>
 #include <cmath>
 #include <stdexcept>
 
+#include "ShapeMaskEngine.h"
 #include "cardbleed.h"
 #include "exportlimits.h"
 #include "fileexistsonce.h"
@@ -207,9 +207,6 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
   // line, which the crop marks and outlines follow.
   const QSizeF reach = PdfBleedReach(p, {g.CardW, g.CardH});
   const double bx = reach.width(), by = reach.height();
-  // Cards without an image show the edge their mask would cut, at the PDF's 300 DPI.
-  const TShapeOutline outline = CardOutline(p, 300);
-  const QSizeF outlineBox(CardPixelSize(p, 300));
   if (plan.SharedBackJob >= 0) imageId(plan.SharedBackJob);
   for (size_t pageIdx = 0; pageIdx < plan.Pages.size(); ++pageIdx) {
     const std::vector<TPlacement>& page = plan.Pages[pageIdx];
@@ -224,8 +221,7 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
       const bool quarter = card.Rotation % 180 != 0;
       const double rx = quarter ? by : bx, ry = quarter ? bx : by;
       if (card.Job < 0)
-        DrawShapeOutlineOnWriter(w, card.X, card.Y, card.W, card.H, outline, outlineBox,
-                                 card.Rotation);
+        DrawShapeOutlineOnWriter(w, card.X, card.Y, card.W, card.H, p.CardShape, card.Rotation);
       else if (card.Rotation == 180)
         w.DrawImageTurned(imageId(card.Job), card.X - rx, card.Y - ry, card.W + 2 * rx,
                           card.H + 2 * ry);
@@ -325,24 +321,68 @@ void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H
   for (const auto& l : lines) w.DrawLine(l[0], l[1], l[2], l[3], 0.3, 0.4);
 }
 
-void DrawShapeOutlineOnWriter(TPdfWriter& w, double CellX, double CellY, double CellW,
-                              double CellH, const TShapeOutline& Card, QSizeF CardBox,
-                              int Rotation) {
-  // The upright card, centred on the cell's centre (y upward: the box's top row lands on
-  // the card's top edge), then turned about that centre; a clockwise turn on the page
-  // is a negative angle.
+void DrawShapeOutlineOnWriter(TPdfWriter& w, double CellX, double CellY, double CellW, double CellH,
+                              TCardShape Shape, int Rotation) {
+  // The points of the upright card, then turned about the cell's centre (y upward: a
+  // clockwise turn on the page is a negative angle).
   const bool quarter = Rotation % 180 != 0;
   const double W = quarter ? CellH : CellW, H = quarter ? CellW : CellH;
   const double cx = CellX + CellW * 0.5, cy = CellY + CellH * 0.5;
   const double X = quarter ? cx - W * 0.5 : CellX, Y = quarter ? cy - H * 0.5 : CellY;
-  const QTransform upright(W / CardBox.width(), 0, 0, -H / CardBox.height(), X, Y + H);
-  QTransform turn;
-  if (Rotation == 90)
-    turn = QTransform(0, -1, 1, 0, cx - cy, cy + cx);
-  else if (Rotation == 180)
-    turn = QTransform(-1, 0, 0, -1, 2 * cx, 2 * cy);
-  else if (Rotation == 270)
-    turn = QTransform(0, 1, -1, 0, cx + cy, cy - cx);
-  w.StrokeClosedPath(OutlinePainterPath(MappedOutline(Card, upright * turn)), 0.5, 0.2, 0.2,
-                     0.2);
+  std::vector<TPointF> pts;
+  const auto add = [&](double x, double y) {
+    const double dx = x - cx, dy = y - cy;
+    if (Rotation == 90)
+      x = cx + dy, y = cy - dx;
+    else if (Rotation == 180)
+      x = cx - dx, y = cy - dy;
+    else if (Rotation == 270)
+      x = cx - dy, y = cy + dx;
+    pts.push_back({float(x), float(y)});
+  };
+  const auto around = [&](int count, double startDeg, double stepDeg) {
+    const double r = std::min(W, H) * 0.5;
+    for (int i = 0; i < count; ++i) {
+      const double a = (startDeg + stepDeg * i) * M_PI / 180;
+      add(cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+  };
+  switch (Shape) {
+    case TCardShape::csCircle:
+      // The width alone sets the radius.
+      for (int i = 0; i < 72; ++i) {
+        const double a = i * 2 * M_PI / 72;
+        add(cx + W * 0.5 * std::cos(a), cy + W * 0.5 * std::sin(a));
+      }
+      break;
+    case TCardShape::csSquare: {
+      const double size = std::min(W, H);
+      const double sx = X + (W - size) * 0.5, sy = Y + (H - size) * 0.5;
+      add(sx, sy), add(sx + size, sy), add(sx + size, sy + size), add(sx, sy + size);
+      break;
+    }
+    case TCardShape::csHexagon:
+      around(6, 30, 60);
+      break;
+    case TCardShape::csOctagon:
+      around(8, OCTAGON_START_DEG, 45);
+      break;
+    case TCardShape::csTriangle:
+      add(X + W * 0.5, Y + H), add(X, Y), add(X + W, Y);
+      break;
+    case TCardShape::csTombstone: {
+      // The arch runs from the right side over the top to the left side.
+      const double r = W * 0.5;
+      add(X, Y), add(X + W, Y);
+      for (int i = 0; i <= 24; ++i) {
+        const double a = i * M_PI / 24;
+        add(X + W * 0.5 + r * std::cos(a), Y + H - r + r * std::sin(a));
+      }
+      break;
+    }
+    default:
+      // A rounded rectangle's placeholder keeps square corners.
+      add(X, Y), add(X + W, Y), add(X + W, Y + H), add(X, Y + H);
+  }
+  w.StrokePolygon(pts, 0.5, 0.2, 0.2, 0.2, true);
 }

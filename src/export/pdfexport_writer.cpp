@@ -185,34 +185,6 @@ void TPdfWriter::StrokePolygon(const std::vector<TPointF>& pts, double lineWidth
   FCurContent += s;
 }
 
-void TPdfWriter::StrokeClosedPath(const QPainterPath& path, double lineWidthPt, double r,
-                                  double g, double b) {
-  if (path.isEmpty()) return;
-  // Coordinates are single precision before they are formatted, as the polygons'.
-  const auto pt = [](double x, double y) {
-    return FmtF(float(x)) + " " + FmtF(float(y));
-  };
-  QByteArray s = FmtF(r) + " " + FmtF(g) + " " + FmtF(b) + " RG " + FmtF(lineWidthPt) + " w\n";
-  QPointF start;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    const bool last = i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo();
-    if (e.isMoveTo()) {
-      start = e;
-      s += pt(e.x, e.y) + " m\n";
-    } else if (e.isLineTo()) {
-      if (!(last && QPointF(e) == start)) s += pt(e.x, e.y) + " l\n";
-    } else if (e.isCurveTo()) {
-      const QPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
-      s += pt(e.x, e.y) + " " + pt(c2.x, c2.y) + " " + pt(to.x, to.y) + " c\n";
-      i += 2;
-    }
-    if (i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo()) s += "h\n";
-  }
-  s += "S\n";
-  FCurContent += s;
-}
-
 void TPdfWriter::DrawText(double x, double y, double sizePt, const QString& text,
                           double grayLevel, double scaleX, double scaleY) {
   if (FFontObjNum == 0) {

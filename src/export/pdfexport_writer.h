@@ -1,11 +1,10 @@
 // A minimal PDF 1.4 writer: fixed-size pages holding JPEG images, thin grey lines,
-// stroked polylines and lines of text in Helvetica. The file is streamed to a device as it is built, so memory does
-// not grow with the document; only the open page's content is held.
+// stroked polylines and lines of text in Helvetica. The file is streamed to a device as it is
+// built, so memory does not grow with the document; only the open page's content is held.
 #pragma once
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QPainterPath>
 #include <QPointF>
 #include <QVector>
 #include <vector>
@@ -62,10 +61,6 @@ class TPdfWriter {
                      double b, bool closed);
   // The closed polygon filled in a grey level (0: black), for registration marks.
   void FillPolygon(const QVector<QPointF>& pts, double grayLevel);
-  // Each closed subpath of `path` (lines and cubic curves, in points) stroked in the
-  // colour (r, g, b); a subpath's last line back to its start is left to the close.
-  void StrokeClosedPath(const QPainterPath& path, double lineWidthPt, double r, double g,
-                        double b);
   // One line of text in the base font Helvetica (WinAnsi: French accents; characters it
   // lacks become "?"), filled in a grey level, its baseline starting at (x, y).
   // scaleX or scaleY at -1 mirror it, for text meant to be read through the sheet.

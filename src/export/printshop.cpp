@@ -9,10 +9,12 @@
 #include <new>
 
 #include "cardbleed.h"
+#include "exportchecks.h"
 #include "exportlimits.h"
 #include "fileexistsonce.h"
 #include "fileio.h"
 #include "jpegturbo.h"
+#include "localdecimals.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
 #include "pdfexport_writer.h"
@@ -31,7 +33,7 @@ struct TShopJob {
 };
 
 struct TShopPage {
-  int Job;        // index into the plan's jobs; -1 for a white page
+  int Job;        // index into the plan's jobs; -1 for a back without a picture
   int FacesDone;  // on a face's page, faces placed once it is; 0 for a back
 };
 
@@ -76,7 +78,7 @@ TShopPlan PlanShop(const TDeckProject& p, const TPrintShopOptions& shop,
       plan.Pages.push_back({job, side + 1});
       continue;
     }
-    // A custom back that is gone leaves a white back, not the shared back, as on sheets.
+    // A custom back that is gone leaves no picture, not the shared back, as on sheets.
     const QString custom = p.CustomBackPathForCard(p.FrontImages[-side - 1]);
     const QString back = custom.isEmpty() ? p.BackImagePath : custom;
     const int job = exists(back) ? sharedJob(backJobs, {back, true, -1, 0}) : -1;
@@ -108,6 +110,32 @@ void CheckPrintShopBleed(double BleedMM) {
   if (!(BleedMM >= 0 && BleedMM <= PRINT_SHOP_BLEED_MAX_MM))
     throw QuilloryError(QStringLiteral("Fond perdu invalide : %1 mm (de 0 à 6 mm).")
                             .arg(QLocale(QLocale::French).toString(BleedMM, 'g', 6)));
+}
+
+QString PrintShopSummaryText(const TDeckProject& p, const TPrintShopOptions& shop,
+                             const QStringList& warnings) {
+  const QString CRLF = QStringLiteral("\r\n");
+  const int count = int(p.FrontImages.size());
+  QStringList lines;
+  lines << QStringLiteral("%1 carte(s) au total").arg(count);
+  lines << QStringLiteral("PDF pour imprimeur : %1 page(s), une par face de carte%2")
+               .arg(count * (shop.IncludeBacks ? 2 : 1))
+               .arg(!shop.IncludeBacks ? QString()
+                    : shop.Order == TPrintShopOrder::Alternate
+                        ? QStringLiteral(" (chaque recto suivi de son verso)")
+                        : QStringLiteral(" (tous les rectos, puis tous les versos)"));
+  lines << QStringLiteral("Cartes de %1 × %2 mm, fond perdu de %3 mm de chaque côté")
+               .arg(FrenchDecimal(p.CardWidth, 2), FrenchDecimal(p.CardHeight, 2),
+                    FrenchDecimal(shop.BleedMM, 2));
+  if (!shop.IncludeBacks)
+    lines << QStringLiteral("Dos : non inclus");
+  else
+    lines << (FileExists(p.BackImagePath)
+                  ? QStringLiteral("Dos : image définie")
+                  : QStringLiteral("Dos : AUCUNE image définie (cadres vides au verso)"));
+  lines << (p.ShowCardNumbers ? QStringLiteral("Numérotation : activée")
+                              : QStringLiteral("Numérotation : désactivée"));
+  return lines.join(CRLF) + SummaryWarningsText(p, warnings);
 }
 
 void ExportProjectForPrintShop(const TDeckProject& Project, const QString& FileName,
@@ -159,6 +187,10 @@ void ExportProjectForPrintShop(const TDeckProject& Project, const QString& FileN
         ids[size_t(page.Job)] = w.AddJpegImage(card.Jpeg, card.Width, card.Height);
       }
       w.DrawImage(ids[size_t(page.Job)], 0, 0, w.PageWidthPt, w.PageHeightPt);
+    } else {
+      // A back with no picture shows the card's placeholder, as on the sheets.
+      DrawShapeOutlineOnWriter(w, w.TrimInsetPt, w.TrimInsetPt, w.PageWidthPt - 2 * w.TrimInsetPt,
+                               w.PageHeightPt - 2 * w.TrimInsetPt, Project.CardShape);
     }
     if (page.FacesDone > 0 && ProgressCallback) ProgressCallback(page.FacesDone, total);
   }

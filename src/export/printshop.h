@@ -39,10 +39,18 @@ QImage BuildPrintShopCard(const TDeckProject& Project, const QString& ImgPath, b
 // Raises the French error of a bleed outside 0 ... PRINT_SHOP_BLEED_MAX_MM.
 void CheckPrintShopBleed(double BleedMM);
 
+// The summary shown before the print-shop PDF is written, line by line (CR LF between
+// lines, none at the end): the pages, the card and its bleed, the backs, the numbering,
+// then the warnings every export's summary ends with (`warnings`: the low-resolution
+// lines).
+QString PrintShopSummaryText(const TDeckProject& Project, const TPrintShopOptions& Shop,
+                             const QStringList& warnings);
+
 // Writes the print-shop PDF: one page per card side, each the card plus the bleed, with
 // /TrimBox on the card and /BleedBox and /MediaBox on the page. Each card's back (its
-// custom back, else the shared back; a white page when it has neither) is upright. The
-// file appears only once complete; progress and cancel as for the sheet PDF.
+// custom back, else the shared back; the card's placeholder outline when it has neither)
+// is upright. The file appears only once complete; progress and cancel as for the sheet
+// PDF.
 void ExportProjectForPrintShop(const TDeckProject& Project, const QString& FileName,
                                const TPrintShopOptions& Shop,
                                const TExportProgressProc& ProgressCallback = {},

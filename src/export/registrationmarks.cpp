@@ -2,10 +2,9 @@
 
 #include "printmodes.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 
+#include "localdecimals.h"
 #include "pdfexport_layout.h"
 
 TMarkSizes EffectiveMarkSizes(const TDeckProject& p) {
@@ -108,11 +107,8 @@ QString CutterSettingsLine(const TDeckProject& p) {
                        QString::fromUtf8(info->CutterType);
   // The machine's own marks: only their type is chosen.
   if (info->Fixed) return head + QStringLiteral(", rien d'autre à régler");
-  const QLocale locale;
-  const auto mm = [&](double v) {
-    return locale.toString(v, 'f', 2).remove(QRegularExpression(QStringLiteral("[.,]?0+$"))) +
-           QStringLiteral(" mm");
-  };
+  // French numbers in every locale: the cut test sheet prints this line.
+  const auto mm = [](double v) { return FrenchDecimal(v, 2) + QStringLiteral(" mm"); };
   const TMarkSizes s = EffectiveMarkSizes(p);
   return head + QStringLiteral(", décalage ") + mm(s.InsetMM) + QStringLiteral(", longueur ") +
          mm(s.ArmMM) + QStringLiteral(", épaisseur ") + mm(s.LineMM);

@@ -72,11 +72,16 @@ TEST(CliCorrections, IgnoredValuesAndMissingBacksAreNamed) {
   const CliRun check = RunCli({"check", "odd.json"});
   EXPECT_EQ(check.exitCode, 0);
   EXPECT_TRUE(check.out.contains(lines.join('\n'))) << check.out.toStdString();
-  const CliRun pdf = RunCli({"pdf", "odd.json", "odd.pdf"});
-  EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
-  for (const QString& line : lines)
-    EXPECT_TRUE(pdf.err.contains("quillory-cli: avertissement : " + line + "\n"))
-        << pdf.err.toStdString();
+  // Every export that prints the backs says so before it starts.
+  for (const QStringList& command : {QStringList{"pdf", "odd.json", "odd.pdf"},
+                                     QStringList{"png", "--backs", "odd.json", "odd-png"},
+                                     QStringList{"shop", "odd.json", "odd-shop.pdf"}}) {
+    const CliRun run = RunCli(command);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& line : lines)
+      EXPECT_TRUE(run.err.contains("quillory-cli: avertissement : " + line + "\n"))
+          << command.first().toStdString() << ": " << run.err.toStdString();
+  }
 }
 
 // `check` fails exactly where the export would, with the export's own message; an image
@@ -162,4 +167,20 @@ TEST(CliCorrections, RelativeImagePathsFollowTheProjectFile) {
   EXPECT_TRUE(QFile::exists(out));
   EXPECT_EQ(check.exitCode, 0);
   EXPECT_FALSE(check.out.contains("introuvable")) << check.out.toStdString();
+}
+
+// What the export will do to the printer's pages is in `check`'s summary, with decimal
+// commas whatever the locale.
+TEST(CliCorrections, CheckNamesTheBacksCorrections) {
+  const QString face = Image("face.png", 200, 280);
+  WriteText("corrected.json",
+            QStringLiteral("{\"front_images\": [\"%1\"], \"back_offset_x_mm\": 0.8, "
+                           "\"back_offset_y_mm\": -0.2, \"back_rotation_deg\": 0.18, "
+                           "\"print_scale_x_pct\": 100.2, \"print_scale_y_pct\": 99.8}")
+                .arg(face));
+  const CliRun check = RunCli({"check", "corrected.json"});
+  EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+  EXPECT_TRUE(check.out.contains(
+      "Verso : décalage 0,8 / −0,2 mm, rotation 0,18°, échelle 100,2 / 99,8 %\n"))
+      << check.out.toStdString();
 }

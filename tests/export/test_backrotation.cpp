@@ -286,3 +286,26 @@ TEST_F(BackRotationTest, ReadingsTypedInPutEveryBackBehindItsFace) {
     EXPECT_GT(worstBefore, 0.5) << what;
   }
 }
+
+// Readings that imply a turn the project cannot hold are held at the range's end and
+// said, with the measured angle, so that a misread ruler is not corrected in silence.
+TEST(CalibrationReadings, ARotationBeyondTheRangeIsSaid) {
+  EXPECT_EQ(
+      RotationBeyondRangeMessage(BackCorrectionFromReadings({0.4, 1.2, -0.5}, 210, 297, false)),
+      "");
+  struct Case {
+    TCalibrationReadings read;
+    bool shortEdge;
+    double held;
+    QString message;
+  } cases[] = {
+      // The X rulers of A4 are about 257 mm apart: 18 mm across them is 4 degrees.
+      {{-9, 9, 0}, false, 2, "La rotation mesurée (4,01°) dépasse ±2° : vérifiez les lectures."},
+      {{-9, 9, 0}, true, -2, "La rotation mesurée (−4,01°) dépasse ±2° : vérifiez les lectures."},
+  };
+  for (const Case& c : cases) {
+    const TBackCorrection fix = BackCorrectionFromReadings(c.read, 210, 297, c.shortEdge);
+    EXPECT_EQ(fix.RotationDeg, c.held);
+    EXPECT_EQ(RotationBeyondRangeMessage(fix), c.message);
+  }
+}

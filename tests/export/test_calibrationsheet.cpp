@@ -523,20 +523,29 @@ TEST(CalibrationSheet, EveryPieceStaysOnThePaperAndApart) {
 // The rotation's worked example gives the distance between the X rulers and the angle the
 // program works out for that sheet: the other way round over a top/bottom edge. The box
 // after saving says how the sheet is printed.
+// The sheet is French, decimal commas included, whatever the locale the program runs in.
 TEST(CalibrationSheet, TheRotationParagraphAndThePrintingAdvice) {
   QTemporaryDir dir;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-  for (const bool shortEdge : {false, true}) {
-    const QString pdf = dir.filePath(QStringLiteral("rotation-%1.pdf").arg(shortEdge));
-    WriteCalibrationSheet(pdf, 210, 297, shortEdge);
-    QByteArray text;
-    ASSERT_EQ(RunTool("pdftotext", {pdf, "-"}, &text), 0);
-    EXPECT_TRUE(QString::fromUtf8(text).simplified().contains(
-        QString("8. Rotation : les règles X du haut et du bas sont à 257 mm l'une de l'autre. "
-                "Exemple : 0,4 en haut et 1,2 en bas donnent une rotation du verso de %1°")
-            .arg(shortEdge ? "-0,18" : "0,18")))
-        << text.toStdString();
-  }
+  for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale::c()})
+    for (const bool shortEdge : {false, true}) {
+      SCOPED_TRACE(locale.name().toStdString());
+      QLocale::setDefault(locale);
+      const QString pdf = dir.filePath(QStringLiteral("rotation-%1.pdf").arg(shortEdge));
+      WriteCalibrationSheet(pdf, 210, 297, shortEdge);
+      QByteArray bytes;
+      ASSERT_EQ(RunTool("pdftotext", {pdf, "-"}, &bytes), 0);
+      const QString text = QString::fromUtf8(bytes).simplified();
+      EXPECT_TRUE(text.contains(
+          QString("8. Rotation : les règles X du haut et du bas sont à 257 mm l'une de l'autre. "
+                  "Exemple : 0,4 en haut et 1,2 en bas donnent une rotation du verso de %1°")
+              .arg(shortEdge ? "-0,18" : "0,18")))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains("4e trait aligné : 2,4. Zéro entre -1 et -2, 7e trait aligné : "
+                                "-1,7."))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains("une ligne de 150 mm imprimée à 149,4 mm donne 99,60."))
+          << text.toStdString();
+    }
   QLocale::setDefault(QLocale::c());
   EXPECT_EQ(CalibrationPrintAdvice(true, TCalibrationMode::Manual),
             "Imprimez la page 1 seule, à taille réelle. Remettez la feuille dans le bac comme "

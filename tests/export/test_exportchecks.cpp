@@ -2,11 +2,13 @@
 // the PDF command's summary.
 #include <QFile>
 #include <QLocale>
+#include <functional>
 
 #include "deckfixture.h"
 #include "exportchecks.h"
 #include "fullersheet.h"
 #include "pdfexport_layout.h"
+#include "printerprofiles.h"
 #include "testfiles.h"
 
 TEST_F(DeckTest, EffectiveResolutionIsMeasuredOnTheCrop) {
@@ -132,6 +134,56 @@ TEST_F(DeckTest, PdfSummaryText) {
   EXPECT_TRUE(text.endsWith("• c8.png (~50 ppp)\r\n... et 3 de plus."));
 }
 
+// The corrections the export applies to the printer's pages are written before printing:
+// the backs' offset and rotation where the backs have pages of their own, the scale on
+// every page, and the saved printer profile that holds exactly these values.
+TEST_F(DeckTest, PdfSummaryNamesThePrintersCorrections) {
+  FProject.FrontImages << "/cards/a.png";
+  SavePrinterProfiles(
+      {{"Jet d'encre", 1, 1, 100, 100, 0}, {"Laser bureau", 0.8, -0.2, 100.2, 99.8, 0.18}});
+  struct Case {
+    const char* what;
+    std::function<void(TDeckProject&)> set;
+    QString line;  // empty: no line
+  } cases[] = {
+      {"nothing to correct", [](TDeckProject&) {}, ""},
+      {"a saved printer",
+       [](TDeckProject& p) {
+         p.BackOffsetXMM = 0.8, p.BackOffsetYMM = -0.2, p.BackRotationDeg = 0.18;
+         p.PrintScaleXPct = 100.2, p.PrintScaleYPct = 99.8;
+       },
+       "Verso : décalage 0,8 / −0,2 mm, rotation 0,18°, échelle 100,2 / 99,8 %, profil « "
+       "Laser bureau »"},
+      {"a turn alone", [](TDeckProject& p) { p.BackRotationDeg = -1.5; }, "Verso : rotation −1,5°"},
+      {"the scale alone", [](TDeckProject& p) { p.PrintScaleYPct = 101; },
+       "Impression : échelle 100 / 101 %"},
+      // Printed on one side, the backs' corrections have nothing to move.
+      {"one side only",
+       [](TDeckProject& p) {
+         p.PrintMode = TPrintMode::Single;
+         p.BackOffsetXMM = 1, p.BackOffsetYMM = 1;
+       },
+       ""},
+      {"a fold sheet",
+       [](TDeckProject& p) {
+         p.PrintMode = TPrintMode::Fold;
+         p.BackOffsetXMM = 2, p.PrintScaleXPct = 99.5;
+       },
+       "Impression : échelle 99,5 / 100 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDeckProject p = FProject;
+    c.set(p);
+    EXPECT_EQ(PrinterCorrectionsLine(p), c.line);
+    const QString summary = PdfExportSummaryText(p, {});
+    if (c.line.isEmpty())
+      EXPECT_FALSE(summary.contains("Verso :") || summary.contains("Impression :"));
+    else
+      EXPECT_TRUE(summary.contains(c.line + "\r\nDos :")) << summary.toStdString();
+  }
+}
+
 // The print scale's warning comes first among the warnings, after a blank line; the
 // summary's other lines stay as they were.
 TEST_F(DeckTest, PdfSummaryWarnsOfCardsThePrintScalePushesPastThePaper) {
@@ -147,9 +199,10 @@ TEST_F(DeckTest, PdfSummaryWarnsOfCardsThePrintScalePushesPastThePaper) {
       "À 95 %, les cartes dépassent la feuille de 4,4 mm : portez les marges à 8 mm.\r\n\r\n"
       "⚠ 1 image(s)";
   EXPECT_TRUE(scaled.contains(line)) << scaled.toStdString();
-  EXPECT_EQ(QString(scaled).remove(
-                "\r\n\r\nÀ 95 %, les cartes dépassent la feuille de 4,4 mm : portez les marges "
-                "à 8 mm."),
+  EXPECT_EQ(QString(scaled)
+                .remove("\r\n\r\nÀ 95 %, les cartes dépassent la feuille de 4,4 mm : portez les "
+                        "marges à 8 mm.")
+                .remove("Impression : échelle 95 / 95 %\r\n"),
             atFullSize);
 }
 

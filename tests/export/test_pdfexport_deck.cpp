@@ -127,25 +127,42 @@ TEST_F(DeckTest, AFaceUsedThreeTimesIsEmbeddedOnceUnlessNumbered) {
   EXPECT_EQ(ImageCacheDecodeCount() - decodes, 1);
 }
 
-TEST_F(DeckTest, BacksWithoutAnImageShowTheCutOutline) {
+TEST_F(DeckTest, BacksWithoutAnImageShowThePlaceholderOutline) {
   const QString a = Solid("a.png", Qt::red), b = Solid("b.png", Qt::green);
   FProject.FrontImages = {a, b};
   FProject.ShowCropMarks = false;
-  QByteArray pdf = Export(FProject, PathOf("none.pdf"));
-  EXPECT_EQ(Occurrences(PageContent(pdf, 2), "0.2 0.2 0.2 RG 0.5 w\n"), 2);
-  EXPECT_EQ(Occurrences(PageContent(pdf, 2), " Do Q"), 0);
-
-  // A custom back whose file is gone: the outline, even though a shared back exists.
-  FProject.BackImagePath = Solid("back.png", Qt::blue);
-  FProject.BackImagesPerCard.SetValue(a, PathOf("deleted.png"));
-  FProject.BackImagesPerCard.SetValue(b, Solid("custom.png", Qt::yellow));
-  pdf = Export(FProject, PathOf("custom.pdf"));
-  const QByteArray backs = PageContent(pdf, 2);
-  EXPECT_EQ(Occurrences(backs, "RG 0.5 w\n"), 1);
-  // Card a, mirrored into the right-hand cell: its top edge, past the rounded corner.
-  EXPECT_TRUE(backs.startsWith("0.2 0.2 0.2 RG 0.5 w\n310.394 813.543 m\n")) << backs.left(80).toStdString();
-  EXPECT_EQ(Occurrences(backs, " Do Q"), 1);
-  EXPECT_EQ(Occurrences(backs, "/Im3 Do"), 0);  // the shared back is embedded but unused here
+  // Card a, mirrored into the right-hand cell: the rectangle from its lower-left corner,
+  // square-cornered.
+  const TPlacedCell cellA = SheetGeometry(FProject, MM_TO_PT).Back(0);
+  const QByteArray startA =
+      "0.2 0.2 0.2 RG 0.5 w\n" + FmtF(float(cellA.Left)) + " " + FmtF(float(cellA.BottomUp)) +
+      " m\n" + FmtF(float(cellA.Left + cellA.Width)) + " " + FmtF(float(cellA.BottomUp)) + " l\n";
+  struct Case {
+    const char* deck;
+    std::function<void()> setUp;
+    int outlines, images;
+  } cases[] = {
+      {"no back at all", [] {}, 2, 0},
+      // A shared back whose file is gone leaves every card without a back.
+      {"shared back gone", [&] { FProject.BackImagePath = PathOf("gone.png"); }, 2, 0},
+      // A custom back whose file is gone: the outline, even though a shared back exists.
+      {"custom back gone",
+       [&] {
+         FProject.BackImagePath = Solid("back.png", Qt::blue);
+         FProject.BackImagesPerCard.SetValue(a, PathOf("deleted.png"));
+         FProject.BackImagesPerCard.SetValue(b, Solid("custom.png", Qt::yellow));
+       },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    c.setUp();
+    const QByteArray backs = PageContent(Export(FProject, PathOf("backs.pdf")), 2);
+    EXPECT_EQ(Occurrences(backs, "0.2 0.2 0.2 RG 0.5 w\n"), c.outlines);
+    EXPECT_EQ(Occurrences(backs, " Do Q"), c.images);
+    EXPECT_EQ(Occurrences(backs, " c\n"), 0);
+    EXPECT_TRUE(backs.startsWith(startA)) << backs.left(90).toStdString();
+  }
 }
 
 TEST_F(DeckTest, CropMarks) {
@@ -161,39 +178,41 @@ TEST_F(DeckTest, CropMarks) {
   EXPECT_EQ(Occurrences(pdf, " G "), 0);
 }
 
-// Straight pieces are lines, arcs are curves, and a closed path ends on "h": the
-// rounded corners are drawn, the circle is a curve rather than a polygon, and the
-// hexagon and octagon keep the mask's radius, a pixel (0.24 point) short of 90 points.
-TEST_F(DeckTest, EveryShapeHasItsCutOutline) {
+// A card without a back shows a fixed drawing of its shape: a closed polygon whose points
+// are given by the shape alone (the circle's radius from the width, square corners, the
+// octagon from 22.5 degrees), starting where that list starts.
+TEST(PlaceholderOutline, EveryShapeDrawsItsPointList) {
   struct Case {
     TCardShape shape;
-    int lines, curves;
-    const char* first;
+    int points;
+    const char *first, *second, *third, *last;
   } cases[] = {
-      {TCardShape::csRectangle, 4, 4, "124.724 813.543"},
-      {TCardShape::csSquare, 4, 4, "124.724 777.543"},
-      {TCardShape::csCircle, 0, 4, "294.803 687.543"},
-      {TCardShape::csHexagon, 5, 0, "282.538 642.663"},
-      {TCardShape::csOctagon, 7, 0, "287.731 653.194"},
-      {TCardShape::csTriangle, 2, 0, "204.803 813.543"},
-      {TCardShape::csTombstone, 2, 2, "114.803 723.543"},
+      {TCardShape::csRectangle, 4, "100 200", "280 200", "280 452", "100 452"},
+      {TCardShape::csSquare, 4, "100 236", "280 236", "280 416", "100 416"},
+      {TCardShape::csCircle, 72, "280 326", "279.658 333.844", "278.633 341.628",
+       "279.658 318.156"},
+      {TCardShape::csHexagon, 6, "267.942 371", "190 416", "112.058 371", "267.942 281"},
+      {TCardShape::csOctagon, 8, "273.149 360.441", "224.442 409.149", "155.558 409.149",
+       "273.149 291.559"},
+      {TCardShape::csTriangle, 3, "190 452", "100 200", "280 200", "280 200"},
+      {TCardShape::csTombstone, 27, "100 200", "280 200", "280 362", "100 362"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(CardShapeKeys[int(c.shape)]);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     TPdfWriter w(buffer);
     w.NewPage();
-    FProject.CardShape = c.shape;
-    const TSheetGeometry g = SheetGeometry(FProject, MM_TO_PT);
-    DrawShapeOutlineOnWriter(w, g.CellLeft({0, 0}), g.CellBottomUp({0, 0}), g.CardW, g.CardH,
-                             CardOutline(FProject, 300), QSizeF(CardPixelSize(FProject, 300)));
+    DrawShapeOutlineOnWriter(w, 100, 200, 180, 252, c.shape);  // a 63.5 x 88.9 mm card
     w.Finish();
     const QByteArray content = PageContent(buffer.data(), 1);
-    EXPECT_EQ(Occurrences(content, " l\n"), c.lines) << int(c.shape);
-    EXPECT_EQ(Occurrences(content, " c\n"), c.curves) << int(c.shape);
-    EXPECT_TRUE(content.startsWith(QByteArray("0.2 0.2 0.2 RG 0.5 w\n") + c.first + " m\n"))
-        << int(c.shape) << " " << content.left(60).toStdString();
-    EXPECT_TRUE(content.endsWith("h\nS\n"));
+    const QByteArray start = QByteArray("0.2 0.2 0.2 RG 0.5 w\n") + c.first + " m\n" + c.second +
+                             " l\n" + c.third + " l\n";
+    EXPECT_TRUE(content.startsWith(start)) << content.left(120).toStdString();
+    EXPECT_TRUE(content.endsWith(QByteArray(c.last) + " l\nh\nS\n"))
+        << content.right(60).toStdString();
+    EXPECT_EQ(Occurrences(content, " l\n"), c.points - 1);
+    EXPECT_EQ(Occurrences(content, " c\n"), 0);
   }
 }
 
@@ -424,64 +443,40 @@ TEST_F(DeckTest, BacksLineUpWithTheirFacesOnceTheSheetIsTurnedOver) {
   }
 }
 
-// The outline of a card without an image is the card's own, on a card that is not
-// square and on turned cells: every point of the path, turned back upright, lies on the
-// shape's one outline and on the mask's edge.
-TEST_F(DeckTest, CutOutlinesRunAlongTheMasksEdge) {
-  const int w = 120, h = 200;  // points, one mask pixel per point
-  for (int s = 0; s < CARD_SHAPE_COUNT; ++s)
-    for (int rotation : {0, 90, 180, 270}) {
+// On a turned cell the placeholder is the upright card's, turned about the cell's centre:
+// each point, turned back, is the upright drawing's point in the same place of the list.
+TEST(PlaceholderOutline, TurnsWithItsCell) {
+  const double w = 120, h = 200;
+  const auto drawn = [](double cellW, double cellH, TCardShape shape, int rotation) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPdfWriter writer(buffer);
+    writer.NewPage();
+    DrawShapeOutlineOnWriter(writer, 10, 20, cellW, cellH, shape, rotation);
+    writer.Finish();
+    return OutlinePoints(PageContent(buffer.data(), 1));
+  };
+  for (int s = 0; s < CARD_SHAPE_COUNT; ++s) {
+    const std::vector<QPointF> upright = drawn(w, h, TCardShape(s), 0);
+    for (int rotation : {90, 180, 270}) {
       SCOPED_TRACE(testing::Message() << CardShapeKeys[s] << " turned " << rotation);
-      const float radius = 18;  // seen only by the rounded shapes
-      const TShapeOutline outline = CardShapeOutline(w, h, TCardShape(s), radius);
       const bool quarter = rotation % 180 != 0;
-      QBuffer buffer;
-      buffer.open(QIODevice::WriteOnly);
-      TPdfWriter writer(buffer);
-      writer.NewPage();
-      DrawShapeOutlineOnWriter(writer, 0, 0, quarter ? h : w, quarter ? w : h, outline,
-                               QSizeF(w, h), rotation);
-      writer.Finish();
-      const std::vector<QPointF> pts = OutlinePoints(PageContent(buffer.data(), 1));
-      ASSERT_GE(pts.size(), 3u);
-      // Along the outline, closer than the PDF's thousandth of a point.
-      std::vector<QPointF> along;
-      QPointF from = outline.Start;
-      for (const TOutlineSegment& seg : outline.Segments) {
-        for (int i = 0; i <= 20000; ++i) {
-          const double f = i / 20000.0, a = seg.StartRad + seg.SweepRad * f;
-          along.push_back(seg.Arc ? seg.Centre + QPointF(seg.Rx * std::cos(a), seg.Ry * std::sin(a))
-                                  : from + (seg.To - from) * f);
-        }
-        from = seg.To;
+      const double cellW = quarter ? h : w, cellH = quarter ? w : h;
+      const std::vector<QPointF> turned = drawn(cellW, cellH, TCardShape(s), rotation);
+      ASSERT_EQ(turned.size(), upright.size());
+      // A clockwise turn on the page is undone counter-clockwise (y upward), about the
+      // centre both cells share once moved onto each other.
+      const double cx = 10 + cellW / 2, cy = 20 + cellH / 2;
+      for (size_t i = 0; i < turned.size(); ++i) {
+        const double dx = turned[i].x() - cx, dy = turned[i].y() - cy;
+        const QPointF back = rotation == 90    ? QPointF(-dy, dx)
+                             : rotation == 180 ? QPointF(-dx, -dy)
+                                               : QPointF(dy, -dx);
+        EXPECT_NEAR(back.x(), upright[i].x() - 10 - w / 2, 0.002) << i;
+        EXPECT_NEAR(back.y(), upright[i].y() - 20 - h / 2, 0.002) << i;
       }
-      const QImage mask = CreateShapeMask(w, h, TCardShape(s), radius);
-      const auto covered = [&](int x, int y) {
-        return mask.valid(x, y) && qAlpha(mask.pixel(x, y)) >= 128;
-      };
-      int astray = 0, offTheOutline = 0;
-      for (const QPointF& p : pts) {
-        // Turned back upright about the cell's centre (y upward, a clockwise turn on the
-        // page undone), then top down, as the mask.
-        const double cx = (quarter ? h : w) / 2.0, cy = (quarter ? w : h) / 2.0;
-        const double dx = p.x() - cx, dy = p.y() - cy;
-        const QPointF up = rotation == 90    ? QPointF(-dy, dx)
-                           : rotation == 180 ? QPointF(-dx, -dy)
-                           : rotation == 270 ? QPointF(dy, -dx)
-                                             : QPointF(dx, dy);
-        const double x = w / 2.0 + up.x(), y = h / 2.0 - up.y();
-        double nearest = 1e9;
-        for (const QPointF& q : along) nearest = std::min(nearest, std::hypot(q.x() - x, q.y() - y));
-        offTheOutline += nearest > 0.02;
-        bool in = false, out = false;
-        for (int py = int(std::floor(y)) - 3; py <= int(std::floor(y)) + 3; ++py)
-          for (int px = int(std::floor(x)) - 3; px <= int(std::floor(x)) + 3; ++px)
-            (covered(px, py) ? in : out) = true;
-        astray += !(in && out);
-      }
-      EXPECT_EQ(offTheOutline, 0);
-      EXPECT_EQ(astray, 0);
     }
+  }
 }
 
 // A render from a reduced JPEG decode and one from the cached full bitmap used to
@@ -584,8 +579,7 @@ struct TDrawn {
 
 std::vector<TDrawn> DrawnImages(const QByteArray& content) {
   std::vector<TDrawn> drawn;
-  static const QRegularExpression re(
-      R"(q (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) cm /Im\d+ Do Q)");
+  static const QRegularExpression re(R"(q (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) cm /Im\d+ Do Q)");
   for (auto it = re.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
     const auto m = it.next();
     double v[6];

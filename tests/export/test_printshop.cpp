@@ -101,6 +101,24 @@ TEST_F(DeckTest, ShopPagesComeInTheOrderAskedWithEachCardsOwnBack) {
   }
 }
 
+// A card without a back picture (its custom back gone, or no back at all) shows the
+// card's placeholder outline on its back page, on the trim, as the sheets do.
+TEST_F(DeckTest, AShopBackWithoutAPictureShowsThePlaceholder) {
+  const QString red = Solid("red.png", Qt::red);
+  FProject.CardWidth = 63.5;
+  FProject.CardHeight = 88.9;
+  FProject.FrontImages = {red, Solid("green.png", Qt::green)};
+  FProject.BackImagesPerCard.SetValue(red, PathOf("gone.png"));
+  const QString file = PathOf("shop.pdf");
+  ExportProjectForPrintShop(FProject, file, {3.175, TPrintShopOrder::Alternate, true});
+  ASSERT_TRUE(QpdfAccepts(file));
+  const QByteArray pdf = ReadBytes(file);
+  EXPECT_EQ(ImageCount(pdf), 2);
+  const QByteArray rectangle = "0.2 0.2 0.2 RG 0.5 w\n9 9 m\n189 9 l\n189 261 l\n9 261 l\nh\nS\n";
+  EXPECT_EQ(PageContent(pdf, 2), rectangle);
+  EXPECT_EQ(PageContent(pdf, 4), rectangle);
+}
+
 TEST_F(DeckTest, ShopFacesShareTheirImageUnlessNumbered) {
   const QString face = Solid("face.png", Qt::red);
   FProject.FrontImages = {face, face, face};

@@ -292,7 +292,7 @@ TEST_F(RegistrationMarksTest, APlaceIsLeftOutOnlyWhenItsCardTouchesTheClearPaper
     // 4 mm strokes reaching 36.5 mm in; the top row's run along the sheet's 10 mm margin,
     // above the marks' clear paper, so only the bottom row's meet it.
     bool cropMarks;
-    double bleed;    // 1 mm reaching 39.5 mm in
+    double bleed;  // 1 mm reaching 39.5 mm in
     int perSheet;
   } cases[] = {
       {18.4, false, 0, 6}, {18.6, false, 0, 2}, {14.4, true, 0, 6},
@@ -308,8 +308,8 @@ TEST_F(RegistrationMarksTest, APlaceIsLeftOutOnlyWhenItsCardTouchesTheClearPaper
     p.RegistrationInsetMM = c.inset;
     int cols = 0, rows = 0, perSheet = 0;
     CalcLayout(p, cols, rows, perSheet);
-    EXPECT_EQ(perSheet, c.perSheet) << c.inset << (c.cropMarks ? " traits de coupe" : "")
-                                    << (c.bleed > 0 ? " fond perdu" : "");
+    EXPECT_EQ(perSheet, c.perSheet)
+        << c.inset << (c.cropMarks ? " traits de coupe" : "") << (c.bleed > 0 ? " fond perdu" : "");
   }
 }
 
@@ -362,12 +362,12 @@ TEST_F(RegistrationMarksTest, ASheetPrintedOnOnePageCarriesTheMarksThere) {
       p.RegistrationMarks = TMarkSet::ThreePoint;
       p.RegistrationSide = side;
       if (mode == TPrintMode::Fold) p.CardWidth = p.CardHeight = 40;
-      const std::string what = PrintModeToStr(mode).toStdString() + " " +
-                               MarkSideToStr(side).toStdString();
+      const std::string what =
+          PrintModeToStr(mode).toStdString() + " " + MarkSideToStr(side).toStdString();
       const QByteArray pdf = Pdf(p, "one.pdf");
-      const std::vector<TMark> marks = ExpectedFrontMarks(
-          TMarkSet::ThreePoint, 210, 297, MARK_INSET_DEFAULT_MM, MARK_ARM_DEFAULT_MM,
-          MARK_LINE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
+      const std::vector<TMark> marks =
+          ExpectedFrontMarks(TMarkSet::ThreePoint, 210, 297, MARK_INSET_DEFAULT_MM,
+                             MARK_ARM_DEFAULT_MM, MARK_LINE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
       ExpectMarks(PdfMarks(pdf, 1, 297), marks, what);
       // A fold page's backs keep clear of the marks as its fronts do.
       const std::vector<QRectF> ink = PdfInk(pdf, 1, 297);
@@ -391,7 +391,8 @@ TEST_F(RegistrationMarksTest, OnABacksPageTheSquareIsAtTheTopLeftSeenThere) {
       const std::string what = std::string(paper.Name) + (shortEdge ? " bord court" : " bord long");
       const std::vector<TMark> backs = PdfMarks(Pdf(p, "backs.pdf"), 2, paper.H);
       ASSERT_EQ(backs.size(), 3u) << what;
-      const auto square = std::find_if(backs.begin(), backs.end(), [](const TMark& m) { return m.Square; });
+      const auto square =
+          std::find_if(backs.begin(), backs.end(), [](const TMark& m) { return m.Square; });
       ASSERT_NE(square, backs.end()) << what;
       const QRectF at(10 + 1.5, 10 - 1, MARK_SQUARE_DEFAULT_MM, MARK_SQUARE_DEFAULT_MM);
       EXPECT_TRUE(Near(square->Box.topLeft(), at.topLeft()) &&
@@ -517,7 +518,6 @@ TEST_F(RegistrationMarksTest, WithoutMarksTheFilesAreAsBefore) {
 
 TEST_F(RegistrationMarksTest, SummaryLines) {
   const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   struct Case {
     std::function<void(TDeckProject&)> set;
     const char* perSheet;  // "" when there is no such line
@@ -548,15 +548,18 @@ TEST_F(RegistrationMarksTest, SummaryLines) {
        "régler"},
       {[](TDeckProject& p) { p.RegistrationMarks = TMarkSet::None; }, "", ""},
   };
-  for (const Case& c : cases) {
-    TDeckProject p = FProject;
-    c.set(p);
-    EXPECT_EQ(CardsPerSheetLine(p), QString::fromUtf8(c.perSheet));
-    EXPECT_EQ(CutterSettingsLine(p), QString::fromUtf8(c.cutter));
-    const QString summary = PdfExportSummaryText(p, {});
-    if (*c.perSheet) EXPECT_TRUE(summary.contains(QString::fromUtf8(c.perSheet)));
-    if (*c.cutter) EXPECT_TRUE(summary.contains(QString::fromUtf8(c.cutter)));
-  }
+  // The cutter's line is printed on the cut test sheet too: French in every locale.
+  for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale::c()})
+    for (const Case& c : cases) {
+      QLocale::setDefault(locale);
+      TDeckProject p = FProject;
+      c.set(p);
+      EXPECT_EQ(CardsPerSheetLine(p), QString::fromUtf8(c.perSheet));
+      EXPECT_EQ(CutterSettingsLine(p), QString::fromUtf8(c.cutter));
+      const QString summary = PdfExportSummaryText(p, {});
+      if (*c.perSheet) EXPECT_TRUE(summary.contains(QString::fromUtf8(c.perSheet)));
+      if (*c.cutter) EXPECT_TRUE(summary.contains(QString::fromUtf8(c.cutter)));
+    }
   QLocale::setDefault(before);
 }
 

@@ -415,6 +415,16 @@ TEST_F(PdfPreviewTest, CalibrationReadingsGiveTheOffsetAndTheRotation) {
   preview->SpnReadY->setValue(0.7);
   EXPECT_EQ(correction(), (QList<double>{-1.3, 0.7, 0}));
 
+  // Readings that imply more turn than a project holds: held at 2 degrees, and said.
+  preview->SpnReadTopX->setValue(-9);
+  preview->SpnReadBottomX->setValue(9);
+  EXPECT_EQ(project.BackRotationDeg, 2);
+  EXPECT_EQ(preview->LblReadingsNote->text(),
+            "La rotation mesurée (4,01°) dépasse ±2° : vérifiez les lectures.");
+  preview->SpnReadTopX->setValue(-1.3);
+  preview->SpnReadBottomX->setValue(-1.3);
+  EXPECT_FALSE(preview->LblReadingsNote->text().contains("dépasse"));
+
   // The offset typed in its own box: the readings that give it.
   preview->SpnBackOffsetX->setValue(2.5);
   EXPECT_EQ(readings(), (QList<double>{2.5, 2.5, 0.7}));

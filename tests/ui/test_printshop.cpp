@@ -12,6 +12,7 @@
 #include "formfixture.h"
 #include "modalscript.h"
 #include "papersizedialog.h"
+#include "printshop.h"
 #include "printshopdialog.h"
 #include "pdftools.h"
 #include "testfiles.h"
@@ -65,7 +66,7 @@ TEST_F(PrintShopTest, TheDialogsChoicesMakeThePdf) {
     const QString out = PathOf(QStringLiteral("shop%1.pdf").arg(run++));
     FPrintShopAnswers = {c.options};
     FSaveFileAnswers = {out};
-    FAnswers = {TMsgButton::No};
+    FAnswers = {TMsgButton::Yes, TMsgButton::No};
     FBoxes.clear();
     form.ExportPrintShopClick();
 
@@ -74,9 +75,14 @@ TEST_F(PrintShopTest, TheDialogsChoicesMakeThePdf) {
     EXPECT_EQ(FPrintShopDialogs.back().first.BleedMM, last.BleedMM);
     EXPECT_EQ(FPrintShopDialogs.back().first.IncludeBacks, last.IncludeBacks);
     last = c.options;
-    ASSERT_EQ(FBoxes.size(), 1u);
-    EXPECT_EQ(FBoxes[0].Caption, "Export réussi");
-    EXPECT_EQ(FBoxes[0].Text, "Le PDF pour l'imprimeur est enregistré sous :\r\n" + out +
+    ASSERT_EQ(FBoxes.size(), 2u);
+    // The summary first, of the choices made.
+    EXPECT_EQ(FBoxes[0].Caption, "Résumé avant export");
+    EXPECT_EQ(FBoxes[0].Text, PrintShopSummaryText(form.Project(), c.options, {}) +
+                                  "\r\n\r\nContinuer l'export ?");
+    EXPECT_TRUE(FBoxes[0].Text.contains(QStringLiteral("PDF pour imprimeur : %1 page(s)").arg(c.pages)));
+    EXPECT_EQ(FBoxes[1].Caption, "Export réussi");
+    EXPECT_EQ(FBoxes[1].Text, "Le PDF pour l'imprimeur est enregistré sous :\r\n" + out +
                                   "\r\n\r\nVoulez-vous l'ouvrir maintenant ?");
     const QByteArray pdf = ReadBytes(out);
     EXPECT_EQ(pdf.count("/Type /Page "), c.pages);
@@ -99,17 +105,38 @@ TEST_F(PrintShopTest, APdfThatCannotBeWrittenIsSaidAndLeavesNothing) {
     SCOPED_TRACE(out.toStdString());
     FPrintShopAnswers = {TPrintShopOptions{}};
     FSaveFileAnswers = {out};
-    FAnswers = {TMsgButton::Ok};
+    FAnswers = {TMsgButton::Yes, TMsgButton::Ok};
     FBoxes.clear();
     form.ExportPrintShopClick();
-    ASSERT_EQ(FBoxes.size(), 1u);
-    EXPECT_EQ(FBoxes[0].Caption, "Erreur lors de l'exportation");
-    EXPECT_TRUE(FBoxes[0].Text.startsWith("Une erreur s'est produite lors de la création du PDF :\r\n"))
-        << FBoxes[0].Text.toStdString();
-    EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error);
+    ASSERT_EQ(FBoxes.size(), 2u);
+    EXPECT_EQ(FBoxes[1].Caption, "Erreur lors de l'exportation");
+    EXPECT_TRUE(FBoxes[1].Text.startsWith("Une erreur s'est produite lors de la création du PDF :\r\n"))
+        << FBoxes[1].Text.toStdString();
+    EXPECT_EQ(FBoxes[1].Icon, TMsgIcon::Error);
   }
   EXPECT_EQ(ReadBytes(face), faceBytes);
   EXPECT_FALSE(QDir(PathOf("gone")).exists());
+}
+
+// The summary before the print-shop PDF warns as the sheets' does: a picture too coarse
+// for the card, one the card stretches, a custom back that is gone. Refused, nothing
+// more is asked.
+TEST_F(PrintShopTest, TheSummaryWarnsBeforeTheFileIsAskedFor) {
+  TForm1& form = PokerDeck();
+  form.EditProject([&](TDeckProject& p) {
+    p.FrontImages << Image("coarse.png", Qt::red, 120, 168) << Image("wide.png", Qt::green, 1500, 700);
+    p.BackImagesPerCard.SetValue(p.FrontImages[0], PathOf("gone.png"));
+  });
+  FPrintShopAnswers = {TPrintShopOptions{}};
+  FAnswers = {TMsgButton::No};
+  form.ExportPrintShopClick();
+  ASSERT_EQ(FBoxes.size(), 1u);
+  const QString& summary = FBoxes[0].Text;
+  EXPECT_TRUE(summary.contains("⚠ 1 image(s) en résolution insuffisante")) << summary.toStdString();
+  EXPECT_TRUE(summary.contains("coarse.png")) << summary.toStdString();
+  EXPECT_TRUE(summary.contains("wide.png")) << summary.toStdString();
+  EXPECT_TRUE(summary.contains("Dos personnalisé introuvable : ")) << summary.toStdString();
+  EXPECT_TRUE(FFileDialogs.empty());
 }
 
 TEST_F(PrintShopTest, CancellingTheDialogAsksNothingMoreAndWritesNothing) {

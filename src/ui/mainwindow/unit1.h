@@ -399,6 +399,11 @@ class TForm1 : public QMainWindow {
   // or says it was cancelled or failed.
   void RunPdfExport(const QString& fileName, const QStringList& inputs, const TExportJob& write,
                     const QString& doneCaption, const QString& doneText);
+  // Reads the deck's files behind the progress window, then shows the summary before an
+  // export (`summaryText` of the low-resolution lines, then the damaged and missing
+  // images) and asks whether to go on. False when cancelled or refused.
+  bool ConfirmExportSummary(const TDeckProject& proj,
+                            const std::function<QString(const QStringList&)>& summaryText);
   // No target: the open project.
   void DoExportPdf(const TDeckProject* TargetProject = nullptr);
   // ForShop: the files for a print shop, the card plus the bleed chosen in the shop's dialog.

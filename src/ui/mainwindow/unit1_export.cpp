@@ -200,6 +200,18 @@ void TForm1::RunPdfExport(const QString& fileName, const QStringList& inputs,
       });
 }
 
+bool TForm1::ConfirmExportSummary(const TDeckProject& proj,
+                                  const std::function<QString(const QStringList&)>& summaryText) {
+  const std::optional<TSummaryChecks> checks = RunSummaryChecks(*this, FDialogs, proj);
+  if (!checks) return false;
+  const QString& missing = checks->Missing;
+  const QString summary = summaryText(checks->LowResolution) + DamagedImagesLines(checks->Damaged) +
+                          CRLF + CRLF + (missing.isEmpty() ? QString() : missing + CRLF + CRLF) +
+                          QStringLiteral("Continuer l'export ?");
+  return FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
+                       {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
+}
+
 void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   if (FExportRuns.Running()) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
@@ -221,15 +233,9 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
     return;
   }
   // Missing faces are told here, before any file dialog.
-  const std::optional<TSummaryChecks> checks = RunSummaryChecks(*this, FDialogs, proj);
-  if (!checks) return;
-  const QString& missing = checks->Missing;
-  const QString summary = PdfExportSummaryText(proj, checks->LowResolution) +
-                          DamagedImagesLines(checks->Damaged) + CRLF + CRLF +
-                          (missing.isEmpty() ? QString() : missing + CRLF + CRLF) +
-                          QStringLiteral("Continuer l'export ?");
-  if (FDialogs.Show(QStringLiteral("Résumé avant export"), summary, TMsgIcon::Question,
-                    {TMsgButton::Yes, TMsgButton::No}) != TMsgButton::Yes)
+  if (!ConfirmExportSummary(proj, [&](const QStringList& lowResolution) {
+        return PdfExportSummaryText(proj, lowResolution);
+      }))
     return;
 
   const QString fileName =

@@ -5,6 +5,7 @@
 #include "missingfaces.h"
 #include "fileio.h"
 #include "outputpaths.h"
+#include "printshop.h"
 #include "quilloryerror.h"
 #include "unit1.h"
 
@@ -34,6 +35,10 @@ void TForm1::ExportPrintShopClick() {
   const std::optional<TPrintShopOptions> shop = FDialogs.AskPrintShop(FPrintShopChoice, true);
   if (!shop) return;
   FPrintShopChoice = *shop;
+  if (!ConfirmExportSummary(FProject, [&](const QStringList& lowResolution) {
+        return PrintShopSummaryText(FProject, *shop, lowResolution);
+      }))
+    return;
 
   const QString fileName = AskPdfFileName(QStringLiteral("Enregistrer le PDF pour imprimeur"),
                                           QStringLiteral(" - imprimeur.pdf"));

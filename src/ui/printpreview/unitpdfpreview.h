@@ -120,6 +120,7 @@ class TFormPdfPreview : public QDialog {
   QDoubleSpinBox* SpnReadTopX = nullptr;
   QDoubleSpinBox* SpnReadBottomX = nullptr;
   QDoubleSpinBox* SpnReadY = nullptr;
+  QLabel* LblReadingsNote = nullptr;  // what the readings are for, or what is wrong with them
   // Under the sheet, when 5 mm margins or turned cards would put more cards on each sheet:
   // the line that says so and the button that makes the change.
   QLabel* LblFullerSheet = nullptr;

@@ -16,6 +16,8 @@
 
 namespace {
 constexpr int ROW_H = 52;
+const QString READINGS_NOTE = QStringLiteral(
+    "Lus sur la page de calibrage : ils donnent le décalage et la rotation du verso.");
 }  // namespace
 
 QWidget* TFormPdfPreview::BuildCalibrationRow(QWidget* parent) {
@@ -29,11 +31,8 @@ QWidget* TFormPdfPreview::BuildCalibrationRow(QWidget* parent) {
   AddCaptioned(fields, QStringLiteral("Décalage X en haut"), SpnReadTopX, 100);
   AddCaptioned(fields, QStringLiteral("Décalage X en bas"), SpnReadBottomX, 100);
   AddCaptioned(fields, QStringLiteral("Décalage Y"), SpnReadY, 100);
-  auto* note = new QLabel(
-      QStringLiteral("Lus sur la page de calibrage : ils donnent le décalage et la rotation du "
-                     "verso."),
-      row);
-  fields->addWidget(note, 0, Qt::AlignBottom);
+  LblReadingsNote = new QLabel(READINGS_NOTE, row);
+  fields->addWidget(LblReadingsNote, 0, Qt::AlignBottom);
   fields->addStretch(1);
   return row;
 }
@@ -50,6 +49,9 @@ void TFormPdfPreview::ReadingsChanged() {
       FProject.PaperHeightMM, FProject.FlipShortEdge);
   // The correction's boxes write it into the project and move the backs; the readings as
   // typed stay in their boxes.
+  // A rotation beyond the range is held at its end, and said, not corrected in silence.
+  const QString beyond = RotationBeyondRangeMessage(fix);
+  LblReadingsNote->setText(beyond.isEmpty() ? READINGS_NOTE : beyond);
   const QScopedValueRollback busy(FWritingReadings, true);
   SpnBackOffsetX->setValue(fix.OffsetXMM);
   SpnBackOffsetY->setValue(fix.OffsetYMM);
@@ -58,6 +60,7 @@ void TFormPdfPreview::ReadingsChanged() {
 
 void TFormPdfPreview::ShowReadings() {
   if (FWritingReadings) return;
+  LblReadingsNote->setText(READINGS_NOTE);
   // Read again for the paper and flip the project holds now: the correction is the
   // printer's, what its sheet would read follows the paper.
   const TCalibrationReadings read = ReadingsForCorrection(
