@@ -49,6 +49,12 @@ QString TStagedFolder::StagedPath(const QString& Name) const {
   return FStage->filePath(Name);
 }
 
+void TStagedFolder::Write(const QString& Name, const QByteArray& Bytes) const {
+  TAtomicFile file(StagedPath(Name), QDir(FFolder).filePath(Name));
+  file.Write(Bytes);
+  file.Commit();
+}
+
 void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& Ours) {
   const QDir folder(FFolder);
   for (const QString& name : Names) {

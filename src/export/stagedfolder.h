@@ -23,6 +23,9 @@ class TStagedFolder {
 
   // Where to write the file of the set named `Name` (a plain file name).
   QString StagedPath(const QString& Name) const;
+  // Writes the file `Name` of the set at its StagedPath. A failure (a full disk…) names
+  // the file in the target folder, never the hidden one the user did not ask for.
+  void Write(const QString& Name, const QByteArray& Bytes) const;
 
   // Moves every file of `Names` (all written at their StagedPath) over the folder's file
   // of that name, then removes the folder's regular files whose names match `Ours` and

@@ -48,7 +48,7 @@ bool WaitForExportIn(QProcess& cli, const QString& folder) {
 
 // Each command writing into a disk with room for 300 bytes only (or under ulimit -f):
 // the earlier file keeps its content, no temporary file or folder stays, exit 1 and the
-// reason in French.
+// reason in French, naming the file asked for (never a hidden one of the set).
 TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
   const QString face = Image("face.png", 200, 280);
   const QString deck = Deck("deck.json", {face, face});
@@ -67,7 +67,9 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
     QString target;
   } cases[] = {
       {{"pdf", deck, "out/old.pdf"}, "out/old.pdf"},
+      {{"shop", deck, "out/old.pdf"}, "out/old.pdf"},
       {{"calibrate", "out/old.pdf"}, "out/old.pdf"},
+      {{"cut-test", "out/old.pdf"}, "out/old.pdf"},
       {{"new", "out/old.json", face, "--force"}, "out/old.json"},
       {{"png", deck, "out/png"}, "out/png/carte_1.png"},
       {{"cut", deck, "out/cut"}, "out/cut/decoupe_1.svg"},
@@ -78,7 +80,8 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
     const QByteArray old = ReadBytes(c.target);
     const CliRun run = RunCliLimited(c.args, RLIMIT_FSIZE, 300);
     const std::string what = c.args.join(' ').toStdString();
-    EXPECT_TRUE(RefusedWithOneLine(run, "quillory-cli: Disque plein : impossible d'écrire « "))
+    EXPECT_TRUE(RefusedWithOneLine(
+        run, "quillory-cli: Disque plein : impossible d'écrire « " + c.target + " »\n"))
         << what;
     EXPECT_EQ(ReadBytes(c.target), old) << what;
     EXPECT_EQ(FilesIn(folder), before) << what;
