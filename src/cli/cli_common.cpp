@@ -91,16 +91,13 @@ TOutputFolder::TOutputFolder(const QString& folder) {
   // Recorded first: a signal may end the program while the folder is being made.
   RemoveOnAbruptEnd(FMade);
   if (!QDir().mkpath(folder)) {
-    QDir(FMade).removeRecursively();
-    KeepOnAbruptEnd(FMade);
+    RemoveMadeFolder(FMade);
     throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
   }
 }
 
 TOutputFolder::~TOutputFolder() {
-  if (FMade.isEmpty()) return;
-  QDir(FMade).removeRecursively();
-  KeepOnAbruptEnd(FMade);
+  if (!FMade.isEmpty()) RemoveMadeFolder(FMade);
 }
 
 void TOutputFolder::Keep() {

@@ -38,8 +38,9 @@ class TStagedFolder {
   std::unique_ptr<QTemporaryDir> FStage;
 };
 
-// For a program about to end at once (a second Ctrl+C): removes the hidden folders of
-// the sets still being written. A set being moved into place is finished first, and no
-// set is moved afterwards, so the target folders hold either set whole. Callable from
-// any thread; gives up after a few seconds when a move never ends.
+// For a program about to end (a second Ctrl+C): removes the hidden folders of the sets
+// still being written. A set being moved into place, or a hidden folder being removed,
+// is finished first, and no set is moved afterwards, so the target folders hold either
+// set whole and no hidden folder stays. Callable from any thread; waits as long as the
+// move or the removal under way takes.
 void RemoveUnfinishedStagedFolders();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -43,6 +44,25 @@ bool WaitForExportIn(QProcess& cli, const QString& folder) {
   while (QDir(folder).entryList({".quillory-*"}, QDir::Dirs | QDir::Hidden).isEmpty())
     if (cli.waitForFinished(5) || cli.state() == QProcess::NotRunning) return false;
   return true;
+}
+
+// The hidden folder of the set being written into `folder`, once it holds `files` files;
+// empty when the program ended first.
+QString WaitForStagedFiles(QProcess& cli, const QString& folder, int files) {
+  if (!WaitForExportIn(cli, folder)) return {};
+  const QString stage =
+      folder + "/" + QDir(folder).entryList({".quillory-*"}, QDir::Dirs | QDir::Hidden).first();
+  while (FilesIn(stage).size() < files)
+    if (cli.waitForFinished(5) || cli.state() == QProcess::NotRunning) return {};
+  return stage;
+}
+
+// The CLI started as from a terminal, whatever this test program was started from.
+void StartAsFromATerminal(QProcess& cli, const QStringList& args) {
+  cli.setChildProcessModifier([] {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  });
+  cli.start(QStringLiteral(QUILLORY_CLI), args);
 }
 }  // namespace
 
@@ -132,13 +152,9 @@ TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
     const QString earlier = c.folder + "/" + c.earlier;
     const QByteArray earlierBytes = c.earlier.isEmpty() ? QByteArray() : ReadBytes(earlier);
     QProcess cli;
-    // As from a terminal, whatever this test program was started from.
-    cli.setChildProcessModifier([] {
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-    });
-    cli.start(QStringLiteral(QUILLORY_CLI),
-              c.command + QStringList{c.folder} +
-                  (c.command[0] == "png" ? QStringList{"--jobs", "1"} : QStringList{"--dxf"}));
+    StartAsFromATerminal(
+        cli, c.command + QStringList{c.folder} +
+                 (c.command[0] == "png" ? QStringList{"--jobs", "1"} : QStringList{"--dxf"}));
     ASSERT_TRUE(WaitForExportIn(cli, c.folder)) << what << cli.readAllStandardError().data();
     for (const int signal : c.sent) ::kill(pid_t(cli.processId()), signal);
     ASSERT_TRUE(cli.waitForFinished(120000)) << what;
@@ -156,6 +172,40 @@ TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
       EXPECT_EQ(FilesIn(c.folder), QStringList{c.earlier}) << what;
       EXPECT_EQ(ReadBytes(earlier), earlierBytes) << what;
     }
+  }
+}
+
+// A second SIGTERM while the first one's clean-up removes a big set (3000 PNG cards, the
+// cut files of 30 000 cards): the program finishes the removal, then ends by the signal,
+// leaving neither the set's hidden folder nor the folder it made.
+TEST(CliRobustness, ASecondSignalLetsTheCleanUpOfABigSetFinish) {
+  // Cheap to make: one tiny face again and again on small cards; cut files read no image.
+  const QString face = Image("face.png", 8, 8);
+  const QString cards = Deck("cards.json", QStringList(3000, face),
+                             [](TDeckProject& p) { p.CardWidth = p.CardHeight = 20; });
+  const QString sheets = Deck("sheets.json", {}, [](TDeckProject& p) {
+    for (int i = 0; i < 30000; ++i) p.FrontImages << QStringLiteral("/cards/%1.png").arg(i);
+  });
+  for (const QStringList& args : {QStringList{"png", cards, "made/png", "--jobs", "1"},
+                                  QStringList{"cut", sheets, "made/cut"}}) {
+    const std::string what = args[0].toStdString();
+    QProcess cli;
+    StartAsFromATerminal(cli, args);
+    // Hundreds of files written, so that removing them takes a while.
+    const QString stage = WaitForStagedFiles(cli, args[2], 300);
+    ASSERT_FALSE(stage.isEmpty()) << what << cli.readAllStandardError().data();
+    ::kill(pid_t(cli.processId()), SIGTERM);
+    // The second signal as soon as the staged files start to go.
+    QElapsedTimer waited;
+    waited.start();
+    for (qsizetype most = 0, now = 0;
+         (now = FilesIn(stage).size()) >= most && waited.elapsed() < 60000;)
+      most = now;
+    ::kill(pid_t(cli.processId()), SIGTERM);
+    ASSERT_TRUE(cli.waitForFinished(120000)) << what;
+    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << what << ": ended with " << cli.exitCode();
+    EXPECT_FALSE(QFileInfo::exists(stage)) << what;
+    EXPECT_FALSE(QFileInfo::exists("made")) << what;
   }
 }
 
