@@ -408,6 +408,39 @@ TEST(CliRobustness, ImageLibrariesSayNothingOfTheirOwn) {
                                  "quillory-cli: Image introuvable ou illisible : " + half + "\n"));
 }
 
+// Every command that takes a paper refuses what no page can be, with the bounds of the
+// deck's PDF (above 0, at most 5080 mm a side): infinite, huge, empty or negative sides,
+// and what is no size at all.
+TEST(CliRobustness, PaperSizesBeyondThePdfBoundsAreRefused) {
+  const QString range = " (chaque côté supérieur à 0 et d'au plus 5080 mm)\n";
+  struct Case {
+    const char* paper;
+    QString error;
+  } cases[] = {
+      {"infx297", "valeur hors limites pour --paper : infx297" + range},
+      {"210xINF", "valeur hors limites pour --paper : 210xinf" + range},
+      {"nanx297", "valeur hors limites pour --paper : nanx297" + range},
+      {"1e9x297", "valeur hors limites pour --paper : 1e9x297" + range},
+      {"5080,1x297", "valeur hors limites pour --paper : 5080,1x297" + range},
+      {"0x297", "valeur hors limites pour --paper : 0x297" + range},
+      {"-210x297", "valeur hors limites pour --paper : -210x297" + range},
+      {"210x", "format de papier inconnu : 210x ("},
+      {"large", "format de papier inconnu : large ("},
+  };
+  for (const char* command : {"calibrate", "cut-test"}) {
+    for (const Case& c : cases)
+      EXPECT_TRUE(RefusedWithOneLine(RunCli({command, "paper.pdf", "--paper", c.paper}),
+                                     "quillory-cli: " + c.error, 2))
+          << command << " " << c.paper;
+    EXPECT_FALSE(QFile::exists("paper.pdf") || QFile::exists("paper.svg")) << command;
+    // The bound itself is a page: 5080 mm is 14400 points.
+    ASSERT_EQ(RunCli({command, "bound.pdf", "--paper", "5080x300"}).exitCode, 0) << command;
+    EXPECT_TRUE(ReadBytes("bound.pdf").contains("/MediaBox [0 0 14400 850.394]")) << command;
+    QFile::remove("bound.pdf");
+    QFile::remove("bound.svg");
+  }
+}
+
 // Sizes a hand-edited file can hold and the window cannot make are refused by name.
 TEST(CliRobustness, NonsenseGeometryIsRefused) {
   const QString face = Image("face.png", 200, 280);
