@@ -8,6 +8,7 @@
 #include "exportlimits.h"
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
+#include "registrationmarks.h"
 #include "unitimagecache.h"
 
 namespace {
@@ -34,9 +35,12 @@ int RunCheckCommand(const QStringList& args) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(project, cols, rows, perPage);
   if (perPage == 0) {
-    PrintOut(
-        QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour tenir sur "
-                       "le format papier choisi.\n"));
+    const QString marks = MarksLeaveNoPlaceMessage(project);
+    PrintOut((!marks.isEmpty()
+                  ? marks
+                  : QStringLiteral("Les dimensions de carte ou les marges sont trop "
+                                   "grandes pour tenir sur le format papier choisi.")) +
+             "\n");
     return EXIT_FAILED;
   }
   const QString beyondLimits = ExportLimitProblem(project, TExportKind::Pdf);

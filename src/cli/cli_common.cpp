@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "cli_signals.h"
 #include "cli_usage.h"
+#include "exportlimits.h"
 #include "paperformats.h"
 #include "printerprofiles.h"
 #include "unitimagecache.h"
@@ -41,6 +43,15 @@ bool TCliArgs::HasOption(const QString& name) const {
   return false;
 }
 
+namespace {
+// "-1", "-0,5" or "-5x3": a negative number (or size) given as an option's value, which
+// the option's own check then names as out of range. A file name never looks like this.
+bool LooksNegativeNumber(const QString& a) {
+  static const QRegularExpression negative(QStringLiteral("^-[.,]?[0-9][0-9.,x]*$"));
+  return negative.match(a).hasMatch();
+}
+}  // namespace
+
 TCliArgs ParseCliArgs(const QString& command, const QStringList& args, const QStringList& withValue,
                       const QStringList& flags) {
   const qsizetype optionsEnd = args.indexOf(QStringLiteral("--"));
@@ -60,21 +71,42 @@ TCliArgs ParseCliArgs(const QString& command, const QStringList& args, const QSt
     refuseStandardStreams(a);
     if (onlyPositional || !a.startsWith('-')) {
       out.Positional << a;
-    } else if (a == QLatin1String("--")) {
-      onlyPositional = true;
-    } else if (!withValue.contains(a) && !flags.contains(a)) {
-      throw TCliUsageError(QStringLiteral("option inconnue : %1").arg(a));
-    } else if (out.HasOption(a)) {
-      throw TCliUsageError(QStringLiteral("option répétée : %1").arg(a));
-    } else if (flags.contains(a)) {
-      out.Flags << a;
-    } else {
-      // A value is never taken from the next option: "--back -x" lacks its value.
-      if (i + 1 < args.size()) refuseStandardStreams(args[i + 1]);
-      if (i + 1 >= args.size() || args[i + 1].startsWith('-'))
-        throw TCliUsageError(QStringLiteral("l'option %1 attend une valeur").arg(a));
-      out.Options.append({a, args[++i]});
+      continue;
     }
+    if (a == QLatin1String("--")) {
+      onlyPositional = true;
+      continue;
+    }
+    // "--name=value" is "--name value".
+    const qsizetype equals = a.startsWith(QLatin1String("--")) ? a.indexOf('=') : -1;
+    const QString name = equals < 0 ? a : a.left(equals);
+    if (!withValue.contains(name) && !flags.contains(name))
+      throw TCliUsageError(QStringLiteral("option inconnue : %1").arg(name));
+    if (out.HasOption(name)) throw TCliUsageError(QStringLiteral("option répétée : %1").arg(name));
+    if (flags.contains(name)) {
+      if (equals >= 0)
+        throw TCliUsageError(QStringLiteral("l'option %1 ne prend pas de valeur").arg(name));
+      out.Flags << name;
+      continue;
+    }
+    const auto missing = [&] {
+      return TCliUsageError(QStringLiteral("l'option %1 attend une valeur").arg(name));
+    };
+    QString value;
+    if (equals >= 0) {
+      value = a.mid(equals + 1);
+      if (value.isEmpty()) throw missing();
+    } else {
+      // A value is never taken from the next option: "--back -x" lacks its value. A
+      // negative number is a value, which the option's own check says is out of range.
+      if (i + 1 < args.size()) refuseStandardStreams(args[i + 1]);
+      if (i + 1 >= args.size() ||
+          (args[i + 1].startsWith('-') && !LooksNegativeNumber(args[i + 1])))
+        throw missing();
+      value = args[++i];
+    }
+    refuseStandardStreams(value);
+    out.Options.append({name, value});
   }
   return out;
 }
@@ -91,16 +123,13 @@ TOutputFolder::TOutputFolder(const QString& folder) {
   // Recorded first: a signal may end the program while the folder is being made.
   RemoveOnAbruptEnd(FMade);
   if (!QDir().mkpath(folder)) {
-    QDir(FMade).removeRecursively();
-    KeepOnAbruptEnd(FMade);
+    RemoveMadeFolder(FMade);
     throw QuilloryError(QStringLiteral("Impossible de créer le dossier %1").arg(folder));
   }
 }
 
 TOutputFolder::~TOutputFolder() {
-  if (FMade.isEmpty()) return;
-  QDir(FMade).removeRecursively();
-  KeepOnAbruptEnd(FMade);
+  if (!FMade.isEmpty()) RemoveMadeFolder(FMade);
 }
 
 void TOutputFolder::Keep() {
@@ -147,7 +176,7 @@ void ApplyFitOption(const TCliArgs& args, TDeckProject& project) {
 
 namespace {
 // "330x480", "330.5x480" or "330,5x480" (millimetres, with the decimal point or the
-// French comma): the paper's width and height; false otherwise.
+// French comma): the paper's width and height; false when it is no pair of numbers.
 bool ParsePaperSize(QString text, double& width, double& height) {
   const QStringList parts =
       text.replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char('x'));
@@ -155,9 +184,14 @@ bool ParsePaperSize(QString text, double& width, double& height) {
   bool okW = false, okH = false;
   width = parts[0].trimmed().toDouble(&okW);
   height = parts[1].trimmed().toDouble(&okH);
-  return okW && okH && width > 0 && height > 0;
+  return okW && okH;
 }
 }  // namespace
+
+TCliUsageError OutOfRange(const QString& option, const QString& value, const QString& range) {
+  return TCliUsageError(
+      QStringLiteral("valeur hors limites pour %1 : %2 (%3)").arg(option, value, range));
+}
 
 void PaperOption(const TCliArgs& args, double& width, double& height) {
   const QString paper = args.HasOption(QStringLiteral("--paper"))
@@ -171,6 +205,12 @@ void PaperOption(const TCliArgs& args, double& width, double& height) {
                        "par exemple 330x480)")
             .arg(paper));
   }
+  // The bounds of every PDF page: "inf" and "nan" read as numbers, and fail them.
+  const auto fits = [](double side) { return side > 0 && side <= MAX_PAPER_SIDE_MM; };
+  if (!fits(width) || !fits(height))
+    throw OutOfRange(
+        QStringLiteral("--paper"), paper,
+        QStringLiteral("chaque côté supérieur à 0 et d'au plus %1 mm").arg(MAX_PAPER_SIDE_MM));
   // Landscape: the longer side across.
   if (args.Flags.contains(QStringLiteral("--landscape")) && width < height)
     std::swap(width, height);

@@ -33,10 +33,11 @@ struct TCliArgs {
 };
 
 // Splits the arguments of `command`; an option named in `withValue` takes the next
-// argument. An argument that starts with "-" is an option until "--", after which every
-// argument is a file name. Raises TCliHelpAsked for --help or -h, and a TCliUsageError
-// for an unknown or repeated option, a missing value, or "-" (standard input or output)
-// as a file.
+// argument, or what follows "=" in "--name=value". An argument that starts with "-" is an
+// option until "--", after which every argument is a file name; only a negative number
+// ("-1", "-0,5") may be an option's value. Raises TCliHelpAsked for --help or -h, and a
+// TCliUsageError for an unknown or repeated option, a missing value, a value given to an
+// option without one, or "-" (standard input or output) as a file.
 TCliArgs ParseCliArgs(const QString& command, const QStringList& args, const QStringList& withValue,
                       const QStringList& flags);
 
@@ -53,8 +54,12 @@ void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
 void ApplyFitOption(const TCliArgs& args, TDeckProject& project);
 void ApplyMarksOption(const TCliArgs& args, TDeckProject& project);
 // The paper of --paper: a named format or "LxH" in millimetres (a decimal point or comma),
-// A4 without it; --landscape, when the command has it, puts the longer side across.
+// each side above 0 and at most the PDF readers' limit, A4 without it; --landscape, when
+// the command has it, puts the longer side across.
 void PaperOption(const TCliArgs& args, double& width, double& height);
+// The usage error of an option's value outside its range, "valeur hors limites pour
+// --bleed : -1 (de 0 à 6 mm)"; `range` is what goes in the brackets.
+TCliUsageError OutOfRange(const QString& option, const QString& value, const QString& range);
 
 // Raises the French line of `problem` when there is one (an output refused before
 // anything is written).

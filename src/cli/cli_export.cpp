@@ -16,9 +16,11 @@ TExportOptions OptionsFrom(const TCliArgs& args) {
   TExportOptions options;
   if (args.HasOption(QStringLiteral("--jobs"))) {
     bool ok = false;
-    options.Jobs = args.Option(QStringLiteral("--jobs")).toInt(&ok);
-    if (!ok || options.Jobs < 1 || options.Jobs > 256)
-      throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 à 256"));
+    const QString text = args.Option(QStringLiteral("--jobs"));
+    options.Jobs = text.toInt(&ok);
+    if (!ok) throw TCliUsageError(QStringLiteral("--jobs attend un nombre de 1 à 256"));
+    if (options.Jobs < 1 || options.Jobs > 256)
+      throw OutOfRange(QStringLiteral("--jobs"), text, QStringLiteral("de 1 à 256"));
   }
   options.Cancel = CancelOnSignal();
   UseSmallImageCache();

@@ -8,12 +8,12 @@
 #include "printshop.h"
 
 double BleedOption(const TCliArgs& args) {
-  QString text = args.Option(QStringLiteral("--bleed"));
-  text.replace(u',', u'.');
+  const QString text = args.Option(QStringLiteral("--bleed"));
   bool ok = false;
-  const double mm = text.toDouble(&ok);
-  if (!ok || !(mm >= 0 && mm <= PRINT_SHOP_BLEED_MAX_MM))
-    throw TCliUsageError(QStringLiteral("--bleed attend un nombre de millimètres de 0 à 6"));
+  const double mm = QString(text).replace(u',', u'.').toDouble(&ok);
+  if (!ok) throw TCliUsageError(QStringLiteral("--bleed attend un nombre de millimètres de 0 à 6"));
+  if (!(mm >= 0 && mm <= PRINT_SHOP_BLEED_MAX_MM))
+    throw OutOfRange(QStringLiteral("--bleed"), text, QStringLiteral("de 0 à 6 mm"));
   return mm;
 }
 

@@ -14,16 +14,14 @@ namespace {
 sigset_t gWatched;
 std::atomic_bool gArmed{false};
 std::atomic_bool gCancel{false};
+std::atomic_bool gEnding{false};
+// Held by whoever ends the program: a signal's clean-up, or main returning.
+std::mutex gEndLock;
+// Held while a made folder is removed, and for good once a signal ends the program.
 std::mutex gMadeLock;
 QStringList gMade;
 
-[[noreturn]] void EndBy(int signal) {
-  RemoveUnfinishedStagedFolders();
-  {
-    const std::lock_guard lock(gMadeLock);
-    // The command may be removing the same folders as it ends after the first signal.
-    for (const QString& folder : gMade) RemoveFolderTree(folder);
-  }
+[[noreturn]] void DieBy(int signal) {
   // Ended by the signal itself, so that whoever started the program sees which one.
   std::signal(signal, SIG_DFL);
   sigset_t one;
@@ -34,13 +32,27 @@ QStringList gMade;
   std::_Exit(128 + signal);
 }
 
-// The first signal of an export asks it to stop cleanly; a second ends the program at
-// once, whatever it is waiting for.
+// Waits for the removal or the move into place under way, removes what is left, then
+// ends by the signal. The locks are never given back: the command, still unwinding on
+// its own thread, can neither move a set into place nor make a folder any more.
+void EndBy(int signal) {
+  gEndLock.lock();
+  RemoveUnfinishedStagedFolders();
+  gMadeLock.lock();
+  for (const QString& folder : gMade) RemoveFolderTree(folder);
+  DieBy(signal);
+}
+
+// The first signal of an export asks it to stop cleanly; the next one ends the program
+// once the clean-up is done, on a thread of its own so that one more signal still ends
+// it at once when that clean-up never finishes.
 void Watch() {
   for (;;) {
     int signal = 0;
     if (sigwait(&gWatched, &signal) != 0) continue;
-    if (!gArmed.load() || gCancel.exchange(true)) EndBy(signal);
+    if (gArmed.load() && !gCancel.exchange(true)) continue;
+    if (gEnding.exchange(true)) DieBy(signal);
+    std::thread(EndBy, signal).detach();
   }
 }
 }  // namespace
@@ -71,4 +83,15 @@ void RemoveOnAbruptEnd(const QString& folder) {
 void KeepOnAbruptEnd(const QString& folder) {
   const std::lock_guard lock(gMadeLock);
   gMade.removeAll(folder);
+}
+
+void RemoveMadeFolder(const QString& folder) {
+  const std::lock_guard lock(gMadeLock);
+  RemoveFolderTree(folder);
+  gMade.removeAll(folder);
+}
+
+void LeaveUnlessEndingBySignal() {
+  // Kept: a signal ending the program after this point finds its clean-up already done.
+  gEndLock.lock();
 }

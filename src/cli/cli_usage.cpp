@@ -91,9 +91,9 @@ QString ProgramHelp() {
       "      Affiche la version du programme.\n"
       "\n"
       "Un argument qui commence par « - » est une option ; après « -- », les\n"
-      "arguments sont des noms de fichiers. Les erreurs s'affichent sur une ligne ;\n"
-      "le code de sortie vaut 1 en cas d'échec et 2 pour une ligne de commande\n"
-      "incorrecte.\n");
+      "arguments sont des noms de fichiers. --nom=valeur vaut --nom valeur. Les\n"
+      "erreurs s'affichent sur une ligne ; le code de sortie vaut 1 en cas\n"
+      "d'échec et 2 pour une ligne de commande incorrecte.\n");
   return help;
 }
 

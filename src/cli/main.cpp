@@ -50,17 +50,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QString command = args.takeFirst();
+  int status = EXIT_FAILED;
   try {
-    return RunCommand(command, args);
+    status = RunCommand(command, args);
   } catch (const TCliHelpAsked& help) {
     PrintOut(help.Message());
-    return 0;
+    status = 0;
   } catch (const TCliUsageError& e) {
     PrintError(e.Message());
-    return EXIT_USAGE;
+    status = EXIT_USAGE;
   } catch (...) {
     // Whatever went wrong, including memory running out, is one line and exit 1.
     PrintError(CurrentErrorMessage());
-    return EXIT_FAILED;
+    status = EXIT_FAILED;
   }
+  // A second signal during the clean-up ends the program by that signal once it is done.
+  LeaveUnlessEndingBySignal();
+  return status;
 }

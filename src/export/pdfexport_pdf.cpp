@@ -18,6 +18,7 @@
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "registrationmarks.h"
 #include "singleusejobs.h"
 #include "sortedtextmap.h"
 
@@ -252,9 +253,13 @@ void CheckSheetDeckCanBeMade(const TDeckProject& Project, TExportKind Kind) {
     throw QuilloryError(problem);
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(Project, cols, rows, perPage);
-  if (perPage == 0)
-    throw QuilloryError(QStringLiteral(
-        "Les dimensions ou marges sont trop grandes pour tenir sur la page choisie."));
+  if (perPage == 0) {
+    const QString marks = MarksLeaveNoPlaceMessage(Project);
+    throw QuilloryError(!marks.isEmpty()
+                            ? marks
+                            : QStringLiteral("Les dimensions ou marges sont trop "
+                                             "grandes pour tenir sur la page choisie."));
+  }
   if (Project.FrontImages.isEmpty()) throw QuilloryError(NoFacesMessage());
   CheckExportLimits(Project, Kind);
 }

@@ -112,7 +112,7 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
     ThrowIfCancelled(Options);
     const QByteArray png = encoded.Take(i);
     for (const QString& name : jobs[size_t(i)].FileNames) {
-      WriteFileAtomically(staged.StagedPath(name), png);
+      staged.Write(name, png);
       // Two custom backs of the same file name write one file, the later one last.
       if (!seen.contains(name)) seen.insert(name), names << name;
     }

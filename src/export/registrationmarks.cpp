@@ -100,6 +100,20 @@ QString CardsPerSheetLine(const TDeckProject& p) {
       .arg(notes.join(QStringLiteral(" ; ")));
 }
 
+QString MarksLeaveNoPlaceMessage(const TDeckProject& p) {
+  if (p.RegistrationMarks == TMarkSet::None) return {};
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(p, cols, rows, perPage);
+  if (perPage > 0) return {};
+  TDeckProject unmarked = p;
+  unmarked.RegistrationMarks = TMarkSet::None;
+  CalcLayout(unmarked, cols, rows, perPage);
+  if (perPage == 0) return {};
+  return QStringLiteral(
+      "Les repères de découpe ne laissent de place pour aucune carte sur le "
+      "format papier choisi.");
+}
+
 QString CutterSettingsLine(const TDeckProject& p) {
   const TMarkSetInfo* info = MarkSetInfo(p.RegistrationMarks);
   if (!info) return {};

@@ -46,6 +46,10 @@ int SlotsFreedForMarks(const TDeckProject& Project);
 // cards when there are any; empty when the sheet holds neither turned cards nor a place
 // left out.
 QString CardsPerSheetLine(const TDeckProject& Project);
+// The reason no card fits on a sheet when the marks alone are to blame (without them at
+// least one would), "Les repères de découpe ne laissent de place pour aucune carte…";
+// empty when a card fits, or when it would not fit without the marks either.
+QString MarksLeaveNoPlaceMessage(const TDeckProject& Project);
 // "À régler dans le logiciel de découpe : repères de type 3 points, décalage 10 mm,
 // longueur 20 mm, épaisseur 0,5 mm" in the locale's decimals; empty without marks.
 QString CutterSettingsLine(const TDeckProject& Project);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -18,8 +17,8 @@ std::filesystem::path FsPath(const QString& path) {
 }
 
 // The hidden folders of the sets being written, and the lock a set holds while it moves
-// into place.
-std::timed_mutex gStagesLock;
+// into place or its hidden folder is removed.
+std::mutex gStagesLock;
 QSet<QString>& LiveStages() {
   static QSet<QString> stages;
   return stages;
@@ -39,14 +38,21 @@ TStagedFolder::TStagedFolder(const QString& Folder) : FFolder(Folder) {
 
 TStagedFolder::~TStagedFolder() {
   if (!FStage->isValid()) return;
-  // On record until its folder is gone: a program ended meanwhile finishes the removal.
-  FStage->remove();
+  // Removed under the lock: a program ending meanwhile waits for the removal instead of
+  // racing it, and then finds the set off the record.
   const std::lock_guard lock(gStagesLock);
+  FStage->remove();
   LiveStages().remove(FStage->path());
 }
 
 QString TStagedFolder::StagedPath(const QString& Name) const {
   return FStage->filePath(Name);
+}
+
+void TStagedFolder::Write(const QString& Name, const QByteArray& Bytes) const {
+  TAtomicFile file(StagedPath(Name), QDir(FFolder).filePath(Name));
+  file.Write(Bytes);
+  file.Commit();
 }
 
 void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& Ours) {
@@ -75,9 +81,8 @@ void TStagedFolder::Commit(const QStringList& Names, const QRegularExpression& O
 }
 
 void RemoveUnfinishedStagedFolders() {
-  using namespace std::chrono_literals;
-  if (!gStagesLock.try_lock_for(3s)) return;
   // The lock is kept: the program ends without moving another set into place.
+  gStagesLock.lock();
   // The export may still be adding a file while the folder goes.
   for (const QString& stage : LiveStages()) RemoveFolderTree(stage);
 }

@@ -23,6 +23,9 @@ class TStagedFolder {
 
   // Where to write the file of the set named `Name` (a plain file name).
   QString StagedPath(const QString& Name) const;
+  // Writes the file `Name` of the set at its StagedPath. A failure (a full disk…) names
+  // the file in the target folder, never the hidden one the user did not ask for.
+  void Write(const QString& Name, const QByteArray& Bytes) const;
 
   // Moves every file of `Names` (all written at their StagedPath) over the folder's file
   // of that name, then removes the folder's regular files whose names match `Ours` and
@@ -35,8 +38,9 @@ class TStagedFolder {
   std::unique_ptr<QTemporaryDir> FStage;
 };
 
-// For a program about to end at once (a second Ctrl+C): removes the hidden folders of
-// the sets still being written. A set being moved into place is finished first, and no
-// set is moved afterwards, so the target folders hold either set whole. Callable from
-// any thread; gives up after a few seconds when a move never ends.
+// For a program about to end (a second Ctrl+C): removes the hidden folders of the sets
+// still being written. A set being moved into place, or a hidden folder being removed,
+// is finished first, and no set is moved afterwards, so the target folders hold either
+// set whole and no hidden folder stays. Callable from any thread; waits as long as the
+// move or the removal under way takes.
 void RemoveUnfinishedStagedFolders();

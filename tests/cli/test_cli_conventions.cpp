@@ -1,6 +1,6 @@
 // quillory-cli follows the command-line conventions scripts expect: COMMAND --help,
-// --version, "-" arguments are options until "--", no option twice, no standard
-// input or output taken for a file, and the French decimal comma.
+// --version, "-" arguments are options until "--", --name=value, no option twice, no
+// standard input or output taken for a file, and the French decimal comma.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -34,6 +34,29 @@ TEST(CliConventions, OptionsHelpAndVersion) {
        2,
        "quillory-cli: option répétée : --backs\n"},
       {{"-x"}, 2, "quillory-cli: option inconnue : -x"},
+      // --name=value is --name value.
+      {{"calibrate", "equals.pdf", "--paper=a5", "--flip=short"}, 0, ""},
+      {{"png", deck, "conv-cards", "--backs=yes"},
+       2,
+       "quillory-cli: l'option --backs ne prend pas de valeur\n"},
+      {{"new", "conv.json", "face.png", "--back="},
+       2,
+       "quillory-cli: l'option --back attend une valeur\n"},
+      {{"pdf", deck, "conv.pdf", "--jobs=2", "--jobs", "3"},
+       2,
+       "quillory-cli: option répétée : --jobs\n"},
+      {{"pdf", deck, "conv.pdf", "--pages=2"}, 2, "quillory-cli: option inconnue : --pages\n"},
+      // A negative number is a value, out of the option's range; nothing else that starts
+      // with "-" is.
+      {{"png", deck, "conv-cards", "--bleed", "-1"},
+       2,
+       "quillory-cli: valeur hors limites pour --bleed : -1 (de 0 à 6 mm)\n"},
+      {{"pdf", deck, "conv.pdf", "--jobs=-2"},
+       2,
+       "quillory-cli: valeur hors limites pour --jobs : -2 (de 1 à 256)\n"},
+      {{"new", "conv.json", "face.png", "--back", "-1.png"},
+       2,
+       "quillory-cli: l'option --back attend une valeur\n"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args);
@@ -55,6 +78,8 @@ TEST(CliConventions, OptionsHelpAndVersion) {
                QFileInfo::exists("conv-cards"));
   // The comma reads as a decimal point: 210.5 mm is 596.693 points.
   EXPECT_TRUE(ReadBytes("comma.pdf").contains("/MediaBox [0 0 596.693 841.89]"));
+  // --paper=a5: 148 x 210 mm.
+  EXPECT_TRUE(ReadBytes("equals.pdf").contains("/MediaBox [0 0 419.528 595.276]"));
 
   // Every command's --help and -h print its own usage and run nothing.
   for (const char* command : {"new", "pdf", "png", "check", "cut", "calibrate", "cut-test"})

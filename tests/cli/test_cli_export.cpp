@@ -45,7 +45,10 @@ TEST(CliExport, ErrorsAreOneLineAndLeaveNoFile) {
       {{"pdf", "missing.json", "out.pdf"},
        1,
        "quillory-cli: Erreur lors du chargement du projet : "},
-      {{"pdf", "gone.json", "out.pdf", "--jobs", "0"}, 2, "quillory-cli: --jobs attend"},
+      {{"pdf", "gone.json", "out.pdf", "--jobs", "0"},
+       2,
+       "quillory-cli: valeur hors limites pour --jobs : 0 (de 1 à 256)\n"},
+      {{"pdf", "gone.json", "out.pdf", "--jobs", "two"}, 2, "quillory-cli: --jobs attend"},
       {{"png", "gone.json"}, 2, "quillory-cli: usage : quillory-cli png"},
   };
   for (const Case& c : cases) {

@@ -50,6 +50,38 @@ TEST(CliMarks, MarksOptionOverridesTheProjects) {
   EXPECT_FALSE(QFile::exists("x"));
 }
 
+// A sheet whose marks take every place says so in pdf, cut and check; without the marks
+// the card prints, and a card too large for the paper anyway keeps the size's message.
+TEST(CliMarks, MarksThatLeaveNoPlaceSaySo) {
+  const QString face = Image("face.png", 100, 140);
+  // 100 x 130 mm with margins of 5 mm: one place, which the marks of every set reach.
+  const auto smallPaper = [](TDeckProject& p) {
+    p.PaperWidthMM = 100, p.PaperHeightMM = 130;
+    p.MarginX = p.MarginY = 5;
+    p.RegistrationMarks = TMarkSet::FourCorner;
+  };
+  Deck("marked.json", {face}, smallPaper);
+  Deck("wide.json", {face}, [&](TDeckProject& p) {
+    smallPaper(p);
+    p.CardWidth = 120;
+  });
+  const QString noPlace = QString::fromUtf8(
+      "Les repères de découpe ne laissent de place pour aucune carte sur le format papier "
+      "choisi.\n");
+  for (const QStringList& args : {QStringList{"pdf", "marked.json", "x.pdf"},
+                                  QStringList{"pdf", "marked.json", "x.pdf", "--marks", "3-marks"},
+                                  QStringList{"cut", "marked.json", "x"}})
+    EXPECT_TRUE(RefusedWithOneLine(RunCli(args), "quillory-cli: " + noPlace))
+        << args.join(' ').toStdString();
+  const CliRun check = RunCli({"check", "marked.json"});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_EQ(check.out, noPlace);
+  EXPECT_FALSE(QFile::exists("x.pdf") || QFile::exists("x"));
+  EXPECT_EQ(RunCli({"pdf", "marked.json", "plain.pdf", "--marks", "none"}).exitCode, 0);
+  const CliRun wide = RunCli({"pdf", "wide.json", "x.pdf"});
+  EXPECT_TRUE(RefusedWithOneLine(wide, "trop grandes pour tenir")) << wide.err.toStdString();
+}
+
 TEST(CliMarks, CutTestWritesThePageAndItsCutFile) {
   struct Case {
     QStringList args;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -44,11 +45,30 @@ bool WaitForExportIn(QProcess& cli, const QString& folder) {
     if (cli.waitForFinished(5) || cli.state() == QProcess::NotRunning) return false;
   return true;
 }
+
+// The hidden folder of the set being written into `folder`, once it holds `files` files;
+// empty when the program ended first.
+QString WaitForStagedFiles(QProcess& cli, const QString& folder, int files) {
+  if (!WaitForExportIn(cli, folder)) return {};
+  const QString stage =
+      folder + "/" + QDir(folder).entryList({".quillory-*"}, QDir::Dirs | QDir::Hidden).first();
+  while (FilesIn(stage).size() < files)
+    if (cli.waitForFinished(5) || cli.state() == QProcess::NotRunning) return {};
+  return stage;
+}
+
+// The CLI started as from a terminal, whatever this test program was started from.
+void StartAsFromATerminal(QProcess& cli, const QStringList& args) {
+  cli.setChildProcessModifier([] {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  });
+  cli.start(QStringLiteral(QUILLORY_CLI), args);
+}
 }  // namespace
 
 // Each command writing into a disk with room for 300 bytes only (or under ulimit -f):
 // the earlier file keeps its content, no temporary file or folder stays, exit 1 and the
-// reason in French.
+// reason in French, naming the file asked for (never a hidden one of the set).
 TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
   const QString face = Image("face.png", 200, 280);
   const QString deck = Deck("deck.json", {face, face});
@@ -67,7 +87,9 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
     QString target;
   } cases[] = {
       {{"pdf", deck, "out/old.pdf"}, "out/old.pdf"},
+      {{"shop", deck, "out/old.pdf"}, "out/old.pdf"},
       {{"calibrate", "out/old.pdf"}, "out/old.pdf"},
+      {{"cut-test", "out/old.pdf"}, "out/old.pdf"},
       {{"new", "out/old.json", face, "--force"}, "out/old.json"},
       {{"png", deck, "out/png"}, "out/png/carte_1.png"},
       {{"cut", deck, "out/cut"}, "out/cut/decoupe_1.svg"},
@@ -78,7 +100,8 @@ TEST(CliRobustness, AFullDiskKeepsTheEarlierFileAndSaysSo) {
     const QByteArray old = ReadBytes(c.target);
     const CliRun run = RunCliLimited(c.args, RLIMIT_FSIZE, 300);
     const std::string what = c.args.join(' ').toStdString();
-    EXPECT_TRUE(RefusedWithOneLine(run, "quillory-cli: Disque plein : impossible d'écrire « "))
+    EXPECT_TRUE(RefusedWithOneLine(
+        run, "quillory-cli: Disque plein : impossible d'écrire « " + c.target + " »\n"))
         << what;
     EXPECT_EQ(ReadBytes(c.target), old) << what;
     EXPECT_EQ(FilesIn(folder), before) << what;
@@ -129,13 +152,9 @@ TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
     const QString earlier = c.folder + "/" + c.earlier;
     const QByteArray earlierBytes = c.earlier.isEmpty() ? QByteArray() : ReadBytes(earlier);
     QProcess cli;
-    // As from a terminal, whatever this test program was started from.
-    cli.setChildProcessModifier([] {
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-    });
-    cli.start(QStringLiteral(QUILLORY_CLI),
-              c.command + QStringList{c.folder} +
-                  (c.command[0] == "png" ? QStringList{"--jobs", "1"} : QStringList{"--dxf"}));
+    StartAsFromATerminal(
+        cli, c.command + QStringList{c.folder} +
+                 (c.command[0] == "png" ? QStringList{"--jobs", "1"} : QStringList{"--dxf"}));
     ASSERT_TRUE(WaitForExportIn(cli, c.folder)) << what << cli.readAllStandardError().data();
     for (const int signal : c.sent) ::kill(pid_t(cli.processId()), signal);
     ASSERT_TRUE(cli.waitForFinished(120000)) << what;
@@ -153,6 +172,40 @@ TEST(CliRobustness, SignalsMidExportLeaveNothingBehind) {
       EXPECT_EQ(FilesIn(c.folder), QStringList{c.earlier}) << what;
       EXPECT_EQ(ReadBytes(earlier), earlierBytes) << what;
     }
+  }
+}
+
+// A second SIGTERM while the first one's clean-up removes a big set (3000 PNG cards, the
+// cut files of 30 000 cards): the program finishes the removal, then ends by the signal,
+// leaving neither the set's hidden folder nor the folder it made.
+TEST(CliRobustness, ASecondSignalLetsTheCleanUpOfABigSetFinish) {
+  // Cheap to make: one tiny face again and again on small cards; cut files read no image.
+  const QString face = Image("face.png", 8, 8);
+  const QString cards = Deck("cards.json", QStringList(3000, face),
+                             [](TDeckProject& p) { p.CardWidth = p.CardHeight = 20; });
+  const QString sheets = Deck("sheets.json", {}, [](TDeckProject& p) {
+    for (int i = 0; i < 30000; ++i) p.FrontImages << QStringLiteral("/cards/%1.png").arg(i);
+  });
+  for (const QStringList& args : {QStringList{"png", cards, "made/png", "--jobs", "1"},
+                                  QStringList{"cut", sheets, "made/cut"}}) {
+    const std::string what = args[0].toStdString();
+    QProcess cli;
+    StartAsFromATerminal(cli, args);
+    // Hundreds of files written, so that removing them takes a while.
+    const QString stage = WaitForStagedFiles(cli, args[2], 300);
+    ASSERT_FALSE(stage.isEmpty()) << what << cli.readAllStandardError().data();
+    ::kill(pid_t(cli.processId()), SIGTERM);
+    // The second signal as soon as the staged files start to go.
+    QElapsedTimer waited;
+    waited.start();
+    for (qsizetype most = 0, now = 0;
+         (now = FilesIn(stage).size()) >= most && waited.elapsed() < 60000;)
+      most = now;
+    ::kill(pid_t(cli.processId()), SIGTERM);
+    ASSERT_TRUE(cli.waitForFinished(120000)) << what;
+    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << what << ": ended with " << cli.exitCode();
+    EXPECT_FALSE(QFileInfo::exists(stage)) << what;
+    EXPECT_FALSE(QFileInfo::exists("made")) << what;
   }
 }
 
@@ -353,6 +406,39 @@ TEST(CliRobustness, ImageLibrariesSayNothingOfTheirOwn) {
   }
   EXPECT_TRUE(RefusedWithOneLine(RunCli({"pdf", "half.json", "half.pdf"}),
                                  "quillory-cli: Image introuvable ou illisible : " + half + "\n"));
+}
+
+// Every command that takes a paper refuses what no page can be, with the bounds of the
+// deck's PDF (above 0, at most 5080 mm a side): infinite, huge, empty or negative sides,
+// and what is no size at all.
+TEST(CliRobustness, PaperSizesBeyondThePdfBoundsAreRefused) {
+  const QString range = " (chaque côté supérieur à 0 et d'au plus 5080 mm)\n";
+  struct Case {
+    const char* paper;
+    QString error;
+  } cases[] = {
+      {"infx297", "valeur hors limites pour --paper : infx297" + range},
+      {"210xINF", "valeur hors limites pour --paper : 210xinf" + range},
+      {"nanx297", "valeur hors limites pour --paper : nanx297" + range},
+      {"1e9x297", "valeur hors limites pour --paper : 1e9x297" + range},
+      {"5080,1x297", "valeur hors limites pour --paper : 5080,1x297" + range},
+      {"0x297", "valeur hors limites pour --paper : 0x297" + range},
+      {"-210x297", "valeur hors limites pour --paper : -210x297" + range},
+      {"210x", "format de papier inconnu : 210x ("},
+      {"large", "format de papier inconnu : large ("},
+  };
+  for (const char* command : {"calibrate", "cut-test"}) {
+    for (const Case& c : cases)
+      EXPECT_TRUE(RefusedWithOneLine(RunCli({command, "paper.pdf", "--paper", c.paper}),
+                                     "quillory-cli: " + c.error, 2))
+          << command << " " << c.paper;
+    EXPECT_FALSE(QFile::exists("paper.pdf") || QFile::exists("paper.svg")) << command;
+    // The bound itself is a page: 5080 mm is 14400 points.
+    ASSERT_EQ(RunCli({command, "bound.pdf", "--paper", "5080x300"}).exitCode, 0) << command;
+    EXPECT_TRUE(ReadBytes("bound.pdf").contains("/MediaBox [0 0 14400 850.394]")) << command;
+    QFile::remove("bound.pdf");
+    QFile::remove("bound.svg");
+  }
 }
 
 // Sizes a hand-edited file can hold and the window cannot make are refused by name.

@@ -53,13 +53,18 @@ TEST(CliShop, RefusalsAreOneLineAndLeaveNoFile) {
     int exitCode;
     QString error;
   } cases[] = {
-      {{"shop", deck, "out.pdf", "--bleed", "6.5"}, 2, "quillory-cli: --bleed attend"},
+      {{"shop", deck, "out.pdf", "--bleed", "6.5"},
+       2,
+       "quillory-cli: valeur hors limites pour --bleed : 6.5 (de 0 à 6 mm)\n"},
       {{"shop", deck, "out.pdf", "--bleed", "trois"}, 2, "quillory-cli: --bleed attend"},
       {{"shop", deck, "out.pdf", "--order", "backs-first"}, 2, "quillory-cli: --order attend"},
       {{"shop", deck}, 2, "quillory-cli: usage : quillory-cli shop"},
-      // An argument starting with "-" is never an option's value.
-      {{"png", deck, "out.pdf", "--bleed", "-1"}, 2, "quillory-cli: l'option --bleed attend une valeur"},
-      {{"png", deck, "out.pdf", "--bleed", "7"}, 2, "quillory-cli: --bleed attend"},
+      {{"png", deck, "out.pdf", "--bleed", "-1"},
+       2,
+       "quillory-cli: valeur hors limites pour --bleed : -1"},
+      {{"png", deck, "out.pdf", "--bleed", "7"},
+       2,
+       "quillory-cli: valeur hors limites pour --bleed : 7"},
       {{"shop", deck, deck}, 1, "quillory-cli: "},
   };
   const QByteArray project = ReadBytes(deck);
