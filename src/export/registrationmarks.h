@@ -51,5 +51,6 @@ QString CardsPerSheetLine(const TDeckProject& Project);
 // empty when a card fits, or when it would not fit without the marks either.
 QString MarksLeaveNoPlaceMessage(const TDeckProject& Project);
 // "À régler dans le logiciel de découpe : repères de type 3 points, décalage 10 mm,
-// longueur 20 mm, épaisseur 0,5 mm" in the locale's decimals; empty without marks.
+// longueur 20 mm, épaisseur 0,5 mm", with decimal commas in every locale (the cut test
+// sheet prints it); empty without marks.
 QString CutterSettingsLine(const TDeckProject& Project);

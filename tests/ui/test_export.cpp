@@ -153,6 +153,21 @@ TEST_F(ExportTest, ADeckThatCannotBeExportedIsRefusedBeforeAnyQuestion) {
        "Les dimensions de carte ou les marges sont trop grandes pour tenir sur le format papier "
        "choisi.",
        TMsgIcon::Error},
+      // One place on the paper, which the cutter's marks take.
+      {"pdf, marks that take every place",
+       [&] {
+         form.EditProject([&](TDeckProject& p) {
+           p.CardWidth = 63.5;
+           p.PaperWidthMM = 100, p.PaperHeightMM = 130;
+           p.MarginX = p.MarginY = 5;
+           p.RegistrationMarks = TMarkSet::FourCorner;
+         });
+         form.ExportPdfClick();
+       },
+       "Mise en page impossible",
+       "Les repères de découpe ne laissent de place pour aucune carte sur le format papier "
+       "choisi.",
+       TMsgIcon::Error},
   };
   for (const Case& c : cases) {
     FBoxes.clear();

@@ -16,6 +16,7 @@
 #include "outputpaths.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "registrationmarks.h"
 #include "unit1.h"
 
 namespace {
@@ -226,9 +227,13 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   int cols = 0, rows = 0, perPage = 0;
   CalcLayout(proj, cols, rows, perPage);
   if (perPage == 0) {
+    // The marks named when they alone take every place.
+    const QString marks = MarksLeaveNoPlaceMessage(proj);
     FDialogs.Show(QStringLiteral("Mise en page impossible"),
-                  QStringLiteral("Les dimensions de carte ou les marges sont trop grandes pour "
-                                 "tenir sur le format papier choisi."),
+                  !marks.isEmpty()
+                      ? marks
+                      : QStringLiteral("Les dimensions de carte ou les marges sont trop grandes "
+                                       "pour tenir sur le format papier choisi."),
                   TMsgIcon::Error, {TMsgButton::Ok});
     return;
   }
