@@ -126,7 +126,7 @@ QString PrintShopSummaryText(const TDeckProject& p, const TPrintShopOptions& sho
                         : QStringLiteral(" (tous les rectos, puis tous les versos)"));
   lines << QStringLiteral("Cartes de %1 × %2 mm, fond perdu de %3 mm de chaque côté")
                .arg(FrenchDecimal(p.CardWidth, 2), FrenchDecimal(p.CardHeight, 2),
-                    FrenchDecimal(shop.BleedMM, 2));
+                    FrenchDecimal(shop.BleedMM, 3));
   if (!shop.IncludeBacks)
     lines << QStringLiteral("Dos : non inclus");
   else

@@ -1,7 +1,7 @@
 """The print shop's files from the "Fichier" menu: "Exporter pour imprimeur..." opens
 its small dialog, a preset bleed (1/8 inch) and the order "all fronts, then all backs"
 are chosen with the mouse, the PDF is saved through the save dialog, and it is the very
-file the command-line program writes for those choices: one page per card side, the
+file the command-line program writes for those choices, after a summary of them: one page per card side, the
 card plus 3,175 mm a side. "Exporter en PNG pour imprimeur..." opens the same dialog
 without the order. The print preview's paper list fits the page to a grid of cards
 through its own small window, and the saved project keeps that grid."""
@@ -48,6 +48,14 @@ def test(args, session):
     click(find(dialog, "radio button", "Tous les rectos puis tous les versos"))
     screenshot(args, dialog, "print-shop-dialog-chosen")
     click(find(dialog, "push button", "Exporter"))
+
+    # The summary of the choices, before the file is asked for.
+    summary = window(app, "Résumé avant export")
+    text = " ".join(l.name for l in nodes(summary, "label"))
+    check("PDF pour imprimeur : 6 page(s)" in text and "fond perdu de 3,175 mm" in text,
+          "summary: %r" % text)
+    screenshot(args, summary, "print-shop-summary-box")
+    click(find(summary, "push button", "Oui"))
 
     window(app, "Enregistrer le PDF pour imprimeur")
     target = os.path.join(session.folder("sortie"), "imprimeur.pdf")
