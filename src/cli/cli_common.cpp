@@ -9,7 +9,9 @@
 #include "cli_usage.h"
 #include "exportlimits.h"
 #include "paperformats.h"
+#include "pdfexport_layout.h"
 #include "printerprofiles.h"
+#include "sheetselection.h"
 #include "unitimagecache.h"
 
 void PrintError(const QString& message) {
@@ -172,6 +174,16 @@ void ApplyFitOption(const TCliArgs& args, TDeckProject& project) {
   project.PaperFitCols = cols;
   project.PaperFitRows = rows;
   project.FitPaperToCards();
+}
+
+QList<int> SheetsOption(const TCliArgs& args, const TDeckProject& project) {
+  if (!args.HasOption(QStringLiteral("--sheets"))) return {};
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(project, cols, rows, perPage);
+  // A deck with no place on its sheets is refused by the export itself.
+  if (perPage == 0) return {};
+  const int sheets = int((project.FrontImages.size() + perPage - 1) / perPage);
+  return ParseSheetList(args.Option(QStringLiteral("--sheets")), sheets);
 }
 
 namespace {

@@ -53,6 +53,9 @@ void ApplyPrinterOption(const TCliArgs& args, TDeckProject& project);
 // --fit CxR: the paper fitted to a grid of C columns and R rows of cards.
 void ApplyFitOption(const TCliArgs& args, TDeckProject& project);
 void ApplyMarksOption(const TCliArgs& args, TDeckProject& project);
+// --sheets 1-3,5: the sheets of the project's layout to write again (indices from 0),
+// empty without it; a list that does not read, or a sheet the deck lacks, is an error.
+QList<int> SheetsOption(const TCliArgs& args, const TDeckProject& project);
 // The paper of --paper: a named format or "LxH" in millimetres (a decimal point or comma),
 // each side above 0 and at most the PDF readers' limit, A4 without it; --landscape, when
 // the command has it, puts the longer side across.

@@ -31,14 +31,15 @@ int RunPdfCommand(const QStringList& args) {
   const TCliArgs parsed = ParseCliArgs(
       QStringLiteral("pdf"), args,
       {QStringLiteral("--jobs"), QStringLiteral("--printer"), QStringLiteral("--marks"),
-       QStringLiteral("--fit")},
+       QStringLiteral("--fit"), QStringLiteral("--sheets")},
       {});
   if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("pdf")));
-  const TExportOptions options = OptionsFrom(parsed);
+  TExportOptions options = OptionsFrom(parsed);
   TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
   ApplyPrinterOption(parsed, project);
   ApplyMarksOption(parsed, project);
   ApplyFitOption(parsed, project);
+  options.Sheets = SheetsOption(parsed, project);
   RefuseOutput(OutputFileProblem(parsed.Positional[1],
                                  DeckInputFiles(project, parsed.Positional[0]), true));
   CheckDeckBeforeExport(project, project.PrintMode != TPrintMode::Single);
@@ -51,12 +52,14 @@ int RunPdfCommand(const QStringList& args) {
 
 int RunPngCommand(const QStringList& args) {
   const TCliArgs parsed =
-      ParseCliArgs(QStringLiteral("png"), args, {QStringLiteral("--jobs"), QStringLiteral("--bleed")},
+      ParseCliArgs(QStringLiteral("png"), args,
+                   {QStringLiteral("--jobs"), QStringLiteral("--bleed"), QStringLiteral("--sheets")},
                    {QStringLiteral("--backs")});
   if (parsed.Positional.size() != 2) throw TCliUsageError(CommandUsage(QStringLiteral("png")));
   const double bleed = parsed.HasOption(QStringLiteral("--bleed")) ? BleedOption(parsed) : -1;
-  const TExportOptions options = OptionsFrom(parsed);
+  TExportOptions options = OptionsFrom(parsed);
   const TDeckProject project = LoadProjectForCli(parsed.Positional[0]);
+  options.Sheets = SheetsOption(parsed, project);
   CheckExportLimits(project, TExportKind::Png);
   const QString folder = parsed.Positional[1];
   RefuseOutput(OutputFolderProblem(folder, DeckInputFiles(project, parsed.Positional[0]),

@@ -16,18 +16,20 @@ const TCommandHelp COMMANDS[] = {
      "un autre fichier).\n"},
     {"pdf",
      "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]\n"
-     "    [--marks 3-marks|4-marks|4-marks-6mm|none] [--fit CxR]",
+     "    [--marks 3-marks|4-marks|4-marks-6mm|none] [--fit CxR] [--sheets 1-3,5]",
      "Exporte le deck en PDF recto verso (chaque page de recto suivie de sa page\n"
      "de verso). --jobs fixe le nombre de cœurs utilisés (tous par défaut) ;\n"
      "--printer applique les corrections d'un profil d'imprimante enregistré ;\n"
      "--marks remplace les repères de découpe du projet (none : aucun) ;\n"
      "--fit donne une page ajustée aux cartes : C colonnes et R rangées avec\n"
-     "leurs écarts et les marges.\n"},
-    {"png", "png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N]",
+     "leurs écarts et les marges ; --sheets n'exporte que ces feuilles (rectos\n"
+     "et versos), par exemple pour réimprimer une feuille coincée.\n"},
+    {"png", "png PROJET.json DOSSIER [--backs] [--bleed MM] [--jobs N] [--sheets 1-3,5]",
      "Exporte chaque carte en PNG à 300 ppp dans DOSSIER (créé si besoin) ;\n"
      "--backs ajoute les dos (dos.png, dos_NOM.png). --bleed (0 à 6 mm) donne\n"
      "pour un imprimeur la carte et son fond perdu, opaque, et le dos de chaque\n"
-     "carte à côté d'elle (carte_07.png, carte_07_dos.png).\n"},
+     "carte à côté d'elle (carte_07.png, carte_07_dos.png). --sheets n'écrit que\n"
+     "les cartes de ces feuilles, à côté des fichiers déjà là.\n"},
     {"shop",
      "shop PROJET.json SORTIE.pdf [--bleed MM] [--order alternate|fronts-then-backs]\n"
      "     [--no-backs] [--jobs N]",
@@ -40,12 +42,14 @@ const TCommandHelp COMMANDS[] = {
      "fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"},
     {"cut",
      "cut PROJET.json DOSSIER [--dxf] [--printer NOM]\n"
-     "    [--marks 3-marks|4-marks|4-marks-6mm|none]",
+     "    [--marks 3-marks|4-marks|4-marks-6mm|none] [--sheets 1-3,5]",
      "Écrit les lignes de coupe de chaque feuille dans DOSSIER (créé si besoin) :\n"
      "decoupe_1.svg, decoupe_2.svg… pour les machines de découpe ; --dxf ajoute\n"
      "decoupe_1.dxf…. Le nouvel ensemble remplace tout l'ancien. Avec des repères\n"
-     "(ceux du projet, ou --marks), chaque fichier les dessine aussi (groupe ou\n"
-     "calque « reperes »), là où le PDF les imprime.\n"},
+     "(ceux du projet, ou --marks), chaque fichier les dessine aussi (groupe\n"
+     "« reperes » du SVG, calque REPERES du DXF), là où le PDF les imprime.\n"
+     "--sheets n'écrit que ces\n"
+     "feuilles, à côté des fichiers déjà là.\n"},
     {"cut-test",
      "cut-test SORTIE.pdf [--marks 3-marks|4-marks|4-marks-6mm]\n"
      "         [--paper a4|a3|a5|letter|legal|LxH] [--landscape]",

@@ -221,7 +221,7 @@ QString CutFileName(int Sheet, const char* Extension) {
 }
 
 QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf,
-                           const std::atomic_bool* Cancel) {
+                           const std::atomic_bool* Cancel, const QList<int>& Sheets) {
   const auto throwIfCancelled = [Cancel] {
     if (Cancel && Cancel->load()) throw QuilloryError(ExportCancelledMessage());
   };
@@ -242,13 +242,16 @@ QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, b
     names << name;
   };
   for (size_t i = 0; i < sheets.size(); ++i) {
+    if (!Sheets.isEmpty() && !Sheets.contains(int(i))) continue;
     write(CutFileName(int(i) + 1, "svg"), CutSheetSvg(Project, sheets[i]));
     if (WithDxf) write(CutFileName(int(i) + 1, "dxf"), CutSheetDxf(Project, sheets[i]));
   }
   throwIfCancelled();
   static const QRegularExpression ours(
       QRegularExpression::anchoredPattern(QStringLiteral("decoupe_[0-9]+\\.(svg|dxf)")));
-  staged.Commit(names, ours);
+  // Some sheets cut again join the files already there.
+  static const QRegularExpression nothing(QStringLiteral("(?!)"));
+  staged.Commit(names, Sheets.isEmpty() ? ours : nothing);
   QStringList written;
   for (const QString& name : names) written << QDir(Folder).filePath(name);
   return written;

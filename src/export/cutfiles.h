@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
@@ -53,6 +54,8 @@ QString CutFileName(int Sheet, const char* Extension);
 // Writes decoupe_N.svg (and decoupe_N.dxf with WithDxf) for every sheet into Folder,
 // which must exist, as one set: nothing is replaced until every file is ready, and the
 // earlier set's decoupe_N files that the new one lacks are then removed. After an error,
-// or once `Cancel` is set, the earlier set is whole. Returns the paths written.
+// or once `Cancel` is set, the earlier set is whole. `Sheets` (indices from 0) writes
+// only those sheets' files, beside the set already there. Returns the paths written.
 QStringList ExportCutFiles(const TDeckProject& Project, const QString& Folder, bool WithDxf,
-                           const std::atomic_bool* Cancel = nullptr);
+                           const std::atomic_bool* Cancel = nullptr,
+                           const QList<int>& Sheets = {});

@@ -3,6 +3,7 @@
 // the files written are the same as with one thread.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -20,6 +21,9 @@ using TExportProgressProc = std::function<void(int Done, int Total)>;
 struct TExportOptions {
   int Jobs = 0;                              // rendering threads; 0: one per core
   const std::atomic_bool* Cancel = nullptr;  // checked between cards
+  // Only these sheets (indices from 0, increasing; see ParseSheetList), their cards
+  // keeping their numbers in the deck; empty: every sheet.
+  QList<int> Sheets;
 };
 
 // How many threads render cards for these options.

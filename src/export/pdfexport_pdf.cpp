@@ -41,6 +41,7 @@ struct TPlacement {
 };
 
 struct TDeckPlan {
+  int Faces = 0;                // faces the file shows, which progress counts
   std::vector<TImageJob> Jobs;  // in the order the file embeds them
   int SharedBackJob = -1;       // embedded before the first page
   std::vector<std::vector<TPlacement>> Pages;
@@ -65,14 +66,19 @@ TDeckPlan PlanDeck(const TDeckProject& p, const TSheetGeometry& g, const TExport
   TFileExistsOnce exists;
   const bool sharedBack = exists(p.BackImagePath);
 
-  // The fronts and the backs of every sheet, in the sheet's order.
+  // The fronts and the backs of every sheet printed, in the sheets' order.
   std::vector<std::vector<TDraw>> fronts, backs;
-  for (int first = 0; first < total; first += perPage) {
+  QList<int> printed = options.Sheets;
+  if (printed.isEmpty())
+    for (int first = 0; first < total; first += perPage) printed << first / perPage;
+  for (const int sheet : printed) {
     ThrowIfCancelled(options);
+    const int first = sheet * perPage;
+    if (first < 0 || first >= total) throw std::logic_error("PDF plan: no such sheet");
     const int count = std::min(perPage, total - first);
     std::vector<TDraw> f, b;
     for (int i = 0; i < count; ++i)
-      f.push_back({TDraw::Face, first + i, {}, g.Front(i), first + i + 1});
+      f.push_back({TDraw::Face, first + i, {}, g.Front(i), ++plan.Faces});
     for (int i = 0; i < count; ++i) {
       const QString custom = p.CustomBackPathForCard(p.FrontImages[first + i]);
       // Each back lands behind its face, turned so that it reads the right way up once
@@ -191,7 +197,7 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
   // A printer that prints 99.5 % of the size gets pages drawn at 100 / 99.5.
   w.PageScaleX = 100 / p.PrintScaleXPct;
   w.PageScaleY = 100 / p.PrintScaleYPct;
-  const int total = int(p.FrontImages.size());
+  const int total = plan.Faces;
   std::vector<int> ids(plan.Jobs.size(), -1);
   int next = 0;
   const auto imageId = [&](int job) {

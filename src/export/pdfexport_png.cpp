@@ -5,20 +5,30 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "exportlimits.h"
 #include "fileio.h"
 #include "orderedpipeline.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
+#include "pdfexport_layout.h"
 #include "pngwriter.h"
 #include "printshop.h"
 #include "quilloryerror.h"
+#include "sheetselection.h"
 #include "singleusejobs.h"
 #include "sortedtextmap.h"
 #include "stagedfolder.h"
 
 namespace {
+// Cards to a sheet, for a choice of sheets: the layout's.
+int PerSheet(const TDeckProject& p) {
+  int cols = 0, rows = 0, perPage = 0;
+  CalcLayout(p, cols, rows, perPage);
+  return perPage;
+}
+
 struct TPngJob {
   QString Path;
   bool IsBack;
@@ -41,7 +51,8 @@ std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack, bool 
   std::vector<TPngJob> jobs;
   const int total = int(p.FrontImages.size());
   const int digits = int(QString::number(total).size());
-  for (int i = 0; i < total; ++i) {
+  const QList<int> cards = CardsOfSheets(options.Sheets, PerSheet(p), total);
+  for (const int i : cards) {
     ThrowIfCancelled(options);
     jobs.push_back({p.FrontImages[i], false, i, total,
                     {QStringLiteral("carte_%1.png").arg(i + 1, digits, 10, QChar('0'))}});
@@ -52,7 +63,7 @@ std::vector<TPngJob> ListPngFiles(const TDeckProject& p, bool includeBack, bool 
     // A shop pairs each back with its card by name; a back shared by several cards is
     // rendered once and written under each of their names.
     TPathMap<int> backJobs;
-    for (int i = 0; i < total; ++i) {
+    for (const int i : cards) {
       ThrowIfCancelled(options);
       const QString back = p.EffectiveBackPathForCard(p.FrontImages[i]);
       if (!FileExists(back)) continue;
@@ -105,7 +116,9 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
                                           job.TotalCards, 300, false, job.Use));
   });
 
-  const int total = int(Project.FrontImages.size());
+  // The faces come first among the jobs.
+  const int total = int(std::count_if(jobs.begin(), jobs.end(),
+                                      [](const TPngJob& job) { return !job.IsBack; }));
   QStringList names;
   QSet<QString> seen;
   for (int i = 0; i < int(jobs.size()); ++i) {
@@ -119,5 +132,8 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
     if (i < total && ProgressCallback) ProgressCallback(i + 1, total);
   }
   ThrowIfCancelled(Options);
-  staged.Commit(names, OurFileNames());
+  // Some sheets printed again join the files already there: only a whole set replaces
+  // the earlier one.
+  static const QRegularExpression nothing(QStringLiteral("(?!)"));
+  staged.Commit(names, Options.Sheets.isEmpty() ? OurFileNames() : nothing);
 }

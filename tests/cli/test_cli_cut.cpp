@@ -61,7 +61,7 @@ TEST(CliCut, ErrorsAreOneLineAndLeaveNoFile) {
       {{"cut", "empty.json"},
        2,
        "quillory-cli: usage : quillory-cli cut PROJET.json DOSSIER [--dxf] [--printer NOM] "
-       "[--marks 3-marks|4-marks|4-marks-6mm|none]\n"},
+       "[--marks 3-marks|4-marks|4-marks-6mm|none] [--sheets 1-3,5]\n"},
       {{"cut", "empty.json", "out", "--svg"}, 2, "quillory-cli: option inconnue : --svg\n"},
   };
   for (const Case& c : cases) {

@@ -221,3 +221,40 @@ TEST(CliCalibrate, WritesTheTestSheetForAPaperAndFlipMode) {
     EXPECT_FALSE(QFile::exists("out.pdf"));
   }
 }
+
+// Sheets printed again after a jam: only those sheets' pages, cards and cut files; the
+// files of the other sheets already in the folders stay; a list that does not read, or
+// a sheet the deck lacks, is refused and writes nothing.
+TEST(CliExport, OnlyTheSheetsAskedForAreWrittenAgain) {
+  const QString face = Image("face.png", 100, 140);
+  QStringList args{"new", "ten.json"};
+  for (int i = 0; i < 10; ++i) args << face;  // two sheets of six on A4
+  ASSERT_EQ(RunCli(args).exitCode, 0);
+
+  ASSERT_EQ(RunCli({"pdf", "ten.json", "second.pdf", "--sheets", "2"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes("second.pdf").count("/Type /Page "), 2);
+  ASSERT_EQ(RunCli({"pdf", "ten.json", "both.pdf", "--sheets=1-2"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes("both.pdf").count("/Type /Page "), 4);
+
+  ASSERT_EQ(RunCli({"png", "ten.json", "cards"}).exitCode, 0);
+  QFile::remove("cards/carte_02.png");
+  QFile::remove("cards/carte_08.png");
+  ASSERT_EQ(RunCli({"png", "ten.json", "cards", "--sheets", "2"}).exitCode, 0);
+  const QStringList pngs = QDir("cards").entryList(QDir::Files);
+  EXPECT_EQ(pngs.size(), 9);
+  EXPECT_FALSE(pngs.contains("carte_02.png"));
+  EXPECT_TRUE(pngs.contains("carte_08.png"));
+
+  ASSERT_EQ(RunCli({"cut", "ten.json", "cuts", "--sheets", "2"}).exitCode, 0);
+  EXPECT_EQ(QDir("cuts").entryList(QDir::Files), QStringList{"decoupe_2.svg"});
+
+  for (const char* sheets : {"3", "0", "2-1", "1,x", ""}) {
+    SCOPED_TRACE(sheets);
+    const CliRun run = RunCli({"pdf", "ten.json", "refused.pdf", "--sheets", sheets});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists("refused.pdf"));
+  }
+  EXPECT_TRUE(RefusedWithOneLine(RunCli({"pdf", "ten.json", "refused.pdf", "--sheets", "3"}),
+                                 "quillory-cli: Feuille 3 hors du deck, qui en compte 2.", 1));
+}

@@ -14,6 +14,7 @@
 #include "pdfexport_exports.h"
 #include "pdfexport_layout.h"
 #include "quilloryerror.h"
+#include "sheetselection.h"
 #include "testfiles.h"
 #include "unitimagecache.h"
 
@@ -770,4 +771,50 @@ TEST_F(DeckTest, ThePrintScaleEnlargesEveryPageAboutItsCentre) {
     EXPECT_NEAR(x - W / 2, (card.Left - W / 2) / 0.995, 1e-3);
     EXPECT_NEAR(y - H / 2, (card.Bottom - H / 2) / 1.004, 1e-3);
   }
+}
+
+// A sheet printed again after a jam is the deck's own sheet: the same pages, numbers
+// counted in the whole deck, whatever the print mode puts where.
+TEST_F(DeckTest, ASheetPrintedAgainIsTheDecksOwnSheet) {
+  for (int i = 0; i < 8; ++i)
+    FProject.FrontImages << Solid(QString("f%1.png").arg(i), QColor::fromHsv(i * 40, 200, 220));
+  FProject.BackImagePath = Solid("back.png", Qt::darkBlue);
+  FProject.ShowCardNumbers = true;
+  Export(FProject, PathOf("whole.pdf"));
+  std::vector<int> progress;
+  TExportOptions second;
+  second.Sheets = {1};
+  ExportProjectToPdf(FProject, PathOf("second.pdf"), [&](int done, int total) {
+    EXPECT_EQ(total, 2);
+    progress.push_back(done);
+  }, second);
+  ASSERT_TRUE(QpdfAccepts(PathOf("second.pdf")));
+  EXPECT_EQ(PageCount(ReadBytes(PathOf("second.pdf"))), 2);
+  EXPECT_EQ(progress, (std::vector<int>{1, 2}));
+  for (int page : {1, 2})
+    EXPECT_EQ(RenderPdfPage(PathOf("second.pdf"), page, 30),
+              RenderPdfPage(PathOf("whole.pdf"), page + 2, 30))
+        << "page " << page;
+}
+
+TEST(SheetList, ReadsRangesAndRefusesWhatTheDeckLacks) {
+  struct Case {
+    const char* text;
+    QList<int> sheets;  // empty: refused
+  } cases[] = {
+      {"1", {0}},         {"1-3,5", {0, 1, 2, 4}}, {" 2 - 3 , 1 ", {0, 1, 2}},
+      {"4,4,4", {3}},     {"5", {4}},              {"6", {}},
+      {"0", {}},          {"3-2", {}},             {"1;2", {}},
+      {"", {}},           {"-1", {}},              {"1-", {}},
+      {"99999999999", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.sheets.isEmpty()) {
+      EXPECT_THROW(ParseSheetList(c.text, 5), QuilloryError);
+    } else {
+      EXPECT_EQ(ParseSheetList(c.text, 5), c.sheets);
+    }
+  }
+  EXPECT_EQ(CardsOfSheets({1, 3}, 6, 20), (QList<int>{6, 7, 8, 9, 10, 11, 18, 19}));
 }
