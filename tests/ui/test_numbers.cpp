@@ -52,9 +52,10 @@ TEST(LocaleDecimals, OnlyCommasBetweenDigitsChange) {
             "aligné : 2.4. Zéro, puis -0.3, fin");
 }
 
-// Under an English locale the paper list, the number boxes and the calibration sheet
-// all write 215.9 and 2.4, never a mix of notations.
-TEST_F(FormTest, TheListTheBoxesAndTheSheetAgreeOnTheSeparator) {
+// Under an English locale the paper list and the number boxes both write 215.9, never a
+// mix of notations; the calibration sheet is printed French, with decimal commas, as
+// every text on paper is.
+TEST_F(FormTest, TheListAndTheBoxesAgreeOnTheSeparatorAndPaperStaysFrench) {
   const TLocaleScope english(ENGLISH);
   TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
   EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->itemText(2), "US Letter (215.9 x 279.4 mm)");
@@ -70,8 +71,8 @@ TEST_F(FormTest, TheListTheBoxesAndTheSheetAgreeOnTheSeparator) {
   const QString sheet = PathOf("sheet.pdf");
   WriteCalibrationSheet(sheet, 215.9, 279.4, false);
   const QByteArray pdf = ReadBytes(sheet);
-  EXPECT_TRUE(pdf.contains("US Letter \\(215.9")) << "the sheet names the paper as the list does";
-  EXPECT_TRUE(pdf.contains("-0.3.")) << "the examples are typed as the boxes show numbers";
-  EXPECT_FALSE(pdf.contains("215,9"));
-  EXPECT_FALSE(pdf.contains("-0,3."));
+  EXPECT_TRUE(pdf.contains("US Letter \\(215,9"));
+  EXPECT_TRUE(pdf.contains("-0,3."));
+  EXPECT_FALSE(pdf.contains("215.9"));
+  EXPECT_FALSE(pdf.contains("-0.3."));
 }
