@@ -10,7 +10,7 @@ int RunListCommand(const QStringList& args) {
   if (parsed.Positional.size() != 1) throw TCliUsageError(CommandUsage(QStringLiteral("list")));
   const QString path = parsed.Positional.first();
   const TDeckProject project = LoadProjectForCli(path);
-  PrintOut(CardListText(project.FrontImages, QFileInfo(path).absolutePath(),
-                        project.BackImagesPerCard));
+  PrintOut(
+      CardListText(project.FrontImages, QFileInfo(path).absolutePath(), project.BackImagesPerCard));
   return 0;
 }

@@ -62,9 +62,8 @@ QStringList FacesOfList(const TCliArgs& parsed) {
     throw QuilloryError(
         QStringLiteral("%1 : %2 sans image ; rien n'est écrit (--partial pour créer le projet "
                        "avec les autres cartes)")
-            .arg(source,
-                 problems.size() == 1 ? QStringLiteral("1 ligne")
-                                      : QStringLiteral("%1 lignes").arg(problems.size())));
+            .arg(source, problems.size() == 1 ? QStringLiteral("1 ligne")
+                                              : QStringLiteral("%1 lignes").arg(problems.size())));
   if (match.Faces.isEmpty())
     throw QuilloryError(QStringLiteral("%1 : aucune carte à importer").arg(source));
   QStringList faces;
@@ -74,10 +73,10 @@ QStringList FacesOfList(const TCliArgs& parsed) {
 }  // namespace
 
 int RunNewCommand(const QStringList& args) {
-  const TCliArgs parsed = ParseCliArgs(
-      QStringLiteral("new"), args,
-      {QStringLiteral("--back"), QStringLiteral("--list"), QStringLiteral("--images")},
-      {QStringLiteral("--force"), QStringLiteral("--partial")});
+  const TCliArgs parsed =
+      ParseCliArgs(QStringLiteral("new"), args,
+                   {QStringLiteral("--back"), QStringLiteral("--list"), QStringLiteral("--images")},
+                   {QStringLiteral("--force"), QStringLiteral("--partial")});
   const bool fromList = parsed.HasOption(QStringLiteral("--list"));
   if (parsed.Positional.isEmpty() || (!fromList && parsed.Positional.size() < 2))
     throw TCliUsageError(CommandUsage(QStringLiteral("new")));

@@ -65,8 +65,8 @@ TBackPairing PairBacksByName(const QStringList& paths) {
     QStringList FaceKeys;  // FaceIndexKey values, in order of preference
   };
   QList<TBackCandidate> candidates;
-  QHash<QString, QStringList> faces;       // FaceIndexKey -> paths
-  QHash<QString, QString> faceFolderOf;    // each folder's folder of faces, read once
+  QHash<QString, QStringList> faces;     // FaceIndexKey -> paths
+  QHash<QString, QString> faceFolderOf;  // each folder's folder of faces, read once
   for (const QString& p : distinct) {
     const TNamedFile file = NamedFile(p);
     const QString stripped = FaceKeyOfBack(file.Key);

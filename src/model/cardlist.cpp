@@ -71,12 +71,10 @@ std::optional<TCardListEntry> ParseCardListLine(const QString& line) {
     return std::nullopt;
   QRegularExpressionMatch m = CountThenName().match(text);
   if (!m.hasMatch()) m = CountSeparatorName().match(text);
-  if (m.hasMatch())
-    return TCardListEntry{m.captured(2).trimmed(), CountFrom(m.capturedView(1))};
+  if (m.hasMatch()) return TCardListEntry{m.captured(2).trimmed(), CountFrom(m.capturedView(1))};
   m = NameSeparatorCount().match(text);
   if (!m.hasMatch()) m = NameThenCount().match(text);
-  if (m.hasMatch())
-    return TCardListEntry{m.captured(1).trimmed(), CountFrom(m.capturedView(2))};
+  if (m.hasMatch()) return TCardListEntry{m.captured(1).trimmed(), CountFrom(m.capturedView(2))};
   return TCardListEntry{text, 1};
 }
 
@@ -95,7 +93,7 @@ bool HoldsBinaryBytes(const QByteArray& bytes) {
 std::optional<QString> DecodedText(const QByteArray& bytes) {
   if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
     QStringDecoder decoder(bytes.startsWith("\xff\xfe") ? QStringConverter::Utf16LE
-                                                         : QStringConverter::Utf16BE);
+                                                        : QStringConverter::Utf16BE);
     const QString text = decoder(bytes);
     if (decoder.hasError()) return std::nullopt;
     for (const QChar c : text)
@@ -141,12 +139,10 @@ QList<TCardListEntry> ParseList(const QByteArray& bytes, const QString& source) 
         entries << *entry;
       }
     } catch (const QuilloryError& e) {
-      throw QuilloryError(source.isEmpty()
-                              ? QStringLiteral("Ligne %1 : %2").arg(number).arg(e.Message())
-                              : QStringLiteral("%1, ligne %2 : %3")
-                                    .arg(source)
-                                    .arg(number)
-                                    .arg(e.Message()));
+      throw QuilloryError(
+          source.isEmpty()
+              ? QStringLiteral("Ligne %1 : %2").arg(number).arg(e.Message())
+              : QStringLiteral("%1, ligne %2 : %3").arg(source).arg(number).arg(e.Message()));
     }
   }
   return entries;

@@ -61,9 +61,9 @@ struct TAmbiguousCardName {
 
 // A list matched against a folder's images.
 struct TCardListMatch {
-  QStringList Faces;                     // each card's image repeated by its count, in list order
-  QList<TCardListEntry> Unmatched;       // lines no image answers
-  QList<TAmbiguousCardName> Ambiguous;   // lines two images or more answer
+  QStringList Faces;                    // each card's image repeated by its count, in list order
+  QList<TCardListEntry> Unmatched;      // lines no image answers
+  QList<TAmbiguousCardName> Ambiguous;  // lines two images or more answer
   int MatchedLines = 0;
   bool Complete() const { return Unmatched.isEmpty() && Ambiguous.isEmpty(); }
 };

@@ -74,8 +74,8 @@ TEST(CardList, ReadsEveryFormOfALine) {
 }
 
 TEST(CardList, SkipsBlankLinesCommentsAndHeadings) {
-  for (const char* line : {"", "   ", "\t", "# Créatures", "  #3 Dragon", "// note", "Créatures :",
-                           "Sorts:"})
+  for (const char* line :
+       {"", "   ", "\t", "# Créatures", "  #3 Dragon", "// note", "Créatures :", "Sorts:"})
     EXPECT_FALSE(ParseCardListLine(QString::fromUtf8(line))) << line;
 }
 
@@ -97,17 +97,18 @@ TEST(CardList, RefusesCountsOutOfRangeAndLongLines) {
 }
 
 TEST(CardList, ReadsAWholeListWithItsLineNumbers) {
-  const QList<TCardListEntry> entries =
-      ParseCardList("\xef\xbb\xbf# Mon deck\r\nCr\xc3\xa9atures:\r\n3 Dragon\r\n\r\nGobelin x2\r\nOrc");
-  const QList<TCardListEntry> expected = {
-      {"Dragon", 3, 3}, {"Gobelin", 2, 5}, {"Orc", 1, 6}};
+  const QList<TCardListEntry> entries = ParseCardList(
+      "\xef\xbb\xbf# Mon deck\r\nCr\xc3\xa9atures:\r\n3 Dragon\r\n\r\nGobelin x2\r\nOrc");
+  const QList<TCardListEntry> expected = {{"Dragon", 3, 3}, {"Gobelin", 2, 5}, {"Orc", 1, 6}};
   EXPECT_EQ(entries, expected);
 
   // UTF-16 with its mark, and a Windows code page, read as the text they hold.
   QByteArray utf16("\xff\xfe");
-  for (const QChar c : QString::fromUtf8("2 Élan\n")) utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
+  for (const QChar c : QString::fromUtf8("2 Élan\n"))
+    utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
   EXPECT_EQ(ParseCardList(utf16), (QList<TCardListEntry>{{QString::fromUtf8("Élan"), 2, 1}}));
-  EXPECT_EQ(ParseCardList("2 \xc9lan\n"), (QList<TCardListEntry>{{QString::fromUtf8("Élan"), 2, 1}}));
+  EXPECT_EQ(ParseCardList("2 \xc9lan\n"),
+            (QList<TCardListEntry>{{QString::fromUtf8("Élan"), 2, 1}}));
 }
 
 TEST(CardList, RefusesABadListWholeNamingTheLine) {
@@ -123,7 +124,8 @@ TEST(CardList, RefusesABadListWholeNamingTheLine) {
   } cases[] = {
       {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
        "La liste n'est pas du texte : ce n'est pas une liste de cartes"},
-      {QByteArray("3 Dragon\n\0\0", 11), "La liste n'est pas du texte : ce n'est pas une liste de cartes"},
+      {QByteArray("3 Dragon\n\0\0", 11),
+       "La liste n'est pas du texte : ce n'est pas une liste de cartes"},
       {"3 Dragon\n# fin\n0 Gobelin\n",
        "Ligne 3 : nombre d'exemplaires hors limites : 0 (de 1 à 999)"},
       {"3 Dragon\n" + QByteArray(2000, 'x') + "\n",
@@ -172,16 +174,17 @@ TEST(CardList, MatchesNamesToTheFolderAndItsSubfolders) {
 
   const QString dragon = Abs("cartes/Dragon_Rouge.png"),
                 eclair = Abs(QString::fromUtf8("cartes/sorts/Éclair.jpg"));
-  EXPECT_EQ(match.Faces, (QStringList{dragon, dragon, dragon, eclair, eclair,
-                                      Abs("cartes/gobelin.png"), Abs("cartes/troll.jpg"),
-                                      Abs("cartes/b/orc.png")}));
+  EXPECT_EQ(match.Faces,
+            (QStringList{dragon, dragon, dragon, eclair, eclair, Abs("cartes/gobelin.png"),
+                         Abs("cartes/troll.jpg"), Abs("cartes/b/orc.png")}));
   EXPECT_EQ(match.MatchedLines, 5);
   ASSERT_EQ(match.Unmatched.size(), 2);  // a file that is no image is never a card
   EXPECT_EQ(match.Unmatched[0], (TCardListEntry{"Notes", 1, 6}));
   EXPECT_EQ(match.Unmatched[1].Name, "Dragon blanc");
   ASSERT_EQ(match.Ambiguous.size(), 1);
   EXPECT_EQ(match.Ambiguous[0].Entry, (TCardListEntry{"Orc", 2, 4}));
-  EXPECT_EQ(match.Ambiguous[0].Files, (QStringList{Abs("cartes/a/orc.png"), Abs("cartes/b/orc.png")}));
+  EXPECT_EQ(match.Ambiguous[0].Files,
+            (QStringList{Abs("cartes/a/orc.png"), Abs("cartes/b/orc.png")}));
   EXPECT_FALSE(match.Complete());
 
   EXPECT_EQ(CardListMatchSummary(match, "cartes"),
@@ -213,7 +216,8 @@ TEST(CardList, ADeckWrittenAsAListReadsBackTheSame) {
 }
 
 TEST(BackPairing, PairsEachBackSuffixWithItsFaceInTheSameFolder) {
-  for (const char* suffix : {"_dos", "-dos", " dos", "_verso", "_back", "__back", "_DOS", " Verso"}) {
+  for (const char* suffix :
+       {"_dos", "-dos", " dos", "_verso", "_back", "__back", "_DOS", " Verso"}) {
     const QString back = QStringLiteral("c/dragon%1.jpg").arg(QString::fromUtf8(suffix));
     const TBackPairing pairing = PairBacksByName({"c/dragon.png", back, "c/orc.png"});
     EXPECT_EQ(pairing.Faces, (QStringList{"c/dragon.png", "c/orc.png"})) << suffix;
@@ -224,13 +228,12 @@ TEST(BackPairing, PairsEachBackSuffixWithItsFaceInTheSameFolder) {
 
 TEST(BackPairing, KeepsAsFacesTheBacksWhoseFaceIsNotImported) {
   // Another folder's face, no face at all, a second back for one face, and "dos" alone.
-  const TBackPairing pairing = PairBacksByName(
-      {"a/dragon.png", "b/dragon_dos.png", "a/orc_dos.png", "a/dragon_back.png",
-       "a/dragon_dos.png", "a/dos.png", "a/dragon.png"});
+  const TBackPairing pairing =
+      PairBacksByName({"a/dragon.png", "b/dragon_dos.png", "a/orc_dos.png", "a/dragon_back.png",
+                       "a/dragon_dos.png", "a/dos.png", "a/dragon.png"});
   EXPECT_EQ(pairing.Faces, (QStringList{"a/dragon.png", "b/dragon_dos.png", "a/orc_dos.png",
                                         "a/dragon_dos.png", "a/dos.png", "a/dragon.png"}));
-  EXPECT_EQ(pairing.Backs,
-            (QList<QPair<QString, QString>>{{"a/dragon.png", "a/dragon_back.png"}}));
+  EXPECT_EQ(pairing.Backs, (QList<QPair<QString, QString>>{{"a/dragon.png", "a/dragon_back.png"}}));
   EXPECT_EQ(pairing.UnpairedBacks,
             (QStringList{"b/dragon_dos.png", "a/orc_dos.png", "a/dragon_dos.png"}));
   EXPECT_EQ(BackPairingSummary(pairing), QString::fromUtf8("6 faces, 1 dos associé"));
