@@ -317,16 +317,23 @@ QString CardListText(const QStringList& faces, const QString& baseFolder) {
 
 QString CardListText(const QStringList& faces, const QString& baseFolder,
                      const TBackOverrideDict& backs) {
-  // Files whose names have the same key are told apart by their paths.
+  // Files whose names have the same key are told apart by their paths. A deck repeats
+  // its faces, so each file's key is made once.
+  QHash<QString, QString> keyOf;
   QHash<QString, QSet<QString>> filesByKey;
+  const auto note = [&](const QString& file) {
+    if (file.isEmpty() || keyOf.contains(file)) return;
+    const QString key = CardNameKey(FileNameOf(file));
+    keyOf.insert(file, key);
+    filesByKey[key].insert(file);
+  };
   for (const QString& face : faces) {
-    filesByKey[CardNameKey(FileNameOf(face))].insert(face);
-    const QString back = backs.GetValue(face);
-    if (!back.isEmpty()) filesByKey[CardNameKey(FileNameOf(back))].insert(back);
+    note(face);
+    note(backs.GetValue(face));
   }
   const QDir base(baseFolder);
   const auto nameOf = [&](const QString& file) {
-    if (filesByKey.value(CardNameKey(FileNameOf(file))).size() < 2) return FileNameOf(file);
+    if (filesByKey.value(keyOf.value(file)).size() < 2) return FileNameOf(file);
     const QString relative = base.relativeFilePath(file);
     return QDir::toNativeSeparators(relative.startsWith(QLatin1String("../")) ? file : relative);
   };
