@@ -30,7 +30,7 @@ QString FaceKeyOfBack(const QString& key) {
   return {};
 }
 
-// The folder of faces beside a folder of backs, or empty when it is not one.
+// The folder of faces beside a folder of backs, or empty when there is none.
 QString FaceFolderBeside(const QString& folder) {
   const QString name = QFileInfo(folder).fileName().toCaseFolded();
   const QString parent = QFileInfo(folder).absolutePath();
@@ -39,10 +39,11 @@ QString FaceFolderBeside(const QString& folder) {
                                                         : QString();
   if (faces.isEmpty()) return {};
   // The faces' folder is spelled as it is on disk ("Recto", "FRONT").
+  // Without it, "verso" is only a folder's name.
   const QStringList siblings = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& s : siblings)
     if (s.toCaseFolded() == faces) return QDir::cleanPath(parent + '/' + s);
-  return QDir::cleanPath(parent + '/' + faces);
+  return {};
 }
 
 QString FaceIndexKey(const QString& folder, const QString& key) {

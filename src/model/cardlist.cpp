@@ -126,6 +126,7 @@ QList<TCardListEntry> ParseList(const QByteArray& bytes, const QString& source) 
                             .arg(lines)
                             .arg(CARD_LIST_MAX_LINES));
   QList<TCardListEntry> entries;
+  qint64 cards = 0;
   qsizetype start = 0;
   for (int number = 1; start < text.size(); ++number) {
     qsizetype end = text.indexOf('\n', start);
@@ -136,6 +137,7 @@ QList<TCardListEntry> ParseList(const QByteArray& bytes, const QString& source) 
     try {
       if (std::optional<TCardListEntry> entry = ParseCardListLine(line)) {
         entry->Line = number;
+        cards += entry->Count;
         entries << *entry;
       }
     } catch (const QuilloryError& e) {
@@ -145,6 +147,12 @@ QList<TCardListEntry> ParseList(const QByteArray& bytes, const QString& source) 
               : QStringLiteral("%1, ligne %2 : %3").arg(source).arg(number).arg(e.Message()));
     }
   }
+  // Copies are cards of the deck: a list of 999 of everything would be millions.
+  if (cards > CARD_LIST_MAX_CARDS)
+    throw QuilloryError(QStringLiteral("%1 donne trop de cartes : %2 (%3 au plus)")
+                            .arg(source.isEmpty() ? QStringLiteral("La liste") : source)
+                            .arg(cards)
+                            .arg(CARD_LIST_MAX_CARDS));
   return entries;
 }
 }  // namespace

@@ -20,6 +20,7 @@ bool HasImportImageExtension(const QString& path);
 inline constexpr int CARD_LIST_MAX_COUNT = 999;
 inline constexpr int CARD_LIST_MAX_LINE_CHARS = 1000;
 inline constexpr int CARD_LIST_MAX_LINES = 20000;
+inline constexpr int CARD_LIST_MAX_CARDS = 100000;  // the copies of every line together
 inline constexpr qint64 CARD_LIST_MAX_BYTES = qint64(16) << 20;
 
 // One card of a list: its name as written, how many copies, and its line (from 1).
@@ -38,8 +39,9 @@ std::optional<TCardListEntry> ParseCardListLine(const QString& line);
 
 // A whole list read from its bytes (UTF-8, UTF-16 with its byte-order mark, or a
 // Windows code page when not UTF-8). Raises QuilloryError, naming the line, for bytes that
-// are no text, a bad line, or more than CARD_LIST_MAX_LINES lines (counted before any
-// line is read). Nothing is returned half: it is the whole list or an error.
+// are no text, a bad line, more than CARD_LIST_MAX_LINES lines (counted before any line
+// is read) or more than CARD_LIST_MAX_CARDS cards. Nothing is returned half: it is the whole list
+// or an error.
 QList<TCardListEntry> ParseCardList(const QByteArray& bytes);
 // ParseCardList of a file, whose messages start with the file's quoted name.
 QList<TCardListEntry> ReadCardListFile(const QString& path);

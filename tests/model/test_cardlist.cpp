@@ -131,6 +131,8 @@ TEST(CardList, RefusesABadListWholeNamingTheLine) {
       {"3 Dragon\n" + QByteArray(2000, 'x') + "\n",
        "Ligne 2 : ligne trop longue : 2000 caractères (1000 au plus)"},
       {tooMany, "La liste a trop de lignes : 100000 (20000 au plus)"},
+      {QByteArray("999 Dragon\n").repeated(101),
+       "La liste donne trop de cartes : 100899 (100000 au plus)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ErrorOf([&] { ParseCardList(c.bytes); }), QString::fromUtf8(c.error));
@@ -260,4 +262,10 @@ TEST(BackPairing, PairsFilesOfTheSameNameInRectoAndVersoFolders) {
                                {Abs("k/front/gnome.png"), Abs("k/back/gnome_back.png")}}));
   EXPECT_EQ(pairing.UnpairedBacks, QStringList{Abs("j/verso/troll.png")});
   EXPECT_EQ(BackPairingSummary(pairing), QString::fromUtf8("5 faces, 3 dos associés"));
+
+  // Without a folder of faces beside it, "verso" is only a name: its images are faces.
+  Touch({"seul/verso/elfe.png"});
+  const TBackPairing alone = PairBacksByName({Abs("seul/verso/elfe.png")});
+  EXPECT_EQ(alone.Faces, QStringList{Abs("seul/verso/elfe.png")});
+  EXPECT_TRUE(alone.UnpairedBacks.isEmpty());
 }
