@@ -18,11 +18,12 @@ const TCommandHelp COMMANDS[] = {
      "un autre fichier). Une image nommée comme une autre suivie de _dos, -dos,\n"
      "_verso, _back… (ou rangée dans verso/ à côté de recto/, back/ à côté de\n"
      "front/) devient le dos de cette carte.\n"
-     "--list lit une liste de cartes, une par ligne (« 3 Dragon », « Dragon x3 »,\n"
-     "« Dragon;3 », « dragon.png »…), et cherche chaque nom parmi les images du\n"
-     "dossier de la liste (ou de --images) et de ses sous-dossiers, sans tenir\n"
-     "compte des majuscules, des accents, des espaces, « _ » et « - ». Chaque ligne\n"
-     "sans image est signalée ; rien n'est écrit sauf avec --partial.\n"},
+     "--list lit une liste de cartes, une par ligne (« 3 Dragon »,\n"
+     "« Dragon x3 », « Dragon;3 », « dragon.png »…), et cherche chaque nom parmi\n"
+     "les images du dossier de la liste (ou de --images) et de ses sous-dossiers,\n"
+     "sans tenir compte des majuscules, des accents, des espaces, « _ » et « - ».\n"
+     "Chaque ligne sans image est signalée ; rien n'est écrit sauf avec\n"
+     "--partial.\n"},
     {"pdf",
      "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]\n"
      "    [--marks 3-marks|4-marks|4-marks-6mm|none] [--fit CxR]",
