@@ -2,6 +2,7 @@
 // becomes a list that gives it back, and backs named after their faces become their backs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +53,8 @@ TEST(CliLists, NewFromAListTakesEachNamedImageWithItsCopiesAndPairsBacks) {
 
   // --images looks elsewhere than the list's folder.
   WriteBytes("autre.txt", "2 Eclair\n");
-  ASSERT_EQ(RunCli({"new", "eclairs.json", "--list", "autre.txt", "--images", "cartes"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"new", "eclairs.json", "--list", "autre.txt", "--images", "cartes"}).exitCode,
+            0);
   EXPECT_EQ(Loaded("eclairs.json").FrontImages, (QStringList{eclair, eclair}));
 }
 
@@ -129,6 +131,7 @@ TEST(CliLists, RefusesBadListsWithOneLineAndWritesNothing) {
   for (int i = 0; i < 100000; ++i) many += "Dragon\n";
   WriteBytes("enorme.txt", many);
   WriteBytes("ok.txt", "Dragon\n");
+  ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);  // a list that is a FIFO never makes it wait
   struct Case {
     QStringList args;
     int exitCode;
@@ -150,6 +153,9 @@ TEST(CliLists, RefusesBadListsWithOneLineAndWritesNothing) {
        "quillory-cli: « enorme.txt » a trop de lignes : 100000 (20000 au plus)\n"},
       {{"--list", "vide.txt"}, 1, "quillory-cli: « vide.txt » : aucune carte à importer\n"},
       {{"--list", "absente.txt"}, 1, "Impossible d'ouvrir « absente.txt »"},
+      {{"--list", "fifo.txt"},
+       1,
+       "Impossible de lire « fifo.txt » : ce n'est pas un fichier ordinaire"},
       {{"--list", "ok.txt", "--images", "nulle-part"},
        1,
        "quillory-cli: Dossier introuvable : nulle-part\n"},
