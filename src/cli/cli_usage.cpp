@@ -10,10 +10,20 @@ struct TCommandHelp {
 };
 
 const TCommandHelp COMMANDS[] = {
-    {"new", "new PROJET.json FACE... [--back IMAGE] [--force]",
+    {"new",
+     "new PROJET.json (FACE... | --list LISTE.txt [--images DOSSIER] [--partial])\n"
+     "    [--back IMAGE] [--force]",
      "Crée un projet dont les cartes sont les images FACE, dans l'ordre donné,\n"
      "avec IMAGE comme dos commun. --force remplace un projet existant (jamais\n"
-     "un autre fichier).\n"},
+     "un autre fichier). Une image nommée comme une autre suivie de _dos, -dos,\n"
+     "_verso, _back… (ou rangée dans verso/ à côté de recto/, back/ à côté de\n"
+     "front/) devient le dos de cette carte.\n"
+     "--list lit une liste de cartes, une par ligne (« 3 Dragon »,\n"
+     "« Dragon x3 », « Dragon;3 », « dragon.png »…), et cherche chaque nom parmi\n"
+     "les images du dossier de la liste (ou de --images) et de ses sous-dossiers,\n"
+     "sans tenir compte des majuscules, des accents, des espaces, « _ » et « - ».\n"
+     "Chaque ligne sans image est signalée ; rien n'est écrit sauf avec\n"
+     "--partial.\n"},
     {"pdf",
      "pdf PROJET.json SORTIE.pdf [--jobs N] [--printer NOM]\n"
      "    [--marks 3-marks|4-marks|4-marks-6mm|none] [--fit CxR] [--sheets 1-3,5]",
@@ -37,6 +47,9 @@ const TCommandHelp COMMANDS[] = {
      "fond perdu (3 mm par défaut, de 0 à 6 mm), à angles droits, le TrimBox sur\n"
      "la coupe ; chaque recto suivi de son verso, ou tous les rectos puis tous les\n"
      "versos ; --no-backs laisse les versos de côté.\n"},
+    {"list", "list PROJET.json",
+     "Affiche le deck comme une liste de cartes (« 3 gobelin.png »), que\n"
+     "new --list relit pour refaire le même deck.\n"},
     {"check", "check PROJET.json",
      "Affiche le résumé d'export, les images en résolution insuffisante et les\n"
      "fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"},

@@ -97,5 +97,6 @@ TEST(CliNew, ForceReplacesOnlyAProject) {
 TEST(CliNew, HelpListsTheCommands) {
   const CliRun run = RunCli({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(run.out.contains("new PROJET.json FACE... [--back IMAGE]"));
+  EXPECT_TRUE(run.out.contains("new PROJET.json (FACE... | --list LISTE.txt"));
+  EXPECT_TRUE(run.out.contains("\n  list PROJET.json\n"));
 }
