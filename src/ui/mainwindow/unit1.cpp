@@ -21,6 +21,7 @@
 #include "cardlistview.h"
 #include "quilloryerror.h"
 #include "screenfit.h"
+#include "unitimagecache.h"
 #include "unitcropeditor.h"
 #include "updatecheck.h"
 
@@ -32,6 +33,7 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   if (!Form1) Form1 = this;  // the one main window, until it is destroyed
   GAppAlive = true;  // a process that builds a new main window (tests do) has one alive again
   if (prepareDialogs) prepareDialogs(FDialogs);
+  SetImageCacheBudget(std::min(DefaultImageCacheBudget(), IMAGE_CACHE_BUDGET));
   FProject.Reset();
   FTemplatesFolder = TemplatesFolder();
   FTemplates.LoadFromFolder(FTemplatesFolder);

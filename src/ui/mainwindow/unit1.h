@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -140,6 +141,11 @@ class TForm1 : public QMainWindow {
   THoverZoom& HoverZoom() { return *FHoverZoom; }
   const TPreviewZoomPan& PreviewZoomPan() const { return FPreviewView; }
 
+  // What the decoded-image cache keeps for the window: previews, the crop editor and the
+  // print preview of a big deck stay within a desktop program's share of memory, the
+  // least recently shown dropped first. An export run from the window has the engine's
+  // own budget while it lasts (TExportRuns).
+  static constexpr std::int64_t IMAGE_CACHE_BUDGET = std::int64_t(256) << 20;
   // Two minutes; a test build of the program may start with a shorter interval.
   static inline int AutosaveIntervalMs = 120000;
   // Asked once, last thing at start-up. An empty address starts no check: windows built
@@ -269,6 +275,8 @@ class TForm1 : public QMainWindow {
 
   // --- Card list (unit1_cardlist.cpp) ----------------------------------------
   void AfterImageListChanged();
+  // "N cartes importées", or how many of them the search shows ("12 cartes sur 3000").
+  void RefreshCardCount();
   void RefreshImageList();
   QImage MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge, bool showBackBadge);
   void ImagesSelectionChange();
