@@ -159,6 +159,30 @@ TEST_F(FormTest, ColumnsSplitterAndScrollingSettings) {
   SaveScreenshot(form, "main-window-short");
 }
 
+// A short window (a small screen at a large scale) keeps two rows of cards whole in the
+// list: the shared back's block moves to the top of the settings column, and back to the
+// list's once the window is tall enough again.
+TEST_F(FormTest, AShortWindowKeepsTwoRowsOfCardsInTheList) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red), Image("b.png", Qt::green),
+                               Image("c.png", Qt::blue)});
+  form.show();
+  QWidget* back = Part(form, "Dos de la carte");
+  TCardListView* list = ListOf(form);
+  for (const auto& [height, inList] : {std::pair{650, true}, {464, false}, {650, true}}) {
+    form.resize(910, height);
+    ProcessEvents();
+    EXPECT_EQ(Part(form, "Liste des cartes")->isAncestorOf(back), inList) << height;
+    EXPECT_EQ(Part(form, "Réglages du paquet")->isAncestorOf(back), !inList) << height;
+    EXPECT_TRUE(back->isVisible()) << height;
+    const QRect secondRow = list->visualRect(list->model()->index(1, 0));
+    EXPECT_GT(secondRow.top(), list->visualRect(list->model()->index(0, 0)).bottom());
+    EXPECT_TRUE(list->viewport()->rect().contains(secondRow))
+        << height << ": the second row ends at " << secondRow.bottom() << " in a list "
+        << list->viewport()->height() << " high";
+    if (!inList) SaveScreenshot(form, "main-window-short-back-in-settings");
+  }
+}
+
 TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   TForm1& form = Form();
   form.show();

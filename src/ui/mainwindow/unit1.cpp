@@ -167,6 +167,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // (Ctrl+Z undoes the last change to the deck, not the last letters typed), and not
   // while a dialog is open. Their actions take them.
   const QEvent::Type type = event->type();
+  // The window sees every event: the list column's resizing too.
+  if (type == QEvent::Resize && watched == PnlListCol) PlaceBackBlock();
   if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
     QWidget* target = qobject_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -96,8 +96,9 @@ void TForm1::BuildUI() {
   columns->addWidget(PnlSettingsCol);
   columns->addWidget(Splitter1, 1);
   setCentralWidget(central);
-  // Tab goes down the settings column as it reads (the card's shape comes after its sizes).
-  TabInLayoutOrder(PnlSettings);
+  // Tab goes down the settings column as it reads (the card's shape comes after its
+  // sizes), then down the card list's.
+  TabInLayoutOrder({PnlSettingsCol, PnlListCol});
 
   PopupList = new QMenu(this);
   PopupList->setObjectName(QStringLiteral("CardMenu"));
@@ -453,4 +454,24 @@ void TForm1::BuildPreviewColumn() {
   PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
   BuildPreviewMouse();
   layout->addWidget(PbPreview, 1);
+}
+
+void TForm1::PlaceBackBlock() {
+  // A small screen at a large scale leaves the column too short for the shared back, the
+  // list and the buttons under it; the settings column scrolls, so it takes the block.
+  // Whether the block fits depends on the column's height alone, never on where the
+  // block is, so it does not go back and forth.
+  const QWidget* const others[] = {PnlBack,   LblCardCount,  EdtSearch,   PnlListActions,
+                                   BtnImport, BtnPdfPreview, BtnExportPdf};
+  int fixed = 0;
+  for (const QWidget* part : others) fixed += part->sizeHint().height();
+  const int twoRows = 2 * LstImages->gridSize().height() + 2 * LstImages->frameWidth();
+  const bool inList = PnlBack->parentWidget() == PnlListCol;
+  const bool fits = PnlListCol->height() >= fixed + twoRows;
+  if (fits == inList) return;
+  if (fits)
+    static_cast<QVBoxLayout*>(PnlListCol->layout())->insertWidget(0, PnlBack);
+  else
+    static_cast<QVBoxLayout*>(PnlSettingsCol->layout())->insertWidget(0, PnlBack);
+  TabInLayoutOrder({PnlSettingsCol, PnlListCol});
 }

@@ -5,8 +5,10 @@
 
 #include <QGridLayout>
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace taborder_detail {
@@ -34,18 +36,21 @@ inline void CollectLayout(QLayout* layout, std::vector<QWidget*>& out) {
 }
 
 inline void CollectWidget(QWidget* widget, std::vector<QWidget*>& out) {
-  if (widget->focusPolicy() & Qt::TabFocus)
+  // A scrolled panel is gone through for its controls, which scroll into view as they
+  // take the focus.
+  if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget())
+    CollectWidget(scroll->widget(), out);
+  else if (widget->focusPolicy() & Qt::TabFocus)
     out.push_back(widget);
   else if (widget->layout())
     CollectLayout(widget->layout(), out);
 }
 }  // namespace taborder_detail
 
-// Puts the Tab order of the controls laid out in `panel` in layout order. Controls
-// outside its layout keep their places.
-inline void TabInLayoutOrder(QWidget* panel) {
-  if (!panel->layout()) return;
+// Puts the Tab order of the controls laid out in `panels`, one panel after the other, in
+// layout order. Controls outside their layouts keep their places.
+inline void TabInLayoutOrder(std::initializer_list<QWidget*> panels) {
   std::vector<QWidget*> controls;
-  taborder_detail::CollectLayout(panel->layout(), controls);
+  for (QWidget* panel : panels) taborder_detail::CollectWidget(panel, controls);
   for (size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
 }
