@@ -1,8 +1,10 @@
 // A big deck in the main window, as a user meets it: opens a project of N distinct
-// card images (750 x 1050 JPEGs), scrolls the whole card list, and types a ten-key
-// search. It reports how long opening took, the event loop's longest gap while opening,
-// scrolling and typing (a frozen window is a long gap), whether every key
-// reached the search field, and the process's peak memory.
+// card images (750 x 1050 JPEGs), scrolls the whole card list, pages through it with
+// PageDown (each card landed on is previewed), and types a ten-key search. It reports
+// how long opening took, the event loop's longest gap while opening, scrolling and
+// typing (a frozen window is a long gap), the memory the window holds once it has paged
+// through the deck, whether every key reached the search field, and the process's peak
+// memory.
 // Usage: bench_bigdeck [cards] [folder]   (defaults: 3000, /tmp/quillory-bench-bigdeck)
 // It uses only what the window had before its card list became a model, so the same
 // source measures both.
@@ -23,17 +25,27 @@
 #include "benchfixtures.h"
 #include "cardlistview.h"
 #include "systemmemory.h"
+#include "unitimagecache.h"
 #include "unit1.h"
 #include "windowparts.h"
 
 namespace {
-// The process's peak resident memory, in MB.
-double PeakRssMb() {
+// A line of /proc/self/status ("VmHWM", "VmRSS"), in MB.
+double StatusMb(const QByteArray& name) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray prefix = name + ':';
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024;
   return -1;
+}
+// The process's peak resident memory, and what it holds now, in MB.
+double PeakRssMb() {
+  return StatusMb("VmHWM");
+}
+double RssMb() {
+  return StatusMb("VmRSS");
 }
 
 // The longest time the event loop went without running a 5 ms timer, while it lives.
@@ -121,6 +133,31 @@ int main(int argc, char** argv) {
     Wait(500);
     std::printf("scroll: %lld ms, longest event-loop gap %lld ms, peak memory %.0f MB\n",
                 static_cast<long long>(clock.elapsed()), static_cast<long long>(gaps.LongestMs()),
+                PeakRssMb());
+  }
+
+  // PageDown from the first card to the last, each card landed on previewed and painted:
+  // what the window then holds is what a user who looked through the deck pays for.
+  {
+    TCardListView* list = CardListOf(form);
+    list->setFocus();
+    list->setCurrentRow(0);
+    Wait(100);
+    clock.restart();
+    int stops = 0;
+    for (int last = -1; list->currentRow() != last; ++stops) {
+      last = list->currentRow();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+      QApplication::sendEvent(list, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+      QApplication::sendEvent(list, &release);
+      Wait(10);
+    }
+    Wait(500);
+    std::printf("paging: %d PageDown to card %d in %lld ms, image cache %.0f MB in %d "
+                "bitmaps, memory held %.0f MB, peak memory %.0f MB\n",
+                stops, list->currentRow() + 1, static_cast<long long>(clock.elapsed()),
+                double(ImageCacheBytes()) / (1 << 20), ImageCacheEntryCount(), RssMb(),
                 PeakRssMb());
   }
 

@@ -311,6 +311,9 @@ void SetImageCacheBudget(std::int64_t bytes) {
 std::int64_t ImageCacheBudget() {
   return Cache().Budget();
 }
+std::int64_t DefaultImageCacheBudget() {
+  return DefaultBudget();
+}
 std::int64_t ImageCacheBytes() {
   return Cache().Bytes();
 }

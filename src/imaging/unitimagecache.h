@@ -56,6 +56,8 @@ void ClearImageCache();
 // than the whole budget is handed out but not kept.
 void SetImageCacheBudget(std::int64_t bytes);
 std::int64_t ImageCacheBudget();
+// The budget the cache starts with: a quarter of physical memory, at most 4 GiB.
+std::int64_t DefaultImageCacheBudget();
 std::int64_t ImageCacheBytes();
 int ImageCacheEntryCount();
 

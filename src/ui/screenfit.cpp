@@ -40,18 +40,22 @@ void KeepWindowOnScreen(QWidget& window, const QRect& area) {
   window.move(x, y);
 }
 
-void ScrollWhenTooSmall(QDialog& dialog, QWidget* page, QSize least, const QWidget* owner) {
+void ScrollWhenTooSmall(QDialog& dialog, QWidget* page, QSize least, const QWidget* owner,
+                        QWidget* footer) {
   auto* scroll = new QScrollArea(&dialog);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(page);
   auto* layout = new QVBoxLayout(&dialog);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
-  const QSize client = page->sizeHint()
-                           .expandedTo(page->minimumSizeHint())
-                           .expandedTo(page->minimumSize())
-                           .expandedTo(least);
+  layout->setSpacing(0);
+  layout->addWidget(scroll, 1);
+  const int footerH = footer ? footer->sizeHint().height() : 0;
+  if (footer) layout->addWidget(footer);
+  QSize client = page->sizeHint().expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize());
+  client = QSize(std::max(client.width(), footer ? footer->sizeHint().width() : 0),
+                 client.height() + footerH)
+               .expandedTo(least);
   const QSize room = RoomForClient(AvailableScreenArea(owner));
   if (client.width() <= room.width() && client.height() <= room.height()) {
     dialog.setFixedSize(client);

@@ -20,6 +20,9 @@ QSize RoomForClient(const QRect& area);
 void KeepWindowOnScreen(QWidget& window, const QRect& area);
 
 // A dialog whose controls are laid out on `page`: it takes the page's size (at least
-// `least`) when the screen has room for it; otherwise the page scrolls inside the room
-// there is, so every control can still be reached. The dialog keeps that size.
-void ScrollWhenTooSmall(QDialog& dialog, QWidget* page, QSize least, const QWidget* owner);
+// `least`, with the footer) when the screen has room for it; otherwise the page scrolls
+// inside the room there is, so every control can still be reached. The `footer`, when
+// given, stays under the page, whole and on screen however small the room: the buttons
+// that close the dialog belong there. The dialog keeps that size.
+void ScrollWhenTooSmall(QDialog& dialog, QWidget* page, QSize least, const QWidget* owner,
+                        QWidget* footer = nullptr);

@@ -362,7 +362,12 @@ TEST_F(ImageCacheTest, LoweringTheBudgetEvictsAtOnce) {
 
 TEST(ImageCacheDefaults, BudgetIsAQuarterOfMemoryAtMost4GiB) {
   const std::int64_t memory = std::int64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-  EXPECT_EQ(ImageCacheBudget(), std::min(memory / 4, std::int64_t(4) << 30));
+  const std::int64_t expected = std::min(memory / 4, std::int64_t(4) << 30);
+  EXPECT_EQ(ImageCacheBudget(), expected);
+  // A program that sets a smaller budget can still find the default.
+  SetImageCacheBudget(1000);
+  EXPECT_EQ(DefaultImageCacheBudget(), expected);
+  SetImageCacheBudget(expected);
 }
 
 }  // namespace

@@ -121,27 +121,36 @@ TEST_F(CardListTest, SearchFilterKeepsProjectNumbers) {
   const QStringList paths = Images({"Alpha.png", "beta.jpg", "gamma.PNG", "delta.jpeg",
                                     "été.png", "ÉTÉ.png"});
   FormWithDeck(paths);
+  // The counter says how many of the deck's cards the list shows while a search hides some.
   const struct {
     const char* filter;
     QStringList shown;
+    const char* counter;
   } cases[] = {
-      {"PNG", {"1. Alpha.png", "3. gamma.PNG", "5. été.png", "6. ÉTÉ.png"}},
-      {"  a.J ", {"2. beta.jpg", "4. delta.jpeg"}},
+      {"PNG", {"1. Alpha.png", "3. gamma.PNG", "5. été.png", "6. ÉTÉ.png"}, "4 cartes sur 6"},
+      {"  a.J ", {"2. beta.jpg", "4. delta.jpeg"}, "2 cartes sur 6"},
       {"   ",
        {"1. Alpha.png", "2. beta.jpg", "3. gamma.PNG", "4. delta.jpeg", "5. été.png",
-        "6. ÉTÉ.png"}},
-      {"ÉT", {"6. ÉTÉ.png"}},  // only A to Z are lower-cased
-      {"zzz", {}},
+        "6. ÉTÉ.png"},
+       "6 cartes importées"},
+      {"ÉT", {"6. ÉTÉ.png"}, "1 carte sur 6"},  // only A to Z are lower-cased
+      {"zzz", {}, "0 carte sur 6"},
+      {".", {"1. Alpha.png", "2. beta.jpg", "3. gamma.PNG", "4. delta.jpeg", "5. été.png",
+             "6. ÉTÉ.png"},
+       "6 cartes importées"},  // a search that hides nothing
   };
   for (const auto& c : cases) {
     Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText(QString::fromUtf8(c.filter));
     EXPECT_EQ(Captions(form), c.shown) << c.filter;
-    EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "6 cartes importées")
-        << "the counter counts the deck";
+    EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), QString::fromUtf8(c.counter)) << c.filter;
   }
   Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText("ta");
   ASSERT_EQ(ListOf(form)->count(), 2);
   EXPECT_EQ((ListOf(form)->CardAt(1) + 1), 4);
+  // Cards added under a search are counted at once.
+  FOpenFilesAnswers.push_back(Images({"theta.png", "omega.png"}));
+  form.ImportClick();
+  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "3 cartes sur 8");
 }
 
 TEST_F(CardListTest, PairThumbnailsShowFaceBackAndBadges) {
@@ -419,7 +428,7 @@ TEST_F(CardListTest, RemoveUnderAFilterRemovesExactlyTheSelectedCards) {
   form.RemoveClick();
   EXPECT_EQ(form.Project().FrontImages, (QStringList{files[1], files[2], files[3]}));
   EXPECT_EQ(Captions(form), QStringList{"2. c.png"});
-  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "3 cartes importées");
+  EXPECT_EQ(Part<QLabel>(form, "CardCount")->text(), "1 carte sur 3");
   EXPECT_TRUE(form.Project().IsDirty);
 }
 

@@ -1,7 +1,8 @@
-// "Exporter les lignes de coupe...": folder, DXF question, the files, and the boxes
+// "Exporter les lignes de coupe...": DXF question, folder, the files, and the boxes
 // that say how it went.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "formfixture.h"
 #include "testfiles.h"
@@ -14,15 +15,25 @@ TEST_F(FormTest, CutFilesCommandWritesTheFilesAndOffersTheFolder) {
   FormWithDeck(faces);
   ASSERT_TRUE(Command(form, "Exporter les lignes de coupe...")->isEnabled());
 
-  // Cancelled at the folder, then at the question: nothing is written.
-  FFolderAnswers.push_back("");
-  Command(form, "Exporter les lignes de coupe...")->trigger();
-  const QString folder = PathOf("coupe");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  FFolderAnswers.push_back(folder);
+  // Cancelled at the question, then at the folder: nothing is written, and no folder is
+  // made. The folder dialog makes a folder typed into it, as the real one does once the
+  // user agrees; the question comes first, so its "Annuler" leaves no empty folder.
+  const QString typed = PathOf("nouveau");
+  const auto scripted = form.Dialogs().SelectFolder;
+  form.Dialogs().SelectFolder = [&](const QString& title, const QString& initialDir) {
+    QDir().mkpath(typed);
+    return scripted(title, initialDir);
+  };
   FAnswers.push_back(TMsgButton::Cancel);
   Command(form, "Exporter les lignes de coupe...")->trigger();
-  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(typed)) << "cancelled at the question";
+  form.Dialogs().SelectFolder = scripted;
+  FAnswers.push_back(TMsgButton::Yes);
+  FFolderAnswers.push_back("");
+  Command(form, "Exporter les lignes de coupe...")->trigger();
+  EXPECT_TRUE(FFolderAnswers.empty());
+  const QString folder = PathOf("coupe");
+  ASSERT_TRUE(QDir().mkpath(folder));
 
   // With DXF, and the folder opened afterwards.
   FFolderAnswers.push_back(folder);

@@ -18,6 +18,7 @@
 #include "formfixture.h"
 #include "pdfexport_exports.h"
 #include "testfiles.h"
+#include "unitimagecache.h"
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -632,4 +633,62 @@ TEST_F(ExportTest, WhileExportingTheMainWindowTakesNoCommand) {
   const QString reference = PathOf("reference.pdf");
   ExportProjectToPdf(before, reference);
   EXPECT_EQ(ReadBytes(out), ReadBytes(reference));
+}
+
+// An export from the window has the engine's image cache while it runs (the window keeps
+// a small one for itself) and the window's again once it has ended; its progress window
+// is gone before the box that says how it ended, whether written, cancelled or failed.
+TEST_F(ExportTest, TheProgressWindowGoesBeforeTheLastBoxAndTheRunHasTheEnginesCache) {
+  TForm1& form = FormWithDeck(SharpFaces(3));
+  form.show();
+  const std::int64_t windowBudget = ImageCacheBudget();
+  EXPECT_LE(windowBudget, std::int64_t(256) << 20) << "a desktop program's share";
+
+  int cancelAt = -1;
+  std::vector<std::int64_t> budgetsWhileRunning;
+  TProgressWatch watch([&](TExportProgressForm& progress, int done) {
+    budgetsWhileRunning.push_back(ImageCacheBudget());
+    if (done == cancelAt) progress.BtnCancel->click();
+  });
+  // Whether an export's progress window was on screen as each box opened.
+  std::vector<bool> progressShown;
+  const auto scripted = form.Dialogs().MessageBox;
+  form.Dialogs().MessageBox = [&](const TMessageBoxCall& call) {
+    bool shown = false;
+    for (const auto* progress : form.findChildren<TExportProgressForm*>())
+      shown |= progress->isVisible();
+    progressShown.push_back(shown);
+    return scripted(call);
+  };
+
+  const QString notAFolder = PathOf("file");
+  WriteBytes(notAFolder, "a file where the folder should be");
+  const struct {
+    const char* name;
+    QString folder;
+    int cancelAt;
+    TMsgButton answer;
+    const char* caption;
+    bool rendered;  // cards were rendered: the run reported steps
+  } cases[] = {
+      {"written", Folder("png"), -1, TMsgButton::No, "Export réussi", true},
+      {"cancelled", Folder("png2"), 2, TMsgButton::Ok, "Export annulé", true},
+      {"failed", notAFolder, -1, TMsgButton::Ok, "Erreur lors de l'exportation", false},
+  };
+  for (const auto& c : cases) {
+    FBoxes.clear();
+    progressShown.clear();
+    budgetsWhileRunning.clear();
+    cancelAt = c.cancelAt;
+    FFolderAnswers = {c.folder};
+    FAnswers = {c.answer};
+    form.ExportPngClick();
+    ASSERT_EQ(FBoxes.size(), 1u) << c.name;
+    EXPECT_EQ(FBoxes[0].Caption, QString::fromUtf8(c.caption)) << c.name;
+    EXPECT_EQ(progressShown, std::vector<bool>{false}) << c.name;
+    EXPECT_EQ(budgetsWhileRunning.empty(), !c.rendered) << c.name;
+    for (const std::int64_t budget : budgetsWhileRunning)
+      EXPECT_EQ(budget, DefaultImageCacheBudget()) << c.name;
+    EXPECT_EQ(ImageCacheBudget(), windowBudget) << c.name;
+  }
 }

@@ -55,7 +55,7 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   EXPECT_FALSE(Command(form, "Rétablir")->isEnabled());
 
   EXPECT_EQ(MenuCaptions(form.menuBar()->actions()),
-            (QStringList{"Fichier", "Édition", "Gabarits", "À propos"}));
+            (QStringList{"&Fichier", "É&dition", "&Gabarits", "À &propos"}));
   EXPECT_EQ(MenuCaptions(MenuOf(form, "Fichier")->actions()),
             (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets récents",
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
@@ -159,6 +159,30 @@ TEST_F(FormTest, ColumnsSplitterAndScrollingSettings) {
   SaveScreenshot(form, "main-window-short");
 }
 
+// A short window (a small screen at a large scale) keeps two rows of cards whole in the
+// list: the shared back's block moves to the top of the settings column, and back to the
+// list's once the window is tall enough again.
+TEST_F(FormTest, AShortWindowKeepsTwoRowsOfCardsInTheList) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red), Image("b.png", Qt::green),
+                               Image("c.png", Qt::blue)});
+  form.show();
+  QWidget* back = Part(form, "Dos de la carte");
+  TCardListView* list = ListOf(form);
+  for (const auto& [height, inList] : {std::pair{650, true}, {464, false}, {650, true}}) {
+    form.resize(910, height);
+    ProcessEvents();
+    EXPECT_EQ(Part(form, "Liste des cartes")->isAncestorOf(back), inList) << height;
+    EXPECT_EQ(Part(form, "Réglages du paquet")->isAncestorOf(back), !inList) << height;
+    EXPECT_TRUE(back->isVisible()) << height;
+    const QRect secondRow = list->visualRect(list->model()->index(1, 0));
+    EXPECT_GT(secondRow.top(), list->visualRect(list->model()->index(0, 0)).bottom());
+    EXPECT_TRUE(list->viewport()->rect().contains(secondRow))
+        << height << ": the second row ends at " << secondRow.bottom() << " in a list "
+        << list->viewport()->height() << " high";
+    if (!inList) SaveScreenshot(form, "main-window-short-back-in-settings");
+  }
+}
+
 TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   TForm1& form = Form();
   form.show();
@@ -180,6 +204,45 @@ TEST_F(FormTest, WindowShortcutsNeedExactlyCtrlAndAreConsumed) {
   QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Home);
   QTest::keyClick(Part<QLineEdit>(form, "Rechercher par nom de fichier"), Qt::Key_Delete);
   EXPECT_EQ(Part<QLineEdit>(form, "Rechercher par nom de fichier")->text(), "b");  // Delete still deletes text in the search box
+}
+
+// Alt and a top-level menu's underlined letter open that menu, or run the command the
+// item is; no two items share a letter.
+TEST_F(FormTest, MenusOpenWithAltAndTheirUnderlinedLetter) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
+  QStringList keys;
+  for (const QAction* item : form.menuBar()->actions()) {
+    const QString key = QKeySequence::mnemonic(item->text()).toString();
+    EXPECT_FALSE(key.isEmpty()) << item->text().toStdString() << " has no letter";
+    EXPECT_FALSE(keys.contains(key)) << key.toStdString() << " opens two menus";
+    keys << key;
+  }
+  const struct {
+    Qt::Key key;
+    const char* menu;
+  } menus[] = {{Qt::Key_F, "Fichier"}, {Qt::Key_D, "Édition"}};
+  for (const auto& m : menus) {
+    QMenu* menu = MenuOf(form, QString::fromUtf8(m.menu));
+    PressKey(form, m.key, Qt::AltModifier);
+    EXPECT_TRUE(menu->isVisible()) << m.menu;
+    menu->close();
+  }
+  // The other two are commands: each opens its window.
+  const struct {
+    Qt::Key key;
+    const char* window;
+  } commands[] = {{Qt::Key_G, "Gestion des gabarits"}, {Qt::Key_P, "À propos"}};
+  for (const auto& c : commands) {
+    QString opened;
+    TModalScript script([&](QWidget* window) {
+      opened = window->windowTitle();
+      window->close();
+      return true;
+    });
+    PressKey(form, c.key, Qt::AltModifier);
+    ProcessEvents();
+    EXPECT_EQ(opened, QString::fromUtf8(c.window));
+  }
 }
 
 // Ctrl+Q closes the window as its close button does: after the question about unsaved

@@ -12,6 +12,7 @@
 #include "formfixture.h"
 #include "paintbox.h"
 #include "testfiles.h"
+#include "unitimagecache.h"
 
 // Readable rectangles and points in failure messages.
 static void PrintTo(const QRect& r, std::ostream* os) {
@@ -124,6 +125,39 @@ TEST_F(FormTest, PreviewBitmapFollowsTheCardProportionsAtFixedWidth) {
   }
   // With the radius at 80 px this point is inside the card; at 160 px it would not be.
   EXPECT_EQ(qAlpha(CardPreviewPicture(form.Project(), face, 0, false).pixel(30, 30)), 255);
+}
+
+// Looking through a deck of large scans card by card, the decoded-image cache keeps
+// within the window's share of memory, the cards seen longest ago dropped first, however
+// much memory the machine has: with the list's thumbnails, about 256 MB in all.
+TEST_F(FormTest, LookingThroughLargeScansKeepsTheImageCacheWithinTheWindowsShare) {
+  constexpr std::int64_t WINDOW_SHARE = std::int64_t(256) << 20;
+  constexpr int W = 2000, H = 2800;  // a PNG is kept whole: 22.4 MB each
+  QStringList faces;
+  for (int i = 0; i < 9; ++i)
+    faces << Image(QString("scan%1.png").arg(i), QColor::fromHsv(i * 25, 200, 220), W, H);
+  ClearImageCache();
+  TForm1& form = FormWithDeck(faces);
+  const std::int64_t budget = ImageCacheBudget();
+  EXPECT_LE(budget + TCardThumbnails::DEFAULT_BUDGET_BYTES + TCardListModel::PAIR_BUDGET_BYTES,
+            WINDOW_SHARE);
+  ASSERT_GT(std::int64_t(faces.size()) * W * H * 4, budget) << "the deck would fit";
+  ShowForm(form);
+  TCardListView* list = ListOf(form);
+  list->setFocus();
+  list->setCurrentRow(0);
+  std::int64_t most = 0;
+  for (int card = 1; card < faces.size(); ++card) {
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(form.CurrentFrontIndex(), card);
+    EXPECT_FALSE(form.PreviewImage(false).isNull()) << "card " << card + 1;
+    EXPECT_LE(ImageCacheBytes(), budget) << "at card " << card + 1;
+    most = std::max(most, ImageCacheBytes());
+  }
+  EXPECT_GT(most, budget * 3 / 4) << "the cache is used up to its budget";
+  EXPECT_FALSE(PeekWorkingBitmap(faces.last()).isNull());
+  EXPECT_TRUE(PeekWorkingBitmap(faces.first()).isNull());
+  ClearImageCache();
 }
 
 TEST_F(FormTest, PreviewCropsLikeTheCardComposition) {

@@ -100,6 +100,38 @@ TEST_F(FormTest, EverySettingWritesItsFieldDirtiesAndRerendersThePreview) {
   EXPECT_FALSE(form.Project().FlipShortEdge);
 }
 
+// Tab goes down the settings column as it reads, along each row of buttons, and reaches
+// every control there (the card's shape comes after its sizes, where it is shown).
+TEST_F(FormTest, TabFollowsTheSettingsColumnAsItReads) {
+  TForm1& form = FormWithDeck({Image("a.png", Qt::red)});
+  ShowAsOpened(form, [](TDeckProject& p) { p.ShowCardNumbers = true; });  // every control on
+  form.show();
+  QApplication::setActiveWindow(&form);
+  QWidget* panel = Part<QWidget>(form, "SettingsPanel");
+  const auto placeOf = [panel](const QWidget* w) { return QRect(w->mapTo(panel, QPoint()), w->size()); };
+  QWidget* first = Part<QComboBox>(form, "Gabarit");
+  first->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  std::vector<QWidget*> visited{first};
+  for (int step = 0; step < 100; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (!now || !panel->isAncestorOf(now) || now == first) break;
+    const QRect before = placeOf(visited.back()), here = placeOf(now);
+    const bool sameRow = here.top() < before.bottom() && before.top() < here.bottom();
+    EXPECT_TRUE(sameRow ? here.left() > before.left() : here.top() > before.top())
+        << now->accessibleName().toStdString() << " comes after "
+        << visited.back()->accessibleName().toStdString();
+    visited.push_back(now);
+  }
+  for (QWidget* control : panel->findChildren<QWidget*>())
+    if (control->isVisibleTo(panel) && control->isEnabled() && !control->focusProxy() &&
+        (control->focusPolicy() & Qt::TabFocus))
+      EXPECT_NE(std::find(visited.begin(), visited.end(), control), visited.end())
+          << control->metaObject()->className() << " " << control->accessibleName().toStdString()
+          << " is never reached";
+}
+
 TEST_F(FormTest, FillingTheControlsNeverWritesBack) {
   TForm1& form = Form();
   TDeckProject p = form.Project();

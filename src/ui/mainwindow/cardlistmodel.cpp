@@ -9,8 +9,6 @@
 namespace {
 constexpr int SQUARE = TCardThumbnails::LIST_SIZE;
 constexpr int CAPTION_MAX_BYTES = 20;
-// Made pairs kept at most (33 KB each): with the squares, the list stays near 100 MB.
-constexpr int PAIR_BUDGET_BYTES = 32 * 1024 * 1024;
 
 const QColor NO_BACK_GREY(225, 225, 225);
 const QColor PLACEHOLDER_GREY(238, 238, 238);

@@ -26,6 +26,9 @@ class TCardListModel : public QAbstractListModel {
   // The pair thumbnail as it stands: the placeholder until its squares are made.
   static constexpr int PairImageRole = Qt::UserRole + 2;
 
+  // Made pairs kept at most (33 KB each): with the squares, the list stays near 100 MB.
+  static constexpr int PAIR_BUDGET_BYTES = 32 * 1024 * 1024;
+
   static constexpr int PAIR_WIDTH = 132;
   static constexpr int PAIR_BACK_LEFT = 68;  // face, then a 4-pixel white gap
 

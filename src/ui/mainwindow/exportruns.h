@@ -17,8 +17,8 @@ class TExportRuns {
   bool Running() const { return FProgress != nullptr; }
 
   // Shows the progress window `caption` while `job` runs, its label saying "<what> :
-  // carte N / M...", then hands the outcome to `report` with the window still on screen
-  // and the normal cursor back.
+  // carte N / M...", then closes it and hands the outcome to `report` with the normal
+  // cursor back. While the job runs, the image cache has the engine's full budget.
   void Run(const QString& caption, const QString& what, const TExportJob& job,
            const std::function<void(const TExportOutcome&)>& report);
 

@@ -21,6 +21,7 @@
 #include "cardlistview.h"
 #include "quilloryerror.h"
 #include "screenfit.h"
+#include "unitimagecache.h"
 #include "unitcropeditor.h"
 #include "updatecheck.h"
 
@@ -32,6 +33,7 @@ TForm1::TForm1(const std::function<void(TDialogs&)>& prepareDialogs) : FDialogs(
   if (!Form1) Form1 = this;  // the one main window, until it is destroyed
   GAppAlive = true;  // a process that builds a new main window (tests do) has one alive again
   if (prepareDialogs) prepareDialogs(FDialogs);
+  SetImageCacheBudget(std::min(DefaultImageCacheBudget(), IMAGE_CACHE_BUDGET));
   FProject.Reset();
   FTemplatesFolder = TemplatesFolder();
   FTemplates.LoadFromFolder(FTemplatesFolder);
@@ -165,6 +167,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // (Ctrl+Z undoes the last change to the deck, not the last letters typed), and not
   // while a dialog is open. Their actions take them.
   const QEvent::Type type = event->type();
+  // The window sees every event: the list column's resizing too.
+  if (type == QEvent::Resize && watched == PnlListCol) PlaceBackBlock();
   if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
     QWidget* target = qobject_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);

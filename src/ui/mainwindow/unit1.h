@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -140,6 +141,15 @@ class TForm1 : public QMainWindow {
   THoverZoom& HoverZoom() { return *FHoverZoom; }
   const TPreviewZoomPan& PreviewZoomPan() const { return FPreviewView; }
 
+  // All the window keeps of pictures stays within a desktop program's share of memory,
+  // however big the deck: the card list's thumbnails (about 100 MB), and the decoded
+  // images its previews, the crop editor and the print preview read, in the rest, the
+  // least recently shown dropped first. An export run from the window has the engine's
+  // own budget while it lasts (TExportRuns).
+  static constexpr std::int64_t PICTURES_BUDGET = std::int64_t(256) << 20;
+  static constexpr std::int64_t IMAGE_CACHE_BUDGET = PICTURES_BUDGET -
+                                                     TCardThumbnails::DEFAULT_BUDGET_BYTES -
+                                                     TCardListModel::PAIR_BUDGET_BYTES;
   // Two minutes; a test build of the program may start with a shorter interval.
   static inline int AutosaveIntervalMs = 120000;
   // Asked once, last thing at start-up. An empty address starts no check: windows built
@@ -269,6 +279,8 @@ class TForm1 : public QMainWindow {
 
   // --- Card list (unit1_cardlist.cpp) ----------------------------------------
   void AfterImageListChanged();
+  // "N cartes importées", or how many of them the search shows ("12 cartes sur 3000").
+  void RefreshCardCount();
   void RefreshImageList();
   QImage MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge, bool showBackBadge);
   void ImagesSelectionChange();
@@ -430,6 +442,9 @@ class TForm1 : public QMainWindow {
   void BuildListColumn();
   void BuildSettingsColumn();
   void BuildPreviewColumn();
+  // The card list keeps room for two rows of cards: on a short window the shared back's
+  // block goes to the top of the settings column, and back once the window is taller.
+  void PlaceBackBlock();
 };
 
 extern TForm1* Form1;

@@ -98,11 +98,23 @@ void TForm1::MissingFolderChanged() {
 
 void TForm1::AfterImageListChanged() {
   WatchMissingFaces();
-  const auto n = FProject.FrontImages.size();
-  LblCardCount->setText(n > 1 ? QStringLiteral("%1 cartes importées").arg(n)
-                              : QStringLiteral("%1 carte importée").arg(n));
+  RefreshCardCount();
   RefreshControlsEnabled();
   UpdatePreview();
+}
+
+void TForm1::RefreshCardCount() {
+  const int n = int(FProject.FrontImages.size());
+  const int shown = FCardFilter->rowCount();
+  // Under a search that hides cards, the count says so: the list is not the deck.
+  if (shown < n)
+    LblCardCount->setText((shown > 1 ? QStringLiteral("%1 cartes sur %2")
+                                     : QStringLiteral("%1 carte sur %2"))
+                              .arg(shown)
+                              .arg(n));
+  else
+    LblCardCount->setText(n > 1 ? QStringLiteral("%1 cartes importées").arg(n)
+                                : QStringLiteral("%1 carte importée").arg(n));
 }
 
 void TForm1::RefreshImageList() {
@@ -261,6 +273,7 @@ void TForm1::LstImagesKeyUp(int key) {
 void TForm1::EdtSearchChange() {
   // Filtering is the filter model's: no row is made again, no thumbnail waited for.
   FCardFilter->SetSearchText(EdtSearch->text());
+  RefreshCardCount();
   RefreshControlsEnabled();
   UpdatePreview();
 }

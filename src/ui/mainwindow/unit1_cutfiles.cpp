@@ -11,17 +11,18 @@
 void TForm1::MnuExportCutFilesClick() {
   if (FProject.FrontImages.isEmpty()) return;
   HideHoverZoom();
-  const QString folder = FDialogs.SelectFolder(
-      QStringLiteral("Choisir le dossier des lignes de coupe"), ExportStartDir(TRememberedFolders::CutFiles));
-  if (folder.isEmpty()) return;
-  FExportFolders.Remember(TRememberedFolders::CutFiles, folder);
   // SVG suits Cricut Design Space and most programs; Silhouette Studio's free edition
-  // reads only DXF.
+  // reads only DXF. Asked before the folder: the folder dialog creates a folder typed
+  // there, which an "Annuler" here would leave behind empty.
   const TMsgButton dxf =
       FDialogs.Show(QStringLiteral("Lignes de coupe"),
                     QStringLiteral("Écrire aussi les fichiers DXF (pour Silhouette Studio) ?"),
                     TMsgIcon::Question, {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel});
   if (dxf == TMsgButton::Cancel) return;
+  const QString folder = FDialogs.SelectFolder(
+      QStringLiteral("Choisir le dossier des lignes de coupe"), ExportStartDir(TRememberedFolders::CutFiles));
+  if (folder.isEmpty()) return;
+  FExportFolders.Remember(TRememberedFolders::CutFiles, folder);
   QStringList written;
   try {
     if (const QString problem = OutputFolderProblem(

@@ -25,6 +25,7 @@
 #include "paperformats.h"
 #include "paperlist.h"
 #include "paintbox.h"
+#include "taborder.h"
 #include "unit1.h"
 #include "wheelguard.h"
 #include "wrapcheckbox.h"
@@ -95,6 +96,9 @@ void TForm1::BuildUI() {
   columns->addWidget(PnlSettingsCol);
   columns->addWidget(Splitter1, 1);
   setCentralWidget(central);
+  // Tab goes down the settings column as it reads (the card's shape comes after its
+  // sizes), then down the card list's.
+  TabInLayoutOrder({PnlSettingsCol, PnlListCol});
 
   PopupList = new QMenu(this);
   PopupList->setObjectName(QStringLiteral("CardMenu"));
@@ -125,7 +129,8 @@ void TForm1::BuildUI() {
 
 void TForm1::BuildMenus() {
   QMenuBar* bar = menuBar();
-  MnuFichier = bar->addMenu(QStringLiteral("Fichier"));
+  // Each top-level menu opens with Alt and its underlined letter: F, D, G and P.
+  MnuFichier = bar->addMenu(QStringLiteral("&Fichier"));
   MnuNew = AddCommand(MnuFichier, QStringLiteral("Nouveau projet"), KeysOf(QKeySequence::New));
   MnuOpen = AddCommand(MnuFichier, QStringLiteral("Ouvrir..."), KeysOf(QKeySequence::Open));
   MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
@@ -155,7 +160,7 @@ void TForm1::BuildMenus() {
   connect(MnuExportSelectionPng, &QAction::triggered, this, [this] { MnuExportSelectionPngClick(); });
   connect(MnuExportCutFiles, &QAction::triggered, this, [this] { MnuExportCutFilesClick(); });
 
-  MnuEdit = bar->addMenu(QStringLiteral("Édition"));
+  MnuEdit = bar->addMenu(QStringLiteral("É&dition"));
   MnuUndo = AddCommand(MnuEdit, QStringLiteral("Annuler"), KeysOf(QKeySequence::Undo));
   MnuRedo = AddCommand(MnuEdit, QStringLiteral("Rétablir"),
                        KeysOf(QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)));
@@ -170,8 +175,8 @@ void TForm1::BuildMenus() {
   connect(MnuRedo, &QAction::triggered, this, [this] { MnuRedoClick(); });
 
   // These two top-level items are commands themselves, without a submenu.
-  MnuTemplates = bar->addAction(QStringLiteral("Gabarits"));
-  MnuAbout = bar->addAction(QStringLiteral("À propos"));
+  MnuTemplates = bar->addAction(QStringLiteral("&Gabarits"));
+  MnuAbout = bar->addAction(QStringLiteral("À &propos"));
   connect(MnuTemplates, &QAction::triggered, this, [this] { OpenTemplateManagerClick(); });
   connect(MnuAbout, &QAction::triggered, this, [this] { AboutClick(); });
 }
@@ -449,4 +454,24 @@ void TForm1::BuildPreviewColumn() {
   PbPreview->OnPaint = [this](QPainter& p) { PbPreviewPaint(p); };
   BuildPreviewMouse();
   layout->addWidget(PbPreview, 1);
+}
+
+void TForm1::PlaceBackBlock() {
+  // A small screen at a large scale leaves the column too short for the shared back, the
+  // list and the buttons under it; the settings column scrolls, so it takes the block.
+  // Whether the block fits depends on the column's height alone, never on where the
+  // block is, so it does not go back and forth.
+  const QWidget* const others[] = {PnlBack,   LblCardCount,  EdtSearch,   PnlListActions,
+                                   BtnImport, BtnPdfPreview, BtnExportPdf};
+  int fixed = 0;
+  for (const QWidget* part : others) fixed += part->sizeHint().height();
+  const int twoRows = 2 * LstImages->gridSize().height() + 2 * LstImages->frameWidth();
+  const bool inList = PnlBack->parentWidget() == PnlListCol;
+  const bool fits = PnlListCol->height() >= fixed + twoRows;
+  if (fits == inList) return;
+  if (fits)
+    static_cast<QVBoxLayout*>(PnlListCol->layout())->insertWidget(0, PnlBack);
+  else
+    static_cast<QVBoxLayout*>(PnlSettingsCol->layout())->insertWidget(0, PnlBack);
+  TabInLayoutOrder({PnlSettingsCol, PnlListCol});
 }

@@ -55,9 +55,11 @@ TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
     : QDialog(owner), FDialogs(dialogs), FFolder(templatesFolder) {
   setWindowTitle(QStringLiteral("Gestion des gabarits"));
   auto* page = new QWidget;
-  BuildUI(page);
-  // On a small screen (large scale factor or fonts) the form scrolls inside the screen.
-  ScrollWhenTooSmall(*this, page, QSize(CLIENT_W, CLIENT_H), owner);
+  auto* footer = new QWidget;
+  BuildUI(page, footer);
+  // On a small screen (large scale factor or fonts) the form scrolls inside the screen;
+  // "Fermer" stays under it, on screen.
+  ScrollWhenTooSmall(*this, page, QSize(CLIENT_W, CLIENT_H), owner, footer);
   RefreshTemplateList();
   ClearFormClick();
   // Ready to name the new template; the list taking the focus would mark its first item.
@@ -66,7 +68,7 @@ TFormTemplateManager::TFormTemplateManager(QWidget* owner, TDialogs& dialogs,
   CentreOnScreen(*this, owner);
 }
 
-void TFormTemplateManager::BuildUI(QWidget* page) {
+void TFormTemplateManager::BuildUI(QWidget* page, QWidget* footer) {
   auto* grid = new QGridLayout(page);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setHorizontalSpacing(20);
@@ -163,11 +165,14 @@ void TFormTemplateManager::BuildUI(QWidget* page) {
   right->addStretch(1);
 
   // Closes the window as its title bar's button does: nothing is applied.
-  BtnClose = new QPushButton(QStringLiteral("Fermer"), page);
+  auto* closeRow = new QHBoxLayout(footer);
+  closeRow->setContentsMargins(10, 0, 10, 10);
+  closeRow->addStretch(1);
+  BtnClose = new QPushButton(QStringLiteral("Fermer"), footer);
   SetLeastSize(BtnClose, {100, 32});
   BtnClose->setAutoDefault(false);
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-  grid->addWidget(BtnClose, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+  closeRow->addWidget(BtnClose);
 
   GuardWheelUntilFocused(page);
 }

@@ -67,7 +67,8 @@ class TFormTemplateManager : public QDialog {
   void DeleteClick();
 
  private:
-  void BuildUI(QWidget* page);
+  // The form on `page`; "Fermer" on `footer`, which stays on screen under the page.
+  void BuildUI(QWidget* page, QWidget* footer);
   TDialogs& FDialogs;
   QString FFolder;
 };

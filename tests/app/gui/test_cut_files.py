@@ -1,5 +1,5 @@
-"""Cut files from the "Fichier" menu: chosen with the keyboard in the real menu, a
-folder typed into the folder dialog, DXF asked for, and one SVG and one DXF per sheet
+"""Cut files from the "Fichier" menu: chosen with the keyboard in the real menu, DXF
+asked for, a folder typed into the folder dialog, and one SVG and one DXF per sheet
 written there, announced by a box."""
 
 import os
@@ -19,12 +19,12 @@ def test(args, session):
     for _ in range(3):
         key("Up")
     key("Return")
+    question = window(app, "Lignes de coupe")
+    click(find(question, "push button", "Oui"))
     window(app, "Choisir le dossier des lignes de coupe")
     folder = session.folder("coupe")
     type_text(folder)
     key("Return")
-    question = window(app, "Lignes de coupe")
-    click(find(question, "push button", "Oui"))
     box = window(app, "Export terminé")
     screenshot(args, box, "cut-files-done-box")
     texts = " ".join(l.name for l in nodes(box, "label"))
