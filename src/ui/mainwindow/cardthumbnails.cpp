@@ -1,9 +1,13 @@
 #include "cardthumbnails.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <QPainter>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 #include "fileio.h"
 #include "resample.h"
@@ -41,8 +45,11 @@ QImage ScaledIntoSquare(const QString& imgPath, int size) {
   return square;
 }
 
-TCardThumbnails::TCardThumbnails(qint64 budgetBytes) : FPostBox(std::make_unique<QObject>()) {
+TCardThumbnails::TCardThumbnails(qint64 budgetBytes) : FPostBox(std::make_unique<QTimer>()) {
   FKept.setMaxCost(budgetBytes);
+  FPostBox->setSingleShot(true);
+  FPostBox->setInterval(0);
+  QObject::connect(FPostBox.get(), &QTimer::timeout, [this] { TakeMade(); });
 }
 
 TCardThumbnails::~TCardThumbnails() {
@@ -58,8 +65,18 @@ TCardThumbnails::~TCardThumbnails() {
 }
 
 TCardThumbnails::TStamp TCardThumbnails::StampOf(const QString& path) {
-  const QFileInfo info(path);
-  return {info.lastModified(), info.size()};
+#if defined(Q_OS_WIN)
+  const std::filesystem::path file(path.toStdWString());
+#else
+  const QByteArray local = QFile::encodeName(path);
+  const std::filesystem::path file(std::string(local.constData(), size_t(local.size())));
+#endif
+  std::error_code timeError, sizeError;
+  const auto time = std::filesystem::last_write_time(file, timeError);
+  const auto size = std::filesystem::file_size(file, sizeError);
+  if (timeError || sizeError) return {-1, -1};
+  return {qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()),
+          qint64(size)};
 }
 
 std::optional<QImage> TCardThumbnails::Kept(const QString& imgPath, int size) const {
@@ -129,7 +146,9 @@ void TCardThumbnails::Worker() {
     if (!FTakePosted) {
       // One hand-over for all the squares made meanwhile.
       FTakePosted = true;
-      QMetaObject::invokeMethod(FPostBox.get(), [this] { TakeMade(); }, Qt::QueuedConnection);
+      // Started by name: Qt makes the call it posts itself, and the workers hand over
+      // nothing but through FMutex.
+      QMetaObject::invokeMethod(FPostBox.get(), "start", Qt::QueuedConnection);
     }
     if (FAsked.empty() && FBusy == 0) FIdle.notify_all();
   }

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QCache>
-#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -52,7 +52,10 @@ class TCardThumbnails {
   qint64 KeptBytes() const { return FKept.totalCost(); }
 
  private:
-  using TStamp = QPair<QDateTime, qint64>;
+  // The file's modification time (nanoseconds since the epoch) and size; -1, -1 when it
+  // is not there. Read without the local time zone: no time-zone work on every row painted,
+  // nor from the workers, whose libc time-zone state is shared.
+  using TStamp = QPair<qint64, qint64>;
   struct TEntry {
     TStamp Stamp;
     QImage Thumb;
@@ -82,8 +85,9 @@ class TCardThumbnails {
   bool FTakePosted = false;
   bool FStopping = false;
   std::vector<std::thread> FThreads;
-  // Receives the posted hand-overs; deleted first, so none runs after the rest is gone.
-  std::unique_ptr<QObject> FPostBox;
+  // Started from the workers when squares are made: it takes them on the user-interface
+  // thread. Deleted first, so no hand-over runs after the rest is gone.
+  std::unique_ptr<QTimer> FPostBox;
 };
 
 // The squares themselves. Safe on any thread: a file read for a thumbnail is not kept

@@ -6,12 +6,18 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "centring.h"
 #include "leastsize.h"
 #include "quilloryerror.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 constexpr int STATUS_W = 348;  // the status line and the bar, at the usual font size
@@ -72,34 +78,64 @@ TExportOutcome RunExportJob(TExportProgressForm& form, const TExportJob& job,
   TExportOptions options;
   options.Cancel = &form.Cancel;
 
+  // The worker and this thread meet through the standard library's mutex, condition and
+  // join, which ThreadSanitizer sees; Qt is only asked, by name, to wake this thread.
+  std::mutex handOver;
+  std::condition_variable answered;
+  std::optional<std::pair<int, int>> asked;  // the step waiting to be shown
+  bool ended = false;
+  const auto answer = [&] {
+    std::unique_lock lock(handOver);
+    if (!asked) return;
+    const auto [done, total] = *asked;
+    lock.unlock();
+    onProgress(done, total);
+    lock.lock();
+    asked.reset();
+    answered.notify_all();
+  };
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setInterval(0);
+  QObject::connect(&wake, &QTimer::timeout, answer);
+  QEventLoop loop;
+
   const TExportProgressProc progress = [&](int done, int total) {
     outcome.LastDone = done;
     // Blocking: a cancel pressed while the window reads "card N" stops the export
     // before card N + 1 is written, and a PNG count reported after it is exact.
-    QMetaObject::invokeMethod(
-        &form, [&] { onProgress(done, total); }, Qt::BlockingQueuedConnection);
+    std::unique_lock lock(handOver);
+    asked = std::pair(done, total);
+    QMetaObject::invokeMethod(&wake, "start", Qt::QueuedConnection);
+    answered.wait(lock, [&] { return !asked; });
   };
-  std::atomic_bool ended{false};
-  QThread* worker = QThread::create([&] {
+  std::thread worker([&] {
     try {
       job(progress, options);
     } catch (...) {
       failed = true;
       error = CurrentErrorMessage();
     }
-    ended = true;
+    {
+      std::lock_guard lock(handOver);
+      ended = true;
+    }
+    answered.notify_all();
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
-  QEventLoop loop;
-  QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-  worker->start();
   loop.exec();
-  if (!ended) {
-    // The application is quitting: stop the export, still answering its progress calls.
-    form.Cancel = true;
-    while (!worker->wait(10)) QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
+  for (;;) {
+    // The application is quitting, or the loop stopped for the worker's end: until the
+    // worker has ended, the export is stopped and its progress calls still answered.
+    {
+      std::unique_lock lock(handOver);
+      if (ended) break;
+      form.Cancel = true;
+      answered.wait_for(lock, std::chrono::milliseconds(10), [&] { return ended || asked; });
+    }
+    answer();
   }
-  worker->wait();
-  delete worker;
+  worker.join();
 
   if (!failed) {
     outcome.Kind = TExportOutcome::Done;

@@ -2,9 +2,9 @@
 // in it, image files that are gone, images too coarse for a sharp print, and images a
 // stretched deck distorts. They inform; they block nothing.
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <exception>
+#include <thread>
 
 #include "exportchecks.h"
 #include "imagefit.h"
@@ -42,21 +42,21 @@ void TForm1::CheckTheFiles() {
   // types or clicks waits until the reports are out.
   TFileFindings found;
   std::exception_ptr failure;
-  QThread* worker = QThread::create([&found, &failure, copy = FProject] {
+  QEventLoop loop;
+  // A thread of the standard library: joining it is what hands its findings over, in a
+  // way ThreadSanitizer sees too. The loop is told to stop by name, a call Qt makes itself.
+  std::thread worker([&found, &failure, &loop, copy = FProject] {
     try {
       found = FindInFiles(copy);
     } catch (...) {
       failure = std::current_exception();  // told here, as a failure on this thread would be
     }
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
-  QEventLoop loop;
-  connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-  worker->start();
   FCheckingFiles = true;
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   FCheckingFiles = false;
-  worker->wait();
-  delete worker;
+  worker.join();
   if (failure) std::rethrow_exception(failure);
   if (FCloseAskedWhileChecking) {
     FCloseAskedWhileChecking = false;
