@@ -23,7 +23,7 @@ struct TExportOptions {
   const std::atomic_bool* Cancel = nullptr;  // checked between cards
   // Only these sheets (indices from 0, increasing; see ParseSheetList), their cards
   // keeping their numbers in the deck; empty: every sheet.
-  QList<int> Sheets;
+  QList<int> Sheets = {};
 };
 
 // How many threads render cards for these options.

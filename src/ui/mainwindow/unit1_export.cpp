@@ -84,6 +84,8 @@ std::optional<TSummaryChecks> RunSummaryChecks(QWidget& owner, TDialogs& dialogs
         step(3, STEPS);
       },
       [&](int done, int) { showStep(done); });
+  // The checks' window goes before any box, as an export's does.
+  progress.hide();
   if (outcome.Kind == TExportOutcome::Cancelled) return std::nullopt;
   if (outcome.Kind == TExportOutcome::Failed) {
     dialogs.Show(EXPORT_FAILED_CAPTION, outcome.Error, TMsgIcon::Error, {TMsgButton::Ok});
