@@ -8,8 +8,8 @@ import json
 import os
 import subprocess
 
-from quillorygui import (check, click, extents, find, key, nodes, run, screenshot, showing,
-                         type_text, wait_for, window)
+from quillorygui import (Failure, check, click, extents, find, key, nodes, run, screenshot,
+                         showing, type_text, wait_for, window)
 
 
 def start_window_manager():
@@ -58,10 +58,18 @@ def journey(args, session):
     screenshot(args, main, "template-main-window-" + tag)
 
     # At least two rows of cards are whole in the list, whatever the screen.
+    # The window settles first (the window manager places it, the settings column makes
+    # room): rows are counted until two show or the time is up.
     cards = find(main, None, "Cartes")
-    rows = wait_for("the cards in the list", lambda: sorted({
-        extents(item)[1] for item in nodes(cards, "list item")
-        if item.name[:1].isdigit() and inside(item, extents(cards))}) or None)
+
+    def whole_rows():
+        return sorted({extents(item)[1] for item in nodes(cards, "list item")
+                       if item.name[:1].isdigit() and inside(item, extents(cards))})
+    try:
+        wait_for("two rows of cards in the list", lambda: len(whole_rows()) >= 2)
+    except Failure:
+        pass
+    rows = whole_rows()
     check(len(rows) >= 2, "only %d row(s) of cards whole in the list at %s" % (len(rows), tag))
 
     key("alt+g")
