@@ -12,6 +12,7 @@
 
 #include "papersizedialog.h"
 #include "printshopdialog.h"
+#include "profilemanagerdialog.h"
 
 namespace {
 QMessageBox::StandardButton ToQt(TMsgButton b) {
@@ -142,6 +143,9 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     const QString text = QInputDialog::getText(FOwner, title, label, QLineEdit::Normal, {}, &ok);
     if (!ok) return std::nullopt;
     return text;
+  };
+  ManagePrinterProfiles = [this](const QStringList& names) {
+    return ManagePrinterProfileNames(FOwner, names);
   };
   OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
