@@ -1,6 +1,7 @@
 // The print preview's frame: the sheet's side and the settings panel in a splitter, the
 // panel arranging its sections, the window's first size; then the bindings that tie each
 // setting to its member of the project and make each change a step of the history.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -24,6 +25,7 @@
 #include "printmodes.h"
 #include "screenfit.h"
 #include "taborder.h"
+#include "wheelguard.h"
 #include "unitpdfpreview.h"
 #include "unitpdfpreview_panel.h"
 
@@ -84,6 +86,8 @@ void TFormPdfPreview::BuildUI() {
   for (TPanelSection* section : {SecPaper, SecDuplex, SecCutting}) column->addWidget(section);
   column->addStretch(1);
   SbContent->setWidget(panel);
+  // The wheel scrolls the panel; a list or a number box takes it once it has the focus.
+  GuardWheelUntilFocused(panel);
   // Export and close stay in view under the scrolled sections.
   auto* side = new QWidget(SplMain);
   auto* sideColumn = new QVBoxLayout(side);
@@ -96,6 +100,10 @@ void TFormPdfPreview::BuildUI() {
   side->setMinimumWidth(std::max(panel->minimumSizeHint().width(), SecExport->minimumSizeHint().width()) +
                         scrollBar + 2);
   SplMain->addWidget(side);
+  // A field reached with the keyboard scrolls into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && SbContent->widget()->isAncestorOf(now)) SbContent->ensureWidgetVisible(now);
+  });
   SplMain->setStretchFactor(0, 1);
   SplMain->setStretchFactor(1, 0);
   TabInLayoutOrder({sheetSide, side});
@@ -128,6 +136,7 @@ void TFormPdfPreview::done(int result) {
 // The controls show the project before anything listens, so opening the window changes
 // nothing in it. Then each setting that is one member of the project is tied to it.
 void TFormPdfPreview::BindSettings() {
+  FillPrinterProfiles();
   ShowProjectInControls();
 
   const auto spacing = [this] { SheetSpacingChanged(); };

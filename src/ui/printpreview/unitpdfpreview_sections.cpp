@@ -46,8 +46,8 @@ TPanelSection* TFormPdfPreview::BuildPaperSection(QWidget* parent) {
   CmbPaperFormat = new QComboBox(section);
   FillPaperList(CmbPaperFormat);
   // Wide enough for a custom size's caption too.
-  CmbPaperFormat->setMinimumContentsLength(22);
-  CmbPaperFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CmbPaperFormat->setMinimumContentsLength(26);
+  CmbPaperFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   section->AddField(QStringLiteral("Papier"), CmbPaperFormat);
   CkLandscape = new QCheckBox(QStringLiteral("Paysage"), section);
   section->AddWide(CkLandscape);
@@ -81,7 +81,7 @@ TPanelSection* TFormPdfPreview::BuildDuplexSection(QWidget* parent) {
                          QStringLiteral("Bord court (calendrier)")});
   section->AddField(QStringLiteral("Retournement"), CmbFlipMode);
   CmbPrinterProfile = new QComboBox(section);
-  CmbPrinterProfile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CmbPrinterProfile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   CmbPrinterProfile->setMinimumContentsLength(12);
   section->AddField(QStringLiteral("Profil d'imprimante"), CmbPrinterProfile);
   BtnSaveProfile = PreviewButton(QStringLiteral("Enregistrer le profil..."), section);
@@ -121,8 +121,7 @@ TPanelSection* TFormPdfPreview::BuildCuttingSection(QWidget* parent) {
   CmbRegistrationMarks = new QComboBox(section);
   CmbRegistrationMarks->addItem(QString::fromUtf8(NO_MARKS_LABEL));
   for (const TMarkSetInfo& set : MARK_SETS) CmbRegistrationMarks->addItem(QString::fromUtf8(set.Label));
-  CmbRegistrationMarks->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  CmbRegistrationMarks->setMinimumContentsLength(18);
+  CmbRegistrationMarks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   section->AddField(QStringLiteral("Repères pour machine de découpe"), CmbRegistrationMarks);
   CmbMarkSide = new QComboBox(section);
   for (const char* side : MarkSideLabels) CmbMarkSide->addItem(QString::fromUtf8(side));
