@@ -61,6 +61,10 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
+// The same strokes in the project's style (see cropmarks.h).
+struct TCropMarkStyle;
+void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
+                           const TCropMarkStyle& Style);
 // What a backs page shows for a card without a back: a fixed drawing of the card's
 // shape in the cell (X, Y, W, H), a 0.5-point dark grey polygon (72 points for a circle
 // of the cell's width, square corners on a rounded rectangle, the tombstone's arch in 24
