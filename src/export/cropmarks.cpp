@@ -31,10 +31,14 @@ TCropMarkStyle CropMarkStyle(const TDeckProject& p) {
 }
 
 std::array<QLineF, 8> CornerStrokes(double X, double Y, double W, double H, double L) {
-  return {QLineF(X - L, Y + H, X, Y + H),         QLineF(X, Y + H, X, Y + H + L),
-          QLineF(X + W, Y + H, X + W + L, Y + H), QLineF(X + W, Y + H, X + W, Y + H + L),
-          QLineF(X - L, Y, X, Y),                 QLineF(X, Y, X, Y - L),
-          QLineF(X + W, Y, X + W + L, Y),         QLineF(X + W, Y, X + W, Y - L)};
+  return {QLineF(X - L, Y + H, X, Y + H),
+          QLineF(X, Y + H, X, Y + H + L),
+          QLineF(X + W, Y + H, X + W + L, Y + H),
+          QLineF(X + W, Y + H, X + W, Y + H + L),
+          QLineF(X - L, Y, X, Y),
+          QLineF(X, Y, X, Y - L),
+          QLineF(X + W, Y, X + W + L, Y),
+          QLineF(X + W, Y, X + W, Y - L)};
 }
 
 namespace {
@@ -200,10 +204,10 @@ QString CropMarksSummaryLine(const TDeckProject& p) {
   if (!p.ShowCropMarks) return QStringLiteral("Repères de coupe : désactivés");
   const TCropMarkStyle s = CropMarkStyle(p);
   if (!s.IsSet()) return QStringLiteral("Repères de coupe : activés");
-  QStringList parts = {QStringLiteral("activés"), FrenchDecimal(s.LengthMM, 2) + QStringLiteral(" mm"),
-                       FrenchDecimal(s.WidthPt, 2) + QStringLiteral(" pt"),
-                       s.OwnColor ? s.Color.name(QColor::HexRgb).toUpper()
-                                  : QStringLiteral("gris")};
+  QStringList parts = {
+      QStringLiteral("activés"), FrenchDecimal(s.LengthMM, 2) + QStringLiteral(" mm"),
+      FrenchDecimal(s.WidthPt, 2) + QStringLiteral(" pt"),
+      s.OwnColor ? s.Color.name(QColor::HexRgb).toUpper() : QStringLiteral("gris")};
   if (s.ToEdge) {
     parts << QStringLiteral("jusqu'au bord");
     // Only decks whose backs have pages of their own have a backs page to guide.

@@ -380,8 +380,8 @@ void TDeckProject::FromJSONString(const QString& json) {
   ReadInRange(o, "crop_marks_width_pt", CROP_MARK_WIDTH_MIN_PT, CROP_MARK_WIDTH_MAX_PT,
               p.CropMarksWidthPt, ignored);
   // A colour that is none keeps the marks' own grey; null is no colour of its own.
-  if (const QJsonValue color = o.value("crop_marks_color"); color.isString() &&
-                                                             IsHexColor(color.toString()))
+  if (const QJsonValue color = o.value("crop_marks_color");
+      color.isString() && IsHexColor(color.toString()))
     p.CropMarksColor = color.toString();
   else if (!color.isUndefined() && !color.isNull())
     ignored.Add(QStringLiteral("crop_marks_color"), color,

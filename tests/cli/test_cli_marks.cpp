@@ -141,12 +141,13 @@ TEST(CliMarks, CheckNamesTheCropMarksStyle) {
 
   QByteArray odd = ReadBytes("styled.json");
   odd.replace("6.0000000000000000E+000", "40").replace("5.0000000000000000E-001", "0.05");
-  odd.replace("\"#ff0000\"", "\"rouge\"").replace("\"crop_marks_on_backs\" : true",
-                                                   "\"crop_marks_on_backs\" : \"oui\"");
+  odd.replace("\"#ff0000\"", "\"rouge\"")
+      .replace("\"crop_marks_on_backs\" : true", "\"crop_marks_on_backs\" : \"oui\"");
   WriteBytes("odd.json", odd);
   const CliRun check = RunCli({"check", "odd.json"});
   EXPECT_EQ(check.exitCode, 0);
-  EXPECT_TRUE(check.out.contains("Repères de coupe : activés, 20 mm, 0,1 pt, gris, jusqu'au bord\n"))
+  EXPECT_TRUE(
+      check.out.contains("Repères de coupe : activés, 20 mm, 0,1 pt, gris, jusqu'au bord\n"))
       << check.out.toStdString();
   for (const char* line :
        {"Valeur ignorée pour « crop_marks_color » : \"rouge\" (attendu : une couleur "

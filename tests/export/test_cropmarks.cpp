@@ -60,8 +60,9 @@ bool Enters(const TStroke& s, const QRectF& r) {
   const double x0 = std::min(l.x1(), l.x2()), x1 = std::max(l.x1(), l.x2());
   const double y0 = std::min(l.y1(), l.y2()), y1 = std::max(l.y1(), l.y2());
   const bool vertical = Near(l.x1(), l.x2());
-  const QRectF ink = vertical ? QRectF(QPointF(x0 - hw, y0 + NEAR_PT), QPointF(x1 + hw, y1 - NEAR_PT))
-                              : QRectF(QPointF(x0 + NEAR_PT, y0 - hw), QPointF(x1 - NEAR_PT, y1 + hw));
+  const QRectF ink = vertical
+                         ? QRectF(QPointF(x0 - hw, y0 + NEAR_PT), QPointF(x1 + hw, y1 - NEAR_PT))
+                         : QRectF(QPointF(x0 + NEAR_PT, y0 - hw), QPointF(x1 - NEAR_PT, y1 + hw));
   return ink.left() < r.right() && r.left() < ink.right() && ink.top() < r.bottom() &&
          r.top() < ink.bottom();
 }
@@ -163,7 +164,8 @@ TEST_F(CropMarksTest, StrokesTakeTheLengthWidthAndColourOnBothPages) {
         bool fromCorner = false;
         for (const QPointF corner :
              {cell.topLeft(), cell.topRight(), cell.bottomLeft(), cell.bottomRight()})
-          fromCorner = fromCorner || (Near(s.Line.x2(), corner.x()) && Near(s.Line.y2(), corner.y())) ||
+          fromCorner = fromCorner ||
+                       (Near(s.Line.x2(), corner.x()) && Near(s.Line.y2(), corner.y())) ||
                        (Near(s.Line.x1(), corner.x()) && Near(s.Line.y1(), corner.y()));
         EXPECT_TRUE(fromCorner) << what;
         EXPECT_FALSE(Enters(s, cell)) << what;
@@ -230,8 +232,9 @@ TEST_F(CropMarksTest, GuidesRunFromTheCardsToTheEdgeAndKeepOffCardsAndMarks) {
     EXPECT_EQ(reach.width() > 0, c.bleedMM > 0) << c.what;
     std::vector<QRectF> cards, zones;
     for (int i = 0; i < 3; ++i)
-      cards.push_back(UpRect(g.Front(i), g.PageH)
-                          .adjusted(-reach.width(), -reach.height(), reach.width(), reach.height()));
+      cards.push_back(
+          UpRect(g.Front(i), g.PageH)
+              .adjusted(-reach.width(), -reach.height(), reach.width(), reach.height()));
     for (const QRectF& z : MarkClearZones(FrontPageMarkShapes(FProject)))
       zones.push_back(QRectF(z.left() * MM_TO_PT, g.PageH - z.bottom() * MM_TO_PT,
                              z.width() * MM_TO_PT, z.height() * MM_TO_PT));
@@ -318,8 +321,8 @@ TEST_F(CropMarksTest, GuidesOnTheBacksAreMirroredMovedAndTurned) {
   ASSERT_EQ(backs.size(), 16u);
   expected = Sorted(expected), backs = Sorted(backs);
   for (size_t i = 0; i < backs.size(); ++i)
-    for (const auto& [a, b] : {std::pair{backs[i].p1(), expected[i].p1()},
-                               std::pair{backs[i].p2(), expected[i].p2()}})
+    for (const auto& [a, b] :
+         {std::pair{backs[i].p1(), expected[i].p1()}, std::pair{backs[i].p2(), expected[i].p2()}})
       EXPECT_TRUE(Near(a.x(), b.x(), 2 * NEAR_PT) && Near(a.y(), b.y(), 2 * NEAR_PT))
           << i << ": " << a.x() << "," << a.y() << " vs " << b.x() << "," << b.y();
 
@@ -409,10 +412,11 @@ TEST_F(CropMarksTest, ThePreviewGetsThePdfsLines) {
       const QLineF& l = lines.Lines[i];
       const QLineF& s = strokes[i].Line;
       const double mm = NEAR_PT / MM_TO_PT;
-      EXPECT_TRUE(Near(l.x1(), s.x1() / MM_TO_PT, mm) && Near(l.y1(), pageH - s.y1() / MM_TO_PT, mm) &&
-                  Near(l.x2(), s.x2() / MM_TO_PT, mm) && Near(l.y2(), pageH - s.y2() / MM_TO_PT, mm))
-          << c.what << " " << i << ": " << l.x1() << "," << l.y1() << " " << l.x2() << ","
-          << l.y2() << " vs " << s.x1() / MM_TO_PT << "," << pageH - s.y1() / MM_TO_PT << " "
+      EXPECT_TRUE(
+          Near(l.x1(), s.x1() / MM_TO_PT, mm) && Near(l.y1(), pageH - s.y1() / MM_TO_PT, mm) &&
+          Near(l.x2(), s.x2() / MM_TO_PT, mm) && Near(l.y2(), pageH - s.y2() / MM_TO_PT, mm))
+          << c.what << " " << i << ": " << l.x1() << "," << l.y1() << " " << l.x2() << "," << l.y2()
+          << " vs " << s.x1() / MM_TO_PT << "," << pageH - s.y1() / MM_TO_PT << " "
           << s.x2() / MM_TO_PT << "," << pageH - s.y2() / MM_TO_PT;
     }
   }
