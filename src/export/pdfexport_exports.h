@@ -29,9 +29,6 @@ struct TExportOptions {
 // How many threads render cards for these options.
 int ExportThreadCount(const TExportOptions& Options);
 
-// Length of one crop-mark stroke: 4 mm in points.
-inline constexpr double MARK_LEN = 11.338582677165356;
-
 // The message of a cancelled export, and of a deck without faces.
 QString ExportCancelledMessage();
 QString NoFacesMessage();
