@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "cardbleed.h"
+#include "cropmarks.h"
+#include "dialogs.h"
 #include "leastsize.h"
 #include "panelsection.h"
 #include "paintbox.h"
@@ -153,8 +155,22 @@ void TFormPdfPreview::BindSettings() {
   Bind(SpnSpacingY, [](TDeckProject& p, double gap) { p.SpacingYMM = RowGapValue(p, gap); },
        spacing);
   Bind(CkCropMarks, &TDeckProject::ShowCropMarks, [this] {
-    ShowWhatAppliesToMode();
+    ShowCropMarkStyle();
     PlacesMayHaveChanged();
+  });
+  // Longer or thicker marks may take a place beside a registration mark.
+  const auto cropStyle = [this] {
+    ShowCropMarkStyle();
+    PlacesMayHaveChanged();
+  };
+  Bind(SpnCropLength, &TDeckProject::CropMarksLengthMM, cropStyle);
+  Bind(SpnCropWidth, &TDeckProject::CropMarksWidthPt, cropStyle);
+  Bind(CkCropToEdge, &TDeckProject::CropMarksToEdge, cropStyle);
+  Bind(CkCropOnBacks, &TDeckProject::CropMarksOnBacks, cropStyle);
+  connect(BtnCropColor, &QPushButton::clicked, this, [this] { CropColorClick(); });
+  connect(BtnCropGrey, &QPushButton::clicked, this, [this] {
+    FProject.CropMarksColor.clear();
+    SettingWritten([this] { ShowCropMarkStyle(); PbCanvas->update(); });
   });
   Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
   Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
@@ -236,6 +252,18 @@ void TFormPdfPreview::ShowProjectInControls() {
   ShowMarksInRow();
   ShowWhatAppliesToMode();
   UpdateFullerSheetLine();
+  ShowCropMarkStyle();
+}
+
+void TFormPdfPreview::CropColorClick() {
+  if (!Dialogs || !Dialogs->PickColor) return;
+  const std::optional<QColor> chosen = Dialogs->PickColor(CropMarkStyle(FProject).Color);
+  if (!chosen || !chosen->isValid()) return;
+  FProject.CropMarksColor = chosen->name().toUpper();
+  SettingWritten([this] {
+    ShowCropMarkStyle();
+    PbCanvas->update();
+  });
 }
 
 void TFormPdfPreview::RecordChange(const QObject* run) {
