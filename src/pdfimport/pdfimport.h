@@ -88,3 +88,7 @@ bool IsPdfImportFileName(const QString& fileName);
 
 // The message of a cancelled import.
 QString ImportCancelledMessage();
+
+// The pages "1-3,5" names, as indices from 0 in increasing order, each once; a French
+// QuilloryError for text that is no such list or a page the file lacks.
+QList<int> ParsePageList(const QString& text, int pageCount);
