@@ -362,6 +362,14 @@ TFoundCards FitCardsOfSize(const QImage& page, double dpi, const TGridOverride& 
 }
 
 TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverride& given) {
+  if (given.Columns && given.Rows && given.CardMM && given.OriginMM) {
+    TFoundCards found;
+    found.Source = TGridSource::Given;
+    ApplyOverride(found.Grid, given);
+    if (!found.Grid.IsValid()) return {};
+    found.Cards = found.Grid.Cards();
+    return found;
+  }
   TFoundCards found = FindCardsByLines(page, dpi);
   const TFoundCards gutters = FindCardsByGutters(page, dpi);
   if (found.Cards.size() < gutters.Cards.size()) found = gutters;
@@ -378,11 +386,12 @@ TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverrid
   return found;
 }
 
-double PictureBeyondCards(const QImage& page, double dpi, const QList<QRectF>& cards) {
+double PictureBeyondCards(const QImage& page, double dpi, const QList<QRectF>& cards,
+                          double mostMM) {
   if (cards.isEmpty()) return 0;
   const TContentMask mask(page);
   const double pxPerMM = dpi / 25.4;
-  const int most = int(std::lround(6 * pxPerMM));
+  const int most = int(std::floor(std::min(6.0, mostMM) * pxPerMM));
   // Whether the pixel line just outside a card's edge, over the edge's middle, is full.
   auto full = [&](int x0, int y0, int x1, int y1) {
     if (x0 < 0 || y0 < 0 || x1 > mask.W || y1 > mask.H || x1 <= x0 || y1 <= y0) return false;

@@ -53,5 +53,7 @@ TFoundCards FitCardsOfSize(const QImage& page, double dpi, const TGridOverride& 
 TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverride& given);
 
 // How far the picture of every card goes on past its rectangle, the same on every side
-// (bleed drawn beyond crop marks), in millimetres: 0 when it does not.
-double PictureBeyondCards(const QImage& page, double dpi, const QList<QRectF>& cards);
+// (bleed drawn beyond crop marks), in millimetres, at most `mostMM` (half the gap between
+// cards, where a neighbour's picture begins): 0 when it is under 1 mm.
+double PictureBeyondCards(const QImage& page, double dpi, const QList<QRectF>& cards,
+                          double mostMM);

@@ -208,7 +208,12 @@ TPageFinding WorkOnPage(const TPdfSource& source, int page, const TPdfImportOpti
       finding.Found.Grid.CardMM = picture;
       // Crop marks on the cut: the picture may go on beyond it, as bleed.
       if (finding.Found.Source == TGridSource::CutMarks) {
-        const double bleed = PictureBeyondCards(rendered, options.Dpi, finding.Found.Cards);
+        const TCardGrid& g = finding.Found.Grid;
+        // Between cards the picture can go on only halfway to the next one.
+        double most = 6;
+        if (g.Columns > 1) most = std::min(most, g.GapMM.x() / 2);
+        if (g.Rows > 1) most = std::min(most, g.GapMM.y() / 2);
+        const double bleed = PictureBeyondCards(rendered, options.Dpi, finding.Found.Cards, most);
         if (bleed > 0) {
           finding.Size.BleedMM = bleed;
           for (QRectF& r : finding.Found.Cards) r.adjust(-bleed, -bleed, bleed, bleed);
@@ -304,8 +309,9 @@ QString GridSourceText(TGridSource source) {
 QString PageFindingLine(const TPageFinding& f) {
   const int n = int(f.Found.Cards.size());
   const TCardGrid& g = f.Found.Grid;
-  QString count = n == g.Columns * g.Rows ? QStringLiteral("%1 x %2").arg(g.Columns).arg(g.Rows)
-                                          : QString::number(n);
+  const QString count = n > 1 && n == g.Columns * g.Rows
+                            ? QStringLiteral("%1 x %2").arg(g.Columns).arg(g.Rows)
+                            : QString::number(n);
   QString line = QStringLiteral("page %1 : %2 %3 de %4")
                      .arg(f.Page + 1)
                      .arg(count, n == 1 ? QStringLiteral("carte") : QStringLiteral("cartes"),
