@@ -57,29 +57,61 @@ struct TLine {
   double Support;
 };
 
+// Where the page's pictures are: the rows and columns where content is more than a few
+// strokes. Crop marks lie outside it.
+QRect BulkOf(const TContentMask& m) {
+  std::vector<int> columns(size_t(m.W), 0), rows(size_t(m.H), 0);
+  for (int y = 0; y < m.H; ++y) {
+    const uint8_t* row = m.Row(y);
+    int n = 0;
+    for (int x = 0; x < m.W; ++x) n += row[x], columns[size_t(x)] += row[x];
+    rows[size_t(y)] = n;
+  }
+  auto span = [](const std::vector<int>& counts, int length, int* from, int* to) {
+    const int least = std::max(1, length / 50);
+    *from = 0, *to = int(counts.size());
+    while (*from < *to && counts[size_t(*from)] <= least) ++*from;
+    while (*to > *from && counts[size_t(*to - 1)] <= least) --*to;
+  };
+  int x0, x1, y0, y1;
+  span(columns, m.H, &x0, &x1);
+  span(rows, m.W, &y0, &y1);
+  return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
 // Thin straight strokes across one axis (vertical lines for `vertical`): content pixels
-// with background a little way on both sides, in runs at least 2 mm long. Neighbouring
-// positions merge into one line.
-std::vector<TLine> ThinLines(const TContentMask& m, bool vertical, double dpi) {
+// with background a little way on both sides, in runs at least 2 mm long. Curves and
+// letters inside the pictures make such runs too: inside `bulk` only runs as long as a
+// cut line (20 mm) count; crop marks are outside it. Neighbouring positions merge into
+// one line.
+std::vector<TLine> ThinLines(const TContentMask& m, bool vertical, double dpi, const QRect& bulk) {
   const double pxPerMM = dpi / 25.4;
   const int t = std::max(2, int(std::lround(0.8 * pxPerMM)));
   const int minRun = int(std::lround(2 * pxPerMM));
+  const int longRun = int(std::lround(20 * pxPerMM));
   const int across = vertical ? m.W : m.H;  // positions
-  const int along = vertical ? m.H : m.W;
   std::vector<double> support(size_t(across), 0);
   std::vector<int> run(size_t(across), 0);
-  auto close = [&](int pos) {
-    if (run[size_t(pos)] >= minRun) support[size_t(pos)] += run[size_t(pos)];
-    run[size_t(pos)] = 0;
+  // A run across `pos` ending before `end` along the other axis.
+  auto counts = [&](int pos, int length, int end) {
+    if (length < minRun) return false;
+    if (length >= longRun) return true;
+    const int start = end - length;
+    return vertical ? (pos < bulk.left() || pos > bulk.right() || end <= bulk.top() ||
+                       start > bulk.bottom())
+                    : (pos < bulk.top() || pos > bulk.bottom() || end <= bulk.left() ||
+                       start > bulk.right());
   };
   if (vertical) {
-    for (int y = 0; y < m.H; ++y) {
-      const uint8_t* row = m.Row(y);
+    for (int y = 0; y <= m.H; ++y) {
+      const uint8_t* row = y < m.H ? m.Row(y) : nullptr;
       for (int x = t; x < m.W - t; ++x) {
-        if (row[x] && !row[x - t] && !row[x + t])
+        if (row && row[x] && !row[x - t] && !row[x + t]) {
           ++run[size_t(x)];
-        else if (run[size_t(x)])
-          close(x);
+        } else if (run[size_t(x)]) {
+          if (counts(x, run[size_t(x)], y)) support[size_t(x)] += run[size_t(x)];
+          run[size_t(x)] = 0;
+        }
       }
     }
   } else {
@@ -92,14 +124,12 @@ std::vector<TLine> ThinLines(const TContentMask& m, bool vertical, double dpi) {
         if (x < m.W && row[x] && !above[x] && !below[x]) {
           ++r;
         } else {
-          if (r >= minRun) support[size_t(y)] += r;
+          if (counts(y, r, x)) support[size_t(y)] += r;
           r = 0;
         }
       }
     }
   }
-  for (int p = 0; p < across; ++p) close(p);
-  (void)along;
   std::vector<TLine> lines;
   const double minSupport = 4 * pxPerMM;
   int p = 0;
@@ -166,10 +196,12 @@ TAxisFit FitAxis(const std::vector<TLine>& lines) {
       const double fitSize = fit.Spans[0].second - fit.Spans[0].first;
       const double bestSize =
           best.Spans.empty() ? 0 : best.Spans[0].second - best.Spans[0].first;
+      // Most cards first; then the widest, since frames drawn inside the cards repeat
+      // the cards' own pattern a little smaller; then the strongest lines.
       if (fit.Spans.size() > best.Spans.size() ||
           (fit.Spans.size() == best.Spans.size() &&
-           (fit.Support > best.Support * 1.05 ||
-            (fit.Support >= best.Support * 0.95 && fitSize > bestSize))))
+           (fitSize > bestSize + EDGE_TOLERANCE_MM ||
+            (fitSize > bestSize - EDGE_TOLERANCE_MM && fit.Support > best.Support))))
         best = std::move(fit);
     }
   }
@@ -292,15 +324,15 @@ QList<QRectF> TCardGrid::Cards() const {
   return cards;
 }
 
-TFoundCards FindCardsByLines(const QImage& page, double dpi) {
-  const TContentMask mask(page);
-  const TAxisFit xs = FitAxis(ThinLines(mask, true, dpi));
-  const TAxisFit ys = FitAxis(ThinLines(mask, false, dpi));
+namespace {
+TFoundCards LinesOf(const TContentMask& mask, double dpi) {
+  const QRect bulk = BulkOf(mask);
+  const TAxisFit xs = FitAxis(ThinLines(mask, true, dpi, bulk));
+  const TAxisFit ys = FitAxis(ThinLines(mask, false, dpi, bulk));
   return FromSpans(xs.Spans, ys.Spans, TGridSource::CutMarks);
 }
 
-TFoundCards FindCardsByGutters(const QImage& page, double dpi) {
-  const TContentMask mask(page);
+TFoundCards GuttersOf(const TContentMask& mask, double dpi) {
   const double pxPerMM = dpi / 25.4;
   std::vector<int> columns, rows;
   Profiles(mask, columns, rows);
@@ -313,9 +345,8 @@ TFoundCards FindCardsByGutters(const QImage& page, double dpi) {
   return found;
 }
 
-TFoundCards FitCardsOfSize(const QImage& page, double dpi, const TGridOverride& given) {
+TFoundCards FitOf(const TContentMask& mask, double dpi, const TGridOverride& given) {
   if (!given.CardMM || given.CardMM->width() <= 0 || given.CardMM->height() <= 0) return {};
-  const TContentMask mask(page);
   const double pxPerMM = dpi / 25.4;
   std::vector<int> columns, rows;
   Profiles(mask, columns, rows);
@@ -360,6 +391,19 @@ TFoundCards FitCardsOfSize(const QImage& page, double dpi, const TGridOverride& 
   found.Cards = grid.Cards();
   return found;
 }
+}  // namespace
+
+TFoundCards FindCardsByLines(const QImage& page, double dpi) {
+  return LinesOf(TContentMask(page), dpi);
+}
+
+TFoundCards FindCardsByGutters(const QImage& page, double dpi) {
+  return GuttersOf(TContentMask(page), dpi);
+}
+
+TFoundCards FitCardsOfSize(const QImage& page, double dpi, const TGridOverride& given) {
+  return FitOf(TContentMask(page), dpi, given);
+}
 
 TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverride& given) {
   if (given.Columns && given.Rows && given.CardMM && given.OriginMM) {
@@ -370,12 +414,13 @@ TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverrid
     found.Cards = found.Grid.Cards();
     return found;
   }
-  TFoundCards found = FindCardsByLines(page, dpi);
-  const TFoundCards gutters = FindCardsByGutters(page, dpi);
+  const TContentMask mask(page);
+  TFoundCards found = LinesOf(mask, dpi);
+  const TFoundCards gutters = GuttersOf(mask, dpi);
   if (found.Cards.size() < gutters.Cards.size()) found = gutters;
   if (found.Source == TGridSource::None) {
     if (!given.CardMM) return {};
-    return FitCardsOfSize(page, dpi, given);
+    return FitOf(mask, dpi, given);
   }
   if (!given.IsEmpty()) {
     ApplyOverride(found.Grid, given);

@@ -19,6 +19,9 @@ namespace {
 constexpr double SAME_LINE_MM = 2;
 // A rendered card's pixels per inch are told in its PNG file.
 std::uint32_t DotsPerMetre(double dpi) { return std::uint32_t(std::lround(dpi / 0.0254)); }
+// Cards drawn by a renderer are flat colours and text, which the fastest deflate level
+// packs nearly as well as the card export's.
+constexpr int RENDERED_PNG_LEVEL = 1;
 
 void ThrowIfCancelled(const TPdfImportOptions& options) {
   if (options.Cancel && options.Cancel->load()) throw QuilloryError(ImportCancelledMessage());
@@ -145,7 +148,7 @@ QImage ThumbOf(const QImage& image) {
 
 TCardFile PngFile(const QImage& image, double dpi, bool isBack) {
   TCardFile file;
-  file.Bytes = EncodePng(image, DotsPerMetre(dpi));
+  file.Bytes = EncodePng(image, DotsPerMetre(dpi), RENDERED_PNG_LEVEL);
   file.Extension = QStringLiteral("png");
   file.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha1);
   if (isBack) file.Thumb = ThumbOf(image);

@@ -8,7 +8,6 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QFileInfo>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QTransform>
 #include <cmath>
@@ -382,11 +381,22 @@ QImage TPdfSource::RenderArea(int page, const QRectF& areaMM, double dpi) const 
     rendered = D->Renderer.render(page, area.size(), options);
   }
   if (rendered.isNull()) throw std::bad_alloc();
-  QImage onWhite(area.size(), QImage::Format_RGB32);
-  if (onWhite.isNull()) throw std::bad_alloc();
-  onWhite.fill(Qt::white);
-  QPainter painter(&onWhite);
-  painter.drawImage(0, 0, rendered);
-  painter.end();
-  return onWhite;
+  // The renderer leaves the page's background see-through: laid on white in place.
+  if (rendered.format() != QImage::Format_ARGB32_Premultiplied &&
+      rendered.format() != QImage::Format_ARGB32)
+    rendered = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const bool premultiplied = rendered.format() == QImage::Format_ARGB32_Premultiplied;
+  const int width = rendered.width(), height = rendered.height();
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(rendered.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const QRgb c = line[x];
+      const int a = qAlpha(c);
+      if (a == 255) continue;
+      const auto over = [&](int v) { return (premultiplied ? v : v * a / 255) + 255 - a; };
+      line[x] = qRgb(over(qRed(c)), over(qGreen(c)), over(qBlue(c)));
+    }
+  }
+  rendered.reinterpretAsFormat(QImage::Format_RGB32);
+  return rendered;
 }
