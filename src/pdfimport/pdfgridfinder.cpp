@@ -14,39 +14,48 @@ constexpr double MAX_GAP_MM = 30;
 constexpr double EDGE_TOLERANCE_MM = 0.6;
 
 // Which pixels differ from the page's background: its colour is the usual one of the
-// page's outer frame, and a pixel is content when a channel is far from it.
+// page's outer frame, and a pixel is content when a channel is far from it. A page of
+// 250 DPI or more is looked at in blocks of 2 x 2 pixels, a block being content when one
+// of its pixels is: a hairline stays whole, and the searches take a quarter of the time.
 class TContentMask {
  public:
-  explicit TContentMask(const QImage& page) : W(page.width()), H(page.height()) {
+  TContentMask(const QImage& page, double dpi)
+      : F(dpi >= 250 ? 2 : 1),
+        W((page.width() + F - 1) / F),
+        H((page.height() + F - 1) / F),
+        Dpi(dpi / F) {
     M.assign(size_t(W) * size_t(H), 0);
     if (W == 0 || H == 0) return;
+    const int pw = page.width(), ph = page.height();
     std::vector<int> r, g, b;
     auto sample = [&](int x, int y) {
       const QRgb c = reinterpret_cast<const QRgb*>(page.constScanLine(y))[x];
       r.push_back(qRed(c)), g.push_back(qGreen(c)), b.push_back(qBlue(c));
     };
-    const int step = std::max(1, std::max(W, H) / 400);
-    for (int x = 0; x < W; x += step) sample(x, 0), sample(x, H - 1);
-    for (int y = 0; y < H; y += step) sample(0, y), sample(W - 1, y);
+    const int step = std::max(1, std::max(pw, ph) / 400);
+    for (int x = 0; x < pw; x += step) sample(x, 0), sample(x, ph - 1);
+    for (int y = 0; y < ph; y += step) sample(0, y), sample(pw - 1, y);
     auto median = [](std::vector<int>& v) {
       std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
       return v[v.size() / 2];
     };
     const int br = median(r), bg = median(g), bb = median(b);
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; y < ph; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-      uint8_t* out = &M[size_t(y) * size_t(W)];
-      for (int x = 0; x < W; ++x) {
+      uint8_t* out = &M[size_t(y / F) * size_t(W)];
+      for (int x = 0; x < pw; ++x) {
         const QRgb c = line[x];
         const int d = std::max({std::abs(qRed(c) - br), std::abs(qGreen(c) - bg),
                                 std::abs(qBlue(c) - bb)});
-        out[x] = d > 48;
+        out[x / F] |= d > 48;
       }
     }
   }
   bool At(int x, int y) const { return M[size_t(y) * size_t(W) + size_t(x)]; }
   const uint8_t* Row(int y) const { return &M[size_t(y) * size_t(W)]; }
-  int W, H;
+  const int F;
+  const int W, H;
+  const double Dpi;  // of the mask's pixels
 
  private:
   std::vector<uint8_t> M;
@@ -325,15 +334,16 @@ QList<QRectF> TCardGrid::Cards() const {
 }
 
 namespace {
-TFoundCards LinesOf(const TContentMask& mask, double dpi) {
+TFoundCards LinesOf(const TContentMask& mask) {
+  const double dpi = mask.Dpi;
   const QRect bulk = BulkOf(mask);
   const TAxisFit xs = FitAxis(ThinLines(mask, true, dpi, bulk));
   const TAxisFit ys = FitAxis(ThinLines(mask, false, dpi, bulk));
   return FromSpans(xs.Spans, ys.Spans, TGridSource::CutMarks);
 }
 
-TFoundCards GuttersOf(const TContentMask& mask, double dpi) {
-  const double pxPerMM = dpi / 25.4;
+TFoundCards GuttersOf(const TContentMask& mask) {
+  const double pxPerMM = mask.Dpi / 25.4;
   std::vector<int> columns, rows;
   Profiles(mask, columns, rows);
   const auto xs = ContentRuns(columns, mask.H, pxPerMM);
@@ -345,9 +355,9 @@ TFoundCards GuttersOf(const TContentMask& mask, double dpi) {
   return found;
 }
 
-TFoundCards FitOf(const TContentMask& mask, double dpi, const TGridOverride& given) {
+TFoundCards FitOf(const TContentMask& mask, const TGridOverride& given) {
   if (!given.CardMM || given.CardMM->width() <= 0 || given.CardMM->height() <= 0) return {};
-  const double pxPerMM = dpi / 25.4;
+  const double pxPerMM = mask.Dpi / 25.4;
   std::vector<int> columns, rows;
   Profiles(mask, columns, rows);
   // The content's extent, specks left out.
@@ -394,15 +404,15 @@ TFoundCards FitOf(const TContentMask& mask, double dpi, const TGridOverride& giv
 }  // namespace
 
 TFoundCards FindCardsByLines(const QImage& page, double dpi) {
-  return LinesOf(TContentMask(page), dpi);
+  return LinesOf(TContentMask(page, dpi));
 }
 
 TFoundCards FindCardsByGutters(const QImage& page, double dpi) {
-  return GuttersOf(TContentMask(page), dpi);
+  return GuttersOf(TContentMask(page, dpi));
 }
 
 TFoundCards FitCardsOfSize(const QImage& page, double dpi, const TGridOverride& given) {
-  return FitOf(TContentMask(page), dpi, given);
+  return FitOf(TContentMask(page, dpi), given);
 }
 
 TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverride& given) {
@@ -414,13 +424,13 @@ TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverrid
     found.Cards = found.Grid.Cards();
     return found;
   }
-  const TContentMask mask(page);
-  TFoundCards found = LinesOf(mask, dpi);
-  const TFoundCards gutters = GuttersOf(mask, dpi);
+  const TContentMask mask(page, dpi);
+  TFoundCards found = LinesOf(mask);
+  const TFoundCards gutters = GuttersOf(mask);
   if (found.Cards.size() < gutters.Cards.size()) found = gutters;
   if (found.Source == TGridSource::None) {
     if (!given.CardMM) return {};
-    return FitOf(mask, dpi, given);
+    return FitOf(mask, given);
   }
   if (!given.IsEmpty()) {
     ApplyOverride(found.Grid, given);
@@ -434,8 +444,8 @@ TFoundCards FindCardsOnRender(const QImage& page, double dpi, const TGridOverrid
 double PictureBeyondCards(const QImage& page, double dpi, const QList<QRectF>& cards,
                           double mostMM) {
   if (cards.isEmpty()) return 0;
-  const TContentMask mask(page);
-  const double pxPerMM = dpi / 25.4;
+  const TContentMask mask(page, dpi);
+  const double pxPerMM = mask.Dpi / 25.4;
   const int most = int(std::floor(std::min(6.0, mostMM) * pxPerMM));
   // Whether the pixel line just outside a card's edge, over the edge's middle, is full.
   auto full = [&](int x0, int y0, int x1, int y1) {
