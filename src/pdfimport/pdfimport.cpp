@@ -404,10 +404,7 @@ TPdfImportResult ExtractPdfCards(const TPdfSource& source, const QString& folder
       }
     }
     namesOnPage.insert(f.Page, names);
-    work.Finding.Found.Cards.squeeze();
     result.Pages << work.Finding;
-    if (result.Pages.size() == 1 || (result.Size.TrimMM.isEmpty() && !f.IsBacks))
-      result.Size = f.Size;
     if (progress) progress(i + 1, int(pages.size()));
   }
   if (result.Fronts.isEmpty()) throw QuilloryError(QStringLiteral("aucune carte trouvée"));
