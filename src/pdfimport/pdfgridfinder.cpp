@@ -39,15 +39,22 @@ class TContentMask {
       std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
       return v[v.size() / 2];
     };
-    const int br = median(r), bg = median(g), bb = median(b);
+    // Per channel, which values are far from the background's: a table each.
+    const int background[3] = {median(r), median(g), median(b)};
+    uint8_t far[3][256];
+    for (int ch = 0; ch < 3; ++ch)
+      for (int v = 0; v < 256; ++v) far[ch][v] = std::abs(v - background[ch]) > 48;
+    auto content = [&](QRgb c) {
+      return uint8_t(far[0][qRed(c)] | far[1][qGreen(c)] | far[2][qBlue(c)]);
+    };
     for (int y = 0; y < ph; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
       uint8_t* out = &M[size_t(y / F) * size_t(W)];
-      for (int x = 0; x < pw; ++x) {
-        const QRgb c = line[x];
-        const int d = std::max({std::abs(qRed(c) - br), std::abs(qGreen(c) - bg),
-                                std::abs(qBlue(c) - bb)});
-        out[x / F] |= d > 48;
+      if (F == 2) {
+        for (int x = 0; x + 1 < pw; x += 2) out[x / 2] |= content(line[x]) | content(line[x + 1]);
+        if (pw % 2) out[W - 1] |= content(line[pw - 1]);
+      } else {
+        for (int x = 0; x < pw; ++x) out[x] |= content(line[x]);
       }
     }
   }
