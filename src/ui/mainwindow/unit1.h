@@ -86,6 +86,8 @@ class TForm1 : public QMainWindow {
   // line. Images join the deck; a project file opens instead, after the usual question.
   void FormDropFiles(const QStringList& fileNames);
   void ImportClick();
+  // "Importer un PDF de cartes...": a print-and-play PDF's cards join the deck.
+  void ImportPdfClick();
   void RemoveClick();
   void DuplicateClick();
   void MoveUpClick();
@@ -238,6 +240,7 @@ class TForm1 : public QMainWindow {
   QMenu* MnuRecent = nullptr;
   QAction* MnuSave = nullptr;
   QAction* MnuSaveAs = nullptr;
+  QAction* MnuImportPdf = nullptr;
   QAction* MnuExportPng = nullptr;
   QAction* MnuExportPrintShop = nullptr;
   QAction* MnuExportPngPrintShop = nullptr;

@@ -136,6 +136,8 @@ void TForm1::BuildMenus() {
   MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), KeysOf(QKeySequence::Save));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
+  MnuImportPdf = AddCommand(MnuFichier, QStringLiteral("Importer un PDF de cartes..."));
+  connect(MnuImportPdf, &QAction::triggered, this, [this] { ImportPdfClick(); });
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
   MnuExportPrintShop = AddCommand(MnuFichier, QStringLiteral("Exporter pour imprimeur..."));
   MnuExportPngPrintShop =
