@@ -70,6 +70,18 @@ class TIgnoredValues {
   QStringList& FLines;
 };
 
+void WriteColorAdjust(TJsonPrettyWriter& w, const TColorAdjust& a) {
+  w.BeginObject();
+  w.MemberInteger("brightness", a.Brightness);
+  w.MemberInteger("contrast", a.Contrast);
+  w.MemberInteger("saturation", a.Saturation);
+  w.MemberDouble("gamma", a.Gamma);
+  w.EndObject();
+}
+
+const QString EXPECT_COLOR_ADJUST = QStringLiteral(
+    "{\"brightness\": b, \"contrast\": c, \"saturation\": s, \"gamma\": g}");
+
 const QString EXPECT_NUMBER = QStringLiteral("un nombre");
 const QString EXPECT_BOOL = QStringLiteral("true ou false");
 const QString EXPECT_TEXT = QStringLiteral("un texte");
@@ -234,6 +246,20 @@ QString TDeckProject::ToJSONString() const {
   if (RegistrationSide != TMarkSide::Fronts)
     w.MemberString("registration_side", MarkSideToStr(RegistrationSide));
   if (BackRotationDeg != 0) w.MemberDouble("back_rotation_deg", BackRotationDeg);
+  if (!ColorAdjust.IsNeutral()) {
+    w.Key("color_adjust");
+    WriteColorAdjust(w, ColorAdjust);
+  }
+  if (ColorAdjustPerCard.Count() > 0) {
+    w.Key("color_adjust_per_card");
+    w.BeginObject();
+    for (const auto& [path, adjust] : ColorAdjustPerCard.Entries()) {
+      w.Key(path);
+      WriteColorAdjust(w, adjust);
+    }
+    w.EndObject();
+  }
+  if (!ColorLutPath.isEmpty()) w.MemberString("color_lut", ColorLutPath);
   if (HasPaperFit()) {
     w.Key("paper_fit_cards");
     w.BeginObject();
@@ -263,6 +289,29 @@ void ReadPaperFit(const QJsonObject& o, TDeckProject& p, TIgnoredValues& ignored
   };
   p.PaperFitCols = count(cols.toDouble());
   p.PaperFitRows = count(rows.toDouble());
+}
+
+// The colour keys: a value that is no set of adjustments is named and left out.
+void ReadColors(const QJsonObject& o, TDeckProject& p, TIgnoredValues& ignored) {
+  if (const QJsonValue deck = o.value(QLatin1String("color_adjust")); !deck.isUndefined())
+    if (!ReadColorAdjust(deck, p.ColorAdjust))
+      ignored.Add(QStringLiteral("color_adjust"), deck, EXPECT_COLOR_ADJUST);
+  if (const QJsonValue cards = o.value(QLatin1String("color_adjust_per_card"));
+      cards.isObject()) {
+    const QJsonObject obj = cards.toObject();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      TColorAdjust adjust;
+      if (ReadColorAdjust(it.value(), adjust))
+        p.ColorAdjustPerCard.Set(it.key(), adjust);
+      else
+        ignored.Add(QStringLiteral("color_adjust_per_card"), it.value(), EXPECT_COLOR_ADJUST,
+                    it.key());
+    }
+  } else if (!cards.isUndefined()) {
+    ignored.Add(QStringLiteral("color_adjust_per_card"), cards,
+                QStringLiteral("un objet de réglages par chemin d'image"));
+  }
+  Read(o, "color_lut", p.ColorLutPath, ignored);
 }
 }  // namespace
 
@@ -369,6 +418,7 @@ void TDeckProject::FromJSONString(const QString& json) {
   ReadInRange(o, "back_rotation_deg", -BACK_ROTATION_MAX_DEG, BACK_ROTATION_MAX_DEG,
               p.BackRotationDeg, ignored);
   ReadPaperFit(o, p, ignored);
+  ReadColors(o, p, ignored);
   // The grid decides the paper, whatever size the file gives it.
   p.FitPaperToCards();
 
@@ -413,6 +463,11 @@ void ResolveRelativeImagePaths(TDeckProject& project, const QString& folder) {
   for (const auto& [face, back] : project.BackImagesPerCard.Entries())
     backs.SetValue(resolved(face), resolved(back));
   project.BackImagesPerCard = std::move(backs);
+  TPathMap<TColorAdjust> colors;
+  for (const auto& [face, adjust] : project.ColorAdjustPerCard.Entries())
+    colors.Set(resolved(face), adjust);
+  project.ColorAdjustPerCard = std::move(colors);
+  project.ColorLutPath = resolved(project.ColorLutPath);
 }
 
 bool IsProjectFile(const QString& fileName) {
