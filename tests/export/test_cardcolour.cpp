@@ -5,10 +5,12 @@
 
 #include "cardbleed.h"
 #include "deckfixture.h"
+#include "colortestsheet.h"
 #include "exportchecks.h"
 #include "pdfexport.h"
 #include "pdfexport_exports.h"
 #include "projectcorrections.h"
+#include "quilloryerror.h"
 #include "testfiles.h"
 
 namespace {
@@ -114,4 +116,55 @@ TEST_F(DeckTest, TheSummariesSayWhatColourIsApplied) {
   FProject.ColorAdjust = {};
   FProject.ColorAdjustPerCard.Clear();
   EXPECT_EQ(ColorSummaryLine(FProject), "Couleurs : table « jet-encre.cube »");
+}
+
+// The colour test sheet, printed and read back: the wedge's patches are the levels they
+// say (through the deck's colour), and each card row holds the labelled settings.
+TEST_F(DeckTest, TheColourTestSheetsWedgeReadsBackFromItsRender) {
+  FProject.FrontImages = {Solid("a.png", GREY), Solid("b.png", 0xff3366ccu)};
+  const TColorTestLayout layout = ColorTestSheetLayout(FProject);
+  ASSERT_EQ(layout.Wedge.size(), size_t(COLOR_TEST_WEDGE_STEPS));
+  ASSERT_EQ(layout.Ramps.size(), 6u);
+  ASSERT_EQ(layout.Cards.size(), 2u);  // two different faces
+  const std::vector<TColorAdjust> variants = ColorTestVariants({10, 0, 0, 0.9});
+  ASSERT_EQ(variants.size(), layout.Cards[0].size());
+  EXPECT_EQ(variants[0].Brightness, 0);
+  EXPECT_EQ(variants[1], (TColorAdjust{10, 0, 0, 0.9}));
+  EXPECT_EQ(variants[3].Brightness, 30);
+  EXPECT_DOUBLE_EQ(variants[4].Gamma, 0.7);
+
+  constexpr int DPI = 100;
+  const auto levels = [&](const QString& pdf) {
+    const QImage page = RenderPdfPage(pdf, 1, DPI);
+    std::vector<int> out;
+    if (page.isNull()) return out;
+    for (const QRectF& patch : layout.Wedge) {
+      const QPointF c = patch.center() * (DPI / 25.4);
+      out.push_back(qGray(page.pixel(int(c.x()), int(c.y()))));
+    }
+    return out;
+  };
+  WriteColorTestSheet(PathOf("neutre.pdf"), FProject);
+  EXPECT_TRUE(QpdfAccepts(PathOf("neutre.pdf")));
+  const std::vector<int> neutral = levels(PathOf("neutre.pdf"));
+  ASSERT_EQ(neutral.size(), size_t(COLOR_TEST_WEDGE_STEPS));
+  for (int i = 0; i < COLOR_TEST_WEDGE_STEPS; ++i)
+    EXPECT_NEAR(neutral[size_t(i)], 255 * (1 - i / 20.0), 3) << i * 5 << " %";
+
+  FProject.ColorAdjust = {20, 0, 0, 1};
+  WriteColorTestSheet(PathOf("clair.pdf"), FProject);
+  const std::vector<int> lighter = levels(PathOf("clair.pdf"));
+  ASSERT_EQ(lighter.size(), size_t(COLOR_TEST_WEDGE_STEPS));
+  for (int i = 0; i < COLOR_TEST_WEDGE_STEPS; ++i)
+    EXPECT_NEAR(lighter[size_t(i)], std::min(255.0, 255 * (1 - i / 20.0) + 51), 3) << i * 5 << " %";
+
+  QByteArray text;
+  ASSERT_EQ(RunTool("pdftotext", {PathOf("clair.pdf"), "-"}, &text), 0);
+  for (const char* label : {"Page de test des couleurs", "Réglages actuels : luminosité +20",
+                            "luminosité +10", "luminosité +40", "gamma 0,80", "Magenta"})
+    EXPECT_TRUE(QString::fromUtf8(text).contains(QString::fromUtf8(label))) << label;
+
+  FProject.PaperWidthMM = 60;
+  FProject.PaperHeightMM = 60;
+  EXPECT_THROW(WriteColorTestSheet(PathOf("petit.pdf"), FProject), QuilloryError);
 }
