@@ -145,11 +145,11 @@ void TForm1::BuildMenus() {
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuExportCutFiles = AddCommand(MnuFichier, QStringLiteral("Exporter les lignes de coupe..."));
-  MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Enregistrer une page de calibrage..."));
-  connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuColorTest =
       AddCommand(MnuFichier, QStringLiteral("Enregistrer une page de test des couleurs..."));
   connect(MnuColorTest, &QAction::triggered, this, [this] { MnuColorTestClick(); });
+  MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Enregistrer une page de calibrage..."));
+  connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuSep = MnuFichier->addSeparator();
   // Quitting closes the window, through the question about unsaved changes.
   MnuQuit = AddCommand(MnuFichier, QStringLiteral("Quitter"), KeysOf(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
