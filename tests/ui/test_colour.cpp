@@ -68,12 +68,12 @@ TEST_F(FormTest, AColourTableIsRefusedWithItsLineOrLoadedAndRemoved) {
   FOpenFilesAnswers.push_back({invert});
   choose->click();
   EXPECT_EQ(form.Project().ColorLutPath, invert);
-  EXPECT_EQ(Part<QLabel>(form, "Table de couleurs")->text(), "Table « inverse.cube »");
+  EXPECT_EQ(Part<QLabel>(form, "ColorLutName")->text(), "Table « inverse.cube »");
   EXPECT_EQ(RedAtCentre(form.PreviewImage(false)), 255 - 128);
 
   Part<QPushButton>(form, "Retirer la table de couleurs")->click();
   EXPECT_EQ(form.Project().ColorLutPath, "");
-  EXPECT_EQ(Part<QLabel>(form, "Table de couleurs")->text(), "Aucune table");
+  EXPECT_EQ(Part<QLabel>(form, "ColorLutName")->text(), "Aucune table");
   EXPECT_EQ(RedAtCentre(form.PreviewImage(false)), 128);
 }
 

@@ -156,7 +156,7 @@ bool TCardListModel::MakePair(int card) {
   // The squares as the cards print: their colour, under the badges.
   const auto coloured = [this](QImage square, const QString& path, bool isBack) {
     if (const auto color = CardColorTransform(FProject, path, isBack); color && !square.isNull())
-      color->Apply(square);
+      color->ApplyTo(square, PictureRectInSquare(GetWorkingSize(path), SQUARE));
     return square;
   };
   QImage pair(PAIR_WIDTH, SQUARE, QImage::Format_RGB32);

@@ -131,7 +131,7 @@ QImage TForm1::MakeThumbBitmap(const QString& imgPath, int size, bool showCropBa
   // Only the shared back is shown this way: it takes the deck's colour.
   QImage square = FThumbnails.Square(imgPath, size);
   if (const auto color = CardColorTransform(FProject, imgPath, true); color && !square.isNull())
-    color->Apply(square);
+    color->ApplyTo(square, PictureRectInSquare(GetWorkingSize(imgPath), size));
   return BadgedSquare(square, size, showCropBadge, showBackBadge);
 }
 

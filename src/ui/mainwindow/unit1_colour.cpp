@@ -44,7 +44,8 @@ QWidget* TForm1::BuildColorSection() {
   column->addLayout(lutRow);
   LblColorLut = new QLabel;
   LblColorLut->setWordWrap(true);
-  LblColorLut->setAccessibleName(QStringLiteral("Table de couleurs"));
+  // Read by its text ("Table « x.cube »"); found by tests under this name.
+  LblColorLut->setObjectName(QStringLiteral("ColorLutName"));
   column->addWidget(LblColorLut);
 
   ColorFields->OnChanged = [this](const QObject* box) {
