@@ -4,6 +4,10 @@
 #include <cmath>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 std::uint8_t ToLevel(double v) {
   return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
@@ -16,10 +20,6 @@ double LatticePosition(int level, int size, float low, float high) {
   return std::clamp(t, 0.0, 1.0) * (size - 1);
 }
 
-inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  // a + (b - a) * w / 256, exactly in unsigned arithmetic: a * (256 - w) + b * w.
-  return (a * (256 - w) + b * w) >> 8;
-}
 }  // namespace
 
 TColorTransform::TColorTransform(const TColorAdjust& a, const TColorLut* lut) {
@@ -51,9 +51,12 @@ TColorTransform::TColorTransform(const TColorAdjust& a, const TColorLut* lut) {
   }
   FSize = lut->Size;
   FLattice.resize(lut->Values.size() / 3);
-  for (size_t i = 0; i < FLattice.size(); ++i)
+  for (size_t i = 0; i < FLattice.size(); ++i) {
     for (size_t c = 0; c < 3; ++c)
-      FLattice[i][c] = std::uint16_t(std::lround(std::clamp(lut->Values[i * 3 + c], 0.0f, 1.0f) * 65535));
+      FLattice[i][2 - c] = std::int16_t(
+          std::lround(std::clamp(lut->Values[i * 3 + c], 0.0f, 1.0f) * LATTICE_ONE));
+    FLattice[i][3] = 0;
+  }
   for (int c = 0; c < 3; ++c)
     for (int v = 0; v < 256; ++v) {
       const double pos = LatticePosition(v, FSize, lut->DomainMin[c], lut->DomainMax[c]);
@@ -64,13 +67,55 @@ TColorTransform::TColorTransform(const TColorAdjust& a, const TColorLut* lut) {
     }
 }
 
+// Trilinear interpolation in the cell of (r, g, b): along red between the cell's four
+// pairs of corners, then along green, then along blue, each step a * (256 - w) + b * w
+// shifted back by 8 bits. The SSE2 path does the three channels at once with the same
+// integers, so both give the same bytes.
+inline std::uint32_t TColorTransform::Interpolate(int r, int g, int b) const {
+  const size_t n = size_t(FSize), nn = n * n;
+  const size_t base = FCell[0][size_t(r)] + FCell[1][size_t(g)] * n + FCell[2][size_t(b)] * nn;
+  const int wr = FWeight[0][size_t(r)], wg = FWeight[1][size_t(g)], wb = FWeight[2][size_t(b)];
+  const std::int16_t* c000 = FLattice[base].data();
+#if defined(__SSE2__)
+  const auto load = [c000](size_t at) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c000 + at * 4));
+  };
+  const auto weights = [](int w) { return _mm_set1_epi32((w << 16) | (256 - w)); };
+  // a and b interleaved, times (256 - w, w), summed in pairs: a * (256 - w) + b * w.
+  const auto lerp = [](__m128i a, __m128i b, __m128i w) {
+    return _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), w), 8);
+  };
+  const auto narrow = [](__m128i v) { return _mm_packs_epi32(v, v); };
+  const __m128i xr = weights(wr), xg = weights(wg), xb = weights(wb);
+  const __m128i x00 = narrow(lerp(load(0), load(1), xr));
+  const __m128i x10 = narrow(lerp(load(n), load(n + 1), xr));
+  const __m128i x01 = narrow(lerp(load(nn), load(nn + 1), xr));
+  const __m128i x11 = narrow(lerp(load(nn + n), load(nn + n + 1), xr));
+  const __m128i y0 = narrow(lerp(x00, x10, xg)), y1 = narrow(lerp(x01, x11, xg));
+  // Back to levels, rounded: LATTICE_ONE is 255 * 64.
+  const __m128i v = _mm_srai_epi32(_mm_add_epi32(lerp(y0, y1, xb), _mm_set1_epi32(32)), 6);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
+  return std::uint32_t(_mm_cvtsi128_si32(bytes));
+#else
+  const auto at = [c000](size_t i, int c) { return int(c000[i * 4 + size_t(c)]); };
+  const auto lerp = [](int a, int b, int w) { return (a * (256 - w) + b * w) >> 8; };
+  std::uint32_t rgb = 0;
+  for (int c = 0; c < 3; ++c) {
+    const int x00 = lerp(at(0, c), at(1, c), wr), x10 = lerp(at(n, c), at(n + 1, c), wr);
+    const int x01 = lerp(at(nn, c), at(nn + 1, c), wr);
+    const int x11 = lerp(at(nn + n, c), at(nn + n + 1, c), wr);
+    rgb |= std::uint32_t((lerp(lerp(x00, x10, wg), lerp(x01, x11, wg), wb) + 32) >> 6) << (8 * c);
+  }
+  return rgb;
+#endif
+}
+
 void TColorTransform::ApplyToPixels(std::uint32_t* px, int count) const {
   const auto& preR = FPre[0];
   const auto& preG = FPre[1];
   const auto& preB = FPre[2];
   const int sat = FSaturation;
   const bool saturate = sat != 256;
-  const size_t n = size_t(FSize), nn = n * n;
   for (int i = 0; i < count; ++i) {
     const std::uint32_t p = px[i];
     int r = preR[(p >> 16) & 0xff], g = preG[(p >> 8) & 0xff], b = preB[p & 0xff];
@@ -82,27 +127,10 @@ void TColorTransform::ApplyToPixels(std::uint32_t* px, int count) const {
       b = std::clamp(y + (((b - y) * sat) >> 8), 0, 255);
     }
     if (FSize) {
-      const size_t base = FCell[0][size_t(r)] + FCell[1][size_t(g)] * n + FCell[2][size_t(b)] * nn;
-      const std::uint32_t wr = FWeight[0][size_t(r)], wg = FWeight[1][size_t(g)],
-                          wb = FWeight[2][size_t(b)];
-      const auto* c000 = FLattice[base].data();
-      const auto* c100 = FLattice[base + 1].data();
-      const auto* c010 = FLattice[base + n].data();
-      const auto* c110 = FLattice[base + n + 1].data();
-      const auto* c001 = FLattice[base + nn].data();
-      const auto* c101 = FLattice[base + nn + 1].data();
-      const auto* c011 = FLattice[base + nn + n].data();
-      const auto* c111 = FLattice[base + nn + n + 1].data();
-      int out[3];
-      for (int c = 0; c < 3; ++c) {
-        const std::uint32_t x00 = Lerp(c000[c], c100[c], wr), x10 = Lerp(c010[c], c110[c], wr);
-        const std::uint32_t x01 = Lerp(c001[c], c101[c], wr), x11 = Lerp(c011[c], c111[c], wr);
-        const std::uint32_t v = Lerp(Lerp(x00, x10, wg), Lerp(x01, x11, wg), wb);
-        // 0 ... 65535 to 0 ... 255, rounded.
-        out[c] = int((v * 255 + 32767) / 65535);
-      }
-      r = out[0], g = out[1], b = out[2];
-    } else if (FPostNeeded) {
+      px[i] = (p & 0xff000000u) | Interpolate(r, g, b);
+      continue;
+    }
+    if (FPostNeeded) {
       r = FPost[0][size_t(r)], g = FPost[1][size_t(g)], b = FPost[2][size_t(b)];
     }
     px[i] = (p & 0xff000000u) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);

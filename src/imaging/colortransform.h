@@ -33,10 +33,15 @@ class TColorTransform {
   std::array<std::array<std::uint8_t, 256>, 3> FPost{};  // 1D table, or identity
   int FSaturation = 256;  // 256ths of the colour kept away from the luma
   bool FPostNeeded = false;
-  // A 3D table: lattice values 0 ... 65535 per channel, and for each input level its
-  // lattice cell and the weight (0 ... 256) of the cell's upper corner.
+  // A 3D table: lattice values 0 ... LATTICE_ONE (blue, green, red and a zero, a pixel's
+  // byte order, so that an entry is one 8-byte load and the result one 32-bit store), and for each input level its lattice cell and the
+  // weight (0 ... 256) of the cell's upper corner. Kept to 14 bits, the products of the
+  // interpolation stay within 32 bits and the values within 16-bit lanes.
+  static constexpr int LATTICE_ONE = 255 * 64;
   int FSize = 0;
-  std::vector<std::array<std::uint16_t, 3>> FLattice;
+  std::vector<std::array<std::int16_t, 4>> FLattice;
+  // 0x00RRGGBB.
+  inline std::uint32_t Interpolate(int r, int g, int b) const;
   std::array<std::array<std::uint16_t, 256>, 3> FCell{};
   std::array<std::array<std::uint16_t, 256>, 3> FWeight{};
 };
