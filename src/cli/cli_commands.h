@@ -15,6 +15,7 @@ int RunCutCommand(const QStringList& args);
 int RunCalibrateCommand(const QStringList& args);
 int RunShopCommand(const QStringList& args);
 int RunCutTestCommand(const QStringList& args);
+int RunColorTestCommand(const QStringList& args);
 int RunListCommand(const QStringList& args);
 int RunExtractCommand(const QStringList& args);
 

@@ -83,6 +83,12 @@ const TCommandHelp COMMANDS[] = {
      "Écrit la page de test de découpe : les repères (3-marks par défaut) et neuf\n"
      "carrés de 10 mm au trait fin, avec son fichier de découpe à côté (même nom,\n"
      ".svg), pour essayer la lecture des repères sans gâcher d'encre ni de carte.\n"},
+    {"color-test", "color-test PROJET.json SORTIE.pdf [--printer NOM]",
+     "Écrit la page de test des couleurs sur le papier du projet : un dégradé de\n"
+     "gris par pas de 5 %, des rampes rouge, verte, bleue, cyan, magenta et jaune,\n"
+     "et jusqu'à trois cartes du deck, chacune à plusieurs réglages annotés autour\n"
+     "des réglages actuels (luminosité -10 à +20, gamma -0,2 et +0,2), le tout avec\n"
+     "les couleurs du projet (ou celles du profil d'imprimante de --printer).\n"},
     {"calibrate",
      "calibrate SORTIE.pdf [--paper a4|a3|a5|letter|legal|LxH] [--landscape]\n"
      "          [--flip long|short] [--mode duplex|manual]",

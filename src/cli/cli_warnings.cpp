@@ -13,6 +13,9 @@ void CheckDeckBeforeExport(const TDeckProject& project, bool withBacks) {
   }
   const TDeckImageProblems problems = CheckDeckImages(printed, TPngDepth::Layout);
   if (!problems.Unprintable.isEmpty()) throw QuilloryError(problems.Unprintable.first());
+  // The colour the cards print with is said once, so that a deck never prints changed
+  // without a word.
+  if (const QString colour = ColorSummaryLine(project); !colour.isEmpty()) PrintError(colour);
   for (const QString& line : ProjectCorrections(project) + problems.Damaged)
     PrintError(QStringLiteral("avertissement : ") + line);
 }

@@ -8,7 +8,8 @@
 // Refuses the deck with the export's own message when an image it prints cannot be
 // printed, before any work (a PNG's data is left to its decoder, whose complaint is kept
 // off standard error: inflating every file first would take as long again); then
-// one warning line each for the project's corrections (values ignored, crop boxes
+// the colour the cards print with, when they are changed; one warning line each for the
+// project's corrections (values ignored, crop boxes
 // corrected, custom backs missing) and the images that will print damaged. `withBacks`:
 // the export prints the backs too.
 void CheckDeckBeforeExport(const TDeckProject& project, bool withBacks);

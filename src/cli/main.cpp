@@ -24,6 +24,7 @@ int RunCommand(const QString& command, const QStringList& args) {
   if (command == QLatin1String("calibrate")) return RunCalibrateCommand(args);
   if (command == QLatin1String("shop")) return RunShopCommand(args);
   if (command == QLatin1String("cut-test")) return RunCutTestCommand(args);
+  if (command == QLatin1String("color-test")) return RunColorTestCommand(args);
   if (command == QLatin1String("list")) return RunListCommand(args);
   if (command == QLatin1String("extract")) return RunExtractCommand(args);
   if (command.startsWith('-'))

@@ -76,6 +76,8 @@ QImage BuildCardWithBand(const TDeckProject& Project, const QString& ImgPath, bo
     QImage into(out.scanLine(part.top()) + qsizetype(part.left()) * 4, part.width(),
                 part.height(), out.bytesPerLine(), out.format());
     SmoothResampleWindowInto(source, origin, QSizeF(stepX, stepY), into, opaque, shrinkX, shrinkY);
+    // The band carries the card's colour on.
+    if (picture.Color) picture.Color->ApplyTo(out, part);
   };
   fill(QRect(0, 0, out.width(), Band.top()));
   // The card's own pixels, exactly, and the band beside them, a few rows at a time so

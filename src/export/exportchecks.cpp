@@ -12,6 +12,7 @@
 
 #include "cardbleed.h"
 #include "cropmarks.h"
+#include "colorlut.h"
 #include "fileio.h"
 #include "fullersheet.h"
 #include "imagehealth.h"
@@ -249,6 +250,20 @@ QString PrinterCorrectionsLine(const TDeckProject& p) {
          parts.join(QStringLiteral(", "));
 }
 
+QString ColorSummaryLine(const TDeckProject& p) {
+  QStringList parts;
+  if (const QString deck = ColorAdjustText(p.ColorAdjust); !deck.isEmpty()) parts << deck;
+  int own = 0;
+  for (const QString& face : p.FrontImages)
+    if (const TColorAdjust* mine = p.ColorAdjustPerCard.Find(face); mine && *mine != p.ColorAdjust)
+      ++own;
+  if (own > 0) parts << QStringLiteral("%1 carte(s) avec leurs propres réglages").arg(own);
+  if (!p.ColorLutPath.isEmpty() && ColorLutProblem(p.ColorLutPath).isEmpty())
+    parts << QStringLiteral("table « %1 »").arg(ShownText(QFileInfo(p.ColorLutPath).fileName()));
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("Couleurs : ") + parts.join(QStringLiteral(" ; "));
+}
+
 QString PrintScaleOverflowLine(const TDeckProject& p) {
   const TPrintScaleOverflow over = PrintScaleOverflow(p);
   if (over.Fits()) return {};
@@ -305,6 +320,7 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
         CRLF;
   if (const QString corrections = PrinterCorrectionsLine(p); !corrections.isEmpty())
     text += corrections + CRLF;
+  if (const QString colour = ColorSummaryLine(p); !colour.isEmpty()) text += colour + CRLF;
   text += (FileExists(p.BackImagePath)
                ? QStringLiteral("Dos : image définie")
                : QStringLiteral("Dos : AUCUNE image définie (cadres vides au verso)")) +

@@ -66,6 +66,11 @@ QString PdfExportSummaryText(const TDeckProject& Project, const QStringList& war
 // when the backs are corrected, "Impression : …" for the scale alone; empty when nothing
 // applies.
 QString PrinterCorrectionsLine(const TDeckProject& Project);
+// The summary's line of the colour the cards print with: "Couleurs : luminosité +10,
+// gamma 0,90 ; table « jet-encre.cube »", with the cards that have colour of their own;
+// empty when every card prints its own pixels. A table that is missing or does not read
+// is left out here: the corrections name it.
+QString ColorSummaryLine(const TDeckProject& Project);
 // The warnings every export's summary ends with, each block after a blank line: what the
 // program corrected in the project (ProjectCorrections), the images a stretched deck
 // distorts, the low-resolution lines; nothing when there are none.

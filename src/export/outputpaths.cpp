@@ -28,6 +28,7 @@ QStringList DeckInputFiles(const TDeckProject& p, const QString& projectPath) {
   if (!p.BackImagePath.isEmpty()) inputs << p.BackImagePath;
   for (const auto& entry : p.BackImagesPerCard.Entries())
     if (!entry.second.isEmpty()) inputs << entry.second;
+  if (!p.ColorLutPath.isEmpty()) inputs << p.ColorLutPath;
   inputs.removeDuplicates();
   return inputs;
 }

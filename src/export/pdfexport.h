@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "DeckDataModel.h"
+#include "colortransform.h"
 #include "shapeoutline.h"
 #include "unitimagecache.h"
 
@@ -38,13 +39,22 @@ float CardRadiusPx(const TDeckProject& Project, int TargetW);
 // bitmap, whose size is CardPixelSize.
 TShapeOutline CardOutline(const TDeckProject& Project, int DPI);
 
+// The colour a card's picture gets: the card's own adjustments (a face's) or the deck's,
+// then the deck's colour table; null when that changes nothing. A table that is missing
+// or does not read is left out (the project's corrections name it).
+std::shared_ptr<const TColorTransform> CardColorTransform(const TDeckProject& Project,
+                                                          const QString& ImgPath, bool IsBack);
+
 // A card's picture before its shape and its number: the crop of the image's working
-// bitmap stretched to the card's pixels at DPI (a crop whose proportions differ from the
+// bitmap stretched to the card's pixels at DPI, then its colour (CardColorTransform) (a crop whose proportions differ from the
 // card's is distorted to fill it unless the deck fills its cards), with what it was taken from. Throws QuilloryError
 // "Image introuvable ou illisible : " + path when the image is missing, empty or cannot
 // be decoded.
 struct TCardPicture {
-  QImage Card;
+  QImage Card;  // its colour already applied
+  // The colour the card's pixels get (also owed to any pixels drawn around them from
+  // Working), or null when they keep their own.
+  std::shared_ptr<const TColorTransform> Color;
   QImage Working;  // the working bitmap the crop was read from
   QRect Crop;      // in Working's pixels
   bool Opaque = false;

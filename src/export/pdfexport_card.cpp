@@ -3,6 +3,7 @@
 
 #include "ShapeMaskEngine.h"
 #include "cardbleed.h"
+#include "colorlut.h"
 #include "imagehealth.h"
 #include "imagefit.h"
 #include "pdfexport.h"
@@ -36,6 +37,8 @@ inline QRgb OnWhite(QRgb v) {
               MulDiv255(qBlue(v), a) + 255 - a);
 }
 
+TCardPicture RenderUncolouredPicture(const TDeckProject& Project, const QString& ImgPath,
+                                     bool IsBack, int DPI, TBitmapUse Use);
 }  // namespace
 
 void FlattenOnWhite(QImage& card, const TShapeCoverage* partial) {
@@ -101,8 +104,34 @@ TShapeOutline CardOutline(const TDeckProject& Project, int DPI) {
                           CardRadiusPx(Project, px.width()));
 }
 
+std::shared_ptr<const TColorTransform> CardColorTransform(const TDeckProject& Project,
+                                                          const QString& ImgPath, bool IsBack) {
+  std::shared_ptr<const TColorLut> lut;
+  if (!Project.ColorLutPath.isEmpty()) {
+    try {
+      lut = LoadColorLut(Project.ColorLutPath);
+    } catch (const QuilloryError&) {
+      // Printed without it; ProjectCorrections names it wherever corrections are told.
+    }
+  }
+  return ColorTransformFor(Project.ColorAdjustForCard(ImgPath, IsBack), std::move(lut));
+}
+
 TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                                int DPI, TBitmapUse Use) {
+  TCardPicture picture = RenderUncolouredPicture(Project, ImgPath, IsBack, DPI, Use);
+  // Once, after crop and resampling, before the shape and the number.
+  picture.Color = CardColorTransform(Project, ImgPath, IsBack);
+  if (picture.Color) {
+    picture.Color->Apply(picture.Card);
+    if (picture.Card.isNull()) throw std::bad_alloc();
+  }
+  return picture;
+}
+
+namespace {
+TCardPicture RenderUncolouredPicture(const TDeckProject& Project, const QString& ImgPath,
+                                     bool IsBack, int DPI, TBitmapUse Use) {
   TCardPicture picture;
   const QSize size = CardPixelSize(Project, DPI);
   const TCropBox box = CropBoxForCard(Project, ImgPath, IsBack);
@@ -126,6 +155,7 @@ TCardPicture RenderCardPicture(const TDeckProject& Project, const QString& ImgPa
   picture.Card = SmoothResample(view, size, picture.Opaque);
   return picture;
 }
+}  // namespace
 
 QImage BuildHiResCardBitmap(const TDeckProject& Project, const QString& ImgPath, bool IsBack,
                             int CardIndex, int TotalCards, int DPI, bool FlattenWhite,

@@ -133,6 +133,7 @@ QString PrintShopSummaryText(const TDeckProject& p, const TPrintShopOptions& sho
     lines << (FileExists(p.BackImagePath)
                   ? QStringLiteral("Dos : image définie")
                   : QStringLiteral("Dos : AUCUNE image définie (cadres vides au verso)"));
+  if (const QString colour = ColorSummaryLine(p); !colour.isEmpty()) lines << colour;
   lines << (p.ShowCardNumbers ? QStringLiteral("Numérotation : activée")
                               : QStringLiteral("Numérotation : désactivée"));
   return lines.join(CRLF) + SummaryWarningsText(p, warnings);

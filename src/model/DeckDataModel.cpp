@@ -140,6 +140,9 @@ void TDeckProject::Reset() {
   RegistrationLineMM = MARK_LINE_DEFAULT_MM;
   RegistrationSquareMM = MARK_SQUARE_DEFAULT_MM;
   RegistrationSide = TMarkSide::Fronts;
+  ColorAdjust = {};
+  ColorAdjustPerCard.Clear();
+  ColorLutPath.clear();
   DeckNumbers.clear();
   DeckTotal = 0;
   ProjectPath.clear();
@@ -155,6 +158,19 @@ QString TDeckProject::CustomBackPathForCard(const QString& frontPath) const {
 QString TDeckProject::EffectiveBackPathForCard(const QString& frontPath) const {
   const QString custom = CustomBackPathForCard(frontPath);
   return custom.isEmpty() ? BackImagePath : custom;
+}
+
+const TColorAdjust& TDeckProject::ColorAdjustForCard(const QString& imgPath, bool isBack) const {
+  if (!isBack)
+    if (const TColorAdjust* own = ColorAdjustPerCard.Find(imgPath)) return *own;
+  return ColorAdjust;
+}
+
+bool TDeckProject::UsesColor() const {
+  if (!ColorAdjust.IsNeutral() || !ColorLutPath.isEmpty()) return true;
+  for (const auto& entry : ColorAdjustPerCard.Entries())
+    if (!entry.second.IsNeutral()) return true;
+  return false;
 }
 
 QStringList UniqueCustomBacks(const TDeckProject& project) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 
+#include "coloradjust.h"
 #include "markset.h"
 #include "sortedtextmap.h"
 
@@ -216,6 +217,12 @@ class TDeckProject {
   double RegistrationLineMM;
   double RegistrationSquareMM;
   TMarkSide RegistrationSide;
+  // Colour: the deck's adjustments, each card's own (by face path, as the crop boxes;
+  // a card's replace the deck's) and a .cube table applied after them (a path read
+  // against the project's folder). Each saved only when set.
+  TColorAdjust ColorAdjust;
+  TPathMap<TColorAdjust> ColorAdjustPerCard;
+  QString ColorLutPath;
   // The numbers cards print when they are not their places in this list (a selection
   // printed on its own keeps its numbers in the whole deck): the n-th card prints
   // DeckNumbers[n] of DeckTotal. Never saved; empty and 0 for a whole deck.
@@ -254,12 +261,18 @@ class TDeckProject {
   QString CustomBackPathForCard(const QString& frontPath) const;
   // The card's custom back if it has one, else the shared back; empty: no back.
   QString EffectiveBackPathForCard(const QString& frontPath) const;
+  // The adjustments a card's picture gets: a face its own when it has them, else the
+  // deck's; a back always the deck's.
+  const TColorAdjust& ColorAdjustForCard(const QString& imgPath, bool isBack) const;
+  // Whether any card's colour differs from its pixels (adjustments or a table).
+  bool UsesColor() const;
 
   bool operator==(const TDeckProject&) const = default;
 };
 
 // Makes every relative image path of the project (faces, backs, crop box and custom
-// back keys) absolute against `folder`; absolute paths are kept as they are.
+// back keys, per-card colour keys, the colour table) absolute against `folder`; absolute
+// paths are kept as they are.
 void ResolveRelativeImagePaths(TDeckProject& project, const QString& folder);
 
 // Each custom back image once, sorted by path: what is written or checked once however

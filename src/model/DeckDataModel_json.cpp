@@ -70,6 +70,18 @@ class TIgnoredValues {
   QStringList& FLines;
 };
 
+void WriteColorAdjust(TJsonPrettyWriter& w, const TColorAdjust& a) {
+  w.BeginObject();
+  w.MemberInteger("brightness", a.Brightness);
+  w.MemberInteger("contrast", a.Contrast);
+  w.MemberInteger("saturation", a.Saturation);
+  w.MemberDouble("gamma", a.Gamma);
+  w.EndObject();
+}
+
+const QString EXPECT_COLOR_ADJUST = QStringLiteral(
+    "{\"brightness\": b, \"contrast\": c, \"saturation\": s, \"gamma\": g}");
+
 const QString EXPECT_NUMBER = QStringLiteral("un nombre");
 const QString EXPECT_BOOL = QStringLiteral("true ou false");
 const QString EXPECT_TEXT = QStringLiteral("un texte");
@@ -241,6 +253,20 @@ QString TDeckProject::ToJSONString() const {
   if (!CropMarksColor.isEmpty()) w.MemberString("crop_marks_color", CropMarksColor);
   if (CropMarksToEdge) w.MemberBool("crop_marks_to_edge", true);
   if (CropMarksOnBacks) w.MemberBool("crop_marks_on_backs", true);
+  if (!ColorAdjust.IsNeutral()) {
+    w.Key("color_adjust");
+    WriteColorAdjust(w, ColorAdjust);
+  }
+  if (ColorAdjustPerCard.Count() > 0) {
+    w.Key("color_adjust_per_card");
+    w.BeginObject();
+    for (const auto& [path, adjust] : ColorAdjustPerCard.Entries()) {
+      w.Key(path);
+      WriteColorAdjust(w, adjust);
+    }
+    w.EndObject();
+  }
+  if (!ColorLutPath.isEmpty()) w.MemberString("color_lut", ColorLutPath);
   if (HasPaperFit()) {
     w.Key("paper_fit_cards");
     w.BeginObject();
@@ -270,6 +296,29 @@ void ReadPaperFit(const QJsonObject& o, TDeckProject& p, TIgnoredValues& ignored
   };
   p.PaperFitCols = count(cols.toDouble());
   p.PaperFitRows = count(rows.toDouble());
+}
+
+// The colour keys: a value that is no set of adjustments is named and left out.
+void ReadColors(const QJsonObject& o, TDeckProject& p, TIgnoredValues& ignored) {
+  if (const QJsonValue deck = o.value(QLatin1String("color_adjust")); !deck.isUndefined())
+    if (!ReadColorAdjust(deck, p.ColorAdjust))
+      ignored.Add(QStringLiteral("color_adjust"), deck, EXPECT_COLOR_ADJUST);
+  if (const QJsonValue cards = o.value(QLatin1String("color_adjust_per_card"));
+      cards.isObject()) {
+    const QJsonObject obj = cards.toObject();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      TColorAdjust adjust;
+      if (ReadColorAdjust(it.value(), adjust))
+        p.ColorAdjustPerCard.Set(it.key(), adjust);
+      else
+        ignored.Add(QStringLiteral("color_adjust_per_card"), it.value(), EXPECT_COLOR_ADJUST,
+                    it.key());
+    }
+  } else if (!cards.isUndefined()) {
+    ignored.Add(QStringLiteral("color_adjust_per_card"), cards,
+                QStringLiteral("un objet de réglages par chemin d'image"));
+  }
+  Read(o, "color_lut", p.ColorLutPath, ignored);
 }
 }  // namespace
 
@@ -389,6 +438,7 @@ void TDeckProject::FromJSONString(const QString& json) {
   Read(o, "crop_marks_to_edge", p.CropMarksToEdge, ignored);
   Read(o, "crop_marks_on_backs", p.CropMarksOnBacks, ignored);
   ReadPaperFit(o, p, ignored);
+  ReadColors(o, p, ignored);
   // The grid decides the paper, whatever size the file gives it.
   p.FitPaperToCards();
 
@@ -433,6 +483,11 @@ void ResolveRelativeImagePaths(TDeckProject& project, const QString& folder) {
   for (const auto& [face, back] : project.BackImagesPerCard.Entries())
     backs.SetValue(resolved(face), resolved(back));
   project.BackImagesPerCard = std::move(backs);
+  TPathMap<TColorAdjust> colors;
+  for (const auto& [face, adjust] : project.ColorAdjustPerCard.Entries())
+    colors.Set(resolved(face), adjust);
+  project.ColorAdjustPerCard = std::move(colors);
+  project.ColorLutPath = resolved(project.ColorLutPath);
 }
 
 bool IsProjectFile(const QString& fileName) {

@@ -1,6 +1,7 @@
 // A printer's corrections, measured once per printer and tray and kept under a name in
-// the settings file: the back's offset, the print scale and the back's rotation, copied
-// into a project when the user picks the profile.
+// the settings file: the back's offset, the print scale, the back's rotation and the
+// printer's colour (a printer prints dark whatever the deck), copied into a project when
+// the user picks the profile.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,10 @@ struct TPrinterProfile {
   double ScaleXPct = 100;
   double ScaleYPct = 100;
   double BackRotationDeg = 0;  // profiles saved before it existed read as 0
+  // The deck-level colour adjustments and .cube table (an absolute path; empty: none);
+  // profiles saved before colour existed read as neutral.
+  TColorAdjust Color;
+  QString ColorLutPath;
   bool operator==(const TPrinterProfile&) const = default;
 };
 
@@ -32,6 +37,7 @@ void SavePrinterProfiles(const std::vector<TPrinterProfile>& profiles);
 // The profile of that name, or nullptr.
 const TPrinterProfile* FindPrinterProfile(const std::vector<TPrinterProfile>& profiles,
                                           const QString& name);
-// The project's five corrections as a profile, and a profile's copied into a project.
+// The project's corrections and deck colour as a profile, and a profile's copied into a
+// project.
 TPrinterProfile PrinterProfileFromProject(const QString& name, const TDeckProject& project);
 void ApplyPrinterProfile(TDeckProject& project, const TPrinterProfile& profile);

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "colorlut.h"
 #include "fileio.h"
 #include "shownpath.h"
 
@@ -57,5 +58,7 @@ QStringList ProjectCorrections(const TDeckProject& project, bool withFormatVersi
   lines << project.IgnoredValues;
   AddCorrectedCropBoxes(project, lines);
   AddMissingCustomBacks(project, lines);
+  // A table that is gone or no longer reads is never dropped in silence.
+  if (const QString lut = ColorLutProblem(project.ColorLutPath); !lut.isEmpty()) lines << lut;
   return lines;
 }

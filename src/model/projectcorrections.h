@@ -13,5 +13,6 @@ bool CropBoxNeedsCorrection(const TCropBox& box);
 
 // In this order: a format newer than this program's (when `withFormatVersion`), the
 // values ignored on reading, each printed image whose crop box is corrected (once per
-// image), each custom back that is missing with the cards that wear it.
+// image), each custom back that is missing with the cards that wear it, the colour table when it
+// is missing or does not read.
 QStringList ProjectCorrections(const TDeckProject& project, bool withFormatVersion = true);

@@ -138,6 +138,9 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
   AskPrintShop = [this](const TPrintShopOptions& initial, bool withOrder) {
     return AskPrintShopOptions(FOwner, initial, withOrder);
   };
+  AskCardColors = [this](const TColorAdjust& initial, bool own, int cards) {
+    return AskCardColorValues(FOwner, initial, own, cards);
+  };
   AskText = [this](const QString& title, const QString& label) -> std::optional<QString> {
     bool ok = false;
     const QString text = QInputDialog::getText(FOwner, title, label, QLineEdit::Normal, {}, &ok);

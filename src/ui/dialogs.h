@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "cardcolordialog.h"
 #include "printshop.h"
 
 class QUrl;
@@ -71,6 +72,12 @@ class TDialogs {
   std::function<std::optional<TPrintShopOptions>(const TPrintShopOptions& initial,
                                                  bool withOrder)>
       AskPrintShop;
+  // "Couleurs de la carte...": the selected cards' own colour values (starting from
+  // `initial`; `own`: the first card has values of its own), or the deck's again.
+  // Nothing when cancelled.
+  std::function<std::optional<TCardColorAnswer>(const TColorAdjust& initial, bool own,
+                                                int cards)>
+      AskCardColors;
   // One line of text typed by the user (a profile's name); nothing when cancelled.
   std::function<std::optional<QString>(const QString& title, const QString& label)> AskText;
   // "Gérer les profils...": the saved printer profiles' names, renamed or deleted by the

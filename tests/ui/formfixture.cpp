@@ -88,6 +88,10 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
     FPrintShopDialogs.emplace_back(initial, withOrder);
     return NextAnswer(FPrintShopAnswers, std::string("print-shop dialog"));
   };
+  dialogs.AskCardColors = [this](const TColorAdjust& initial, bool own, int cards) {
+    FCardColorDialogs.push_back({initial, own, cards});
+    return NextAnswer(FCardColorAnswers, std::string("card colour dialog"));
+  };
 }
 
 TForm1& FormTest::FormWithDeck(const QStringList& faces) {

@@ -43,6 +43,15 @@ class FormTest : public ImageFolderTest {
   std::deque<std::optional<TPrintShopOptions>> FPrintShopAnswers;  // nothing = cancelled
   // Every print-shop dialog: the choices it opened on, and whether it asked the order.
   std::vector<std::pair<TPrintShopOptions, bool>> FPrintShopDialogs;
+  std::deque<std::optional<TCardColorAnswer>> FCardColorAnswers;  // nothing = cancelled
+  // Every card colour dialog: the values it opened on, whether they were the card's own,
+  // and how many cards it was for.
+  struct TCardColorDialog {
+    TColorAdjust Initial;
+    bool Own;
+    int Cards;
+  };
+  std::vector<TCardColorDialog> FCardColorDialogs;
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;

@@ -118,6 +118,7 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
 
   const QList<TMenuLine> faceMenu = {{"Modifier la face...", true},
                                      {"Dupliquer la carte", true},
+                                     {"Couleurs de la carte...", true},
                                      {"Afficher la face dans le dossier", true}};
   struct Case {
     const char* name;
@@ -159,6 +160,7 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
        false,
        {{"Modifier la face...", true},
         {"Dupliquer la carte", true},
+        {"Couleurs de la carte...", true},
         {"Afficher la face dans le dossier", false}},
        nullptr},
   };

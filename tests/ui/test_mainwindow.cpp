@@ -63,6 +63,7 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
                          "Exporter en images (PNG)...", "Exporter pour imprimeur...",
                          "Exporter en PNG pour imprimeur...", "Exporter la sélection en PDF...",
                          "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",
+                         "Enregistrer une page de test des couleurs...",
                          "Enregistrer une page de calibrage...", "-",
                          "Quitter\tCtrl+Q"}));
   EXPECT_EQ(MenuCaptions(MenuOf(form, "Édition")->actions()),
@@ -71,7 +72,8 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   EXPECT_EQ(MenuCaptions(Part<QMenu>(form, "CardMenu")->actions()),
             (QStringList{
                 "Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalisé...",
-                "Retirer le dos personnalisé de cette carte", "Afficher dans le dossier"}));
+                "Retirer le dos personnalisé de cette carte", "Couleurs de la carte...",
+                "Afficher dans le dossier"}));
 
   struct Hint {
     QPushButton* button;

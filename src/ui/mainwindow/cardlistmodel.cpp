@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "fileio.h"
+#include "pdfexport.h"
 
 namespace {
 constexpr int SQUARE = TCardThumbnails::LIST_SIZE;
@@ -152,17 +153,24 @@ bool TCardListModel::MakePair(int card) {
       backShown ? FThumbnails.ListSquareSoon(back) : std::optional<QImage>(QImage());
   if (!faceSquare || !backSquare) return false;
 
+  // The squares as the cards print: their colour, under the badges.
+  const auto coloured = [this](QImage square, const QString& path, bool isBack) {
+    if (const auto color = CardColorTransform(FProject, path, isBack); color && !square.isNull())
+      color->ApplyTo(square, PictureRectInSquare(GetWorkingSize(path), SQUARE));
+    return square;
+  };
   QImage pair(PAIR_WIDTH, SQUARE, QImage::Format_RGB32);
   pair.fill(Qt::white);
   {
     QPainter painter(&pair);
     painter.drawImage(0, 0,
-                      BadgedSquare(*faceSquare, SQUARE, FProject.CropBoxesFront.Has(face), false));
+                      BadgedSquare(coloured(*faceSquare, face, false), SQUARE,
+                                   FProject.CropBoxesFront.Has(face), false));
     if (!face.isEmpty() && !FileExists(face)) DrawMissingBadge(painter);
     const QRect backRect(PAIR_BACK_LEFT, 0, PAIR_WIDTH - PAIR_BACK_LEFT, SQUARE);
     if (backShown)
       painter.drawImage(backRect.topLeft(),
-                        BadgedSquare(*backSquare, SQUARE, false,
+                        BadgedSquare(coloured(*backSquare, back, true), SQUARE, false,
                                      !FProject.CustomBackPathForCard(face).isEmpty()));
     else
       painter.fillRect(backRect, NO_BACK_GREY);
@@ -201,6 +209,12 @@ void TCardListModel::Reset() {
   FWaiting.clear();
   FRows = int(FProject.FrontImages.size());
   endResetModel();
+}
+
+void TCardListModel::PicturesChanged() {
+  FPairs.clear();
+  FWaiting.clear();
+  if (FRows > 0) emit dataChanged(index(0), index(FRows - 1), {Qt::DecorationRole, PairImageRole});
 }
 
 void TCardListModel::CardsAppended(int oldCount) {

@@ -48,6 +48,8 @@ class TCardListModel : public QAbstractListModel {
   void CardsAppended(int oldCount);
   // These cards changed in place (an exchange of two cards).
   void CardsChanged(const QList<int>& cards);
+  // Every card's picture changed (its colour): the pairs are made again, the rows kept.
+  void PicturesChanged();
   // Asks for the squares of a card that may be shown soon, without waiting for them.
   void Prefetch(int card) const;
   // The card is about to be painted: its pair is made now if its squares are, or they

@@ -27,6 +27,8 @@ QImage CardPreviewPicture(const TDeckProject& project, const QString& imgPath, i
 
   // Stretched to the card's proportions: the crop's own aspect ratio is not kept.
   QImage card = SmoothResample(cropped, QSize(PREVIEW_WIDTH, targetH), opaque);
+  // Its colour as printed, before the shape and the number.
+  if (const auto color = CardColorTransform(project, imgPath, isBack)) color->Apply(card);
   ApplyShapeMask(card, project.CardShape, CardRadiusPx(project, PREVIEW_WIDTH));
   const int total = int(project.FrontImages.size());
   if (!isBack && project.ShowCardNumbers && cardIndex >= 0 && total > 0)

@@ -30,9 +30,8 @@ QImage ScaledIntoSquare(const QString& imgPath, int size) {
   const QImage source =
       GetBitmapForRender(imgPath, QSize(size, size), TCropBox{}, &opaque, TBitmapUse::Once);
   if (source.isNull()) return {};
-  const double ratio = std::min(double(size) / source.width(), double(size) / source.height());
-  const int tw = RoundAtLeast(source.width() * ratio, 1);
-  const int th = RoundAtLeast(source.height() * ratio, 1);
+  const QRect at = PictureRectInSquare(source.size(), size);
+  const int tw = at.width(), th = at.height();
   QImage scaled = SmoothResample(source, QSize(tw, th), opaque);
   for (int y = 0; y < th; ++y) {
     auto* line = reinterpret_cast<QRgb*>(scaled.scanLine(y));
@@ -41,8 +40,16 @@ QImage ScaledIntoSquare(const QString& imgPath, int size) {
   QImage square(size, size, QImage::Format_RGB32);
   square.fill(Qt::white);
   QPainter painter(&square);
-  painter.drawImage(QPoint((size - tw) / 2, (size - th) / 2), scaled);
+  painter.drawImage(at.topLeft(), scaled);
   return square;
+}
+
+QRect PictureRectInSquare(QSize picture, int size) {
+  if (picture.isEmpty()) return {0, 0, size, size};
+  const double ratio = std::min(double(size) / picture.width(), double(size) / picture.height());
+  const int tw = RoundAtLeast(picture.width() * ratio, 1);
+  const int th = RoundAtLeast(picture.height() * ratio, 1);
+  return {(size - tw) / 2, (size - th) / 2, tw, th};
 }
 
 TCardThumbnails::TCardThumbnails(qint64 budgetBytes) : FPostBox(std::make_unique<QTimer>()) {

@@ -93,3 +93,6 @@ class TCardThumbnails {
 // The squares themselves. Safe on any thread: a file read for a thumbnail is not kept
 // in the decoded-image cache, so a big deck's scans do not fill it.
 QImage ScaledIntoSquare(const QString& imgPath, int size);
+// Where a picture of that size lies in its size x size square, the white around it left
+// out (a card's colour is drawn on the picture alone).
+QRect PictureRectInSquare(QSize picture, int size);

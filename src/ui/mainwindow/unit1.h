@@ -42,6 +42,7 @@ class QSplitter;
 class QTimer;
 class TCardListView;
 class TCardSizeFields;
+class TColorAdjustFields;
 class TExportProgressForm;
 class TPaintBox;
 
@@ -111,6 +112,11 @@ class TForm1 : public QMainWindow {
   // Writes the alignment test sheet for the project's paper and flip mode.
   void MnuCalibrationClick();
   void OpenPdfPreviewClick();
+  // Colour (unit1_colour.cpp): the selected cards' own values, a .cube table for the
+  // deck, and the colour test sheet saved as a PDF.
+  void MnuCardColorsClick();
+  void BtnColorLutClick();
+  void MnuColorTestClick();
   // The "Gabarits" command: the template manager, then the template it applied.
   void OpenTemplateManagerClick();
   void AboutClick();
@@ -233,6 +239,14 @@ class TForm1 : public QMainWindow {
   QCheckBox* CkLandscape = nullptr;
   QComboBox* CmbFlipMode = nullptr;
   QCheckBox* CkFillTurned = nullptr;
+  // The "Couleurs" section: the deck's four values, their reset, the table and its removal.
+  TColorAdjustFields* ColorFields = nullptr;
+  QPushButton* BtnColorReset = nullptr;
+  QPushButton* BtnColorLut = nullptr;
+  QPushButton* BtnColorLutRemove = nullptr;
+  QLabel* LblColorLut = nullptr;
+  QAction* MnuCardColors = nullptr;
+  QAction* MnuColorTest = nullptr;
 
   QMenu* MnuFichier = nullptr;
   QAction* MnuNew = nullptr;
@@ -352,6 +366,11 @@ class TForm1 : public QMainWindow {
                            const QString& defaultColour, const std::function<void()>& shown);
   // The paper list, its "Paysage" box and the fill box show the project's values.
   void ShowPaperSettings();
+  // The "Couleurs" section (unit1_colour.cpp): built once, shown from the project.
+  QWidget* BuildColorSection();
+  void ShowColorSettings();
+  // After the colour changed: every card's picture is shown again.
+  void ColorChanged(const QObject* run);
 
   // --- Project commands (unit1_project.cpp) ---------------------------------
   // At least one face or a shared back: an empty project is never saved or asked about.

@@ -121,6 +121,8 @@ void TForm1::PopupListPopup() {
   MnuModifyFace->setEnabled(true);
   MnuDuplicateCard->setVisible(hasCard && !back);
   MnuDuplicateCard->setEnabled(true);
+  // Backs take the deck's colour: only a face has colour of its own.
+  MnuCardColors->setVisible(hasCard && !back);
 
   MnuAssignCustomBack->setVisible(back);
   MnuAssignCustomBack->setEnabled(hasCard);

@@ -12,6 +12,7 @@
 #include "cardthumbnails.h"
 #include "fileio.h"
 #include "quilloryerror.h"
+#include "pdfexport.h"
 #include "unit1.h"
 #include "unitimagecache.h"
 
@@ -127,7 +128,11 @@ void TForm1::RefreshImageList() {
 QImage TForm1::MakeThumbBitmap(const QString& imgPath, int size, bool showCropBadge,
                                bool showBackBadge) {
   if (size < 1) return {};
-  return BadgedSquare(FThumbnails.Square(imgPath, size), size, showCropBadge, showBackBadge);
+  // Only the shared back is shown this way: it takes the deck's colour.
+  QImage square = FThumbnails.Square(imgPath, size);
+  if (const auto color = CardColorTransform(FProject, imgPath, true); color && !square.isNull())
+    color->ApplyTo(square, PictureRectInSquare(GetWorkingSize(imgPath), size));
+  return BadgedSquare(square, size, showCropBadge, showBackBadge);
 }
 
 QStringList TForm1::GetSelectedFrontPaths() const {

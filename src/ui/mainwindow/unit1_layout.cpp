@@ -107,6 +107,7 @@ void TForm1::BuildUI() {
   MnuAssignCustomBack = PopupList->addAction(QStringLiteral("Assigner un dos personnalisé..."));
   MnuClearCustomBack =
       PopupList->addAction(QStringLiteral("Retirer le dos personnalisé de cette carte"));
+  MnuCardColors = PopupList->addAction(QStringLiteral("Couleurs de la carte..."));
   MnuShowInFolder = PopupList->addAction(QStringLiteral("Afficher dans le dossier"));
   connect(PopupList, &QMenu::aboutToShow, this, [this] { PopupListPopup(); });
   connect(MnuModifyFace, &QAction::triggered, this, [this] { MnuModifyFaceClick(); });
@@ -114,6 +115,7 @@ void TForm1::BuildUI() {
   connect(MnuAssignCustomBack, &QAction::triggered, this, [this] { MnuAssignCustomBackClick(); });
   connect(MnuClearCustomBack, &QAction::triggered, this, [this] { MnuClearCustomBackClick(); });
   connect(MnuShowInFolder, &QAction::triggered, this, [this] { MnuShowInFolderClick(); });
+  connect(MnuCardColors, &QAction::triggered, this, [this] { MnuCardColorsClick(); });
   // The menu opens on every request; only one that hits a card changes the card and half.
   LstImages->OnContextPopup = [this](QContextMenuEvent* e) {
     if (e->reason() != QContextMenuEvent::Keyboard) LstImagesContextPopup(e->pos());
@@ -145,6 +147,9 @@ void TForm1::BuildMenus() {
   MnuExportSelectionPdf = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PDF..."));
   MnuExportSelectionPng = AddCommand(MnuFichier, QStringLiteral("Exporter la sélection en PNG..."));
   MnuExportCutFiles = AddCommand(MnuFichier, QStringLiteral("Exporter les lignes de coupe..."));
+  MnuColorTest =
+      AddCommand(MnuFichier, QStringLiteral("Enregistrer une page de test des couleurs..."));
+  connect(MnuColorTest, &QAction::triggered, this, [this] { MnuColorTestClick(); });
   MnuCalibration = AddCommand(MnuFichier, QStringLiteral("Enregistrer une page de calibrage..."));
   connect(MnuCalibration, &QAction::triggered, this, [this] { MnuCalibrationClick(); });
   MnuSep = MnuFichier->addSeparator();
@@ -393,6 +398,7 @@ void TForm1::BuildSettingsColumn() {
   BtnZoomColorReset =
       Button(QStringLiteral("↺"), nullptr, QStringLiteral("Réinitialiser la couleur du zoom"));
   row({{BtnZoomColor, 0}, {BtnZoomColorReset, 32}}, 14);
+  place(BuildColorSection(), 14);
 
   label(QStringLiteral("Format papier (export PDF)"), 4);
   CmbPaperFormat = DropDown();

@@ -99,6 +99,7 @@ void TForm1::SyncSettingsUI() {
   RefreshControlsEnabled();
   ShowPaperSettings();
   CmbFlipMode->setCurrentIndex(ChoiceIndex(FLIP_CHOICES, FProject.FlipShortEdge));
+  ShowColorSettings();
 }
 
 void TForm1::ShowPaperSettings() {

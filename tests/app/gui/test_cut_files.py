@@ -14,9 +14,10 @@ def test(args, session):
     app, main = session.start_with(deck)
 
     # Qt leaves popup menus out of the accessibility tree: the entry is reached with the
-    # keys, from the bottom of the menu ("Quitter", the calibration sheet, then this one).
+    # keys, from the bottom of the menu ("Quitter", the calibration sheet, the colour test
+    # sheet, then this one).
     click(find(main, "menu item", "Fichier"))
-    for _ in range(3):
+    for _ in range(4):
         key("Up")
     key("Return")
     question = window(app, "Lignes de coupe")

@@ -81,7 +81,9 @@ def test(args, session):
     find(main, "combo box", "Personnalisé (330 x 480 mm)")
 
     fill = find(main, "check box", "Remplir la feuille avec des cartes tournées")
-    scroll_into_view(fill, main, find(main, "label", "Forme"))
+    # Over the paper list, which the first scroll brought into view: a caption higher up
+    # may have left it, with the colour section between.
+    scroll_into_view(fill, main, find(main, "combo box", "Personnalisé (330 x 480 mm)"))
     click(fill)
     wait_for("the turned cards ticked", lambda: fill.getState().contains(pyatspi.STATE_CHECKED))
     screenshot(args, main, "main-window-custom-paper")

@@ -41,7 +41,7 @@ def test(args, session):
                                 card_width=63.5, card_height=88.9, back_image_path=back)
     app, main = session.start_with(deck)
 
-    open_file_menu_entry(main, 7)
+    open_file_menu_entry(main, 8)
     dialog = window(app, "Exporter pour imprimeur")
     screenshot(args, dialog, "print-shop-dialog")
     click(find(dialog, "push button", "1/8 po (3,175 mm)"))
@@ -82,7 +82,7 @@ def test(args, session):
                         os.path.join(args.shots, "print-shop-page%d" % page)], check=True)
 
     # The PNG files: the same dialog, its last choices kept, and no page order.
-    open_file_menu_entry(main, 6)
+    open_file_menu_entry(main, 7)
     dialog = window(app, "Exporter en PNG pour imprimeur")
     check(not nodes(dialog, "radio button"), "the PNG dialog asks for a page order")
     bleed = find(dialog, "spin button", "Fond perdu (mm)")
