@@ -29,6 +29,7 @@ void TForm1::OpenPdfPreviewClick() {
     return state.has_value();
   };
   preview.OnCalibrationSheet = [this] { MnuCalibrationClick(); };
+  preview.OnColorTestSheet = [this] { MnuColorTestClick(); };
   if (FSettings.PreviewWidth > 0 && FSettings.PreviewHeight > 0)
     preview.RememberedSize = QSize(FSettings.PreviewWidth, FSettings.PreviewHeight);
   preview.RememberedPanelWidth = FSettings.PreviewPanelWidth;

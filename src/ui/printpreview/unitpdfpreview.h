@@ -88,6 +88,8 @@ class TFormPdfPreview : public QDialog {
   std::function<bool(bool redo)> OnUndoRedo;
   // "Page de calibrage...": the owner writes the sheet for the project's paper and flip.
   std::function<void()> OnCalibrationSheet;
+  // "Page de test des couleurs...": the owner writes the colour test sheet of the project.
+  std::function<void()> OnColorTestSheet;
   // The window's size and the settings panel's width as the owner remembers them: the
   // window opens at them and leaves its own there when it closes (empty, -1: none yet).
   QSize RememberedSize;
@@ -151,6 +153,7 @@ class TFormPdfPreview : public QDialog {
   QPushButton* BtnSaveProfile = nullptr;
   QPushButton* BtnManageProfiles = nullptr;
   QPushButton* BtnCalibrationSheet = nullptr;
+  QPushButton* BtnColorTestSheet = nullptr;
   QCheckBox* CkCropMarks = nullptr;
   // The crop marks' style, and the guides for a trimmer carried to the paper's edge.
   QDoubleSpinBox* SpnCropLength = nullptr;

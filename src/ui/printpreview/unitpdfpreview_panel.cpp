@@ -213,6 +213,9 @@ void TFormPdfPreview::BindSettings() {
   connect(BtnCalibrationSheet, &QPushButton::clicked, this, [this] {
     if (OnCalibrationSheet) OnCalibrationSheet();
   });
+  connect(BtnColorTestSheet, &QPushButton::clicked, this, [this] {
+    if (OnColorTestSheet) OnColorTestSheet();
+  });
   connect(BtnCutTest, &QPushButton::clicked, this, [this] { CutTestClick(); });
   connect(BtnApplyFullerSheet, &QPushButton::clicked, this, [this] { ApplyFullerSheetClick(); });
   connect(EdtSheets, &QLineEdit::textChanged, this, [this] { SheetsChanged(); });

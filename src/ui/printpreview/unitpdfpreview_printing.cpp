@@ -89,7 +89,11 @@ void TFormPdfPreview::PrinterProfileChange() {
     if (spin == SpnScaleY) spin->setValue(profile->ScaleYPct);
   }
   ShowReadings();
-  PbCanvas->update();
+  // A profile carries the printer's colour too: every card is rendered anew.
+  FSnapshot.reset();
+  ClearPageCache();
+  ClearBackCache();
+  RebuildPageCards();
   RecordChange();
 }
 

@@ -102,10 +102,11 @@ TPanelSection* TFormPdfPreview::BuildDuplexSection(QWidget* parent) {
   section->AddField(QStringLiteral("Échelle X (%)"), SpnScaleX);
   section->AddField(QStringLiteral("Échelle Y (%)"), SpnScaleY);
   BtnCalibrationSheet = PreviewButton(QStringLiteral("Page de calibrage..."), section);
-  auto* calibration = new QHBoxLayout;
-  calibration->addWidget(BtnCalibrationSheet);
-  calibration->addStretch(1);
-  section->AddWide(calibration);
+  // The printer's colour is tried on paper too: one sheet of ramps and cards at settings
+  // around the deck's own.
+  BtnColorTestSheet = PreviewButton(QStringLiteral("Page de test des couleurs..."), section);
+  BtnColorTestSheet->setToolTip(QStringLiteral("Enregistrer une page de test des couleurs"));
+  section->AddWide(PreviewPair(BtnCalibrationSheet, BtnColorTestSheet));
   return section;
 }
 
