@@ -88,6 +88,11 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
     FPrintShopDialogs.emplace_back(initial, withOrder);
     return NextAnswer(FPrintShopAnswers, std::string("print-shop dialog"));
   };
+  dialogs.AskInteger = [this](const QString& title, const QString& label, int initial, int lo,
+                              int hi) {
+    FIntegerDialogs.push_back({title, label, initial, lo, hi});
+    return NextAnswer(FIntegerAnswers, "number dialog: " + title.toStdString());
+  };
 }
 
 TForm1& FormTest::FormWithDeck(const QStringList& faces) {

@@ -43,6 +43,13 @@ class FormTest : public ImageFolderTest {
   std::deque<std::optional<TPrintShopOptions>> FPrintShopAnswers;  // nothing = cancelled
   // Every print-shop dialog: the choices it opened on, and whether it asked the order.
   std::vector<std::pair<TPrintShopOptions, bool>> FPrintShopDialogs;
+  std::deque<std::optional<int>> FIntegerAnswers;  // nothing = cancelled
+  // Every number dialog: its title, its label, the value it opened on and its limits.
+  struct TIntegerDialog {
+    QString Title, Label;
+    int Initial, Lo, Hi;
+  };
+  std::vector<TIntegerDialog> FIntegerDialogs;
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;
