@@ -244,6 +244,31 @@ TEST_F(CardCopiesTest, TheCardMenuAsksTheNumberOfCopies) {
   EXPECT_EQ(form.UndoHistory().UndoCount(), steps + 1);
 }
 
+// A deck written by hand may hold more copies in a row than a list allows: the box and
+// the menu show them all, and only ever take copies away from there.
+TEST_F(CardCopiesTest, ARunLongerThanAListAllowsIsShownWhole) {
+  QStringList names;
+  for (int i = 0; i < 1200; ++i) names << "a.png";
+  TForm1& form = ShownWith(names);
+  ListOf(form)->setCurrentRow(0);
+  QSpinBox* box = ListOf(form)->CopiesBox();
+  EXPECT_EQ(box->value(), 1200);
+  EXPECT_EQ(box->maximum(), 1200);
+  EXPECT_EQ(box->text(), QString::fromUtf8("× 1200"));
+  FIntegerAnswers = {std::nullopt};
+  Command(form, "Nombre d'exemplaires...")->trigger();
+  ASSERT_EQ(FIntegerDialogs.size(), 1u);
+  EXPECT_EQ(FIntegerDialogs[0].Hi, 1200);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(form.Project().FrontImages.size(), 1199);
+  EXPECT_EQ(box->maximum(), 1199);
+  FIntegerAnswers = {5};
+  Command(form, "Nombre d'exemplaires...")->trigger();
+  EXPECT_EQ(form.Project().FrontImages.size(), 5);
+  EXPECT_EQ(box->maximum(), 999) << "a shorter run: back to what a list allows";
+}
+
 // --- Commands on a whole run ----------------------------------------------------------
 
 TEST_F(CardCopiesTest, MovingARowMovesEveryCopyOfItsRun) {

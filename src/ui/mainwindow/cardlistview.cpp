@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "cardlist.h"
 #include "cardlistmodel.h"
 #include "wheelguard.h"
 
@@ -76,7 +77,7 @@ TCardListView::TCardListView(QWidget* parent) : QListView(parent) {
   FCopiesBox = new QSpinBox(viewport());
   FCopiesBox->setAccessibleName(QStringLiteral("Nombre d'exemplaires"));
   FCopiesBox->setToolTip(QStringLiteral("Nombre d'exemplaires de cette carte"));
-  FCopiesBox->setRange(1, 999);
+  FCopiesBox->setRange(1, CARD_LIST_MAX_COUNT);
   FCopiesBox->setPrefix(QStringLiteral("× "));
   FCopiesBox->setAlignment(Qt::AlignCenter);
   // A typed count counts once confirmed (Enter, or the focus leaving the box), not at
@@ -112,8 +113,10 @@ void TCardListView::PlaceCopiesBox() {
       QRect(viewport()->mapTo(FCopiesBox->parentWidget(), box.topLeft()), box.size()));
   FCopiesBox->raise();
   const int copies = current.data(TCardListModel::CopiesRole).toInt();
-  if (copies >= 1 && FCopiesBox->value() != copies) {
+  {
     const QSignalBlocker quiet(FCopiesBox);
+    // A deck read from a file may hold a longer run than a list allows: the box shows it.
+    FCopiesBox->setMaximum(std::max(copies, CARD_LIST_MAX_COUNT));
     FCopiesBox->setValue(copies);
   }
   FCopiesBox->show();

@@ -62,10 +62,10 @@ class TCardListView : public QListView {
 
   // Height of the line under a row's caption that holds its count of copies.
   static constexpr int COPIES_LINE_HEIGHT = 26;
-  // The current row's count of copies, 1 to 999; hidden without a current row shown
-  // whole. It lies over the list's viewport, or over `host` (the list's column) once set:
-  // a control of the column is one screen readers and the accessibility tree see, which
-  // the list's own children are not.
+  // The current row's count of copies, 1 to 999 as in a card list; hidden without a
+  // current row shown whole. It lies over the list's viewport, or over `host` (the list's
+  // column) once set: a control of the column is one screen readers and the
+  // accessibility tree see, which the list's own children are not.
   QSpinBox* CopiesBox() const { return FCopiesBox; }
   void SetCopiesBoxHost(QWidget* host);
 
