@@ -35,6 +35,9 @@ void TAppSettings::Load() {
   WinTop = IniInteger(ini.Value("Window", "Top"), -1);
   WinWidth = IniInteger(ini.Value("Window", "Width"), -1);
   WinHeight = IniInteger(ini.Value("Window", "Height"), -1);
+  PreviewWidth = IniInteger(ini.Value("PrintPreview", "Width"), -1);
+  PreviewHeight = IniInteger(ini.Value("PrintPreview", "Height"), -1);
+  PreviewPanelWidth = IniInteger(ini.Value("PrintPreview", "PanelWidth"), -1);
 
   // Entries File0 .. File<Count-1>, in order. Only the keys the file really has are
   // visited, so a huge Count costs nothing.
@@ -62,6 +65,11 @@ void TAppSettings::Save() const {
     ini.SetValue("Window", "Top", QString::number(WinTop));
     ini.SetValue("Window", "Width", QString::number(WinWidth));
     ini.SetValue("Window", "Height", QString::number(WinHeight));
+  }
+  if (PreviewWidth > 0 && PreviewHeight > 0) {
+    ini.SetValue("PrintPreview", "Width", QString::number(PreviewWidth));
+    ini.SetValue("PrintPreview", "Height", QString::number(PreviewHeight));
+    ini.SetValue("PrintPreview", "PanelWidth", QString::number(PreviewPanelWidth));
   }
   ini.SetValue("RecentProjects", "Count", QString::number(RecentProjects.size()));
   for (int i = 0; i < RecentProjects.size(); ++i)

@@ -21,6 +21,10 @@ class TAppSettings {
   int WinWidth = -1;  // -1: no placement known
   int WinHeight = -1;
   QStringList RecentProjects;  // most recent first
+  // The print preview's size and its settings panel's width (-1: none known).
+  int PreviewWidth = -1;
+  int PreviewHeight = -1;
+  int PreviewPanelWidth = -1;
 
   // Creates the configuration folder; a missing file leaves the fields as they are.
   void Load();

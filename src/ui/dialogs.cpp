@@ -12,6 +12,7 @@
 
 #include "papersizedialog.h"
 #include "printshopdialog.h"
+#include "profilemanagerdialog.h"
 
 namespace {
 QMessageBox::StandardButton ToQt(TMsgButton b) {
@@ -149,6 +150,9 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     const int value = QInputDialog::getInt(FOwner, title, label, initial, lo, hi, 1, &ok);
     if (!ok) return std::nullopt;
     return value;
+  };
+  ManagePrinterProfiles = [this](const QStringList& names) {
+    return ManagePrinterProfileNames(FOwner, names);
   };
   OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }

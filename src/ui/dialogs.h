@@ -36,6 +36,14 @@ struct TFileDialogCall {
   QString FileName{};    // save dialogs: the name suggested, in InitialDir
 };
 
+// A printer profile kept by "Gérer les profils...", under its old name and the one it
+// takes (the same when not renamed).
+struct TProfileRename {
+  QString From;
+  QString To;
+  bool operator==(const TProfileRename&) const = default;
+};
+
 class TDialogs {
  public:
   explicit TDialogs(QWidget* owner);
@@ -70,6 +78,10 @@ class TDialogs {
   std::function<std::optional<int>(const QString& title, const QString& label, int initial,
                                    int lo, int hi)>
       AskInteger;
+  // "Gérer les profils...": the saved printer profiles' names, renamed or deleted by the
+  // user; what is kept, in order, with its new name. Nothing when cancelled.
+  std::function<std::optional<QList<TProfileRename>>(const QStringList& names)>
+      ManagePrinterProfiles;
   // Hands a folder or web address to the desktop (the file manager, the browser).
   // A failure is not reported.
   std::function<void(const QUrl&)> OpenUrl;

@@ -12,6 +12,8 @@
 #include <QLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QThreadPool>
 #include <memory>
@@ -72,6 +74,12 @@ class PdfPreviewTest : public FormTest {
   }
 
   static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // The page as the bar shows it: "Page 2 / 3", or "Aucune carte".
+  static QString PageShown(const TFormPdfPreview& preview) {
+    if (preview.SpnPage->isHidden()) return preview.LblPage->text();
+    return QStringLiteral("Page %1 %2").arg(preview.SpnPage->text(), preview.LblPage->text());
+  }
 };
 
 // Default layout on A4: columns at 40.5-104 and 106-169.5 mm; rows at 10-98.9,
@@ -84,7 +92,7 @@ constexpr double SHORT_ROW0_Y = 58, SHORT_ROW2_Y = 239;
 TEST_F(PdfPreviewTest, SevenCardsOnA4PageByPageAndBacksMirroredPerFlipMode) {
   TDeckProject project = Deck(7);
   auto preview = Open(project);
-  EXPECT_EQ(preview->LblPage->text(), "Page 1 / 2");
+  EXPECT_EQ(PageShown(*preview), "Page 1 / 2");
   EXPECT_FALSE(preview->BtnPrevPage->isEnabled());
   EXPECT_TRUE(preview->BtnNextPage->isEnabled());
   EXPECT_EQ(preview->FPageCount, 6);
@@ -93,7 +101,7 @@ TEST_F(PdfPreviewTest, SevenCardsOnA4PageByPageAndBacksMirroredPerFlipMode) {
 
   Click(preview->BtnNextPage);
   WaitForSheet(*preview);
-  EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2");
+  EXPECT_EQ(PageShown(*preview), "Page 2 / 2");
   EXPECT_TRUE(preview->BtnPrevPage->isEnabled());
   EXPECT_FALSE(preview->BtnNextPage->isEnabled());
   EXPECT_EQ(preview->FPageCount, 1);
@@ -108,7 +116,7 @@ TEST_F(PdfPreviewTest, SevenCardsOnA4PageByPageAndBacksMirroredPerFlipMode) {
   WaitForSheet(*preview);
   EXPECT_TRUE(preview->BtnVerso->isChecked());
   EXPECT_FALSE(preview->BtnRecto->isChecked());
-  EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2") << "a page is a sheet, both sides";
+  EXPECT_EQ(PageShown(*preview), "Page 2 / 2") << "a page is a sheet, both sides";
   // Long edge: columns mirrored, so the back of the top-left card is top right.
   EXPECT_EQ(PixelAtMM(*preview, COL1_X, LONG_ROW0_Y), BACK_BLUE);
   EXPECT_EQ(PixelAtMM(*preview, COL0_X, LONG_ROW0_Y), WHITE);
@@ -202,7 +210,7 @@ TEST_F(PdfPreviewTest, MarginsAndSpacingRebuildTheGridWithoutStaleCards) {
   EXPECT_EQ(project.MarginY, 10);
   EXPECT_EQ(project.Spacing, 2);
   EXPECT_TRUE(project.IsDirty);
-  EXPECT_EQ(preview->LblPage->text(), "Page 2 / 3");
+  EXPECT_EQ(PageShown(*preview), "Page 2 / 3");
   EXPECT_EQ(preview->FPageCount, 9);
   // Columns now at 21.969 pt = 7.75 mm, 65.5 mm apart; rows unchanged.
   for (int i = 0; i < 9; ++i) {
@@ -215,7 +223,7 @@ TEST_F(PdfPreviewTest, MarginsAndSpacingRebuildTheGridWithoutStaleCards) {
   auto small = Open(seven);
   small->SpnMarginX->setValue(5);
   WaitForSheet(*small);
-  EXPECT_EQ(small->LblPage->text(), "Page 1 / 1");
+  EXPECT_EQ(PageShown(*small), "Page 1 / 1");
   EXPECT_FALSE(small->BtnNextPage->isEnabled());
   EXPECT_EQ(small->FPageCount, 7);
   EXPECT_EQ(small->RendersStarted(), 6 + 7) << "the sheet's cards changed: rendered again";
@@ -227,7 +235,7 @@ TEST_F(PdfPreviewTest, MarginsAndSpacingRebuildTheGridWithoutStaleCards) {
   EXPECT_EQ(seven.MarginY, 40);
   seven.CardWidth = 300;  // wider than any sheet
   small->SpnMarginX->setValue(6);
-  EXPECT_EQ(small->LblPage->text(), "Aucune carte");
+  EXPECT_EQ(PageShown(*small), "Aucune carte");
   EXPECT_FALSE(small->BtnPrevPage->isEnabled());
   EXPECT_FALSE(small->BtnNextPage->isEnabled());
   EXPECT_EQ(small->FPageCount, 0);
@@ -459,8 +467,8 @@ TEST_F(PdfPreviewTest, BleedWidensEveryCardPastItsCellAndSaysWhenCutShort) {
   EXPECT_EQ(project.BleedMM, 3.0);
   EXPECT_TRUE(project.IsDirty);
   EXPECT_GT(preview->RendersStarted(), renders) << "the band is part of each card";
-  EXPECT_EQ(preview->LblBleedNote->text(), QStringLiteral("Réduit à %1 mm par l'écart entre les cartes")
-                                               .arg(QLocale().toString(1.0, 'f', 1)));
+  // In French numbers whatever the system's locale, like every number of the window.
+  EXPECT_EQ(preview->LblBleedNote->text(), "Réduit à 1,0 mm par l'écart entre les cartes");
   // The one-colour card's band (its mirrored edge) covers the paper beside the cell,
   // and the card stays on its cell: crop marks are still drawn from its corners.
   EXPECT_EQ(pixel(leftOfCard), CardColour(0).rgb());
@@ -547,8 +555,13 @@ TEST_F(PdfPreviewTest, MainWindowOpensThePreviewAndFollowsItsChanges) {
   // The settings column shows the new values; filling it changed nothing else.
   EXPECT_EQ(Part<QComboBox>(form, "Format papier (export PDF)")->currentIndex(), 3);
   EXPECT_EQ(Part<QComboBox>(form, "Retournement du verso (recto/verso)")->currentIndex(), 1);
-  // What was changed in the preview is one undo step.
-  ASSERT_EQ(form.UndoHistory().UndoCount(), 1);
+  // Each change made in the preview is an undo step of its own: the marks, the flip,
+  // then the paper go back one by one.
+  ASSERT_EQ(form.UndoHistory().UndoCount(), 3);
+  form.MnuUndoClick();
+  EXPECT_EQ(form.Project().RegistrationMarks, TMarkSet::None);
+  EXPECT_TRUE(form.Project().FlipShortEdge);
+  form.MnuUndoClick();
   form.MnuUndoClick();
   EXPECT_EQ(form.Project().PaperWidthMM, before.PaperWidthMM);
   EXPECT_EQ(form.Project().FlipShortEdge, before.FlipShortEdge);
@@ -710,7 +723,7 @@ TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
     // Still usable; coming back tries the sheet again without a second message.
     const int renders = preview->RendersStarted();
     Click(preview->BtnNextPage);
-    EXPECT_EQ(preview->LblPage->text(), "Page 2 / 2");
+    EXPECT_EQ(PageShown(*preview), "Page 2 / 2");
     Click(preview->BtnPrevPage);
     EXPECT_EQ(preview->RendersStarted(), renders + 1 + 6);
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->IsSheetComplete(); }, 10000));
@@ -726,27 +739,15 @@ TEST_F(PdfPreviewTest, MissingFaceIsReportedOnceAndItsSheetIsNotKept) {
   EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Error);
 }
 
-TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
+TEST_F(PdfPreviewTest, PaperListAndTheWindowsFirstAndRememberedSize) {
   // Paper sizes are written with the locale's decimal separator: a French one here.
   const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
   TDeckProject project = Deck(1);
   auto preview = Open(project);
   EXPECT_EQ(preview->windowTitle(), "Aperçu avant export PDF");
   const QSize room = RoomForClient(QGuiApplication::primaryScreen()->availableGeometry());
-  // As wide as its bars need, unless the screen is narrower; never larger than the screen.
-  EXPECT_EQ(preview->width(), std::min(room.width(), preview->SbContent->widget()->minimumWidth()));
-  EXPECT_GE(preview->SbContent->widget()->minimumWidth(), 920);
+  EXPECT_LE(preview->width(), room.width());
   EXPECT_LE(preview->height(), room.height());
-  EXPECT_EQ(preview->minimumSize(), QSize(560, 420));
-  // Both offset boxes show their captions whole, side by side.
-  EXPECT_GE(preview->SpnBackOffsetX->width(), 100);
-  EXPECT_LT(preview->SpnBackOffsetX->geometry().right(), preview->SpnBackOffsetY->x());
-  // Nothing of the top bar is cut: each list shows its longest caption and the last
-  // one ends inside the content, which scrolls when the window is narrower.
-  for (QComboBox* list : {preview->CmbPaperFormat, preview->CmbFlipMode})
-    EXPECT_GE(list->width(), list->sizeHint().width());
-  EXPECT_LT(preview->CmbFlipMode->geometry().right(), preview->SbContent->widget()->width());
-  EXPECT_LT(preview->CmbPaperFormat->geometry().right() + 8, preview->CmbFlipMode->x());
   QStringList papers;
   for (int i = 0; i < preview->CmbPaperFormat->count(); ++i)
     papers << preview->CmbPaperFormat->itemText(i);
@@ -754,62 +755,64 @@ TEST_F(PdfPreviewTest, WindowSizeListsAndButtonsFollowingTheRightEdge) {
             QStringList({"A4 (210 x 297 mm)", "A3 (297 x 420 mm)", "US Letter (215,9 x 279,4 mm)",
                          "US Legal (215,9 x 355,6 mm)", "Personnalisé...",
                          "Ajusté aux cartes..."}));
-  // Large enough for every bar: no scrolling, the sheet area takes the height left and
-  // the buttons follow the right edge.
+  // The size and the panel's width it is closed with are what it opens with next time.
   preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  preview->resize(1200, 700);
-  QCoreApplication::processEvents();
-  const int marksRow = preview->LblCutterSettings->parentWidget()->height();
-  EXPECT_GE(marksRow, 52);
-  // The readings row, and the fuller-sheet line: 5 mm margins fit 9 of these cards, not 6.
-  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
-  const int fullerRow = preview->LblFullerSheet->parentWidget()->height();
-  EXPECT_GE(fullerRow, 36);
-  EXPECT_EQ(preview->PbCanvas->height(), 700 - 46 - fullerRow - 3 * 52 - marksRow - 68);
-  EXPECT_EQ(preview->BtnExport->mapTo(preview.get(), QPoint()), QPoint(1200 - 224, 700 - 68 + 18));
-  EXPECT_EQ(preview->BtnClose->mapTo(preview.get(), QPoint()), QPoint(1200 - 112, 700 - 68 + 18));
-  // Narrower than its bars: they scroll, and the last list can be scrolled into view.
-  preview->resize(600, 500);
-  QCoreApplication::processEvents();
-  QScrollBar* bar = preview->SbContent->horizontalScrollBar();
-  EXPECT_GT(bar->maximum(), 0);
-  bar->setValue(bar->maximum());
-  const QPoint flipEnd = preview->CmbFlipMode->mapTo(
-      preview.get(), QPoint(preview->CmbFlipMode->width() - 1, 0));
-  EXPECT_LT(flipEnd.x(), 600);
+  preview->resize(800, 520);
+  const int panel = preview->SplMain->sizes().value(1) + 40;
+  preview->SplMain->setSizes({800 - panel, panel});
+  ProcessEvents();
+  ASSERT_EQ(preview->SplMain->sizes().value(1), panel);
+  Click(preview->BtnClose);
+  EXPECT_EQ(preview->RememberedSize, QSize(800, 520));
+  EXPECT_EQ(preview->RememberedPanelWidth, panel);
+  TFormPdfPreview again(nullptr, project);
+  again.RememberedSize = QSize(800, 520);
+  again.RememberedPanelWidth = panel;
+  again.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  again.show();
+  ProcessEvents();
+  EXPECT_EQ(again.SplMain->sizes().value(1), panel);
 }
 
-// Every control of a bar that shows lies whole inside the bar, apart from the others,
-// and has the room its contents need: a list its longest item, a caption its text.
-void ExpectBarWhole(const QWidget* bar) {
+// Every visible control of the settings panel lies whole inside the panel's width, apart
+// from the others, with the room its contents need: a list its longest item, a caption
+// its text.
+void ExpectPanelWhole(const TFormPdfPreview& preview) {
+  const QWidget* panel = preview.SbContent->widget();
   std::vector<const QWidget*> parts;
-  for (const QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (part->isVisible()) parts.push_back(part);
-  ASSERT_GE(parts.size(), 2u);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const QWidget* part = parts[i];
-    const QString name = part->inherits("QLabel")           ? part->property("text").toString()
-                         : part->inherits("QAbstractButton") ? part->property("text").toString()
-                                                             : part->metaObject()->className();
+  for (const QWidget* part : panel->findChildren<QWidget*>())
+    if (part->isVisible() && !part->inherits("QLineEdit") && !part->parentWidget()->inherits("QAbstractSpinBox") &&
+        !part->parentWidget()->inherits("QComboBox"))
+      parts.push_back(part);
+  ASSERT_GE(parts.size(), 40u);
+  for (const QWidget* part : parts) {
+    const QString name = part->inherits("QLabel") || part->inherits("QAbstractButton")
+                             ? part->property("text").toString()
+                             : part->metaObject()->className();
     SCOPED_TRACE(name.toStdString());
-    EXPECT_TRUE(bar->rect().contains(part->geometry())) << "reaches outside its bar";
-    // A push button's usual width is wider than its caption needs; its caption is what
-    // must show whole.
+    const QRect inPanel(part->mapTo(panel, QPoint()), part->size());
+    EXPECT_GE(inPanel.left(), 0);
+    EXPECT_LE(inPanel.right(), panel->width() - 1) << "reaches past the panel";
+    const auto* label = qobject_cast<const QLabel*>(part);
+    if (label && label->wordWrap()) continue;  // notes wrap to the width they get
     const auto* button = qobject_cast<const QPushButton*>(part);
     EXPECT_GE(part->width(), button ? button->fontMetrics().horizontalAdvance(button->text()) + 8
-                                    : part->sizeHint().width())
+                                    : part->minimumSizeHint().width())
         << "cut short";
     EXPECT_GE(part->height(), part->minimumSizeHint().height()) << "cut short";
-    for (size_t j = 0; j < i; ++j)
-      EXPECT_FALSE(part->geometry().intersects(parts[j]->geometry()))
-          << "overlaps " << parts[j]->metaObject()->className();
   }
+  // No two fields of a row overlap.
+  const QList<QAbstractSpinBox*> boxes = panel->findChildren<QAbstractSpinBox*>();
+  for (int i = 0; i < boxes.size(); ++i)
+    for (int j = 0; j < i; ++j)
+      if (boxes[i]->isVisible() && boxes[j]->isVisible() && boxes[i]->parentWidget() == boxes[j]->parentWidget())
+        EXPECT_FALSE(boxes[i]->geometry().intersects(boxes[j]->geometry()));
 }
 
-// The suite runs this at scale 1 and 1.5: whatever sizes the fonts take, every bar shows
-// its controls whole, and the window opens wide enough for the top bar, scrolling the
-// bars when the screen is narrower.
-TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
+// The suite runs this at scale 1 and 1.5: on the smallest window a laptop at 150 % gives
+// (1024 x 600 logical pixels) and on 1280 x 720, the sheet takes the main area and every
+// setting is in the panel, scrolled up and down only.
+TEST_F(PdfPreviewTest, TheSheetTakesTheMainAreaAndEverySettingFitsThePanelAtAnyScale) {
   const TLocaleScope french(QLocale(QLocale::French, QLocale::France));
   TDeckProject project = Deck(1);
   project.BleedMM = 3;  // with its note
@@ -817,25 +820,38 @@ TEST_F(PdfPreviewTest, EveryControlOfTheBarsIsWholeAndApartAtAnyScale) {
   project.MarginX = project.MarginY = 20;  // with the fuller-sheet line
   auto preview = Open(project);
   ASSERT_FALSE(preview->LblBleedNote->text().isEmpty());
-  ASSERT_TRUE(preview->LblCutterSettings->isVisible());
-  const QWidget* content = preview->SbContent->widget();
-  std::vector<const QWidget*> bars;
-  for (const QWidget* part : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (part != preview->PbCanvas) bars.push_back(part);
-  bars.push_back(preview->PnlBottomFields);
-  ASSERT_TRUE(preview->LblFullerSheet->isVisible());
-  ASSERT_EQ(bars.size(), 7u)
-      << "the top bar, the fuller-sheet line and four rows under the sheet, the bottom bar";
-  // The bottom bar's fields scroll on their own: its buttons are always whole in view.
-  ExpectInsideAndApart(preview.get(), {preview->BtnExport, preview->BtnClose});
-  for (const QWidget* bar : bars) ExpectBarWhole(bar);
+  preview->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  preview->setMinimumSize(0, 0);
+  for (const QSize window : {QSize(1024, 600), QSize(1280, 720)}) {
+    SCOPED_TRACE(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height()).toStdString());
+    preview->resize(window);
+    ProcessEvents();
+    ASSERT_EQ(preview->size(), window) << "the window asks for more than the screen has";
+    ASSERT_TRUE(preview->LblCutterSettings->isVisible());
+    ASSERT_TRUE(preview->LblFullerSheet->isVisible());
+    // The sheet's side at least half the width, the page drawn at least half the height.
+    EXPECT_GE(preview->SbSheet->width(), window.width() / 2);
+    const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+    ASSERT_TRUE(sheet.Visible);
+    EXPECT_GE(sheet.Paper.height(), window.height() / 2);
+    // Up and down only: never a scroll bar sideways, and nothing past the window.
+    EXPECT_FALSE(preview->SbContent->horizontalScrollBar()->isVisible());
+    EXPECT_LE(preview->SbContent->widget()->width(), preview->SbContent->viewport()->width());
+    ExpectPanelWhole(*preview);
+    ExpectInsideAndApart(preview.get(), {preview->BtnExport, preview->BtnClose, preview->BtnRecto,
+                                         preview->BtnVerso, preview->SpnPage, preview->BtnNextPage,
+                                         preview->BtnFitZoom});
+    // The last setting scrolls into view.
+    preview->SbContent->ensureWidgetVisible(preview->BtnCutTest);
+    ProcessEvents();
+    const QRect cutTest(preview->BtnCutTest->mapTo(preview.get(), QPoint()), preview->BtnCutTest->size());
+    EXPECT_TRUE(preview->rect().contains(cutTest));
+    SaveScreenshot(*preview, QStringLiteral("print-preview-%1x%2").arg(window.width()).arg(window.height()));
+  }
   // "Bord court (calendrier)" whole, the longest caption of the flip list.
   const QFontMetrics metrics(preview->CmbFlipMode->font());
   EXPECT_GT(preview->CmbFlipMode->width(),
             metrics.horizontalAdvance(QStringLiteral("Bord court (calendrier)")));
-  EXPECT_EQ(content->minimumWidth(),
-            std::max(920, content->layout()->minimumSize().width()));
-  SaveScreenshot(*preview, "print-preview-bars");
 }
 
 }  // namespace
@@ -974,8 +990,9 @@ TEST_F(PdfPreviewTest, MarksRowDrivesTheProjectKeysAndShowsThemBack) {
       EXPECT_TRUE(preview->LblCutterSettings->isVisible());
       EXPECT_TRUE(preview->BtnCutTest->isEnabled());
       EXPECT_TRUE(preview->CmbMarkSide->isEnabled());
+      // The sizes a set fixes are shown, not editable.
       for (QDoubleSpinBox* size : {preview->SpnMarkInset, preview->SpnMarkArm, preview->SpnMarkLine})
-        EXPECT_EQ(size->isVisible(), c.sizesShown);
+        EXPECT_EQ(size->isEnabled(), c.sizesShown);
       EXPECT_EQ(preview->SpnMarkSquare->isEnabled(), c.squareEnabled);
     }
     // Written as keys and read back, the window opens showing them and changes nothing.
@@ -985,7 +1002,7 @@ TEST_F(PdfPreviewTest, MarksRowDrivesTheProjectKeysAndShowsThemBack) {
     auto preview = Open(reread);
     EXPECT_EQ(preview->CmbRegistrationMarks->currentIndex(), c.setIndex);
     EXPECT_EQ(preview->CmbMarkSide->currentIndex(), c.sideIndex);
-    EXPECT_EQ(preview->SpnMarkInset->value(), c.inset);
+    EXPECT_EQ(preview->SpnMarkInset->value(), c.sizesShown ? c.inset : 5.5);
     EXPECT_EQ(preview->SpnMarkSquare->value(), c.square);
     EXPECT_EQ(preview->LblCutterSettings->text(), QString::fromUtf8(c.settings));
     EXPECT_FALSE(reread.IsDirty);

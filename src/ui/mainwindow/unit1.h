@@ -425,7 +425,8 @@ class TForm1 : public QMainWindow {
   bool ConfirmExportSummary(const TDeckProject& proj,
                             const std::function<QString(const QStringList&)>& summaryText);
   // No target: the open project.
-  void DoExportPdf(const TDeckProject* TargetProject = nullptr);
+  // `Sheets` (indices from 0): only those sheets, fronts and backs; empty: all of them.
+  void DoExportPdf(const TDeckProject* TargetProject = nullptr, const QList<int>& Sheets = {});
   // ForShop: the files for a print shop, the card plus the bleed chosen in the shop's dialog.
   void DoExportPng(const TDeckProject* TargetProject = nullptr, bool ForShop = false);
   // One PDF page or PNG file per card side, for a print shop (unit1_printshop.cpp); the

@@ -215,7 +215,7 @@ bool TForm1::ConfirmExportSummary(const TDeckProject& proj,
                        {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
 }
 
-void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
+void TForm1::DoExportPdf(const TDeckProject* TargetProject, const QList<int>& Sheets) {
   if (FExportRuns.Running()) return;  // one export at a time
   const TDeckProject& proj = TargetProject ? *TargetProject : FProject;
   HideHoverZoom();
@@ -252,16 +252,20 @@ void TForm1::DoExportPdf(const TDeckProject* TargetProject) {
   // Without a duplexer, the user prints the fronts, turns the stack, prints the backs; a
   // fold sheet is folded, then cut.
   QString printSteps;
+  const int sheetsWritten =
+      Sheets.isEmpty() ? (int(proj.FrontImages.size()) + perPage - 1) / perPage : int(Sheets.size());
   if (proj.PrintMode == TPrintMode::Manual)
-    printSteps = ManualDuplexInstructions(proj, (int(proj.FrontImages.size()) + perPage - 1) / perPage) +
-                 CRLF + CRLF;
+    printSteps = ManualDuplexInstructions(proj, sheetsWritten) + CRLF + CRLF;
   else if (proj.PrintMode == TPrintMode::Fold)
     printSteps = FoldInstructions() + CRLF + CRLF;
   // The worker has its own copy: nothing done meanwhile on this thread can reach it.
   RunPdfExport(
       fileName, DeckInputFiles(proj, FProject.ProjectPath),
-      [copy = proj, fileName](const TExportProgressProc& progress, const TExportOptions& options) {
-        ExportProjectToPdf(copy, fileName, progress, options);
+      [copy = proj, fileName, Sheets](const TExportProgressProc& progress,
+                                      const TExportOptions& options) {
+        TExportOptions some = options;
+        some.Sheets = Sheets;
+        ExportProjectToPdf(copy, fileName, progress, some);
       },
       EXPORT_DONE_CAPTION,
       QStringLiteral("L'exportation du PDF est terminée avec succès !\r\n\r\nFichier enregistré "

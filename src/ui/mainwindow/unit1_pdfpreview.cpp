@@ -18,8 +18,26 @@ void TForm1::OpenPdfPreviewClick() {
   preview.OnRenderError = [this](const QString& message) {
     FDialogs.Show(QStringLiteral("Erreur"), message, TMsgIcon::Error, {TMsgButton::Ok});
   };
+  // Each change made in the preview is a step of the project's history, undone there or
+  // here one by one.
+  preview.OnChanged = [this](const QObject* run) { ProjectChanged(run); };
+  preview.OnEndRun = [this](const QObject* run) { EndUndoRun(run); };
+  preview.OnUndoRedo = [this](bool redo) {
+    const auto state = redo ? FUndo.Redo(FProject.ToJSONString()) : FUndo.Undo(FProject.ToJSONString());
+    if (state) LoadUndoState(*state);
+    RefreshUndoRedoEnabled();
+    return state.has_value();
+  };
+  preview.OnCalibrationSheet = [this] { MnuCalibrationClick(); };
+  if (FSettings.PreviewWidth > 0 && FSettings.PreviewHeight > 0)
+    preview.RememberedSize = QSize(FSettings.PreviewWidth, FSettings.PreviewHeight);
+  preview.RememberedPanelWidth = FSettings.PreviewPanelWidth;
   preview.exec();
-  // Whatever was changed in the preview is one step.
+  FSettings.PreviewWidth = preview.RememberedSize.width();
+  FSettings.PreviewHeight = preview.RememberedSize.height();
+  FSettings.PreviewPanelWidth = preview.RememberedPanelWidth;
+  FSettings.TrySave();  // only the remembered size could be lost
+  // Every change was recorded as it was made; this finds nothing left, as a rule.
   ProjectChanged();
 
   // The preview wrote margins, paper and flip mode straight into the project: the card
@@ -33,5 +51,5 @@ void TForm1::OpenPdfPreviewClick() {
   FUpdatingUI = wasUpdating;
 
   // "Exporter..." exports the whole deck with the values just chosen.
-  if (preview.RequestExport) DoExportPdf();
+  if (preview.RequestExport) DoExportPdf(nullptr, preview.ExportSheets);
 }

@@ -2,6 +2,7 @@
 // background renders, and what follows a change of the sheet settings.
 #include "unitpdfpreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -38,17 +39,23 @@ int RoundPx(double value) { return RoundClamped(value, -(1 << 30), 1 << 30); }
 TFormPdfPreview::TFormPdfPreview(QWidget* owner, TDeckProject& project)
     : QDialog(owner), FProject(project) {
   setWindowTitle(QStringLiteral("Aperçu avant export PDF"));
+  // The interface is French: its numbers take the decimal comma whatever the system's
+  // locale (the files keep their point).
+  setLocale(FrenchNumbers());
   BuildUI();
   BindSettings();
-  ResizeToBars();
-  setMinimumSize(560, 420);
-  // Never past the screen's edges: the sheet area shrinks, the bars follow the edges.
+  setMinimumSize(640, 420);
+  FirstSize();
+  // Never past the screen's edges.
   KeepWindowOnScreen(*this, AvailableScreenArea(owner));
   RebuildPageCards();
   CentreOnScreen(*this, owner);
+  // The history's keys belong to the project whichever box has the focus.
+  qApp->installEventFilter(this);
 }
 
 TFormPdfPreview::~TFormPdfPreview() {
+  qApp->removeEventFilter(this);
   // Renders still running finish into nothing; the window does not wait for them.
   FFrontRenderer.CancelAll();
   FBackRenderer.CancelAll();
@@ -102,6 +109,7 @@ void TFormPdfPreview::RebuildPageCards() {
   (FShowBack ? BtnVerso : BtnRecto)->setChecked(true);
   UpdatePageLabel();
   // The paper, the flip or the layout may have changed.
+  UpdatePaperSize();
   ShowReadings();
   UpdateFullerSheetLine();
   PbCanvas->update();
@@ -190,22 +198,6 @@ void TFormPdfPreview::ReportRenderError(const QString& message) {
 
 bool TFormPdfPreview::IsSheetComplete() const {
   return std::none_of(FCellWaiting.begin(), FCellWaiting.end(), [](bool w) { return w; });
-}
-
-void TFormPdfPreview::UpdatePageLabel() {
-  int cols = 0, rows = 0, perPage = 0;
-  CalcLayout(FProject, cols, rows, perPage);
-  const int totalCards = int(FProject.FrontImages.size());
-  if (perPage != 0 && totalCards > 0) {
-    const int totalPages = int((qint64(totalCards) + perPage - 1) / perPage);
-    LblPage->setText(QStringLiteral("Page %1 / %2").arg(FCurPage + 1).arg(totalPages));
-    BtnPrevPage->setEnabled(FCurPage > 0);
-    BtnNextPage->setEnabled(FCurPage < totalPages - 1);
-  } else {
-    LblPage->setText(QStringLiteral("Aucune carte"));
-    BtnPrevPage->setEnabled(false);
-    BtnNextPage->setEnabled(false);
-  }
 }
 
 TPageCacheItem* TFormPdfPreview::FindCachedPage(int pageIdx) const {
@@ -433,7 +425,7 @@ void TFormPdfPreview::UpdateBleedNote() {
   const double bleed = EffectiveBleedMM(FProject);
   const bool cutShort = FProject.BleedMM > 0 && bleed < std::min(FProject.BleedMM, BLEED_MAX_MM);
   LblBleedNote->setText(cutShort ? QStringLiteral("Réduit à %1 mm par l'écart entre les cartes")
-                                       .arg(QLocale().toString(bleed, 'f', 1))
+                                       .arg(FrenchNumbers().toString(bleed, 'f', 1))
                                  : QString());
 }
 
@@ -450,6 +442,7 @@ void TFormPdfPreview::PaperFormatChange() {
                            Dialogs)) {
     FProject.IsDirty = true;
     SheetLayoutChanged();
+    RecordChange();
   }
   ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
 }
@@ -458,6 +451,7 @@ void TFormPdfPreview::LandscapeChange() {
   if (TurnPaper(FProject, CkLandscape->isChecked())) {
     FProject.IsDirty = true;
     SheetLayoutChanged();
+    RecordChange();
   }
   ShowPaperInList(CmbPaperFormat, CkLandscape, FProject);
 }
@@ -469,6 +463,8 @@ void TFormPdfPreview::SheetLayoutChanged() {
 }
 
 void TFormPdfPreview::ExportClick() {
+  SheetsChanged();
+  if (!BtnExport->isEnabled()) return;
   RequestExport = true;
   accept();
 }

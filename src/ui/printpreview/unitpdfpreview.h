@@ -1,6 +1,7 @@
-// The print preview: one sheet at a time, fronts or backs, drawn to scale with the
-// export's grid, mirroring and crop marks. It also edits the margins, the spacing, the
-// crop marks, the paper and the flip mode, straight into the open project.
+// The print preview, laid out as a print dialog: one sheet at a time, fronts or backs,
+// drawn large and to scale with the export's grid, mirroring and crop marks; beside it
+// one panel of titled sections holds every print setting, written straight into the
+// open project, each change a step of the project's history.
 #pragma once
 
 #include <QDialog>
@@ -21,9 +22,13 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPainter;
 class QPushButton;
+class QSpinBox;
+class QSplitter;
 class TPaintBox;
+class TPanelSection;
 
 inline constexpr int PREVIEW_DPI = 96;
 
@@ -70,8 +75,29 @@ class TFormPdfPreview : public QDialog {
   TFormPdfPreview(QWidget* owner, TDeckProject& project);
   ~TFormPdfPreview() override;
 
-  // Set when the window was closed by "Exporter...".
+  // Set when the window was closed by "Exporter...", with the sheets to export (indices
+  // from 0; empty: all of them).
   bool RequestExport = false;
+  QList<int> ExportSheets;
+  // The window's history: a change made here is recorded as a step (`run`: the number
+  // box whose arrow or wheel steps make one step together), a run ends, and Ctrl+Z /
+  // Ctrl+Y load the step before or after into the project (false: nothing to load).
+  // Without them changes are not recorded and the keys do nothing.
+  std::function<void(const QObject* run)> OnChanged;
+  std::function<void(const QObject* run)> OnEndRun;
+  std::function<bool(bool redo)> OnUndoRedo;
+  // "Page de calibrage...": the owner writes the sheet for the project's paper and flip.
+  std::function<void()> OnCalibrationSheet;
+  // The window's size and the settings panel's width as the owner remembers them: the
+  // window opens at them and leaves its own there when it closes (empty, -1: none yet).
+  QSize RememberedSize;
+  int RememberedPanelWidth = -1;
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ public:
   // Told once per image path that cannot be rendered, with the French message. The
   // preview itself shows nothing: the cell stays an empty outline.
   std::function<void(const QString& message)> OnRenderError;
@@ -91,13 +117,25 @@ class TFormPdfPreview : public QDialog {
   std::vector<std::unique_ptr<TPageCacheItem>> FPageCache;
 
   // --- Controls (built by BuildUI) -----------------------------------------------
+  // The sheet's side: which side, which page, the zoom; the sheet under them.
+  QSplitter* SplMain = nullptr;  // the sheet's side, then the settings panel
   TPaintBox* PbCanvas = nullptr;
+  QScrollArea* SbSheet = nullptr;  // scrolls the sheet once zoomed past the area
   QPushButton* BtnRecto = nullptr;
   QPushButton* BtnVerso = nullptr;
   QPushButton* BtnPrevPage = nullptr;
   QPushButton* BtnNextPage = nullptr;
-  QLabel* LblPage = nullptr;
+  QSpinBox* SpnPage = nullptr;  // the sheet shown, from 1, typed or stepped
+  QLabel* LblPage = nullptr;    // "/ 500", or "Aucune carte"
+  QPushButton* BtnFitZoom = nullptr;  // "Ajuster": the whole page in the area again
+  double FZoom = 1;                   // 1: the page fits the area
+  // The settings panel's sections.
+  TPanelSection* SecPaper = nullptr;
+  TPanelSection* SecDuplex = nullptr;
+  TPanelSection* SecCutting = nullptr;
+  TPanelSection* SecExport = nullptr;
   QComboBox* CmbPaperFormat = nullptr;
+  QLabel* LblPaperSize = nullptr;  // the paper's size, which a fitted paper works out
   QCheckBox* CkLandscape = nullptr;
   QComboBox* CmbFlipMode = nullptr;
   QDoubleSpinBox* SpnMarginX = nullptr;
@@ -111,6 +149,8 @@ class TFormPdfPreview : public QDialog {
   QDoubleSpinBox* SpnScaleY = nullptr;
   QComboBox* CmbPrinterProfile = nullptr;
   QPushButton* BtnSaveProfile = nullptr;
+  QPushButton* BtnManageProfiles = nullptr;
+  QPushButton* BtnCalibrationSheet = nullptr;
   QCheckBox* CkCropMarks = nullptr;
   QDoubleSpinBox* SpnBackOffsetX = nullptr;
   QDoubleSpinBox* SpnBackOffsetY = nullptr;
@@ -139,14 +179,13 @@ class TFormPdfPreview : public QDialog {
   QDoubleSpinBox* SpnMarkSquare = nullptr;
   QPushButton* BtnCutTest = nullptr;
   QLabel* LblCutterSettings = nullptr;
-  // The bottom bar: the margins, the spacing, the crop marks, and the buttons that close.
+  // The export section: the sheets to export, then the buttons that close.
+  QLineEdit* EdtSheets = nullptr;
+  QLabel* LblSheetsNote = nullptr;  // what is wrong with the sheets typed
   QPushButton* BtnExport = nullptr;
   QPushButton* BtnClose = nullptr;
-  // Everything but the bottom bar, in a scroll area: on a screen too small for the bars
-  // they scroll instead of being cut, and the sheet area takes what height is left.
+  // The settings panel's sections, scrolled up and down, never sideways.
   QScrollArea* SbContent = nullptr;
-  QWidget* PnlBottom = nullptr;
-  QWidget* PnlBottomFields = nullptr;  // the bottom bar's fields, which scroll on their own
 
   void RebuildPageCards();
   void UpdatePageLabel();
@@ -173,6 +212,16 @@ class TFormPdfPreview : public QDialog {
   void VersoClick();
   void PrevPageClick();
   void NextPageClick();
+  // The sheet `page` (from 0), held within the deck.
+  void GoToPage(int page);
+  // Ctrl + wheel on the sheet; "Ajuster".
+  void ZoomBy(double factor, QPointF at);
+  void FitZoomClick();
+  void UndoClick();
+  void RedoClick();
+  void ManageProfilesClick();
+  // The sheets typed in the export section, or why they cannot be exported.
+  void SheetsChanged();
   void PaperFormatChange();
   void LandscapeChange();
   void PrinterProfileChange();
@@ -199,7 +248,19 @@ class TFormPdfPreview : public QDialog {
   template <typename T>
   void Bind(QComboBox* box, T TDeckProject::*member, const QList<T>& choices,
             const std::function<void()>& after);
-  void SettingWritten(const std::function<void()>& after);
+  // A setting was written: the window follows (`after`), then the change is a step of
+  // the history (`run`: the box whose steps make one).
+  void SettingWritten(const std::function<void()>& after, const QObject* run = nullptr);
+  void RecordChange(const QObject* run = nullptr);
+  // Every control shows the project's value, none of them telling it as a change.
+  void ShowProjectInControls();
+  // The project was replaced by a step of its history: everything shown follows.
+  void ProjectReloaded();
+  // Keys on the sheet (pages, sides) and the history's keys anywhere in the window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool SheetKey(int key);
+  // Controls that do nothing in the current mode are disabled and say why.
+  void ShowWhatAppliesToMode();
 
   // The sheets' layout changed: every card is placed and rendered anew.
   void SheetLayoutChanged();
@@ -215,8 +276,15 @@ class TFormPdfPreview : public QDialog {
   void PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const;
   // The registration marks of the page shown.
   void PaintRegistrationMarks(QPainter& canvas, const TPreviewSheet& sheet) const;
-  // The marks row (below the printing row) and the fields that apply to the chosen set.
-  QWidget* BuildMarksRow(QWidget* parent);
+  // The panel's sections, top to bottom.
+  TPanelSection* BuildPaperSection(QWidget* parent);
+  TPanelSection* BuildDuplexSection(QWidget* parent);
+  TPanelSection* BuildCuttingSection(QWidget* parent);
+  TPanelSection* BuildExportSection(QWidget* parent);
+  // The sheet's side: the bar over the sheet and the zoomable sheet.
+  QWidget* BuildSheetSide(QWidget* parent);
+  void ApplyZoom();
+  // The fields of the registration marks that apply to the chosen set.
   void ShowMarksInRow();
   // The places registration marks free may have changed (the marks, the crop marks or
   // the flip changed); the cards themselves have not. The sheets are
@@ -225,20 +293,19 @@ class TFormPdfPreview : public QDialog {
   // The profile list: "Aucun", then the saved profiles; the one matching the project's
   // corrections is shown.
   void FillPrinterProfiles();
-  // Each control as wide as its contents need, and the bars as wide as their controls.
-  void KeepBarsWhole();
-  // The calibration row: built, tied to the back's offset and rotation, and showing the
-  // readings that give the project's correction.
-  QWidget* BuildCalibrationRow(QWidget* parent);
+  // The calibration readings' group: built, tied to the back's offset and rotation, and
+  // showing the readings that give the project's correction.
+  QWidget* BuildCalibrationGroup(QWidget* parent);
   void BindCalibrationRow();
   void ReadingsChanged();
   void ShowReadings();
   // A backs page is drawn turned by the back's rotation about the paper's centre, as the
   // PDF turns it.
   void TurnBacksPage(QPainter& canvas, const TPreviewSheet& sheet) const;
-  // The fuller-sheet line under the sheet, shown only when a change would fit more cards.
+  // The fuller-sheet line, shown only when a change would fit more cards.
   QWidget* BuildFullerSheetRow(QWidget* parent);
   void UpdateFullerSheetLine();
+  void UpdatePaperSize();
 
  private:
   struct TBackEntry {
@@ -247,8 +314,8 @@ class TFormPdfPreview : public QDialog {
   };
 
   void BuildUI();
-  // The window's first size: as wide as the top bar, tall enough for every bar.
-  void ResizeToBars();
+  // The window's first size: the one it last had, else large on the screen.
+  void FirstSize();
   // The rendered back for an image path: asked for once per opening, then kept.
   const TBackEntry& GetOrBuildBackBitmap(const QString& path);
   // Refills the current sheet's bitmaps from the caches, without asking for renders.
@@ -267,6 +334,7 @@ class TFormPdfPreview : public QDialog {
   std::shared_ptr<const TDeckProject> FSnapshot;
   QSet<QString> FReportedErrors;
   bool FWritingReadings = false;  // the readings are setting the offset and rotation
+  bool FPanelPlaced = false;      // the splitter has its first sizes
   // Last, so destroyed first: no result arrives for a half-destroyed window. Faces and
   // backs apart, because clearing the page cache drops the faces' renders only.
   TPreviewRenderer FFrontRenderer;

@@ -1,8 +1,9 @@
 // The print preview's back corrections beyond the offset: the back's rotation, drawn on the
-// backs page as the PDF turns it, and the calibration row, whose three readings of the
-// calibration sheet give the back's offset and rotation.
+// backs page as the PDF turns it, and the calibration readings, whose three readings of
+// the calibration sheet give the back's offset and rotation.
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -10,37 +11,49 @@
 #include <utility>
 
 #include "calibrationreadings.h"
+#include "leastsize.h"
 #include "numberbox.h"
 #include "unitpdfpreview.h"
-#include "unitpdfpreview_bars.h"
 
 namespace {
-constexpr int ROW_H = 52;
 const QString READINGS_NOTE = QStringLiteral(
     "Lus sur la page de calibrage : ils donnent le décalage et la rotation du verso.");
 }  // namespace
 
-QWidget* TFormPdfPreview::BuildCalibrationRow(QWidget* parent) {
-  auto* row = new QWidget(parent);
-  QHBoxLayout* fields = PreviewBar(row, ROW_H, {10, 6, 10, 2});
-  fields->setSpacing(12);
-  SpnReadTopX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, row);
-  SpnReadBottomX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, row);
-  SpnReadY = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, row);
+QWidget* TFormPdfPreview::BuildCalibrationGroup(QWidget* parent) {
+  auto* group = new QGroupBox(QStringLiteral("Lectures de la page de calibrage"), parent);
+  auto* fields = new QFormLayout(group);
+  fields->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  SpnReadTopX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, group);
+  SpnReadBottomX = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, group);
+  SpnReadY = NewNumberBox(-BACK_OFFSET_MAX_MM, BACK_OFFSET_MAX_MM, 0.1, 1, group);
   // The captions the calibration sheet names.
-  AddCaptioned(fields, QStringLiteral("Décalage X en haut"), SpnReadTopX, 100);
-  AddCaptioned(fields, QStringLiteral("Décalage X en bas"), SpnReadBottomX, 100);
-  AddCaptioned(fields, QStringLiteral("Décalage Y"), SpnReadY, 100);
-  LblReadingsNote = new QLabel(READINGS_NOTE, row);
-  fields->addWidget(LblReadingsNote, 0, Qt::AlignBottom);
-  fields->addStretch(1);
-  return row;
+  for (const auto& [caption, box] : {std::pair{QStringLiteral("Décalage X en haut"), SpnReadTopX},
+                                     std::pair{QStringLiteral("Décalage X en bas"), SpnReadBottomX},
+                                     std::pair{QStringLiteral("Décalage Y"), SpnReadY}}) {
+    SetLeastWidth(box, 90);
+    box->setAccessibleName(caption);
+    auto* label = new QLabel(caption, group);
+    label->setBuddy(box);
+    fields->addRow(label, box);
+  }
+  LblReadingsNote = new QLabel(READINGS_NOTE, group);
+  LblReadingsNote->setWordWrap(true);
+  // Wrapped to the panel's width, never widening it.
+  LblReadingsNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  fields->addRow(LblReadingsNote);
+  return group;
 }
 
 void TFormPdfPreview::BindCalibrationRow() {
   ShowReadings();
-  for (QDoubleSpinBox* box : {SpnReadTopX, SpnReadBottomX, SpnReadY})
+  for (QDoubleSpinBox* box : {SpnReadTopX, SpnReadBottomX, SpnReadY}) {
     connect(box, &QDoubleSpinBox::valueChanged, this, [this] { ReadingsChanged(); });
+    connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] {
+      if (OnEndRun) OnEndRun(box);
+    });
+  }
 }
 
 void TFormPdfPreview::ReadingsChanged() {
@@ -52,10 +65,14 @@ void TFormPdfPreview::ReadingsChanged() {
   // A rotation beyond the range is held at its end, and said, not corrected in silence.
   const QString beyond = RotationBeyondRangeMessage(fix);
   LblReadingsNote->setText(beyond.isEmpty() ? READINGS_NOTE : beyond);
-  const QScopedValueRollback busy(FWritingReadings, true);
-  SpnBackOffsetX->setValue(fix.OffsetXMM);
-  SpnBackOffsetY->setValue(fix.OffsetYMM);
-  SpnBackRotation->setValue(fix.RotationDeg);
+  {
+    const QScopedValueRollback busy(FWritingReadings, true);
+    SpnBackOffsetX->setValue(fix.OffsetXMM);
+    SpnBackOffsetY->setValue(fix.OffsetYMM);
+    SpnBackRotation->setValue(fix.RotationDeg);
+  }
+  // One reading typed is one step of the history, whatever it moved.
+  RecordChange(sender());
 }
 
 void TFormPdfPreview::ShowReadings() {

@@ -1,5 +1,6 @@
 // The print preview's fuller-sheet line: when 5 mm margins or turned cards would put more
-// cards on each sheet it says so under the sheet, and "Appliquer" makes that change.
+// cards on each sheet it says so with the paper's settings, and "Appliquer" makes that
+// change.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -9,21 +10,20 @@
 
 #include "fullersheet.h"
 #include "unitpdfpreview.h"
-#include "unitpdfpreview_bars.h"
-
-namespace {
-constexpr int ROW_H = 36;
-}  // namespace
+#include "unitpdfpreview_panel.h"
 
 QWidget* TFormPdfPreview::BuildFullerSheetRow(QWidget* parent) {
   auto* row = new QWidget(parent);
-  QHBoxLayout* line = PreviewBar(row, ROW_H, {10, 4, 10, 2});
-  line->setSpacing(12);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(8);
   LblFullerSheet = new QLabel(row);
-  BtnApplyFullerSheet = PreviewButton("Appliquer", row, {90, 28});
-  line->addWidget(LblFullerSheet);
-  line->addWidget(BtnApplyFullerSheet);
-  line->addStretch(1);
+  LblFullerSheet->setWordWrap(true);
+  // Wrapped to the panel's width, never widening it.
+  LblFullerSheet->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  BtnApplyFullerSheet = PreviewButton(QStringLiteral("Appliquer"), row, {90, 28});
+  line->addWidget(LblFullerSheet, 1);
+  line->addWidget(BtnApplyFullerSheet, 0, Qt::AlignTop);
   row->hide();
   return row;
 }
@@ -48,4 +48,5 @@ void TFormPdfPreview::ApplyFullerSheetClick() {
   }
   // Laid out once, the line with it.
   SheetSpacingChanged();
+  RecordChange();
 }

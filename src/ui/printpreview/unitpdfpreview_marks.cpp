@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <tuple>
 #include <iterator>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "quilloryerror.h"
 #include "registrationmarks.h"
 #include "unitpdfpreview.h"
+#include "unitpdfpreview_panel.h"
 
 QList<TMarkSet> MarkSetsInList() {
   QList<TMarkSet> sets{TMarkSet::None};
@@ -30,34 +33,33 @@ QList<TMarkSide> MarkSidesInList() {
   return sides;
 }
 
-namespace {
-// A field and its caption shown or hidden together; their room stays, so nothing moves.
-void ShowField(QWidget* field, bool shown) {
-  std::vector<QWidget*> parts{field};
-  for (QLabel* label : field->parentWidget()->findChildren<QLabel*>())
-    if (label->buddy() == field) parts.push_back(label);
-  for (QWidget* part : parts) {
-    QSizePolicy policy = part->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    part->setSizePolicy(policy);
-    part->setVisible(shown);
-  }
-}
-}  // namespace
-
 void TFormPdfPreview::ShowMarksInRow() {
   const TMarkSetInfo* set = MarkSetInfo(FProject.RegistrationMarks);
-  // The sizes a set fixes are the machine's, not the user's: not shown at all.
-  for (QDoubleSpinBox* size : {SpnMarkInset, SpnMarkArm, SpnMarkLine}) {
-    ShowField(size, !(set && set->Fixed));
-    size->setEnabled(set != nullptr);
+  const QString noMarks = QStringLiteral("Sans effet : aucun repère pour machine de découpe choisi.");
+  // The sizes a set fixes are the machine's, not the user's: shown, not editable, and
+  // the project's own values are kept for the sets that leave them free.
+  const bool fixed = set && set->Fixed;
+  const QString fixedBy =
+      set ? QStringLiteral("Fixé par « %1 ».").arg(QString::fromUtf8(set->Label)) : QString();
+  for (const auto& [box, own, machine] :
+       {std::tuple{SpnMarkInset, FProject.RegistrationInsetMM, set ? set->FixedInsetMM : 0},
+        std::tuple{SpnMarkArm, FProject.RegistrationArmMM, set ? set->FixedArmMM : 0},
+        std::tuple{SpnMarkLine, FProject.RegistrationLineMM, set ? set->FixedLineMM : 0}}) {
+    {
+      const QSignalBlocker quiet(box);
+      box->setValue(fixed ? machine : own);
+    }
+    PreviewApplies(box, set && !fixed, set ? fixedBy : noMarks);
   }
-  SpnMarkSquare->setEnabled(set && set->SquareTopLeft);
+  PreviewApplies(SpnMarkSquare, set && set->SquareTopLeft,
+          set ? QStringLiteral("Sans effet : ce jeu de repères n'a pas de carré.") : noMarks);
   // A sheet printed on one page (single-sided, folded) carries the marks whatever the side.
   const bool twoPages =
       FProject.PrintMode == TPrintMode::Duplex || FProject.PrintMode == TPrintMode::Manual;
-  CmbMarkSide->setEnabled(set && twoPages);
-  BtnCutTest->setEnabled(set != nullptr);
+  PreviewApplies(CmbMarkSide, set && twoPages,
+          set ? QStringLiteral("Sans effet : la feuille n'a qu'une page, qui porte les repères.")
+              : noMarks);
+  PreviewApplies(BtnCutTest, set != nullptr, noMarks);
   const QString line = CutterSettingsLine(FProject);
   LblCutterSettings->setText(line);
   LblCutterSettings->setVisible(!line.isEmpty());

@@ -1,9 +1,11 @@
-// The print preview's printing row: cards turned to fill the sheet, the print mode, the
-// printer's scale, and the printer profiles that keep a printer's corrections.
+// The print preview's printing: the print mode and what applies in it, and the printer
+// profiles that keep a printer's corrections (saved, applied, renamed, deleted).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "dialogs.h"
 #include "paintbox.h"
@@ -11,6 +13,7 @@
 #include "printmodes.h"
 #include "quilloryerror.h"
 #include "unitpdfpreview.h"
+#include "unitpdfpreview_panel.h"
 
 namespace {
 const QString NO_PROFILE = QStringLiteral("Aucun");
@@ -29,9 +32,28 @@ void TFormPdfPreview::PrintModeChanged() {
   // A fold sheet holds both sides on one page; single-sided has no backs to show.
   const bool backsPage = PrintModeInfo(FProject.PrintMode).BacksOnOwnPages;
   if (!backsPage) FShowBack = false;
-  BtnVerso->setEnabled(backsPage);
   ShowMarksInRow();
+  ShowWhatAppliesToMode();
   SheetLayoutChanged();
+}
+
+void TFormPdfPreview::ShowWhatAppliesToMode() {
+  // The backs' offset and rotation move a backs page; fold and single-sided sheets have
+  // none (a fold sheet's backs are on the fronts' page, cut and folded together).
+  const TPrintModeInfo& mode = PrintModeInfo(FProject.PrintMode);
+  const QString noBacksPage =
+      mode.PrintsBacks
+          ? QStringLiteral("Sans effet en mode « %1 » : les dos sont sur la page des faces.")
+                .arg(QString::fromUtf8(mode.Label))
+          : QStringLiteral("Sans effet en mode « %1 » : aucun dos n'est imprimé.")
+                .arg(QString::fromUtf8(mode.Label));
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           BtnVerso, SpnBackOffsetX, SpnBackOffsetY, SpnBackRotation,
+           SpnReadTopX->parentWidget(), SpnReadTopX, SpnReadBottomX, SpnReadY,
+           BtnCalibrationSheet})
+    PreviewApplies(control, mode.BacksOnOwnPages, noBacksPage);
+  // The flip turns the backs page over an edge; one page or none has nothing to turn.
+  PreviewApplies(CmbFlipMode, mode.BacksOnOwnPages, noBacksPage);
 }
 
 void TFormPdfPreview::FillPrinterProfiles() {
@@ -46,7 +68,7 @@ void TFormPdfPreview::FillPrinterProfiles() {
       shown = CmbPrinterProfile->count() - 1;
   }
   CmbPrinterProfile->setCurrentIndex(shown);
-  KeepBarsWhole();
+  BtnManageProfiles->setEnabled(!profiles.empty());
 }
 
 void TFormPdfPreview::PrinterProfileChange() {
@@ -68,6 +90,7 @@ void TFormPdfPreview::PrinterProfileChange() {
   }
   ShowReadings();
   PbCanvas->update();
+  RecordChange();
 }
 
 void TFormPdfPreview::SaveProfileClick() {
@@ -103,6 +126,31 @@ void TFormPdfPreview::SaveProfileClick() {
                   QStringLiteral("Impossible d'enregistrer le profil :\r\n") + CurrentErrorMessage(),
                   TMsgIcon::Error, {TMsgButton::Ok});
     return;
+  }
+  FillPrinterProfiles();
+}
+
+void TFormPdfPreview::ManageProfilesClick() {
+  if (!Dialogs || !Dialogs->ManagePrinterProfiles) return;
+  std::vector<TPrinterProfile> profiles = LoadPrinterProfiles();
+  QStringList names;
+  for (const TPrinterProfile& profile : profiles) names << profile.Name;
+  const std::optional<QList<TProfileRename>> kept = Dialogs->ManagePrinterProfiles(names);
+  if (!kept) return;
+  // Only what the user kept, under the names given; the values stay each profile's own.
+  std::vector<TPrinterProfile> result;
+  for (const TProfileRename& entry : *kept)
+    if (const TPrinterProfile* profile = FindPrinterProfile(profiles, entry.From)) {
+      result.push_back(*profile);
+      result.back().Name = entry.To;
+    }
+  try {
+    SavePrinterProfiles(result);
+  } catch (...) {
+    Dialogs->Show(QStringLiteral("Erreur"),
+                  QStringLiteral("Impossible d'enregistrer les profils :\r\n") +
+                      CurrentErrorMessage(),
+                  TMsgIcon::Error, {TMsgButton::Ok});
   }
   FillPrinterProfiles();
 }

@@ -265,6 +265,15 @@ def labelled(root, caption):
     raise AssertionError("the caption %r names no field" % caption)
 
 
+def page_is(preview, page, total, timeout=20.0):
+    """Waits until the print preview's bar shows "Page [page] / total"."""
+    def shown():
+        field = [n for n in nodes(preview, "spin button", "Page") if showing(n)]
+        return (field and round(field[0].queryValue().currentValue) == page
+                and [n for n in nodes(preview, "label", "/ %d" % total) if showing(n)])
+    wait_for("page %d / %d in the print preview" % (page, total), shown, timeout)
+
+
 def close_preview(app, preview):
     """"Fermer" in the print preview, then waits until it is gone."""
     click(find(preview, "push button", "Fermer"))

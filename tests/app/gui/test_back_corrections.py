@@ -9,7 +9,7 @@ import os
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, click, close_preview, extents, find, key, labelled, nodes,
+from quillorygui import (page_is, check, click, close_preview, extents, find, key, labelled, nodes,
                          run, save_through_menu, screenshot, showing, type_text, wait_for,
                          window)
 
@@ -88,12 +88,12 @@ def test(args, session):
     sheet = find(preview, None, "Aperçu de la feuille")
 
     # The default 10 mm margins hold 6 cards a sheet; the line says 5 mm would hold 9.
-    find(preview, "label", "Page 1 / 2")
+    page_is(preview, 1, 2)
     line = find(preview, "label", LINE)
     check(showing(line), "the fuller-sheet line is out of view")
     screenshot(args, preview, "fuller-sheet-line-" + tag)
     press(find(preview, "push button", "Appliquer"))
-    find(preview, "label", "Page 1 / 1")
+    page_is(preview, 1, 1)
     wait_for("all nine cards on the sheet",
              lambda: len(colours_shown(grab(sheet, preview))) == 9, 20)
     wait_for("the line gone", lambda: not [n for n in nodes(preview, "label", LINE) if showing(n)])

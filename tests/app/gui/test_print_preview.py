@@ -7,7 +7,7 @@ import os
 
 from PIL import Image, ImageGrab
 
-from quillorygui import (check, click, close_preview, extents, find, key, run,
+from quillorygui import (page_is, check, click, close_preview, extents, find, key, run,
                          screenshot, type_text, wait_for, window)
 
 FACES = [(200, 40, 40), (40, 160, 40), (40, 40, 200), (220, 160, 0), (150, 0, 150),
@@ -49,7 +49,7 @@ def test(args, session):
 
     click(find(main, "push button", "Aperçu avant export..."))
     preview = window(app, "Aperçu avant export PDF")
-    find(preview, "label", "Page 1 / 2")
+    page_is(preview, 1, 2)
     # The cards arrive from their renders: all six of the first sheet, then the picture.
     wait_for("the six cards of the first sheet",
              lambda: all(box_of(grab(preview), c) for c in FACES[:6]), 20)
@@ -73,7 +73,7 @@ def test(args, session):
     screenshot(args, preview, "print-preview-backs-short-edge")
 
     click(find(preview, "push button", ">"))
-    find(preview, "label", "Page 2 / 2")
+    page_is(preview, 2, 2)
     # The one card of the second sheet has its back in the bottom row, left column, of
     # the sheet drawn.
     sheet = find(preview, None, "Aperçu de la feuille")
@@ -92,7 +92,7 @@ def test(args, session):
     key("ctrl+a")
     type_text("5")
     key("Tab")
-    find(preview, "label", "Page 1 / 1")
+    page_is(preview, 1, 1)
     click(find(preview, None, "Recto"))
     wait_for("all seven cards on one sheet",
              lambda: all(box_of(grab(preview), c) for c in FACES), 20)

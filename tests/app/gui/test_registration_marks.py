@@ -8,7 +8,7 @@ import os
 
 from PIL import ImageGrab
 
-from quillorygui import (check, click, close_preview, extents, find, key, labelled, nodes,
+from quillorygui import (page_is, check, click, close_preview, extents, find, key, labelled, nodes,
                          run, screenshot, showing, type_text, wait_for, window)
 
 
@@ -81,12 +81,12 @@ def test(args, session):
     click(find(main, "push button", "Aperçu avant export..."))
     preview = window(app, "Aperçu avant export PDF")
     sheet = find(preview, None, "Aperçu de la feuille")
-    find(preview, "label", "Page 1 / 1")
+    page_is(preview, 1, 1)
     wait_for("the nine cards on one sheet", lambda: len(colours_shown(grab(sheet, preview))) == 9, 20)
     check(filled_black(grab(sheet, preview)) is None, "a filled mark before any was chosen")
     check(not nodes(preview, "label", prefix="À régler"), "the cutter's line without marks")
 
-    marks = labelled(preview, "Repères de découpe")
+    marks = labelled(preview, "Repères pour machine de découpe")
     check(marks.name == "Aucun", "the marks list shows %r" % marks.name)
     click(marks)
     key("Down")
@@ -96,7 +96,7 @@ def test(args, session):
     check(line.name.startswith(SETTINGS) and "épaisseur 0" in line.name, "the line says " + line.name)
     check(showing(line), "the cutter's line is out of view")
     # The places the marks need are left out: the last cards move to a second sheet.
-    find(preview, "label", "Page 1 / 2")
+    page_is(preview, 1, 2)
     wait_for("the marks and fewer cards on the sheet", lambda: filled_black(grab(sheet, preview))
              and len(colours_shown(grab(sheet, preview))) < 9, 20)
     picture = grab(sheet, preview)

@@ -178,8 +178,8 @@ def test(args, session):
     sw, sh = screen_size()
     grab((0, 0, sw, sh)).save(os.path.join(args.shots, "small-screen-print-preview-full-" + tag + ".png"))
     inside_screen(preview, "the print preview")
-    # The marks row is among the bars checked whole and apart.
-    for role, caption in (("label", "Repères de découpe"), ("label", "Côté"),
+    # The cutting section is among the controls checked whole and apart.
+    for role, caption in (("label", "Repères pour machine de découpe"), ("label", "Côté"),
                           ("label", "Carré (mm)"), ("push button", "Page de test de découpe...")):
         find(preview, role, caption, timeout=5)
     find(preview, "label", prefix="À régler dans le logiciel de découpe", timeout=5)
