@@ -16,6 +16,7 @@ int RunCalibrateCommand(const QStringList& args);
 int RunShopCommand(const QStringList& args);
 int RunCutTestCommand(const QStringList& args);
 int RunListCommand(const QStringList& args);
+int RunExtractCommand(const QStringList& args);
 
 // The export options of --jobs, with Ctrl+C wired to the cancel flag.
 TExportOptions OptionsFrom(const TCliArgs& args);

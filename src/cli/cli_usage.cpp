@@ -50,6 +50,20 @@ const TCommandHelp COMMANDS[] = {
     {"list", "list PROJET.json",
      "Affiche le deck comme une liste de cartes (« 3 gobelin.png »), que\n"
      "new --list relit pour refaire le même deck.\n"},
+    {"extract",
+     "extract JEU.pdf DOSSIER [--pages 1-8] [--backs none|alternate|after|PAGE]\n"
+     "        [--grid CxR] [--card LxH] [--origin X,Y] [--gap GX,GY] [--dpi 300|600]\n"
+     "        [--project PROJET.json] [--jobs N]",
+     "Sort les cartes d'un PDF à imprimer et jouer dans DOSSIER (créé si besoin) :\n"
+     "carte_001.jpg… et dos_001.png…, un fichier par dos différent. Une carte que la\n"
+     "page dessine comme une image est prise telle quelle (un JPEG octet pour\n"
+     "octet) ; sinon la page est rendue à 300 ppp (--dpi 600) et la grille trouvée\n"
+     "par les repères de coupe ou les espaces entre les cartes. --grid, --card,\n"
+     "--origin et --gap (en mm) donnent la grille ou ce qu'il en manque. La taille\n"
+     "trouvée se cale sur un gabarit à 1 mm près ; un fond perdu dans les images\n"
+     "est gardé. --backs : alternate (une page de cartes, puis sa page de dos en\n"
+     "miroir), after (toutes les cartes, puis tous les dos), ou le numéro de la page\n"
+     "du dos commun. --project écrit aussi un projet qui utilise ces cartes.\n"},
     {"check", "check PROJET.json",
      "Affiche le résumé d'export, les images en résolution insuffisante et les\n"
      "fichiers manquants ; code de sortie 1 si le deck ne peut pas être exporté.\n"},

@@ -25,6 +25,7 @@ int RunCommand(const QString& command, const QStringList& args) {
   if (command == QLatin1String("shop")) return RunShopCommand(args);
   if (command == QLatin1String("cut-test")) return RunCutTestCommand(args);
   if (command == QLatin1String("list")) return RunListCommand(args);
+  if (command == QLatin1String("extract")) return RunExtractCommand(args);
   if (command.startsWith('-'))
     throw TCliUsageError(
         QStringLiteral("option inconnue : %1 (voir quillory-cli --help)").arg(command));

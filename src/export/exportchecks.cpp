@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cardbleed.h"
+#include "cropmarks.h"
 #include "fileio.h"
 #include "fullersheet.h"
 #include "imagehealth.h"
@@ -311,8 +312,7 @@ QString PdfExportSummaryText(const TDeckProject& p, const QStringList& warnings)
   text += (p.ShowCardNumbers ? QStringLiteral("Numérotation : activée")
                              : QStringLiteral("Numérotation : désactivée")) +
           CRLF;
-  text += p.ShowCropMarks ? QStringLiteral("Repères de coupe : activés")
-                          : QStringLiteral("Repères de coupe : désactivés");
+  text += CropMarksSummaryLine(p);
   if (const QString cutter = CutterSettingsLine(p); !cutter.isEmpty()) text += CRLF + cutter;
   text += BleedSummaryLines(p);
   if (const QString overflow = PrintScaleOverflowLine(p); !overflow.isEmpty())

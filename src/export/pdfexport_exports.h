@@ -29,9 +29,6 @@ struct TExportOptions {
 // How many threads render cards for these options.
 int ExportThreadCount(const TExportOptions& Options);
 
-// Length of one crop-mark stroke: 4 mm in points.
-inline constexpr double MARK_LEN = 11.338582677165356;
-
 // The message of a cancelled export, and of a deck without faces.
 QString ExportCancelledMessage();
 QString NoFacesMessage();
@@ -61,6 +58,10 @@ void ExportProjectToPngFolder(const TDeckProject& Project, const QString& Folder
 
 // Eight 0.3-point grey strokes running 4 mm outward from the card's corners.
 void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H);
+// The same strokes in the project's style (see cropmarks.h).
+struct TCropMarkStyle;
+void DrawCropMarksOnWriter(TPdfWriter& Writer, double X, double Y, double W, double H,
+                           const TCropMarkStyle& Style);
 // What a backs page shows for a card without a back: a fixed drawing of the card's
 // shape in the cell (X, Y, W, H), a 0.5-point dark grey polygon (72 points for a circle
 // of the cell's width, square corners on a rounded rectangle, the tombstone's arch in 24

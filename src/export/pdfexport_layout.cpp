@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cardbleed.h"
+#include "cropmarks.h"
 #include "exportlimits.h"
 #include "pdfexport_writer.h"
 #include "registrationmarks.h"
@@ -339,8 +340,9 @@ void LeaveMarksClear(const TDeckProject& p, TSheetGeometry& g, double unitsPerMM
   const std::vector<QRectF> frontZones = Scaled(MarkClearZones(front), unitsPerMM);
   const std::vector<QRectF> backZones = Scaled(MarkClearZones(back), unitsPerMM);
   const QSizeF reach = PdfBleedReach(p, {g.CardW, g.CardH});
-  const double markLen = p.ShowCropMarks ? 4 * unitsPerMM : 0;
-  const double markWidth = 0.3 / MM_TO_PT * unitsPerMM;
+  const TCropMarkStyle style = CropMarkStyle(p);
+  const double markLen = p.ShowCropMarks ? style.LengthMM * unitsPerMM : 0;
+  const double markWidth = style.WidthPt / MM_TO_PT * unitsPerMM;
   // A fold sheet's backs share the fronts' page and its marks.
   const std::vector<QRectF>& zonesOfBacks = g.Fold ? frontZones : backZones;
   const bool backsPrinted = p.PrintMode != TPrintMode::Single;

@@ -9,6 +9,7 @@
 
 #include "ShapeMaskEngine.h"
 #include "cardbleed.h"
+#include "cropmarks.h"
 #include "exportlimits.h"
 #include "fileexistsonce.h"
 #include "fileio.h"
@@ -187,6 +188,33 @@ void DrawRegistrationMarks(TPdfWriter& w, const TSheetGeometry& g,
   }
 }
 
+// A crop-mark line in the style's width and colour; without a colour of their own the
+// marks keep their grey level.
+void DrawCropLine(TPdfWriter& w, const QLineF& l, const TCropMarkStyle& style) {
+  if (style.OwnColor)
+    w.DrawColorLine(l.x1(), l.y1(), l.x2(), l.y2(), style.WidthPt, style.Color.redF(),
+                    style.Color.greenF(), style.Color.blueF());
+  else
+    w.DrawLine(l.x1(), l.y1(), l.x2(), l.y2(), style.WidthPt, 0.4);
+}
+
+// The guides a trimmer follows, carried from the page's cards to the paper's edge, after
+// every card so that none covers them; a backs page only when asked. The layout gives
+// them y downward.
+void DrawEdgeGuides(const TDeckProject& p, const TSheetGeometry& g,
+                    const std::vector<TPlacement>& page, bool backsPage,
+                    const TCropMarkStyle& style, TPdfWriter& w) {
+  if (!style.ToEdge || (backsPage && !style.OnBacks)) return;
+  std::vector<TPlacedCell> cells;
+  for (const TPlacement& card : page)
+    cells.push_back({card.X, g.PageH - card.Y - card.H, card.Y, card.W, card.H, card.Rotation});
+  const std::vector<QLineF> guides =
+      EdgeGuides(cells, PdfBleedReach(p, {g.CardW, g.CardH}), GuideZones(p, MM_TO_PT, backsPage),
+                 PaperInPageFrame(p, g, backsPage), style.WidthPt / 2);
+  for (const QLineF& l : guides)
+    DrawCropLine(w, QLineF(l.x1(), g.PageH - l.y1(), l.x2(), g.PageH - l.y2()), style);
+}
+
 // Writes the document the plan describes. `take` gives the encoded image of a job;
 // `facePlaced` runs after each face is drawn.
 void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& plan, TPdfWriter& w,
@@ -214,6 +242,7 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
   // line, which the crop marks and outlines follow.
   const QSizeF reach = PdfBleedReach(p, {g.CardW, g.CardH});
   const double bx = reach.width(), by = reach.height();
+  const TCropMarkStyle marks = CropMarkStyle(p);
   if (plan.SharedBackJob >= 0) imageId(plan.SharedBackJob);
   for (size_t pageIdx = 0; pageIdx < plan.Pages.size(); ++pageIdx) {
     const std::vector<TPlacement>& page = plan.Pages[pageIdx];
@@ -238,9 +267,10 @@ void WritePlan(const TDeckProject& p, const TSheetGeometry& g, const TDeckPlan& 
       else
         w.DrawImage(imageId(card.Job), card.X - rx, card.Y - ry, card.W + 2 * rx,
                     card.H + 2 * ry);
-      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, card.X, card.Y, card.W, card.H);
+      if (p.ShowCropMarks) DrawCropMarksOnWriter(w, card.X, card.Y, card.W, card.H, marks);
       if (card.FacesDone > 0) facePlaced(card.FacesDone, total);
     }
+    if (p.ShowCropMarks) DrawEdgeGuides(p, g, page, plan.BacksPage[pageIdx], marks, w);
   }
   w.Finish();
 }
@@ -323,13 +353,13 @@ void ExportProjectToPdf(const TDeckProject& Project, const QString& FileName,
 }
 
 void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H) {
-  const double L = MARK_LEN;
-  const double lines[8][4] = {
-      {X - L, Y + H, X, Y + H},         {X, Y + H, X, Y + H + L}, {X + W, Y + H, X + W + L, Y + H},
-      {X + W, Y + H, X + W, Y + H + L}, {X - L, Y, X, Y},         {X, Y, X, Y - L},
-      {X + W, Y, X + W + L, Y},         {X + W, Y, X + W, Y - L},
-  };
-  for (const auto& l : lines) w.DrawLine(l[0], l[1], l[2], l[3], 0.3, 0.4);
+  DrawCropMarksOnWriter(w, X, Y, W, H, TCropMarkStyle());
+}
+
+void DrawCropMarksOnWriter(TPdfWriter& w, double X, double Y, double W, double H,
+                           const TCropMarkStyle& style) {
+  for (const QLineF& l : CornerStrokes(X, Y, W, H, style.LengthMM * MM_TO_PT))
+    DrawCropLine(w, l, style);
 }
 
 void DrawShapeOutlineOnWriter(TPdfWriter& w, double CellX, double CellY, double CellW, double CellH,

@@ -158,6 +158,12 @@ void TPdfWriter::DrawLine(double x1, double y1, double x2, double y2, double lin
                  " m " + FmtF(x2) + " " + FmtF(y2) + " l S\n";
 }
 
+void TPdfWriter::DrawColorLine(double x1, double y1, double x2, double y2, double lineWidthPt,
+                               double r, double g, double b) {
+  FCurContent += FmtF(r) + " " + FmtF(g) + " " + FmtF(b) + " RG " + FmtF(lineWidthPt) + " w " +
+                 FmtF(x1) + " " + FmtF(y1) + " m " + FmtF(x2) + " " + FmtF(y2) + " l S\n";
+}
+
 void TPdfWriter::DrawDashedLine(double x1, double y1, double x2, double y2, double lineWidthPt,
                                 double grayLevel, double dashPt) {
   FCurContent += "[" + FmtF(dashPt) + "] 0 d ";

@@ -54,6 +54,9 @@ class TPdfWriter {
   void DrawImageQuarterTurned(int imageId, double x, double y, double w, double h,
                               bool clockwise);
   void DrawLine(double x1, double y1, double x2, double y2, double lineWidthPt, double grayLevel);
+  // The same line in a colour (each component 0 ... 1).
+  void DrawColorLine(double x1, double y1, double x2, double y2, double lineWidthPt, double r,
+                     double g, double b);
   // The same line in dashes and gaps of `dashPt`.
   void DrawDashedLine(double x1, double y1, double x2, double y2, double lineWidthPt,
                       double grayLevel, double dashPt);

@@ -58,6 +58,16 @@ TCardShape StrToShape(const QString& s, TCardShape defaultShape) {
   return defaultShape;
 }
 
+bool IsHexColor(const QString& text) {
+  if (text.size() != 7 || text[0] != QLatin1Char('#')) return false;
+  for (int i = 1; i < 7; ++i) {
+    const char16_t c = text[i].unicode();
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+      return false;
+  }
+  return true;
+}
+
 TCropBox DefaultCropBox() {
   return TCropBox{0.05, 0.05, 0.95, 0.95, false};
 }
@@ -95,6 +105,11 @@ void TDeckProject::Reset() {
   MarginY = 10;
   Spacing = 2;
   ShowCropMarks = true;
+  CropMarksLengthMM = CROP_MARK_LENGTH_DEFAULT_MM;
+  CropMarksWidthPt = CROP_MARK_WIDTH_DEFAULT_PT;
+  CropMarksColor.clear();
+  CropMarksToEdge = false;
+  CropMarksOnBacks = false;
   PaperWidthMM = 210;
   PaperHeightMM = 297;
   FlipShortEdge = false;

@@ -62,6 +62,17 @@ inline constexpr double PRINT_SCALE_MAX_PCT = 105;
 // The most columns or rows of cards a paper fitted to the cards may hold.
 inline constexpr int PAPER_FIT_MAX = 50;
 
+// The crop marks' strokes: their length and line width, within these ranges (a file's
+// value beyond one is brought to the nearest limit). The defaults are the marks' own.
+inline constexpr double CROP_MARK_LENGTH_DEFAULT_MM = 4;
+inline constexpr double CROP_MARK_LENGTH_MIN_MM = 1;
+inline constexpr double CROP_MARK_LENGTH_MAX_MM = 20;
+inline constexpr double CROP_MARK_WIDTH_DEFAULT_PT = 0.3;
+inline constexpr double CROP_MARK_WIDTH_MIN_PT = 0.1;
+inline constexpr double CROP_MARK_WIDTH_MAX_PT = 2;
+// Whether a text is a colour "#RRGGBB" (six hexadecimal digits, either case).
+bool IsHexColor(const QString& text);
+
 // The largest gap between rows a project may ask for.
 inline constexpr double SPACING_Y_MAX_MM = 50;
 
@@ -150,6 +161,15 @@ class TDeckProject {
   double MarginY;
   double Spacing;
   bool ShowCropMarks;
+  // The crop marks' style, each written only when set: the strokes' length and width
+  // (defaults CROP_MARK_LENGTH_DEFAULT_MM and CROP_MARK_WIDTH_DEFAULT_PT), their colour
+  // "#RRGGBB" (empty: the marks' own grey), guides carried along every cut line across
+  // the margins to the paper's edge for a trimmer, and those guides on the backs pages too.
+  double CropMarksLengthMM;
+  double CropMarksWidthPt;
+  QString CropMarksColor;
+  bool CropMarksToEdge;
+  bool CropMarksOnBacks;
   double PaperWidthMM;
   double PaperHeightMM;
   bool FlipShortEdge;

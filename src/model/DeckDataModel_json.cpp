@@ -234,6 +234,13 @@ QString TDeckProject::ToJSONString() const {
   if (RegistrationSide != TMarkSide::Fronts)
     w.MemberString("registration_side", MarkSideToStr(RegistrationSide));
   if (BackRotationDeg != 0) w.MemberDouble("back_rotation_deg", BackRotationDeg);
+  if (CropMarksLengthMM != CROP_MARK_LENGTH_DEFAULT_MM)
+    w.MemberDouble("crop_marks_length_mm", CropMarksLengthMM);
+  if (CropMarksWidthPt != CROP_MARK_WIDTH_DEFAULT_PT)
+    w.MemberDouble("crop_marks_width_pt", CropMarksWidthPt);
+  if (!CropMarksColor.isEmpty()) w.MemberString("crop_marks_color", CropMarksColor);
+  if (CropMarksToEdge) w.MemberBool("crop_marks_to_edge", true);
+  if (CropMarksOnBacks) w.MemberBool("crop_marks_on_backs", true);
   if (HasPaperFit()) {
     w.Key("paper_fit_cards");
     w.BeginObject();
@@ -368,6 +375,19 @@ void TDeckProject::FromJSONString(const QString& json) {
     StrToMarkSide(side, p.RegistrationSide);
   ReadInRange(o, "back_rotation_deg", -BACK_ROTATION_MAX_DEG, BACK_ROTATION_MAX_DEG,
               p.BackRotationDeg, ignored);
+  ReadInRange(o, "crop_marks_length_mm", CROP_MARK_LENGTH_MIN_MM, CROP_MARK_LENGTH_MAX_MM,
+              p.CropMarksLengthMM, ignored);
+  ReadInRange(o, "crop_marks_width_pt", CROP_MARK_WIDTH_MIN_PT, CROP_MARK_WIDTH_MAX_PT,
+              p.CropMarksWidthPt, ignored);
+  // A colour that is none keeps the marks' own grey; null is no colour of its own.
+  if (const QJsonValue color = o.value("crop_marks_color");
+      color.isString() && IsHexColor(color.toString()))
+    p.CropMarksColor = color.toString();
+  else if (!color.isUndefined() && !color.isNull())
+    ignored.Add(QStringLiteral("crop_marks_color"), color,
+                QStringLiteral("une couleur \"#RRGGBB\""));
+  Read(o, "crop_marks_to_edge", p.CropMarksToEdge, ignored);
+  Read(o, "crop_marks_on_backs", p.CropMarksOnBacks, ignored);
   ReadPaperFit(o, p, ignored);
   // The grid decides the paper, whatever size the file gives it.
   p.FitPaperToCards();

@@ -82,7 +82,8 @@ TEST(CliConventions, OptionsHelpAndVersion) {
   EXPECT_TRUE(ReadBytes("equals.pdf").contains("/MediaBox [0 0 419.528 595.276]"));
 
   // Every command's --help and -h print its own usage and run nothing.
-  for (const char* command : {"new", "pdf", "png", "check", "cut", "calibrate", "cut-test", "list"})
+  for (const char* command :
+       {"new", "pdf", "png", "check", "cut", "calibrate", "cut-test", "list", "extract"})
     for (const char* help : {"--help", "-h"}) {
       const CliRun run = RunCli({command, "conv.pdf", help});
       EXPECT_EQ(run.exitCode, 0) << command << help;

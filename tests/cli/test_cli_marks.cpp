@@ -122,3 +122,45 @@ TEST(CliMarks, CutTestWritesThePageAndItsCutFile) {
   EXPECT_TRUE(
       RunCli({"cut-test", "--help"}).out.startsWith("Usage : quillory-cli cut-test SORTIE.pdf"));
 }
+
+// The crop marks' style: `check` names it on the marks' line, and what the file held out
+// of range or of the wrong kind is clamped or named, as `pdf` prints it.
+TEST(CliMarks, CheckNamesTheCropMarksStyle) {
+  const QString face = Image("face.png", 100, 140);
+  Deck("styled.json", {face}, [](TDeckProject& p) {
+    p.CropMarksLengthMM = 6;
+    p.CropMarksWidthPt = 0.5;
+    p.CropMarksColor = "#ff0000";
+    p.CropMarksToEdge = p.CropMarksOnBacks = true;
+  });
+  const CliRun styled = RunCli({"check", "styled.json"});
+  EXPECT_EQ(styled.exitCode, 0);
+  EXPECT_TRUE(styled.out.contains(
+      "Repères de coupe : activés, 6 mm, 0,5 pt, #FF0000, jusqu'au bord, au verso aussi\n"))
+      << styled.out.toStdString();
+
+  QByteArray odd = ReadBytes("styled.json");
+  odd.replace("6.0000000000000000E+000", "40").replace("5.0000000000000000E-001", "0.05");
+  odd.replace("\"#ff0000\"", "\"rouge\"")
+      .replace("\"crop_marks_on_backs\" : true", "\"crop_marks_on_backs\" : \"oui\"");
+  WriteBytes("odd.json", odd);
+  const CliRun check = RunCli({"check", "odd.json"});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_TRUE(
+      check.out.contains("Repères de coupe : activés, 20 mm, 0,1 pt, gris, jusqu'au bord\n"))
+      << check.out.toStdString();
+  for (const char* line :
+       {"Valeur ignorée pour « crop_marks_color » : \"rouge\" (attendu : une couleur "
+        "\"#RRGGBB\") ; valeur par défaut utilisée.\n",
+        "Valeur ignorée pour « crop_marks_on_backs » : \"oui\" (attendu : true ou false) ; "
+        "valeur par défaut utilisée.\n"})
+    EXPECT_TRUE(check.out.contains(QString::fromUtf8(line))) << check.out.toStdString();
+  const CliRun pdf = RunCli({"pdf", "odd.json", "odd.pdf"});
+  ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+  EXPECT_TRUE(pdf.err.contains("crop_marks_color")) << pdf.err.toStdString();
+  const QByteArray bytes = ReadBytes("odd.pdf");
+  // Grey strokes 0.1 point wide: eight around the card on each page, and the guides of
+  // its four cut lines, two each, on the fronts page only (the backs' key was ignored).
+  EXPECT_EQ(bytes.count("0.4 G 0.1 w "), 8 + 8 + 8);
+  EXPECT_EQ(bytes.count(" w "), 8 + 8 + 8);
+}

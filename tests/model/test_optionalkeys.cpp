@@ -14,7 +14,8 @@ const char* const OPTIONAL_KEYS[] = {
     "print_mode",   "print_scale_x_pct", "print_scale_y_pct", "fill_with_turned_cards",
     "back_offset_x_mm", "back_offset_y_mm", "registration_marks", "registration_inset_mm",
     "registration_arm_mm", "registration_line_mm", "registration_square_mm", "registration_side",
-    "back_rotation_deg", "paper_fit_cards",
+    "back_rotation_deg", "paper_fit_cards", "crop_marks_length_mm", "crop_marks_width_pt",
+    "crop_marks_color", "crop_marks_to_edge", "crop_marks_on_backs",
 };
 }  // namespace
 
@@ -89,6 +90,28 @@ TEST(OptionalKeys, WrittenOnlyWhenSetAndReadBack) {
        },
        "  \"paper_fit_cards\" : {\r\n    \"cols\" : 3,\r\n    \"rows\" : 2\r\n  }\r\n}"},
       {[](TDeckProject& p) { p.PaperFitCols = 3; }, nullptr},  // no rows: no grid
+      {[](TDeckProject& p) { p.CropMarksLengthMM = 6; },
+       "  \"crop_marks_length_mm\" : 6.0000000000000000E+000\r\n}", "crop_marks_width_pt"},
+      {[](TDeckProject& p) {
+         p.CropMarksLengthMM = 12.5;
+         p.CropMarksWidthPt = 0.5;
+         p.CropMarksColor = QStringLiteral("#ff0000");
+         p.CropMarksToEdge = true;
+         p.CropMarksOnBacks = true;
+       },
+       "  \"crop_marks_length_mm\" : 1.2500000000000000E+001,\r\n"
+       "  \"crop_marks_width_pt\" : 5.0000000000000000E-001,\r\n"
+       "  \"crop_marks_color\" : \"#ff0000\",\r\n"
+       "  \"crop_marks_to_edge\" : true,\r\n"
+       "  \"crop_marks_on_backs\" : true\r\n}"},
+      {[](TDeckProject& p) { p.CropMarksToEdge = true; }, "\"crop_marks_to_edge\" : true",
+       "crop_marks_on_backs"},
+      {[](TDeckProject& p) {
+         p.CropMarksLengthMM = CROP_MARK_LENGTH_DEFAULT_MM;
+         p.CropMarksWidthPt = CROP_MARK_WIDTH_DEFAULT_PT;
+         p.CropMarksToEdge = p.CropMarksOnBacks = false;
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     TDeckProject p;
@@ -184,6 +207,36 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
       {"\"paper_fit_cards\": {\"cols\": \"3\", \"rows\": 3}",
        [](auto& p) { return !p.HasPaperFit(); }},
       {"\"paper_fit_cards\": null", [](auto& p) { return !p.HasPaperFit(); }},
+      {"\"crop_marks_length_mm\": 0.5, \"crop_marks_width_pt\": 3",
+       [](auto& p) {
+         return p.CropMarksLengthMM == CROP_MARK_LENGTH_MIN_MM &&
+                p.CropMarksWidthPt == CROP_MARK_WIDTH_MAX_PT && p.IgnoredValues.isEmpty();
+       }},
+      {"\"crop_marks_length_mm\": 25, \"crop_marks_width_pt\": 0",
+       [](auto& p) {
+         return p.CropMarksLengthMM == CROP_MARK_LENGTH_MAX_MM &&
+                p.CropMarksWidthPt == CROP_MARK_WIDTH_MIN_PT;
+       }},
+      {"\"crop_marks_length_mm\": \"6\"", [](auto& p) {
+         return p.CropMarksLengthMM == CROP_MARK_LENGTH_DEFAULT_MM && p.IgnoredValues.size() == 1;
+       }},
+      {"\"crop_marks_color\": \"#00aaFF\", \"crop_marks_to_edge\": true",
+       [](auto& p) { return p.CropMarksColor == "#00aaFF" && p.CropMarksToEdge; }},
+      // Not a colour "#RRGGBB": the marks keep their own grey, and the user is told.
+      {"\"crop_marks_color\": \"red\"",
+       [](auto& p) { return p.CropMarksColor.isEmpty() && p.IgnoredValues.size() == 1; }},
+      {"\"crop_marks_color\": \"#12345\"",
+       [](auto& p) { return p.CropMarksColor.isEmpty() && p.IgnoredValues.size() == 1; }},
+      {"\"crop_marks_color\": \"#12345G\"",
+       [](auto& p) { return p.CropMarksColor.isEmpty() && p.IgnoredValues.size() == 1; }},
+      {"\"crop_marks_color\": 16711680",
+       [](auto& p) { return p.CropMarksColor.isEmpty() && p.IgnoredValues.size() == 1; }},
+      {"\"crop_marks_color\": null",
+       [](auto& p) { return p.CropMarksColor.isEmpty() && p.IgnoredValues.isEmpty(); }},
+      {"\"crop_marks_to_edge\": 1, \"crop_marks_on_backs\": \"true\"",
+       [](auto& p) {
+         return !p.CropMarksToEdge && !p.CropMarksOnBacks && p.IgnoredValues.size() == 2;
+       }},
   };
   for (const Case& c : cases) {
     // Every optional member set beforehand: what the file leaves out is replaced by the
@@ -201,6 +254,9 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
     p.RegistrationSide = TMarkSide::Both;
     p.RegistrationArmMM = 7;
     p.PaperFitCols = p.PaperFitRows = 4;
+    p.CropMarksLengthMM = 9;
+    p.CropMarksColor = QStringLiteral("#123456");
+    p.CropMarksToEdge = p.CropMarksOnBacks = true;
     p.FromJSONString(QStringLiteral("{%1}").arg(QString::fromUtf8(c.members)));
     EXPECT_TRUE(c.holds(p)) << c.members;
     const QByteArray members(c.members);
@@ -215,7 +271,22 @@ TEST(OptionalKeys, ReadValuesAreClampedAndOthersGiveTheDefault) {
     EXPECT_TRUE(members.contains("registration_arm") || p.RegistrationArmMM == MARK_ARM_DEFAULT_MM)
         << c.members;
     EXPECT_TRUE(members.contains("paper_fit_cards") || !p.HasPaperFit()) << c.members;
+    EXPECT_TRUE(members.contains("crop_marks_length") ||
+                p.CropMarksLengthMM == CROP_MARK_LENGTH_DEFAULT_MM)
+        << c.members;
+    EXPECT_TRUE(members.contains("crop_marks_color") || p.CropMarksColor.isEmpty()) << c.members;
+    EXPECT_TRUE(members.contains("crop_marks_to_edge") || !p.CropMarksToEdge) << c.members;
+    EXPECT_TRUE(members.contains("crop_marks_on_backs") || !p.CropMarksOnBacks) << c.members;
   }
+}
+
+TEST(OptionalKeys, ACropMarkColourThatIsNoneIsNamed) {
+  TDeckProject p;
+  p.FromJSONString(QStringLiteral("{\"crop_marks_color\": \"rouge\"}"));
+  ASSERT_EQ(p.IgnoredValues.size(), 1);
+  EXPECT_EQ(p.IgnoredValues[0],
+            QStringLiteral("Valeur ignorée pour « crop_marks_color » : \"rouge\" (attendu : une "
+                           "couleur \"#RRGGBB\") ; valeur par défaut utilisée."));
 }
 
 TEST(OptionalKeys, AFittedPaperOfTheWrongFormIsNamed) {

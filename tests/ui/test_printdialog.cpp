@@ -249,4 +249,43 @@ TEST_F(PrintDialogTest, EachChangeInThePreviewIsUndoneAndRedoneOnItsOwn) {
   EXPECT_EQ(form.Project().FillWithTurnedCards, !TDeckProject().FillWithTurnedCards);
 }
 
+TEST_F(PrintDialogTest, GuidesForATrimmerAreSetInThePanelAndDrawnToThePapersEdge) {
+  TDeckProject project = Deck(6);
+  auto preview = Open(project);
+  TDialogs dialogs(nullptr);
+  dialogs.PickColor = [](QColor) { return std::optional<QColor>(QColor(255, 0, 0)); };
+  preview->Dialogs = &dialogs;
+  EXPECT_FALSE(preview->CkCropOnBacks->isEnabled()) << "nothing to carry to the backs yet";
+  preview->SpnCropLength->setValue(6);
+  preview->SpnCropWidth->setValue(0.5);
+  preview->BtnCropColor->click();
+  preview->CkCropToEdge->setChecked(true);
+  EXPECT_EQ(project.CropMarksLengthMM, 6);
+  EXPECT_EQ(project.CropMarksWidthPt, 0.5);
+  EXPECT_EQ(project.CropMarksColor, "#FF0000");
+  EXPECT_TRUE(project.CropMarksToEdge);
+  EXPECT_EQ(preview->BtnCropColor->text(), "#FF0000");
+  EXPECT_TRUE(preview->CkCropOnBacks->isEnabled());
+  // The first column's left cut line (x = 40.5 mm) runs up across the top margin to the
+  // paper's edge, in the colour chosen; beside it the margin stays white.
+  ProcessEvents();
+  const QImage shot = preview->PbCanvas->grab().toImage();
+  const TPreviewSheet sheet = preview->SheetInArea(preview->PbCanvas->size());
+  const auto redNear = [&](double xMM, double yMM) {
+    const QPoint at = sheet.Paper.topLeft() + QPoint(qRound(xMM * sheet.Scale), qRound(yMM * sheet.Scale));
+    for (int dx = -2; dx <= 2; ++dx)
+      if (QColor(shot.pixel(at + QPoint(dx, 0))) == QColor(255, 0, 0)) return true;
+    return false;
+  };
+  EXPECT_TRUE(redNear(40.5, 2));
+  EXPECT_FALSE(redNear(20, 2));
+  // Back to the marks' own grey; with the marks off, the style's controls say why they
+  // do nothing.
+  preview->BtnCropGrey->click();
+  EXPECT_TRUE(project.CropMarksColor.isEmpty());
+  preview->CkCropMarks->setChecked(false);
+  EXPECT_FALSE(preview->SpnCropLength->isEnabled());
+  EXPECT_EQ(preview->SpnCropLength->toolTip(), "Sans effet : repères de coupe désactivés.");
+}
+
 }  // namespace

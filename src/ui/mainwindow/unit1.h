@@ -87,6 +87,8 @@ class TForm1 : public QMainWindow {
   // line. Images join the deck; a project file opens instead, after the usual question.
   void FormDropFiles(const QStringList& fileNames);
   void ImportClick();
+  // "Importer un PDF de cartes...": a print-and-play PDF's cards join the deck.
+  void ImportPdfClick();
   // "Importer une liste de cartes...": a text list matched to the images of its folder,
   // told and asked about, then added in one step, copies and backs included.
   void ImportCardListClick();
@@ -245,6 +247,7 @@ class TForm1 : public QMainWindow {
   QMenu* MnuRecent = nullptr;
   QAction* MnuSave = nullptr;
   QAction* MnuSaveAs = nullptr;
+  QAction* MnuImportPdf = nullptr;
   QAction* MnuImportCardList = nullptr;
   QAction* MnuExportPng = nullptr;
   QAction* MnuExportPrintShop = nullptr;

@@ -138,6 +138,8 @@ void TForm1::BuildMenus() {
   MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), KeysOf(QKeySequence::Save));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
+  MnuImportPdf = AddCommand(MnuFichier, QStringLiteral("Importer un PDF de cartes..."));
+  connect(MnuImportPdf, &QAction::triggered, this, [this] { ImportPdfClick(); });
   // Alt+F, then L: the one item of the menu reached by its letter.
   MnuImportCardList = AddCommand(MnuFichier, QStringLiteral("Importer une &liste de cartes..."));
   connect(MnuImportCardList, &QAction::triggered, this, [this] { ImportCardListClick(); });

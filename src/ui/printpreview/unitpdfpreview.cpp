@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "cardbleed.h"
+#include "cropmarks.h"
 #include "centring.h"
 #include "fileio.h"
 #include "localdecimals.h"
@@ -241,7 +242,7 @@ TPreviewSheet TFormPdfPreview::SheetInArea(QSize area) const {
   sheet.BackDx = RoundPx(geometry.BackShiftX);
   sheet.BackDy = RoundPx(geometry.BackShiftY);
   // The export's 4 mm crop mark, never shorter than 2 pixels.
-  sheet.MarkLen = std::max(2, RoundPx(4 * scale));
+  sheet.MarkLen = std::max(2, RoundPx(CropMarkStyle(FProject).LengthMM * scale));
   return sheet;
 }
 
@@ -287,6 +288,30 @@ void TFormPdfPreview::PbCanvasPaint(QPainter& canvas) {
   // A fold sheet shows its fronts and, across the fold line, their backs.
   if (ShowsFronts()) PaintSide(canvas, sheet, false);
   if (ShowsBacks()) PaintSide(canvas, sheet, true);
+  PaintEdgeGuides(canvas, sheet);
+}
+
+void TFormPdfPreview::PaintEdgeGuides(QPainter& canvas, const TPreviewSheet& sheet) const {
+  const TCropMarkStyle style = CropMarkStyle(FProject);
+  if (!FProject.ShowCropMarks || !style.ToEdge) return;
+  const bool backsPage = ShowsBacks() && !ShowsFronts();
+  const TCropMarkLines lines = SheetCropMarkLines(FProject, FCurPage, backsPage);
+  // The corner strokes come first, eight a card (a fold page holds both halves); the
+  // guides follow them.
+  const int cards = FPageCount * (sheet.Geometry.Fold ? 2 : 1);
+  const size_t first = std::min(lines.Lines.size(), size_t(8) * size_t(cards));
+  QPen pen(style.OwnColor ? style.Color : MARK_SLATE);
+  pen.setWidthF(std::max(1.0, lines.WidthMM * sheet.Scale));
+  pen.setCapStyle(Qt::FlatCap);
+  canvas.save();
+  canvas.setPen(pen);
+  canvas.translate(sheet.Paper.topLeft());
+  // A backs page's lines already hold the back's offset; its turn is the canvas's.
+  for (size_t i = first; i < lines.Lines.size(); ++i) {
+    const QLineF& line = lines.Lines[i];
+    canvas.drawLine(QLineF(line.p1() * sheet.Scale, line.p2() * sheet.Scale));
+  }
+  canvas.restore();
 }
 
 void TFormPdfPreview::PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const {
@@ -312,6 +337,10 @@ void TFormPdfPreview::PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bo
   const std::vector<bool>& waiting = back && ShowsFronts() ? FBackWaiting : FCellWaiting;
   const int count = std::min({FPageCount, int(bitmaps.size()), int(waiting.size())});
   const int len = sheet.MarkLen;
+  const TCropMarkStyle style = CropMarkStyle(FProject);
+  const QColor markColour = style.OwnColor ? style.Color : MARK_SLATE;
+  // As thick as the PDF's line, never thinner than a pixel.
+  const int markWidth = std::max(1, RoundPx(style.WidthPt * 25.4 / 72 * sheet.Scale));
   // With bleed each card carries its band, this many pixels of its 96 dpi render.
   const int band = HasBleed(FProject) ? BleedPixels(FProject, PREVIEW_DPI) : 0;
   for (int idx = 0; idx < count; ++idx) {
@@ -353,11 +382,12 @@ void TFormPdfPreview::PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bo
     // Eight strokes running outward from the corners along the card's edges. Drawn
     // right after their card, so a later card covers what reaches into it.
     const int l = cell.x(), t = cell.y(), r = l + cell.width(), bt = t + cell.height();
-    for (const QRect& stroke : {QRect(l - len, t, len, 1), QRect(l, t - len, 1, len),
-                                QRect(r, t, len, 1), QRect(r, t - len, 1, len),
-                                QRect(l - len, bt, len, 1), QRect(l, bt, 1, len),
-                                QRect(r, bt, len, 1), QRect(r, bt, 1, len)})
-      canvas.fillRect(stroke, MARK_SLATE);
+    const int m = markWidth;
+    for (const QRect& stroke : {QRect(l - len, t, len, m), QRect(l, t - len, m, len),
+                                QRect(r, t, len, m), QRect(r, t - len, m, len),
+                                QRect(l - len, bt, len, m), QRect(l, bt, m, len),
+                                QRect(r, bt, len, m), QRect(r, bt, m, len)})
+      canvas.fillRect(stroke, markColour);
   }
 }
 

@@ -152,6 +152,13 @@ class TFormPdfPreview : public QDialog {
   QPushButton* BtnManageProfiles = nullptr;
   QPushButton* BtnCalibrationSheet = nullptr;
   QCheckBox* CkCropMarks = nullptr;
+  // The crop marks' style, and the guides for a trimmer carried to the paper's edge.
+  QDoubleSpinBox* SpnCropLength = nullptr;
+  QDoubleSpinBox* SpnCropWidth = nullptr;
+  QPushButton* BtnCropColor = nullptr;  // the colour, chosen in the colour dialog
+  QPushButton* BtnCropGrey = nullptr;   // back to the marks' own grey
+  QCheckBox* CkCropToEdge = nullptr;
+  QCheckBox* CkCropOnBacks = nullptr;
   QDoubleSpinBox* SpnBackOffsetX = nullptr;
   QDoubleSpinBox* SpnBackOffsetY = nullptr;
   QDoubleSpinBox* SpnBackRotation = nullptr;  // degrees, counter-clockwise as the back is seen
@@ -220,6 +227,7 @@ class TFormPdfPreview : public QDialog {
   void UndoClick();
   void RedoClick();
   void ManageProfilesClick();
+  void CropColorClick();
   // The sheets typed in the export section, or why they cannot be exported.
   void SheetsChanged();
   void PaperFormatChange();
@@ -274,6 +282,10 @@ class TFormPdfPreview : public QDialog {
   void PrinterCorrectionChanged(bool backsMoved);
   void PaintSide(QPainter& canvas, const TPreviewSheet& sheet, bool back) const;
   void PaintFoldLine(QPainter& canvas, const TPreviewSheet& sheet) const;
+  // The guides of the page shown carried to the paper's edge, as the PDF draws them.
+  void PaintEdgeGuides(QPainter& canvas, const TPreviewSheet& sheet) const;
+  // The crop-mark style's controls: what the project holds, what applies.
+  void ShowCropMarkStyle();
   // The registration marks of the page shown.
   void PaintRegistrationMarks(QPainter& canvas, const TPreviewSheet& sheet) const;
   // The panel's sections, top to bottom.

@@ -1,6 +1,7 @@
 // The print preview's frame: the sheet's side and the settings panel in a splitter, the
 // panel arranging its sections, the window's first size; then the bindings that tie each
 // setting to its member of the project and make each change a step of the history.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -17,6 +18,8 @@
 #include <algorithm>
 
 #include "cardbleed.h"
+#include "cropmarks.h"
+#include "dialogs.h"
 #include "leastsize.h"
 #include "panelsection.h"
 #include "paintbox.h"
@@ -24,6 +27,7 @@
 #include "printmodes.h"
 #include "screenfit.h"
 #include "taborder.h"
+#include "wheelguard.h"
 #include "unitpdfpreview.h"
 #include "unitpdfpreview_panel.h"
 
@@ -84,6 +88,8 @@ void TFormPdfPreview::BuildUI() {
   for (TPanelSection* section : {SecPaper, SecDuplex, SecCutting}) column->addWidget(section);
   column->addStretch(1);
   SbContent->setWidget(panel);
+  // The wheel scrolls the panel; a list or a number box takes it once it has the focus.
+  GuardWheelUntilFocused(panel);
   // Export and close stay in view under the scrolled sections.
   auto* side = new QWidget(SplMain);
   auto* sideColumn = new QVBoxLayout(side);
@@ -96,6 +102,10 @@ void TFormPdfPreview::BuildUI() {
   side->setMinimumWidth(std::max(panel->minimumSizeHint().width(), SecExport->minimumSizeHint().width()) +
                         scrollBar + 2);
   SplMain->addWidget(side);
+  // A field reached with the keyboard scrolls into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && SbContent->widget()->isAncestorOf(now)) SbContent->ensureWidgetVisible(now);
+  });
   SplMain->setStretchFactor(0, 1);
   SplMain->setStretchFactor(1, 0);
   TabInLayoutOrder({sheetSide, side});
@@ -128,6 +138,7 @@ void TFormPdfPreview::done(int result) {
 // The controls show the project before anything listens, so opening the window changes
 // nothing in it. Then each setting that is one member of the project is tied to it.
 void TFormPdfPreview::BindSettings() {
+  FillPrinterProfiles();
   ShowProjectInControls();
 
   const auto spacing = [this] { SheetSpacingChanged(); };
@@ -144,8 +155,22 @@ void TFormPdfPreview::BindSettings() {
   Bind(SpnSpacingY, [](TDeckProject& p, double gap) { p.SpacingYMM = RowGapValue(p, gap); },
        spacing);
   Bind(CkCropMarks, &TDeckProject::ShowCropMarks, [this] {
-    ShowWhatAppliesToMode();
+    ShowCropMarkStyle();
     PlacesMayHaveChanged();
+  });
+  // Longer or thicker marks may take a place beside a registration mark.
+  const auto cropStyle = [this] {
+    ShowCropMarkStyle();
+    PlacesMayHaveChanged();
+  };
+  Bind(SpnCropLength, &TDeckProject::CropMarksLengthMM, cropStyle);
+  Bind(SpnCropWidth, &TDeckProject::CropMarksWidthPt, cropStyle);
+  Bind(CkCropToEdge, &TDeckProject::CropMarksToEdge, cropStyle);
+  Bind(CkCropOnBacks, &TDeckProject::CropMarksOnBacks, cropStyle);
+  connect(BtnCropColor, &QPushButton::clicked, this, [this] { CropColorClick(); });
+  connect(BtnCropGrey, &QPushButton::clicked, this, [this] {
+    FProject.CropMarksColor.clear();
+    SettingWritten([this] { ShowCropMarkStyle(); PbCanvas->update(); });
   });
   Bind(SpnBackOffsetX, &TDeckProject::BackOffsetXMM, backsMoved);
   Bind(SpnBackOffsetY, &TDeckProject::BackOffsetYMM, backsMoved);
@@ -227,6 +252,18 @@ void TFormPdfPreview::ShowProjectInControls() {
   ShowMarksInRow();
   ShowWhatAppliesToMode();
   UpdateFullerSheetLine();
+  ShowCropMarkStyle();
+}
+
+void TFormPdfPreview::CropColorClick() {
+  if (!Dialogs || !Dialogs->PickColor) return;
+  const std::optional<QColor> chosen = Dialogs->PickColor(CropMarkStyle(FProject).Color);
+  if (!chosen || !chosen->isValid()) return;
+  FProject.CropMarksColor = chosen->name().toUpper();
+  SettingWritten([this] {
+    ShowCropMarkStyle();
+    PbCanvas->update();
+  });
 }
 
 void TFormPdfPreview::RecordChange(const QObject* run) {

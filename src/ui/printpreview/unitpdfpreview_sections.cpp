@@ -8,9 +8,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "cardbleed.h"
+#include "cropmarks.h"
 #include "exportchecks.h"
 #include "leastsize.h"
 #include "localdecimals.h"
@@ -46,8 +49,8 @@ TPanelSection* TFormPdfPreview::BuildPaperSection(QWidget* parent) {
   CmbPaperFormat = new QComboBox(section);
   FillPaperList(CmbPaperFormat);
   // Wide enough for a custom size's caption too.
-  CmbPaperFormat->setMinimumContentsLength(22);
-  CmbPaperFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CmbPaperFormat->setMinimumContentsLength(26);
+  CmbPaperFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   section->AddField(QStringLiteral("Papier"), CmbPaperFormat);
   CkLandscape = new QCheckBox(QStringLiteral("Paysage"), section);
   section->AddWide(CkLandscape);
@@ -81,7 +84,7 @@ TPanelSection* TFormPdfPreview::BuildDuplexSection(QWidget* parent) {
                          QStringLiteral("Bord court (calendrier)")});
   section->AddField(QStringLiteral("Retournement"), CmbFlipMode);
   CmbPrinterProfile = new QComboBox(section);
-  CmbPrinterProfile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CmbPrinterProfile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   CmbPrinterProfile->setMinimumContentsLength(12);
   section->AddField(QStringLiteral("Profil d'imprimante"), CmbPrinterProfile);
   BtnSaveProfile = PreviewButton(QStringLiteral("Enregistrer le profil..."), section);
@@ -112,6 +115,21 @@ TPanelSection* TFormPdfPreview::BuildCuttingSection(QWidget* parent) {
   auto* section = new TPanelSection(QStringLiteral("Découpe"), parent);
   CkCropMarks = new QCheckBox(QStringLiteral("Repères de coupe"), section);
   section->AddWide(CkCropMarks);
+  SpnCropLength = Number(CROP_MARK_LENGTH_MIN_MM, CROP_MARK_LENGTH_MAX_MM, 0.5, 1, section);
+  SpnCropWidth = Number(CROP_MARK_WIDTH_MIN_PT, CROP_MARK_WIDTH_MAX_PT, 0.1, 1, section);
+  section->AddField(QStringLiteral("Longueur des traits (mm)"), SpnCropLength);
+  section->AddField(QStringLiteral("Épaisseur des traits (pt)"), SpnCropWidth);
+  BtnCropColor = PreviewButton(QString(), section);
+  BtnCropGrey = PreviewButton(QStringLiteral("Gris"), section);
+  BtnCropGrey->setToolTip(QStringLiteral("La couleur d'origine des repères"));
+  section->AddField(QStringLiteral("Couleur des traits"), PreviewPair(BtnCropColor, BtnCropGrey),
+                    BtnCropColor);
+  BtnCropColor->setAccessibleName(QStringLiteral("Couleur des traits"));
+  CkCropToEdge = new TWrapCheckBox(
+      QStringLiteral("Traits jusqu'au bord de la feuille (massicot, rogneuse)"), section);
+  section->AddWide(CkCropToEdge);
+  CkCropOnBacks = new TWrapCheckBox(QStringLiteral("Traits au verso aussi"), section);
+  section->AddWide(CkCropOnBacks);
   SpnBleed = Number(0, BLEED_MAX_MM, 0.5, 1, section);
   SpnSourceBleed = Number(0, SOURCE_BLEED_MAX_MM, 0.5, 1, section);
   section->AddField(QStringLiteral("Fond perdu (mm)"), SpnBleed);
@@ -121,8 +139,7 @@ TPanelSection* TFormPdfPreview::BuildCuttingSection(QWidget* parent) {
   CmbRegistrationMarks = new QComboBox(section);
   CmbRegistrationMarks->addItem(QString::fromUtf8(NO_MARKS_LABEL));
   for (const TMarkSetInfo& set : MARK_SETS) CmbRegistrationMarks->addItem(QString::fromUtf8(set.Label));
-  CmbRegistrationMarks->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  CmbRegistrationMarks->setMinimumContentsLength(18);
+  CmbRegistrationMarks->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   section->AddField(QStringLiteral("Repères pour machine de découpe"), CmbRegistrationMarks);
   CmbMarkSide = new QComboBox(section);
   for (const char* side : MarkSideLabels) CmbMarkSide->addItem(QString::fromUtf8(side));
@@ -170,4 +187,34 @@ void TFormPdfPreview::UpdatePaperSize() {
   // Worked out for a paper fitted to the cards; said for every paper, in French numbers.
   LblPaperSize->setText(FrenchDecimal(FProject.PaperWidthMM, 1) + QStringLiteral(" × ") +
                         FrenchDecimal(FProject.PaperHeightMM, 1) + QStringLiteral(" mm"));
+}
+
+void TFormPdfPreview::ShowCropMarkStyle() {
+  const TCropMarkStyle style = CropMarkStyle(FProject);
+  {
+    const QSignalBlocker quietLength(SpnCropLength), quietWidth(SpnCropWidth),
+        quietEdge(CkCropToEdge), quietBacks(CkCropOnBacks);
+    SpnCropLength->setValue(style.LengthMM);
+    SpnCropWidth->setValue(style.WidthPt);
+    CkCropToEdge->setChecked(style.ToEdge);
+    CkCropOnBacks->setChecked(style.OnBacks);
+  }
+  BtnCropColor->setText(style.OwnColor ? style.Color.name().toUpper() : QStringLiteral("Gris"));
+  QPixmap swatch(14, 14);
+  swatch.fill(style.Color);
+  BtnCropColor->setIcon(QIcon(swatch));
+  const QString off = QStringLiteral("Sans effet : repères de coupe désactivés.");
+  const bool on = FProject.ShowCropMarks;
+  for (QWidget* control : std::initializer_list<QWidget*>{SpnCropLength, SpnCropWidth,
+                                                          BtnCropColor, CkCropToEdge})
+    PreviewApplies(control, on, off);
+  PreviewApplies(BtnCropGrey, on && style.OwnColor,
+                 on ? QStringLiteral("Les repères sont déjà gris.") : off);
+  // The backs' corner marks are always drawn: what the box adds is the guides, on a page
+  // of backs of its own.
+  const bool backsPage = PrintModeInfo(FProject.PrintMode).BacksOnOwnPages;
+  PreviewApplies(CkCropOnBacks, on && style.ToEdge && backsPage,
+                 !on              ? off
+                 : !style.ToEdge ? QStringLiteral("Sans effet sans les traits jusqu'au bord.")
+                                 : QStringLiteral("Sans effet : les dos n'ont pas de page à eux."));
 }

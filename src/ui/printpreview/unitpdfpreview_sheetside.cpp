@@ -201,7 +201,10 @@ bool TFormPdfPreview::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   // Ctrl+Z undoes the last change to the project, not the last letters typed in a box.
-  const bool undo = key->matches(QKeySequence::Undo), redo = key->matches(QKeySequence::Redo);
+  // Ctrl+Y redoes on every desktop, as in the main window, beside the platform's key.
+  const bool undo = key->matches(QKeySequence::Undo);
+  const bool redo = key->matches(QKeySequence::Redo) ||
+                    QKeySequence(key->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Y);
   if (undo || redo) {
     if (type == QEvent::ShortcutOverride) {
       event->accept();  // the key press comes to this filter, not to the text box

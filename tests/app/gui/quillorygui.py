@@ -224,6 +224,25 @@ def enabled(node):
 
 # --- Mouse and keyboard (XTEST) -------------------------------------------------
 
+def scroll_to(node, window_node, above=None):
+    """Wheel steps over the node's scrolled panel, as a person scrolls it, until the node
+    is inside the window (and over `above`, a part that stays in view under the panel)."""
+    for _ in range(80):
+        wx, wy, ww, wh = extents(window_node)
+        # Clear of the part under the panel and of the panel's edge above it.
+        bottom = extents(above)[1] - 40 if above is not None else wy + wh
+        x, y, w, h = extents(node)
+        if wy <= y and y + h <= bottom and showing(node):
+            time.sleep(0.2)
+            return node
+        # Over the panel, at the window's middle height: never over the node itself.
+        # (No --sync: the pointer may already be there, and it would wait for a move.)
+        xdotool("mousemove", x + 2, wy + (bottom - wy) // 2)
+        xdotool("click", 5 if y + h > bottom else 4)
+        time.sleep(0.1)
+    raise Failure("%r never scrolled into view" % node.name)
+
+
 def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
 

@@ -111,7 +111,7 @@ def test(args, session):
     screenshot(args, preview, "calibration-readings-" + tag)
 
     # A turn large enough to see: the backs page leans, its top to the left.
-    click(find(preview, None, "Verso"))
+    click(find(preview, "check box", "Verso"))
     wait_for("the backs shown", lambda: BACK in set(grab(sheet, preview).getdata())
              and not colours_shown(grab(sheet, preview)), 20)
     upright = left_edge_drift(grab(sheet, preview))

@@ -26,7 +26,10 @@ def make_deck(session):
 
 
 def replace_number(spin, text):
-    click(spin)
+    """Focus through the accessibility tree (the settings panel scrolls to the field),
+    then typed as a person does."""
+    spin.queryComponent().grabFocus()
+    wait_for("the field focused", lambda: spin.getState().contains(pyatspi.STATE_FOCUSED), 5)
     key("ctrl+a")
     type_text(text)
     key("Tab")

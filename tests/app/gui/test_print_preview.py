@@ -56,7 +56,7 @@ def test(args, session):
     check(box_of(grab(preview), (100, 116, 139)) is not None, "no crop marks on the fronts")
     screenshot(args, preview, "print-preview-fronts")
 
-    click(find(preview, None, "Verso"))
+    click(find(preview, "check box", "Verso"))
     wait_for("the backs", lambda: box_of(grab(preview), BACK_TOP), 20)
     picture = grab(preview)
     check(not any(box_of(picture, c) for c in FACES), "a face on the backs page")
@@ -72,7 +72,7 @@ def test(args, session):
              > box_of(grab(preview), BACK_BOTTOM)[3])
     screenshot(args, preview, "print-preview-backs-short-edge")
 
-    click(find(preview, "push button", ">"))
+    click(find(preview, "push button", "Page suivante"))
     page_is(preview, 2, 2)
     # The one card of the second sheet has its back in the bottom row, left column, of
     # the sheet drawn.
@@ -93,7 +93,7 @@ def test(args, session):
     type_text("5")
     key("Tab")
     page_is(preview, 1, 1)
-    click(find(preview, None, "Recto"))
+    click(find(preview, "check box", "Recto"))
     wait_for("all seven cards on one sheet",
              lambda: all(box_of(grab(preview), c) for c in FACES), 20)
     screenshot(args, preview, "print-preview-fronts-3x3")

@@ -8,7 +8,7 @@ import os
 
 from PIL import ImageGrab
 
-from quillorygui import (page_is, check, click, close_preview, extents, find, key, labelled, nodes,
+from quillorygui import (page_is, scroll_to, check, click, close_preview, extents, find, key, labelled, nodes,
                          run, screenshot, showing, type_text, wait_for, window)
 
 
@@ -88,6 +88,7 @@ def test(args, session):
 
     marks = labelled(preview, "Repères pour machine de découpe")
     check(marks.name == "Aucun", "the marks list shows %r" % marks.name)
+    scroll_to(marks, preview, find(preview, "label", "Export"))
     click(marks)
     key("Down")
     key("Return")
@@ -109,12 +110,13 @@ def test(args, session):
 
     # Both sides: the backs page carries marks read from that side, the square top left.
     side = labelled(preview, "Côté")
+    scroll_to(side, preview, find(preview, "label", "Export"))
     click(side)
     key("Down")
     key("Down")
     key("Return")
     wait_for("both sides chosen", lambda: side.name == "Les deux")
-    click(find(preview, None, "Verso"))
+    click(find(preview, "check box", "Verso"))
     def square_top_left():
         picture = grab(sheet, preview)
         at = filled_black(picture)
@@ -122,10 +124,11 @@ def test(args, session):
         return at and in_corner(picture, at, False) and FACES[0] not in colours_shown(picture)
     wait_for("the square on the backs page, top left", square_top_left, 20)
     screenshot(args, preview, "registration-marks-backs-" + tag)
-    click(find(preview, None, "Recto"))
+    click(find(preview, "check box", "Recto"))
 
     # The cut test sheet, where the user says; the box names both files.
-    press(find(preview, "push button", "Page de test de découpe..."))
+    click(scroll_to(find(preview, "push button", "Page de test de découpe..."), preview,
+                    find(preview, "label", "Export")))
     window(app, "Page de test de découpe")
     target = os.path.join(session.folder("sortie"), "essai.pdf")
     type_text(target)
