@@ -59,7 +59,7 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   EXPECT_EQ(MenuCaptions(MenuOf(form, "Fichier")->actions()),
             (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets récents",
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
-                         "Importer un PDF de cartes...", "Importer une &liste de cartes...",
+                         "Importer une &liste de cartes...", "Importer un PDF de cartes...",
                          "Exporter en images (PNG)...", "Exporter pour imprimeur...",
                          "Exporter en PNG pour imprimeur...", "Exporter la sélection en PDF...",
                          "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",

@@ -138,11 +138,11 @@ void TForm1::BuildMenus() {
   MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), KeysOf(QKeySequence::Save));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
-  MnuImportPdf = AddCommand(MnuFichier, QStringLiteral("Importer un PDF de cartes..."));
-  connect(MnuImportPdf, &QAction::triggered, this, [this] { ImportPdfClick(); });
-  // Alt+F, then L: the one item of the menu reached by its letter.
+  // Alt+F, then L.
   MnuImportCardList = AddCommand(MnuFichier, QStringLiteral("Importer une &liste de cartes..."));
   connect(MnuImportCardList, &QAction::triggered, this, [this] { ImportCardListClick(); });
+  MnuImportPdf = AddCommand(MnuFichier, QStringLiteral("Importer un PDF de cartes..."));
+  connect(MnuImportPdf, &QAction::triggered, this, [this] { ImportPdfClick(); });
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
   MnuExportPrintShop = AddCommand(MnuFichier, QStringLiteral("Exporter pour imprimeur..."));
   MnuExportPngPrintShop =
