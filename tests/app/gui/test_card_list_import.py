@@ -1,7 +1,7 @@
 """A designer's card list, imported from the File menu: "4 gobelin" and "12 or" beside
 gobelin.png, gobelin_dos.png and or.png become two rows, "× 4" and "× 12", the goblin
-with its own back; the count box of a row then changes its copies, and Ctrl+Z takes the
-change back."""
+with its own back; the count box of a row then changes its copies, Ctrl+Z takes the
+change back, and the card menu's "Nombre d'exemplaires..." sets them in a box."""
 
 import os
 import time
@@ -90,8 +90,23 @@ def test(args, session):
     find(main, "label", "14 cartes (2 différentes)")
     screenshot(args, main, "card-list-count-box")
     key("ctrl+z")
-    find(main, "list item", "5. or.png × 12")
+    gold = find(main, "list item", "5. or.png × 12")  # the list was made again
     find(main, "label", "16 cartes (2 différentes)")
+
+    # The card menu's third line on the face asks the count in a box of its own.
+    xdotool("mousemove", "--sync", *halves(gold)[0])
+    xdotool("click", 3)
+    time.sleep(0.5)
+    for _ in range(3):
+        key("Down")
+    key("Return")
+    asked = window(app, "Nombre d'exemplaires")
+    screenshot(args, asked, "card-list-copies-dialog")
+    key("ctrl+a")
+    type_text("3")
+    key("Return")
+    find(main, "list item", "5. or.png × 3")
+    find(main, "label", "7 cartes (2 différentes)")
 
 
 run(test)
