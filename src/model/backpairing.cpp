@@ -114,6 +114,43 @@ TBackPairing PairBacksByName(const QStringList& paths) {
   return pairing;
 }
 
+TBackPairing PairBacksByName(const QStringList& paths, const QStringList& others) {
+  TBackPairing pairing = PairBacksByName(paths);
+  QHash<QString, QString> backOf;  // face -> back
+  for (const auto& [face, back] : std::as_const(pairing.Backs)) backOf.insert(face, back);
+  const QSet<QString> imported(paths.begin(), paths.end());
+  // Each face without a back once, then the images it may find its back among. A face
+  // named like a back goes in as a face: pairing it with one of the others below is
+  // never taken, as only backs of these faces are.
+  QSet<QString> lonely;
+  QStringList candidates;
+  for (const QString& face : std::as_const(pairing.Faces))
+    if (!backOf.contains(face) && !lonely.contains(face)) {
+      lonely.insert(face);
+      candidates << face;
+    }
+  if (lonely.isEmpty()) return pairing;
+  for (const QString& other : others)
+    if (!imported.contains(other)) candidates << other;
+  const TBackPairing found = PairBacksByName(candidates);
+  bool more = false;
+  for (const auto& [face, back] : found.Backs)
+    if (lonely.contains(face) && !imported.contains(back)) {
+      backOf.insert(face, back);
+      more = true;
+    }
+  if (!more) return pairing;
+  // Listed again in the faces' order, as the backs of one list are.
+  pairing.Backs.clear();
+  QSet<QString> listed;
+  for (const QString& face : std::as_const(pairing.Faces))
+    if (backOf.contains(face) && !listed.contains(face)) {
+      listed.insert(face);
+      pairing.Backs << qMakePair(face, backOf.value(face));
+    }
+  return pairing;
+}
+
 QString BackPairingSummary(const TBackPairing& pairing) {
   const qsizetype faces = pairing.Faces.size(), backs = pairing.Backs.size();
   const QString facesText =

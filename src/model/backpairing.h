@@ -22,6 +22,10 @@ struct TBackPairing {
 // are compared as card lists compare them (case, accents, "_" "-" and spaces aside). A
 // face has one back: a second one stays a face, named in UnpairedBacks.
 TBackPairing PairBacksByName(const QStringList& paths);
+// The same, where `others` are images seen but not imported (the rest of a card list's
+// folder): a face still without a back after pairing `paths` takes its back from them.
+// The others no face takes stay out, and none of them ever becomes a face.
+TBackPairing PairBacksByName(const QStringList& paths, const QStringList& others);
 
 // "18 faces, 6 dos associés" ("1 face, aucun dos associé").
 QString BackPairingSummary(const TBackPairing& pairing);

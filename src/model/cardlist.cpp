@@ -371,3 +371,14 @@ QString CardListText(const QStringList& faces, const QString& baseFolder,
   }
   return text;
 }
+
+TCardListImport ReadCardListImport(const QString& listPath) {
+  TCardListImport import;
+  import.Folder = QFileInfo(listPath).absolutePath();
+  import.Entries = ReadCardListFile(listPath);
+  // The folder is read once, for the names and for the backs beside them.
+  const QStringList images = ImageFilesUnder(import.Folder);
+  import.Match = MatchCardList(import.Entries, import.Folder, images);
+  import.Pairing = PairBacksByName(import.Match.Faces, images);
+  return import;
+}

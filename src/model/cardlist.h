@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "DeckDataModel.h"
+#include "backpairing.h"
 
 // The image files an import takes, by extension (lower case, without the dot).
 const QStringList& ImportImageExtensions();
@@ -93,3 +94,15 @@ QString CardListText(const QStringList& faces, const QString& baseFolder);
 // when reading the list back pairs it with that face by its name, else noted in a comment.
 QString CardListText(const QStringList& faces, const QString& baseFolder,
                      const TBackOverrideDict& backs);
+
+// A card list read for an import: its lines matched to the images of its folder and
+// subfolders, and the faces found split from the backs paired with them by name, whether
+// the list names a back or the folder holds it beside its face.
+struct TCardListImport {
+  QString Folder;  // absolute: the list's own folder
+  QList<TCardListEntry> Entries;
+  TCardListMatch Match;
+  TBackPairing Pairing;  // Faces: the deck's new cards, copies repeated, in list order
+};
+// Raises QuilloryError as ReadCardListFile does: the list is read whole or not at all.
+TCardListImport ReadCardListImport(const QString& listPath);

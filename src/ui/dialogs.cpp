@@ -147,6 +147,13 @@ TDialogs::TDialogs(QWidget* owner) : FOwner(owner) {
     if (!ok) return std::nullopt;
     return text;
   };
+  AskInteger = [this](const QString& title, const QString& label, int initial, int lo,
+                      int hi) -> std::optional<int> {
+    bool ok = false;
+    const int value = QInputDialog::getInt(FOwner, title, label, initial, lo, hi, 1, &ok);
+    if (!ok) return std::nullopt;
+    return value;
+  };
   ManagePrinterProfiles = [this](const QStringList& names) {
     return ManagePrinterProfileNames(FOwner, names);
   };

@@ -80,6 +80,11 @@ class TDialogs {
       AskCardColors;
   // One line of text typed by the user (a profile's name); nothing when cancelled.
   std::function<std::optional<QString>(const QString& title, const QString& label)> AskText;
+  // A whole number from `lo` to `hi` typed by the user (a card's copies), starting from
+  // `initial`; nothing when cancelled.
+  std::function<std::optional<int>(const QString& title, const QString& label, int initial,
+                                   int lo, int hi)>
+      AskInteger;
   // "Gérer les profils...": the saved printer profiles' names, renamed or deleted by the
   // user; what is kept, in order, with its new name. Nothing when cancelled.
   std::function<std::optional<QList<TProfileRename>>(const QStringList& names)>
@@ -107,6 +112,8 @@ inline const QString IMAGE_FILE_FILTER = QStringLiteral(
     "Images (*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|"
     "Tous les fichiers|*.*");
 inline const QString PROJECT_FILE_FILTER = QStringLiteral("Projet JSON (*.json)|*.json");
+inline const QString CARD_LIST_FILE_FILTER = QStringLiteral(
+    "Listes de cartes (*.txt;*.csv)|*.txt;*.csv|Tous les fichiers|*.*");
 
 // "Images (*.png;*.jpg)|*.png;*.jpg|Tous les fichiers|*.*" in the form Qt's file
 // dialogs take: "Images (*.png *.jpg);;Tous les fichiers (*)".

@@ -269,3 +269,58 @@ TEST(BackPairing, PairsFilesOfTheSameNameInRectoAndVersoFolders) {
   EXPECT_EQ(alone.Faces, QStringList{Abs("seul/verso/elfe.png")});
   EXPECT_TRUE(alone.UnpairedBacks.isEmpty());
 }
+
+// The faces of a list take their backs from the rest of its folder; the folder's other
+// images never join the deck, and a back the list names itself goes behind its face.
+TEST(BackPairing, FacesFindTheirBacksAmongImagesNotImported) {
+  const QStringList others = {"c/gobelin.png", "c/gobelin_dos.png", "c/or.png",
+                              "c/elfe.png",    "c/elfe_dos.png",    "c/troll.png",
+                              "c/dragon_back.png", "c/orc_verso.png"};
+  const struct {
+    QStringList paths;
+    QStringList faces;
+    QList<QPair<QString, QString>> backs;
+    QStringList unpaired;
+  } cases[] = {
+      {{"c/gobelin.png", "c/gobelin.png", "c/or.png"},
+       {"c/gobelin.png", "c/gobelin.png", "c/or.png"},
+       {{"c/gobelin.png", "c/gobelin_dos.png"}},
+       {}},
+      // Named in the list, the back is paired as without the folder.
+      {{"c/orc.png", "c/orc_verso.png", "c/dragon.png"},
+       {"c/orc.png", "c/dragon.png"},
+       {{"c/orc.png", "c/orc_verso.png"}, {"c/dragon.png", "c/dragon_back.png"}},
+       {}},
+      // A listed back whose face is only in the folder stays a face: it is not taken away.
+      {{"c/elfe_dos.png", "c/troll.png"}, {"c/elfe_dos.png", "c/troll.png"}, {}, {"c/elfe_dos.png"}},
+      {{"c/or.png"}, {"c/or.png"}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const TBackPairing pairing = PairBacksByName(c.paths, others);
+    EXPECT_EQ(pairing.Faces, c.faces) << c.paths.join(' ').toStdString();
+    EXPECT_EQ(pairing.Backs, c.backs) << c.paths.join(' ').toStdString();
+    EXPECT_EQ(pairing.UnpairedBacks, c.unpaired) << c.paths.join(' ').toStdString();
+  }
+}
+
+TEST(CardList, AListImportMatchesItsFolderAndPairsTheBacksBesideItsFaces) {
+  Touch({"jeu/gobelin.png", "jeu/gobelin_dos.png", "jeu/or.png", "jeu/autre.png"});
+  WriteBytes("jeu/liste.txt", "4 gobelin\n12 or\n");
+  const TCardListImport list = ReadCardListImport("jeu/liste.txt");
+  EXPECT_EQ(list.Folder, Abs("jeu"));
+  EXPECT_EQ(list.Entries.size(), 2);
+  EXPECT_TRUE(list.Match.Complete());
+  const QString gobelin = Abs("jeu/gobelin.png"), gold = Abs("jeu/or.png");
+  QStringList faces;
+  for (int i = 0; i < 4; ++i) faces << gobelin;
+  for (int i = 0; i < 12; ++i) faces << gold;
+  EXPECT_EQ(list.Pairing.Faces, faces);
+  EXPECT_EQ(list.Pairing.Backs,
+            (QList<QPair<QString, QString>>{{gobelin, Abs("jeu/gobelin_dos.png")}}));
+  EXPECT_EQ(BackPairingSummary(list.Pairing), QString::fromUtf8("16 faces, 1 dos associé"));
+
+  WriteBytes("jeu/mauvaise.txt", "4 gobelin\n0 or\n");
+  EXPECT_EQ(ErrorOf([] { ReadCardListImport("jeu/mauvaise.txt"); }),
+            QString::fromUtf8("« jeu/mauvaise.txt », ligne 2 : nombre d'exemplaires hors limites : "
+                              "0 (de 1 à 999)"));
+}

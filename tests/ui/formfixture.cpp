@@ -92,6 +92,11 @@ void FormTest::ScriptDialogs(TDialogs& dialogs) {
     FCardColorDialogs.push_back({initial, own, cards});
     return NextAnswer(FCardColorAnswers, std::string("card colour dialog"));
   };
+  dialogs.AskInteger = [this](const QString& title, const QString& label, int initial, int lo,
+                              int hi) {
+    FIntegerDialogs.push_back({title, label, initial, lo, hi});
+    return NextAnswer(FIntegerAnswers, "number dialog: " + title.toStdString());
+  };
 }
 
 TForm1& FormTest::FormWithDeck(const QStringList& faces) {

@@ -52,6 +52,13 @@ class FormTest : public ImageFolderTest {
     int Cards;
   };
   std::vector<TCardColorDialog> FCardColorDialogs;
+  std::deque<std::optional<int>> FIntegerAnswers;  // nothing = cancelled
+  // Every number dialog: its title, its label, the value it opened on and its limits.
+  struct TIntegerDialog {
+    QString Title, Label;
+    int Initial, Lo, Hi;
+  };
+  std::vector<TIntegerDialog> FIntegerDialogs;
   // Every message box shown, in order.
   std::vector<TMessageBoxCall> FBoxes;
   std::vector<TFileDialogCall> FFileDialogs;

@@ -118,6 +118,7 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
 
   const QList<TMenuLine> faceMenu = {{"Modifier la face...", true},
                                      {"Dupliquer la carte", true},
+                                     {"Nombre d'exemplaires...", true},
                                      {"Couleurs de la carte...", true},
                                      {"Afficher la face dans le dossier", true}};
   struct Case {
@@ -160,6 +161,7 @@ TEST_F(BacksTest, MenuShowsTheCommandsOfTheHalfClicked) {
        false,
        {{"Modifier la face...", true},
         {"Dupliquer la carte", true},
+        {"Nombre d'exemplaires...", true},
         {"Couleurs de la carte...", true},
         {"Afficher la face dans le dossier", false}},
        nullptr},
@@ -255,7 +257,7 @@ TEST_F(BacksTest, ReplacingAFaceMovesItsBoxAndBackOnlyWhenNoOtherCardShowsIt) {
     QStringList after;
     bool oldKeepsBoxAndBack;
   } cases[] = {
-      {"image shown by another card", {a, a, b}, 1, {a, fresh, b}, true},
+      {"image shown by another card", {a, b, a}, 2, {a, b, fresh}, true},
       {"image shown by this card only", {a, b}, 0, {fresh, b}, false},
   };
   for (const Case& c : cases) {

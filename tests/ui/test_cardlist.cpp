@@ -26,6 +26,13 @@ QStringList Captions(TForm1& form) {
   return captions;
 }
 
+// Every card the list's rows stand for, copies included.
+qsizetype CardsShown(TForm1& form) {
+  qsizetype cards = 0;
+  for (int row = 0; row < ListOf(form)->count(); ++row) cards += ListOf(form)->CopiesAt(row);
+  return cards;
+}
+
 QStringList FileNames(const QStringList& paths) {
   QStringList names;
   for (const QString& p : paths) names << QFileInfo(p).fileName();
@@ -248,10 +255,10 @@ TEST_F(CardListTest, ALongNameKeepsItsNumberAndItsFirstLetters) {
 TEST_F(CardListTest, ThumbnailFollowsARewrittenFile) {
   TForm1& form = Form();
   const QString path = Image("card.png", Qt::red, 60, 84);
-  FormWithDeck({path, path});
-  ASSERT_EQ(ThumbnailOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
+  FormWithDeck({path, Image("other.png", Qt::green), path});
+  ASSERT_EQ(ThumbnailOf(form, 2).pixel(32, 32), qRgb(255, 0, 0));
   form.RefreshAllUIFromProject();  // unchanged: the same picture
-  EXPECT_EQ(ThumbnailOf(form, 1).pixel(32, 32), qRgb(255, 0, 0));
+  EXPECT_EQ(ThumbnailOf(form, 2).pixel(32, 32), qRgb(255, 0, 0));
 
   Image("card.png", Qt::blue, 84, 60);  // another size, so the file's size changes too
   form.RefreshAllUIFromProject();
@@ -314,7 +321,7 @@ TEST_F(CardListTest, ImportAsksAboutCardsAlreadyInTheDeck) {
     EXPECT_EQ(FBoxes[0].Icon, TMsgIcon::Question);
     EXPECT_EQ(FBoxes[0].Buttons, (QList<TMsgButton>{TMsgButton::Yes, TMsgButton::No}));
     EXPECT_EQ(FileNames(form.Project().FrontImages), c.deck);
-    EXPECT_EQ(ListOf(form)->count(), c.deck.size());
+    EXPECT_EQ(CardsShown(form), c.deck.size());
     // Changed when cards came in; refusing every duplicate leaves the deck as it was.
     EXPECT_EQ(form.Project().IsDirty, c.deck.size() != 2);
   }
@@ -414,7 +421,7 @@ TEST_F(CardListTest, DroppedDuplicatesAreAskedAbout) {
                                      ? QStringList{"a.png", "b.png", "c.png", "b.png", "a.png"}
                                      : QStringList{"a.png", "b.png", "c.png"};
     EXPECT_EQ(FileNames(form.Project().FrontImages), expected);
-    EXPECT_EQ(ListOf(form)->count(), expected.size());
+    EXPECT_EQ(CardsShown(form), expected.size());
   }
 }
 
@@ -496,9 +503,11 @@ TEST_F(CardListTest, DuplicateInsertsTheCopyAfterTheCurrentCard) {
     ListOf(form)->setCurrentRow(c.current);
     QTest::keyClick(ListOf(form), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(form.Project().FrontImages, c.deck);
-    EXPECT_EQ(ListOf(form)->count(), 4);
-    EXPECT_EQ(ListOf(form)->currentRow(), c.current + 1) << "the copy is current";
-    EXPECT_EQ(ListOf(form)->SelectedCards().size(), 1);
+    // The copy joins its card's row, which counts two and stays current and selected.
+    EXPECT_EQ(ListOf(form)->count(), 3);
+    EXPECT_EQ(ListOf(form)->CopiesAt(c.current), 2);
+    EXPECT_EQ(ListOf(form)->currentRow(), c.current);
+    EXPECT_EQ(ListOf(form)->SelectedCards(), (QList<int>{c.current, c.current + 1}));
   }
   ListOf(form)->setCurrentRow(-1);
   ShowAsOpened(form, [](TDeckProject&) {});
@@ -570,7 +579,8 @@ TEST_F(CardListTest, DraggedCardMovesToTheDropPlace) {
     Part<QLineEdit>(form, "Rechercher par nom de fichier")->setText(c.filter);
     ListOf(form)->setCurrentRow(c.from);
     TCardListView* list = ListOf(form);
-    QPoint at = list->viewport()->rect().bottomRight() - QPoint(3, 3);
+    // Below the last card, where the list may have to scroll to.
+    QPoint at = list->ItemRect(list->count() - 1).bottomRight() + QPoint(-3, 10);
     if (c.where == Onto) at = list->ItemRect(c.row).center();
     if (c.where == GapBefore) {
       // Midway between the two items, which may sit side by side or one above the other.

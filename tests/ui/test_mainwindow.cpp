@@ -59,7 +59,7 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   EXPECT_EQ(MenuCaptions(MenuOf(form, "Fichier")->actions()),
             (QStringList{"Nouveau projet\tCtrl+N", "Ouvrir...\tCtrl+O", "Projets récents",
                          "Enregistrer\tCtrl+S", "Enregistrer sous...",
-                         "Importer un PDF de cartes...",
+                         "Importer une &liste de cartes...", "Importer un PDF de cartes...",
                          "Exporter en images (PNG)...", "Exporter pour imprimeur...",
                          "Exporter en PNG pour imprimeur...", "Exporter la sélection en PDF...",
                          "Exporter la sélection en PNG...", "Exporter les lignes de coupe...",
@@ -71,7 +71,8 @@ TEST_F(FormTest, StartsWithAnEmptyUntitledProject) {
   EXPECT_EQ(Command(form, "Gabarits")->menu(), nullptr);  // a command, not a submenu
   EXPECT_EQ(MenuCaptions(Part<QMenu>(form, "CardMenu")->actions()),
             (QStringList{
-                "Modifier la face...", "Dupliquer la carte", "Assigner un dos personnalisé...",
+                "Modifier la face...", "Dupliquer la carte", "Nombre d'exemplaires...",
+                "Assigner un dos personnalisé...",
                 "Retirer le dos personnalisé de cette carte", "Couleurs de la carte...",
                 "Afficher dans le dossier"}));
 

@@ -560,7 +560,7 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
        }},
       {"move up",
        [&] {
-         current(2);
+         current(1);  // b, after the three a.png became one row
          form.MoveUpClick();
        }},
       {"drag onto empty space",
@@ -580,7 +580,9 @@ TEST_F(ProjectTest, EveryCardListCommandCanBeUndone) {
   EXPECT_FALSE(form.Project().CropBoxesFront.Has(b));
 
   UndoStepsOneByOne(steps, before, [&](const TStep& s) {
-    EXPECT_EQ(ListOf(form)->count(), form.Project().FrontImages.size()) << s.what;
+    qsizetype shown = 0;
+    for (int row = 0; row < ListOf(form)->count(); ++row) shown += ListOf(form)->CopiesAt(row);
+    EXPECT_EQ(shown, form.Project().FrontImages.size()) << s.what;
   });
   // Undoing the removal brought back the crop box and the custom back with the cards.
   EXPECT_EQ(form.Project().CropBoxesFront.GetBox(b), MakeCropBox(0.1, 0.1, 0.9, 0.9));

@@ -1,6 +1,7 @@
 #include "cardlistmodel.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QPainter>
 #include <QPixmap>
 
@@ -88,6 +89,10 @@ QString TCardListModel::Caption(int index, const QString& path) {
                                       ShortFileCaption(QFileInfo(path).fileName(), CAPTION_MAX_BYTES));
 }
 
+QString TCardListModel::CopiesText(int copies) {
+  return QStringLiteral("× %1").arg(copies);
+}
+
 TCardListModel::TCardListModel(const TDeckProject& project, TCardThumbnails& thumbnails,
                                QObject* parent)
     : QAbstractListModel(parent), FProject(project), FThumbnails(thumbnails) {
@@ -101,16 +106,49 @@ TCardListModel::TCardListModel(const TDeckProject& project, TCardThumbnails& thu
                      PLACEHOLDER_GREY);
   }
   FPlaceholder = QPixmap::fromImage(placeholder);
-  FRows = int(project.FrontImages.size());
+  FRuns = FindRuns(FDistinctFaces);
+}
+
+QList<TCardListModel::TRun> TCardListModel::FindRuns(int& distinct) const {
+  const QStringList& deck = FProject.FrontImages;
+  QList<TRun> runs;
+  QSet<QString> seen;
+  for (int card = 0; card < deck.size(); ++card) {
+    if (card > 0 && deck[card] == deck[card - 1]) {
+      ++runs.last().Copies;
+      continue;
+    }
+    runs.append({deck[card], card, 1});
+    seen.insert(deck[card]);
+  }
+  distinct = int(seen.size());
+  return runs;
 }
 
 bool TCardListModel::IsCard(int card) const {
-  // The project may be ahead of the rows for a moment, between a change and its reset.
-  return card >= 0 && card < FRows && card < FProject.FrontImages.size();
+  // The project may be ahead of the rows for a moment, between a change and its regrouping.
+  return card >= 0 && card < FProject.FrontImages.size();
+}
+
+int TCardListModel::FirstCardOf(int row) const {
+  return IsRow(row) ? FRuns[row].First : -1;
+}
+
+int TCardListModel::CopiesOf(int row) const {
+  return IsRow(row) ? FRuns[row].Copies : 0;
+}
+
+int TCardListModel::RowOfCard(int card) const {
+  // The last run starting at or before the card, if the card is one of its copies.
+  const auto after = std::upper_bound(FRuns.begin(), FRuns.end(), card,
+                                      [](int c, const TRun& run) { return c < run.First; });
+  if (after == FRuns.begin()) return -1;
+  const TRun& run = *(after - 1);
+  return card < run.First + run.Copies ? int(after - FRuns.begin()) - 1 : -1;
 }
 
 int TCardListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : FRows;
+  return parent.isValid() ? 0 : int(FRuns.size());
 }
 
 Qt::ItemFlags TCardListModel::flags(const QModelIndex& index) const {
@@ -119,23 +157,29 @@ Qt::ItemFlags TCardListModel::flags(const QModelIndex& index) const {
 }
 
 QVariant TCardListModel::data(const QModelIndex& index, int role) const {
-  const int card = index.row();
-  if (!index.isValid() || !IsCard(card)) return {};
-  const QString& path = FProject.FrontImages[card];
+  const int row = index.row();
+  if (!index.isValid() || !IsRow(row)) return {};
+  const QString& path = FRuns[row].Face;
+  const int card = FRuns[row].First;
+  const int copies = FRuns[row].Copies;
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
       return Caption(card, path);
+    case Qt::AccessibleTextRole:
+      // A screen reader says the count the list paints under the caption.
+      return copies > 1 ? Caption(card, path) + ' ' + CopiesText(copies) : Caption(card, path);
     case CardNumberRole:
       return card + 1;
+    case CopiesRole:
+      return copies;
     case SearchNameRole:
       return AsciiLower(QFileInfo(path).fileName());
     case Qt::DecorationRole: {
-      const QPixmap* made = FPairs.object(card);
+      const QPixmap* made = FPairs.object(path);
       return made ? *made : FPlaceholder;
     }
     case PairImageRole: {
-      const QPixmap* made = FPairs.object(card);
+      const QPixmap* made = FPairs.object(path);
       return (made ? *made : FPlaceholder).toImage();
     }
     default:
@@ -143,8 +187,7 @@ QVariant TCardListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool TCardListModel::MakePair(int card) {
-  const QString& face = FProject.FrontImages[card];
+bool TCardListModel::MakePair(const QString& face) {
   const QString back = FProject.EffectiveBackPathForCard(face);
   const bool backShown = !back.isEmpty() && FileExists(back);
   // Both asked before either is awaited, so the two are made side by side.
@@ -175,29 +218,36 @@ bool TCardListModel::MakePair(int card) {
     else
       painter.fillRect(backRect, NO_BACK_GREY);
   }
-  FPairs.insert(card, new QPixmap(QPixmap::fromImage(pair)), int(pair.sizeInBytes()));
+  FPairs.insert(face, new QPixmap(QPixmap::fromImage(pair)), int(pair.sizeInBytes()));
   return true;
 }
 
 void TCardListModel::EnsurePair(int card) {
-  if (!IsCard(card) || FPairs.contains(card)) return;
-  if (!MakePair(card)) FWaiting.insert(card);
+  if (!IsCard(card)) return;
+  const QString& face = FProject.FrontImages[card];
+  if (FPairs.contains(face)) return;
+  if (!MakePair(face)) FWaiting.insert(face);
 }
 
 void TCardListModel::ThumbnailsArrived() {
-  const QSet<int> waiting = std::exchange(FWaiting, {});
-  for (const int card : waiting) {
-    if (!IsCard(card)) continue;
-    if (MakePair(card))
-      emit dataChanged(index(card), index(card), {Qt::DecorationRole, PairImageRole});
+  const QSet<QString> waiting = std::exchange(FWaiting, {});
+  QSet<QString> made;
+  for (const QString& face : waiting) {
+    if (MakePair(face))
+      made.insert(face);
     else
-      FWaiting.insert(card);
+      FWaiting.insert(face);
   }
+  if (made.isEmpty()) return;
+  for (int row = 0; row < FRuns.size(); ++row)
+    if (made.contains(FRuns[row].Face))
+      emit dataChanged(index(row), index(row), {Qt::DecorationRole, PairImageRole});
 }
 
 void TCardListModel::Prefetch(int card) const {
-  if (!IsCard(card) || FPairs.contains(card)) return;
+  if (!IsCard(card)) return;
   const QString& face = FProject.FrontImages[card];
+  if (FPairs.contains(face)) return;
   FThumbnails.ListSquareSoon(face);
   const QString back = FProject.EffectiveBackPathForCard(face);
   if (!back.isEmpty()) FThumbnails.ListSquareSoon(back);
@@ -207,34 +257,53 @@ void TCardListModel::Reset() {
   beginResetModel();
   FPairs.clear();
   FWaiting.clear();
-  FRows = int(FProject.FrontImages.size());
+  FRuns = FindRuns(FDistinctFaces);
   endResetModel();
 }
 
 void TCardListModel::PicturesChanged() {
   FPairs.clear();
   FWaiting.clear();
-  if (FRows > 0) emit dataChanged(index(0), index(FRows - 1), {Qt::DecorationRole, PairImageRole});
+  const int rows = int(FRuns.size());
+  if (rows > 0) emit dataChanged(index(0), index(rows - 1), {Qt::DecorationRole, PairImageRole});
 }
 
-void TCardListModel::CardsAppended(int oldCount) {
-  const int count = int(FProject.FrontImages.size());
-  if (oldCount != FRows || count < oldCount) {
-    Reset();
-    return;
+void TCardListModel::Regroup() {
+  const QList<TRun> runs = FindRuns(FDistinctFaces);
+  const int oldRows = int(FRuns.size()), newRows = int(runs.size());
+  // The rows alike at both ends (same face, same copies) stay; those between them are
+  // told as changed when as many, else as removed and inserted.
+  int head = 0;
+  while (head < oldRows && head < newRows && FRuns[head].SameCards(runs[head])) ++head;
+  int tail = 0;
+  while (tail < oldRows - head && tail < newRows - head &&
+         FRuns[oldRows - 1 - tail].SameCards(runs[newRows - 1 - tail]))
+    ++tail;
+  const int oldMiddle = oldRows - head - tail, newMiddle = newRows - head - tail;
+  // Past the middle, rows keep their runs but not their first card's number when the
+  // middle's cards changed in number. They are told so last, each step before showing
+  // them as they were.
+  const bool shifted = tail > 0 && FRuns[oldRows - tail].First != runs[newRows - tail].First;
+  if (oldMiddle == newMiddle) {
+    std::copy(runs.begin() + head, runs.begin() + head + newMiddle, FRuns.begin() + head);
+    if (newMiddle > 0) emit dataChanged(index(head), index(head + newMiddle - 1));
+  } else {
+    if (oldMiddle > 0) {
+      beginRemoveRows({}, head, head + oldMiddle - 1);
+      FRuns.remove(head, oldMiddle);
+      endRemoveRows();
+    }
+    if (newMiddle > 0) {
+      beginInsertRows({}, head, head + newMiddle - 1);
+      FRuns.insert(head, newMiddle, TRun());
+      std::copy(runs.begin() + head, runs.begin() + head + newMiddle, FRuns.begin() + head);
+      endInsertRows();
+    }
   }
-  if (count == oldCount) return;
-  beginInsertRows({}, oldCount, count - 1);
-  FRows = count;
-  endInsertRows();
-}
-
-void TCardListModel::CardsChanged(const QList<int>& cards) {
-  for (const int card : cards) {
-    if (card < 0 || card >= FRows) continue;
-    FPairs.remove(card);
-    emit dataChanged(index(card), index(card));
-  }
+  FRuns = runs;
+  if (shifted)
+    emit dataChanged(index(newRows - tail), index(newRows - 1),
+                     {Qt::DisplayRole, Qt::AccessibleTextRole, CardNumberRole});
 }
 
 TCardFilterModel::TCardFilterModel(QObject* parent) : QSortFilterProxyModel(parent) {

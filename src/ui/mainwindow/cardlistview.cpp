@@ -2,11 +2,55 @@
 
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "cardlist.h"
 #include "cardlistmodel.h"
+#include "wheelguard.h"
+
+QRect CardCellWithoutCopiesLine(const QRect& cell) {
+  return cell.adjusted(0, 0, 0, -TCardListView::COPIES_LINE_HEIGHT);
+}
+
+QRect CopiesLineOf(const QRect& cell) {
+  return {cell.left(), cell.top() + cell.height() - TCardListView::COPIES_LINE_HEIGHT,
+          cell.width(), TCardListView::COPIES_LINE_HEIGHT};
+}
+
+namespace {
+// A row as the list shows it: the thumbnail and the caption as Qt lays them out, then the
+// count line, which says "× 3" for a run of copies (the current row's count box covers it).
+class TCardCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {size.width(), size.height() + TCardListView::COPIES_LINE_HEIGHT};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem above(option);
+    above.rect = CardCellWithoutCopiesLine(option.rect);
+    QStyledItemDelegate::paint(painter, above, index);
+    const int copies = index.data(TCardListModel::CopiesRole).toInt();
+    if (copies < 2) return;
+    painter->save();
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(CopiesLineOf(option.rect), Qt::AlignCenter,
+                      TCardListModel::CopiesText(copies));
+    painter->restore();
+  }
+};
+}  // namespace
 
 TCardListView::TCardListView(QWidget* parent) : QListView(parent) {
   setViewMode(QListView::IconMode);
@@ -28,6 +72,96 @@ TCardListView::TCardListView(QWidget* parent) : QListView(parent) {
   setWordWrap(false);
   setTextElideMode(Qt::ElideRight);
   setUniformItemSizes(true);
+  setItemDelegate(new TCardCellDelegate(this));
+
+  FCopiesBox = new QSpinBox(viewport());
+  FCopiesBox->setAccessibleName(QStringLiteral("Nombre d'exemplaires"));
+  FCopiesBox->setToolTip(QStringLiteral("Nombre d'exemplaires de cette carte"));
+  FCopiesBox->setRange(1, CARD_LIST_MAX_COUNT);
+  FCopiesBox->setPrefix(QStringLiteral("× "));
+  FCopiesBox->setAlignment(Qt::AlignCenter);
+  // A typed count counts once confirmed (Enter, or the focus leaving the box), not at
+  // each digit: "12" never makes a deck of 1 copy first.
+  FCopiesBox->setKeyboardTracking(false);
+  FCopiesBox->hide();
+  // The wheel scrolls the list until the box is clicked.
+  GuardWheelUntilFocused(viewport());
+  connect(FCopiesBox, &QSpinBox::valueChanged, this, [this](int copies) {
+    if (OnCopiesChanged && currentRow() >= 0) OnCopiesChanged(currentRow(), copies);
+  });
+}
+
+void TCardListView::SetCopiesBoxHost(QWidget* host) {
+  FCopiesBox->setParent(host);
+  PlaceCopiesBox();
+}
+
+void TCardListView::PlaceCopiesBox() {
+  const QModelIndex current = currentIndex();
+  const QRect cell = current.isValid() ? visualRect(current) : QRect();
+  const QRect line = CopiesLineOf(cell);
+  const int width = std::min(line.width() - 4, FCopiesBox->sizeHint().width() + 8);
+  const int height = std::min(line.height(), FCopiesBox->sizeHint().height());
+  const QRect box(line.left() + (line.width() - width) / 2,
+                  line.top() + (line.height() - height) / 2, width, height);
+  // Only over its row: a row scrolled partly out of view shows no box over what is beside.
+  if (!isVisible() || cell.isEmpty() || !viewport()->rect().contains(box)) {
+    FCopiesBox->hide();
+    return;
+  }
+  FCopiesBox->setGeometry(
+      QRect(viewport()->mapTo(FCopiesBox->parentWidget(), box.topLeft()), box.size()));
+  FCopiesBox->raise();
+  const int copies = current.data(TCardListModel::CopiesRole).toInt();
+  {
+    const QSignalBlocker quiet(FCopiesBox);
+    // A deck read from a file may hold a longer run than a list allows: the box shows it.
+    FCopiesBox->setMaximum(std::max(copies, CARD_LIST_MAX_COUNT));
+    FCopiesBox->setValue(copies);
+  }
+  FCopiesBox->show();
+}
+
+void TCardListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QListView::currentChanged(current, previous);
+  PlaceCopiesBox();
+}
+
+void TCardListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+  QListView::dataChanged(topLeft, bottomRight, roles);
+  const int row = currentRow();
+  if (row >= topLeft.row() && row <= bottomRight.row()) PlaceCopiesBox();
+}
+
+void TCardListView::updateGeometries() {
+  QListView::updateGeometries();
+  PlaceCopiesBox();
+}
+
+void TCardListView::reset() {
+  QListView::reset();
+  FCopiesBox->hide();
+}
+
+void TCardListView::scrollContentsBy(int dx, int dy) {
+  QListView::scrollContentsBy(dx, dy);
+  PlaceCopiesBox();
+}
+
+void TCardListView::moveEvent(QMoveEvent* e) {
+  QListView::moveEvent(e);
+  PlaceCopiesBox();
+}
+
+void TCardListView::hideEvent(QHideEvent* e) {
+  QListView::hideEvent(e);
+  FCopiesBox->hide();
+}
+
+void TCardListView::showEvent(QShowEvent* e) {
+  QListView::showEvent(e);
+  PlaceCopiesBox();
 }
 
 QStringList DroppedLocalFiles(const QMimeData* mime) {
@@ -138,6 +272,11 @@ int TCardListView::CardAt(int row) const {
   return model()->index(row, 0).data(TCardListModel::CardNumberRole).toInt() - 1;
 }
 
+int TCardListView::CopiesAt(int row) const {
+  if (!model() || row < 0 || row >= count()) return 0;
+  return model()->index(row, 0).data(TCardListModel::CopiesRole).toInt();
+}
+
 int TCardListView::RowAt(QPoint pos) const {
   const QModelIndex index = indexAt(pos);
   return index.isValid() ? index.row() : -1;
@@ -156,7 +295,10 @@ void TCardListView::SetRowSelected(int row, bool selected) {
 QList<int> TCardListView::SelectedCards() const {
   QList<int> cards;
   for (int row = 0; row < count(); ++row)
-    if (IsRowSelected(row)) cards << CardAt(row);
+    if (IsRowSelected(row)) {
+      const int first = CardAt(row), copies = CopiesAt(row);
+      for (int card = first; card < first + copies; ++card) cards << card;
+    }
   return cards;
 }
 
@@ -175,7 +317,7 @@ QRect TCardListView::IconRect(int row) const {
   // The row laid out as the list's delegate paints it, icon above its caption.
   QStyleOptionViewItem option;
   initViewItemOption(&option);
-  option.rect = visualRect(index);
+  option.rect = CardCellWithoutCopiesLine(visualRect(index));
   option.index = index;
   option.text = index.data(Qt::DisplayRole).toString();
   option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;

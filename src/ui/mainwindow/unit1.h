@@ -13,6 +13,7 @@
 
 #include "DeckDataModel.h"
 #include "DeckDataModel_templates.h"
+#include "backpairing.h"
 #include "hoverzoom.h"
 #include "previewzoompan.h"
 #include "rememberedfolders.h"
@@ -89,6 +90,9 @@ class TForm1 : public QMainWindow {
   void ImportClick();
   // "Importer un PDF de cartes...": a print-and-play PDF's cards join the deck.
   void ImportPdfClick();
+  // "Importer une liste de cartes...": a text list matched to the images of its folder,
+  // told and asked about, then added in one step, copies and backs included.
+  void ImportCardListClick();
   void RemoveClick();
   void DuplicateClick();
   void MoveUpClick();
@@ -98,6 +102,8 @@ class TForm1 : public QMainWindow {
   // The card menu's commands, on the current card and the half last right-clicked.
   void MnuModifyFaceClick();
   void MnuDuplicateCardClick();
+  // "Nombre d'exemplaires...": the current row's count of copies, asked in a box.
+  void MnuCopiesClick();
   void MnuAssignCustomBackClick();
   void MnuClearCustomBackClick();
   void MnuShowInFolderClick();
@@ -203,6 +209,7 @@ class TForm1 : public QMainWindow {
   QMenu* PopupList = nullptr;
   QAction* MnuModifyFace = nullptr;
   QAction* MnuDuplicateCard = nullptr;
+  QAction* MnuCopies = nullptr;
   QAction* MnuAssignCustomBack = nullptr;
   QAction* MnuClearCustomBack = nullptr;
   QAction* MnuShowInFolder = nullptr;
@@ -255,6 +262,7 @@ class TForm1 : public QMainWindow {
   QAction* MnuSave = nullptr;
   QAction* MnuSaveAs = nullptr;
   QAction* MnuImportPdf = nullptr;
+  QAction* MnuImportCardList = nullptr;
   QAction* MnuExportPng = nullptr;
   QAction* MnuExportPrintShop = nullptr;
   QAction* MnuExportPngPrintShop = nullptr;
@@ -456,8 +464,15 @@ class TForm1 : public QMainWindow {
   QString CurrentFace() const;
   bool FilterActive() const;
   int RowOfCard(int card) const;
-  void AppendNewItems(int oldCount);
+  // The deck's faces changed: the rows that differ are made again, the others kept.
+  void AppendNewItems();
   void MoveCurrentCard(int step);
+  // Makes the row shown a run of `copies` cards, adding or removing copies at its end, in
+  // one undo step (the steps of one `run`, the count box's, make one).
+  void SetCardCopies(int row, int copies, const QObject* run = nullptr);
+  // Adds imported faces after the deck's cards and gives paired faces their backs, then
+  // says what was paired.
+  void AddImportedFaces(const TBackPairing& pairing, bool importDuplicates);
 
   bool FSplitterPlaced = false;
   void PlaceWindowFromSettings();

@@ -2,10 +2,12 @@
 // (face half and back half of a pair thumbnail), the custom backs, and the
 // double-clicks that open the crop editor.
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QUrl>
 
+#include "cardlist.h"
 #include "cardlistview.h"
 #include "fileio.h"
 #include "paintbox.h"
@@ -121,6 +123,8 @@ void TForm1::PopupListPopup() {
   MnuModifyFace->setEnabled(true);
   MnuDuplicateCard->setVisible(hasCard && !back);
   MnuDuplicateCard->setEnabled(true);
+  MnuCopies->setVisible(hasCard && !back);
+  MnuCopies->setEnabled(true);
   // Backs take the deck's colour: only a face has colour of its own.
   MnuCardColors->setVisible(hasCard && !back);
 
@@ -148,11 +152,13 @@ void TForm1::PopupListPopup() {
 
 void TForm1::MnuModifyFaceClick() {
   const int idx = CurrentFrontIndex();
-  if (idx < 0 || idx >= FProject.FrontImages.size()) return;
+  const int copies = LstImages->CopiesAt(LstImages->currentRow());
+  if (idx < 0 || idx + copies > FProject.FrontImages.size()) return;
   const QString file = ChooseImage(QStringLiteral("Remplacer l'image de cette carte"));
   if (file.isEmpty()) return;
   const QString oldPath = FProject.FrontImages[idx];
-  FProject.FrontImages[idx] = file;
+  // Every copy of the row shows the new image.
+  for (int card = idx; card < idx + copies; ++card) FProject.FrontImages[card] = file;
   // The crop box and the custom back belong to the image: while another card still
   // shows the old image they stay with it; otherwise the box goes (it was made for
   // other pixels) and the custom back moves to the new image.
@@ -170,6 +176,20 @@ void TForm1::MnuModifyFaceClick() {
 
 void TForm1::MnuDuplicateCardClick() {
   DuplicateClick();
+}
+
+void TForm1::MnuCopiesClick() {
+  const int row = LstImages->currentRow();
+  const int copies = LstImages->CopiesAt(row);
+  if (copies < 1) return;
+  HideHoverZoom();
+  const QString name = QFileInfo(CurrentFace()).fileName();
+  // A deck read from a file may hold a longer run than a list or the box allows.
+  const std::optional<int> chosen = FDialogs.AskInteger(
+      QStringLiteral("Nombre d'exemplaires"),
+      QStringLiteral("Exemplaires de « %1 » (1 à %2) :").arg(name).arg(CARD_LIST_MAX_COUNT),
+      copies, 1, std::max(copies, CARD_LIST_MAX_COUNT));
+  if (chosen) SetCardCopies(row, *chosen);
 }
 
 // --- Card list: back commands ------------------------------------------------------
@@ -233,7 +253,9 @@ void TForm1::ImagesDblClick(QPoint clickPos) {
       return;
     }
   } else {
+    // The images: copies of a card are one image to crop.
     selected = GetSelectedFrontPaths();
+    selected.removeDuplicates();
   }
   if (!RunCropEditor) return;
 

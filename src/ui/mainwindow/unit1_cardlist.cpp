@@ -1,11 +1,13 @@
 // The card list of the main window: one pair thumbnail (face, then the back printed
-// behind it) per card, the counter and the search filter, and the commands that import,
-// remove, duplicate and reorder cards. The squares themselves come from cardthumbnails.
+// behind it) per run of copies of a card, the counter and the search filter, and the
+// commands that import, remove, duplicate, count and reorder cards. A row stands for
+// every copy of its run. The squares themselves come from cardthumbnails.
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <algorithm>
 
 #include "cardlistmodel.h"
 #include "cardlistview.h"
@@ -49,15 +51,16 @@ void AppendPaths(QStringList& deck, const QStringList& paths, bool importDuplica
 
 }  // namespace
 
-// The row showing a deck index, or -1 when the filter hides it.
+// The row showing a deck index (its run's row), or -1 when the filter hides it.
 int TForm1::RowOfCard(int card) const {
-  const QModelIndex shown = FCardFilter->mapFromSource(FCardModel->index(card));
+  const QModelIndex shown =
+      FCardFilter->mapFromSource(FCardModel->index(FCardModel->RowOfCard(card)));
   return shown.isValid() ? shown.row() : -1;
 }
 
-// Only the cards from oldCount on get rows; the rest of the list stays.
-void TForm1::AppendNewItems(int oldCount) {
-  FCardModel->CardsAppended(oldCount);
+// Only the rows that differ are made again: the rest of the list stays as it is.
+void TForm1::AppendNewItems() {
+  FCardModel->Regroup();
   AfterImageListChanged();
 }
 
@@ -66,16 +69,30 @@ void SaveLastImportDir(TAppSettings& settings, const QString& firstFile) {
   settings.LastImportDir = FolderOfFile(firstFile);
   settings.TrySave();  // the cards are in; a failure only loses the folder
 }
+
+// What an import made of backs named after their faces, once it is done; nothing when
+// no image was named as a back.
+void TellPairing(TDialogs& dialogs, const TBackPairing& pairing) {
+  if (pairing.Backs.isEmpty() && pairing.UnpairedBacks.isEmpty()) return;
+  QString text = BackPairingSummary(pairing);
+  if (!pairing.UnpairedBacks.isEmpty()) text += QStringLiteral("\r\n") + UnpairedBacksText(pairing);
+  dialogs.Show(QStringLiteral("Dos associés"), text, TMsgIcon::Information, {TMsgButton::Ok});
+}
 }  // namespace
 
 void TForm1::WatchMissingFaces() {
   QStringList missing, folders;
-  for (const QString& face : FProject.FrontImages)
-    if (!face.isEmpty() && !FileExists(face) && !missing.contains(face)) {
+  // Each image once, however many copies of it the deck holds.
+  QSet<QString> checked;
+  for (const QString& face : FProject.FrontImages) {
+    if (face.isEmpty() || checked.contains(face)) continue;
+    checked.insert(face);
+    if (!FileExists(face)) {
       missing << face;
       const QString folder = QFileInfo(face).absolutePath();
       if (!folders.contains(folder) && QFileInfo(folder).isDir()) folders << folder;
     }
+  }
   FMissingFaces = missing;
   if (!FMissingWatch) {
     if (missing.isEmpty()) return;
@@ -106,16 +123,26 @@ void TForm1::AfterImageListChanged() {
 
 void TForm1::RefreshCardCount() {
   const int n = int(FProject.FrontImages.size());
-  const int shown = FCardFilter->rowCount();
+  const int shownRows = FCardFilter->rowCount();
+  const int distinct = FCardModel->DistinctFaces();
   // Under a search that hides cards, the count says so: the list is not the deck.
-  if (shown < n)
+  if (shownRows < FCardModel->rowCount()) {
+    int shown = 0;
+    for (int row = 0; row < shownRows; ++row) shown += LstImages->CopiesAt(row);
     LblCardCount->setText((shown > 1 ? QStringLiteral("%1 cartes sur %2")
                                      : QStringLiteral("%1 carte sur %2"))
                               .arg(shown)
                               .arg(n));
-  else
+  } else if (distinct < n) {
+    // Copies: every card is counted, and how many different ones they are.
+    LblCardCount->setText(QStringLiteral("%1 cartes (%2)")
+                              .arg(n)
+                              .arg(distinct > 1 ? QStringLiteral("%1 différentes").arg(distinct)
+                                                : QStringLiteral("%1 différente").arg(distinct)));
+  } else {
     LblCardCount->setText(n > 1 ? QStringLiteral("%1 cartes importées").arg(n)
                                 : QStringLiteral("%1 carte importée").arg(n));
+  }
 }
 
 void TForm1::RefreshImageList() {
@@ -150,8 +177,10 @@ void TForm1::ImportClick() {
   call.Multiple = true;
   const QStringList files = FDialogs.OpenFiles(call);
   if (files.isEmpty()) return;
+  // Backs named after their faces go behind them, not into the deck.
+  const TBackPairing pairing = PairBacksByName(files);
 
-  const int duplicates = CountAlreadyInDeck(FProject.FrontImages, files);
+  const int duplicates = CountAlreadyInDeck(FProject.FrontImages, pairing.Faces);
   bool importDuplicates = true;
   if (duplicates == 1) {
     importDuplicates =
@@ -172,11 +201,20 @@ void TForm1::ImportClick() {
                       {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 
-  const int oldCount = int(FProject.FrontImages.size());
-  AppendPaths(FProject.FrontImages, files, importDuplicates);
-  ProjectChanged();
-  AppendNewItems(oldCount);
+  AddImportedFaces(pairing, importDuplicates);
   SaveLastImportDir(FSettings, files.first());
+  TellPairing(FDialogs, pairing);
+}
+
+void TForm1::AddImportedFaces(const TBackPairing& pairing, bool importDuplicates) {
+  AppendPaths(FProject.FrontImages, pairing.Faces, importDuplicates);
+  for (const auto& [face, back] : pairing.Backs) FProject.BackImagesPerCard.SetValue(face, back);
+  ProjectChanged();
+  // A face the deck had already shows its new back: its rows are made again.
+  if (pairing.Backs.isEmpty())
+    AppendNewItems();
+  else
+    RefreshImageList();
 }
 
 void TForm1::FormDropFiles(const QStringList& fileNames) {
@@ -192,9 +230,11 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
   for (const QString& name : fileNames)
     if (HasAcceptedExtension(name)) images << name;
   if (images.isEmpty()) return;
+  const TBackPairing pairing = PairBacksByName(images);
 
   bool importDuplicates = true;
-  if (const int duplicates = CountAlreadyInDeck(FProject.FrontImages, images); duplicates > 0) {
+  if (const int duplicates = CountAlreadyInDeck(FProject.FrontImages, pairing.Faces);
+      duplicates > 0) {
     const QString text =
         QStringLiteral("%1 image(s) glissée(s) sont déjà dans la liste.").arg(duplicates) +
         QStringLiteral(
@@ -205,11 +245,9 @@ void TForm1::FormDropFiles(const QStringList& fileNames) {
                       {TMsgButton::Yes, TMsgButton::No}) == TMsgButton::Yes;
   }
 
-  const int oldCount = int(FProject.FrontImages.size());
-  AppendPaths(FProject.FrontImages, images, importDuplicates);
-  ProjectChanged();
-  AppendNewItems(oldCount);
+  AddImportedFaces(pairing, importDuplicates);
   SaveLastImportDir(FSettings, images.first());
+  TellPairing(FDialogs, pairing);
 }
 
 void TForm1::RemoveClick() {
@@ -233,29 +271,49 @@ void TForm1::RemoveClick() {
 }
 
 void TForm1::DuplicateClick() {
-  const int idx = CurrentFrontIndex();
-  if (idx < 0 || idx >= FProject.FrontImages.size()) return;
-  // Crop box and custom back are keyed by path, so the copy shares them.
-  FProject.FrontImages.insert(idx + 1, FProject.FrontImages[idx]);
-  ProjectChanged();
-  RefreshImageList();
-  LstImages->clearSelection();
-  LstImages->setCurrentRow(RowOfCard(idx + 1));
+  // The copy joins its card's run, whose row counts one more. Crop box and custom back
+  // are keyed by path, so the copy shares them.
+  const int row = LstImages->currentRow();
+  if (row >= 0) SetCardCopies(row, LstImages->CopiesAt(row) + 1);
 }
 
-// Exchanges the current card with its neighbour `step` places away (-1 up, +1 down);
-// refused under a filter, where item positions are not project positions.
+void TForm1::SetCardCopies(int row, int copies, const QObject* run) {
+  const int first = LstImages->CardAt(row), now = LstImages->CopiesAt(row);
+  QStringList& deck = FProject.FrontImages;
+  copies = std::max(copies, 1);
+  if (first < 0 || first + now > deck.size() || copies == now) return;
+  // Copies come and go at the run's end; the next run shows another face, so the row
+  // stays one row and no other row changes but for its number.
+  if (copies < now) {
+    deck.remove(first + copies, now - copies);
+  } else {
+    const QString face = deck[first];
+    deck.insert(first + now, copies - now, face);
+  }
+  ProjectChanged(run);
+  AppendNewItems();
+}
+
+// Exchanges the current row with its neighbour `step` rows away (-1 up, +1 down), each
+// with all its copies; refused under a filter, where rows shown are not all the deck.
 void TForm1::MoveCurrentCard(int step) {
   if (FilterActive()) return;
-  const int idx = LstImages->currentRow();
-  const int other = idx + step;
-  const int count = int(FProject.FrontImages.size());
-  if (idx < 0 || idx >= count || other < 0 || other >= count) return;
-  FProject.FrontImages.swapItemsAt(idx, other);
+  const int row = LstImages->currentRow();
+  const int other = row + step;
+  if (row < 0 || other < 0 || other >= LstImages->count()) return;
+  const int upper = std::min(row, other), lower = std::max(row, other);
+  const int start = LstImages->CardAt(upper);
+  const int upperCopies = LstImages->CopiesAt(upper), lowerCopies = LstImages->CopiesAt(lower);
+  QStringList& deck = FProject.FrontImages;
+  if (start < 0 || start + upperCopies + lowerCopies > deck.size()) return;
+  std::rotate(deck.begin() + start, deck.begin() + start + upperCopies,
+              deck.begin() + start + upperCopies + lowerCopies);
+  const int movedStart = step > 0 ? start + lowerCopies : start;
   ProjectChanged();
-  FCardModel->CardsChanged({idx, other});
-  AfterImageListChanged();
-  LstImages->setCurrentRow(other);
+  AppendNewItems();
+  // The moved row alone is selected, wherever the runs around it merged.
+  LstImages->clearSelection();
+  LstImages->setCurrentRow(RowOfCard(movedStart));
 }
 
 void TForm1::MoveUpClick() {
@@ -285,16 +343,27 @@ void TForm1::EdtSearchChange() {
 
 void TForm1::CardDropped(QPoint pos) {
   if (FilterActive()) return;
-  const int fromIdx = LstImages->currentRow();
-  const int count = int(FProject.FrontImages.size());
-  if (fromIdx < 0 || fromIdx >= count) return;
+  const int from = LstImages->currentRow();
+  const int rows = LstImages->count();
+  if (from < 0 || from >= rows) return;
   // Onto a card: it takes that card's place; into a gap: it goes there; below the cards:
-  // to the end.
+  // to the end. The row moves whole, every copy of its run with it.
   const TCardListView::TDropPlace place = LstImages->DropPlaceAt(pos);
-  const int toIdx = place.OnItem ? place.Row : place.Row > fromIdx ? place.Row - 1 : place.Row;
-  if (toIdx == fromIdx || toIdx < 0 || toIdx >= count) return;
-  FProject.FrontImages.move(fromIdx, toIdx);
+  const int to = place.OnItem ? place.Row : place.Row > from ? place.Row - 1 : place.Row;
+  if (to == from || to < 0 || to >= rows) return;
+  const int first = LstImages->CardAt(from), copies = LstImages->CopiesAt(from);
+  QStringList& deck = FProject.FrontImages;
+  if (first < 0 || first + copies > deck.size()) return;
+  // Down: after the run now at `to`; up: before it.
+  const int target = to < from ? LstImages->CardAt(to)
+                               : LstImages->CardAt(to) + LstImages->CopiesAt(to) - copies;
+  if (to < from)
+    std::rotate(deck.begin() + target, deck.begin() + first, deck.begin() + first + copies);
+  else
+    std::rotate(deck.begin() + first, deck.begin() + first + copies,
+                deck.begin() + target + copies);
   ProjectChanged();
-  RefreshImageList();
-  LstImages->setCurrentRow(toIdx);
+  AppendNewItems();
+  LstImages->clearSelection();
+  LstImages->setCurrentRow(RowOfCard(target));
 }

@@ -104,6 +104,8 @@ void TForm1::BuildUI() {
   PopupList->setObjectName(QStringLiteral("CardMenu"));
   MnuModifyFace = PopupList->addAction(QStringLiteral("Modifier la face..."));
   MnuDuplicateCard = PopupList->addAction(QStringLiteral("Dupliquer la carte"));
+  MnuCopies = PopupList->addAction(QStringLiteral("Nombre d'exemplaires..."));
+  connect(MnuCopies, &QAction::triggered, this, [this] { MnuCopiesClick(); });
   MnuAssignCustomBack = PopupList->addAction(QStringLiteral("Assigner un dos personnalisé..."));
   MnuClearCustomBack =
       PopupList->addAction(QStringLiteral("Retirer le dos personnalisé de cette carte"));
@@ -138,6 +140,9 @@ void TForm1::BuildMenus() {
   MnuRecent = MnuFichier->addMenu(QStringLiteral("Projets récents"));
   MnuSave = AddCommand(MnuFichier, QStringLiteral("Enregistrer"), KeysOf(QKeySequence::Save));
   MnuSaveAs = AddCommand(MnuFichier, QStringLiteral("Enregistrer sous..."));
+  // Alt+F, then L.
+  MnuImportCardList = AddCommand(MnuFichier, QStringLiteral("Importer une &liste de cartes..."));
+  connect(MnuImportCardList, &QAction::triggered, this, [this] { ImportCardListClick(); });
   MnuImportPdf = AddCommand(MnuFichier, QStringLiteral("Importer un PDF de cartes..."));
   connect(MnuImportPdf, &QAction::triggered, this, [this] { ImportPdfClick(); });
   MnuExportPng = AddCommand(MnuFichier, QStringLiteral("Exporter en images (PNG)..."));
@@ -240,7 +245,8 @@ void TForm1::BuildListColumn() {
   LstImages = new TCardListView;
   LstImages->setAccessibleName(QStringLiteral("Cartes"));
   LstImages->setIconSize(QSize(TCardListModel::PAIR_WIDTH, TCardThumbnails::LIST_SIZE));
-  LstImages->setGridSize(QSize(150, 100));
+  // The thumbnail, the caption, and the line that counts a run's copies.
+  LstImages->setGridSize(QSize(150, 100 + TCardListView::COPIES_LINE_HEIGHT));
   FCardModel = new TCardListModel(FProject, FThumbnails, this);
   FCardFilter = new TCardFilterModel(this);
   LstImages->SetModels(FCardModel, FCardFilter);
@@ -250,6 +256,12 @@ void TForm1::BuildListColumn() {
   LstImages->OnCardDropped = [this](QPoint at) { CardDropped(at); };
   LstImages->OnDropFiles = [this](const QStringList& files) { FormDropFiles(files); };
   LstImages->OnDblClick = [this](QPoint pos) { ImagesDblClick(pos); };
+  // The count box's arrow steps make one undo step, until it is left or confirmed.
+  LstImages->OnCopiesChanged = [this](int row, int copies) {
+    SetCardCopies(row, copies, LstImages->CopiesBox());
+  };
+  connect(LstImages->CopiesBox(), &QSpinBox::editingFinished, this,
+          [this] { EndUndoRun(LstImages->CopiesBox()); });
   // The hover zoom stays away while a card is dragged: shown over the list, it would
   // be the window under the mouse and take the drop.
   LstImages->OnDragStart = [this] {
@@ -258,6 +270,7 @@ void TForm1::BuildListColumn() {
   };
   LstImages->OnDragEnd = [this] { FHoverZoom->SetPaused(false); };
   column->addWidget(LstImages, 1);
+  LstImages->SetCopiesBoxHost(PnlListCol);
   auto* remove = new QAction(LstImages);
   remove->setShortcut(QKeySequence(Qt::Key_Delete));
   remove->setShortcutContext(Qt::WidgetShortcut);

@@ -72,6 +72,6 @@ void TForm1::ImportPdfClick() {
   if (newSharedBack)
     RefreshImageList();
   else
-    AppendNewItems(oldCount);
+    AppendNewItems();
   RememberImportDir(pdf);
 }

@@ -37,7 +37,7 @@ def test(args, session):
     Image.new("RGB", (760, 1060), (200, 60, 60)).save(first)
     session.cli("new", deck, first, first)
     app, main = session.start_with(deck)
-    find(main, "label", "2 cartes importées")
+    find(main, "label", "2 cartes (1 différente)")
 
     # Qt leaves popup menus out of the accessibility tree: the entry is reached with the
     # keys, from the bottom of the menu, above the exports.
@@ -75,7 +75,7 @@ def test(args, session):
     screenshot(args, dialog, "pdf-import-backs-page")
     click(find(dialog, "push button", "Importer"))
 
-    find(main, "label", "7 cartes importées", timeout=60)
+    find(main, "label", "7 cartes (6 différentes)", timeout=60)
     folder = os.path.join(mine, "jeu_cartes")
     written = sorted(os.listdir(folder))
     check(written == ["carte_001.jpg", "carte_002.jpg", "carte_003.jpg", "carte_004.jpg",
@@ -84,9 +84,9 @@ def test(args, session):
 
     # One undo step takes the whole import back.
     key("ctrl+z")
-    find(main, "label", "2 cartes importées")
+    find(main, "label", "2 cartes (1 différente)")
     key("ctrl+y")
-    find(main, "label", "7 cartes importées")
+    find(main, "label", "7 cartes (6 différentes)")
     key("ctrl+s")
     wait_for("the project saved", lambda: not main.name.endswith(" *"))
     with open(deck, encoding="utf-8-sig") as f:
