@@ -40,10 +40,10 @@ def test(args, session):
     find(main, "label", "2 cartes (1 différente)")
 
     # Qt leaves popup menus out of the accessibility tree: the entry is reached with the
-    # keys, from the bottom of the menu, above the exports.
+    # keys, seventh from the top (below "Importer une liste de cartes...").
     click(find(main, "menu item", "Fichier"))
-    for _ in range(9):
-        key("Up")
+    for _ in range(7):
+        key("Down")
     key("Return")
     window(app, "Importer un PDF de cartes")
     type_text(pdf)
