@@ -76,14 +76,15 @@ def test(args, session):
     key("Return")
     find(main, "label", "Table « jet-encre.cube »")
 
-    # The second card's own values, from the card menu (its third line on a face).
+    # The second card's own values, from the card menu (its fourth line on a face, after
+    # "Nombre d'exemplaires...").
     card = find(main, "list item", "2. b.png")
     point = face_point(card)
     wait_for("the deck's colour on the thumbnail", lambda: colour_at(point)[0] > 150)
     xdotool("mousemove", "--sync", *point)
     xdotool("click", 3)
     time.sleep(0.5)
-    for _ in range(3):
+    for _ in range(4):
         key("Down")
     key("Return")
     dialog = window(app, "Couleurs de la carte")
