@@ -6,11 +6,9 @@
 
 #include "quilloryerror.h"
 
-QList<int> ParseSheetList(const QString& text, int sheetCount) {
-  const auto invalid = [&] {
-    return QuilloryError(
-        QStringLiteral("Feuilles invalides : « %1 » (exemple : 1-3,5).").arg(text.trimmed()));
-  };
+QList<int> ParseNumberList(const QString& text, int count, const QString& invalidText,
+                           const QString& pastEndText) {
+  const auto invalid = [&] { return QuilloryError(invalidText.arg(text.trimmed())); };
   static const QRegularExpression piece(
       QRegularExpression::anchoredPattern(QStringLiteral("\\s*(\\d{1,9})\\s*(?:-\\s*(\\d{1,9})\\s*)?")));
   QSet<int> chosen;
@@ -20,15 +18,18 @@ QList<int> ParseSheetList(const QString& text, int sheetCount) {
     const int first = m.captured(1).toInt();
     const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
     if (first < 1 || last < first) throw invalid();
-    if (last > sheetCount)
-      throw QuilloryError(QStringLiteral("Feuille %1 hors du deck, qui en compte %2.")
-                              .arg(last)
-                              .arg(sheetCount));
-    for (int s = first; s <= last; ++s) chosen.insert(s - 1);
+    if (last > count) throw QuilloryError(pastEndText.arg(last).arg(count));
+    for (int n = first; n <= last; ++n) chosen.insert(n - 1);
   }
-  QList<int> sheets(chosen.begin(), chosen.end());
-  std::sort(sheets.begin(), sheets.end());
-  return sheets;
+  QList<int> numbers(chosen.begin(), chosen.end());
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+QList<int> ParseSheetList(const QString& text, int sheetCount) {
+  return ParseNumberList(text, sheetCount,
+                         QStringLiteral("Feuilles invalides : « %1 » (exemple : 1-3,5)."),
+                         QStringLiteral("Feuille %1 hors du deck, qui en compte %2."));
 }
 
 QList<int> CardsOfSheets(const QList<int>& sheets, int perSheet, int cardCount) {

@@ -9,6 +9,7 @@
 
 #include "fileio.h"
 #include "jpegturbo.h"
+#include "sheetselection.h"
 #include "localdecimals.h"
 #include "orderedpipeline.h"
 #include "pngwriter.h"
@@ -487,25 +488,7 @@ TDeckProject ProjectOfImport(const TPdfImportResult& result, const QString& fold
 }
 
 QList<int> ParsePageList(const QString& text, int pageCount) {
-  const auto invalid = [&] {
-    return QuilloryError(
-        QStringLiteral("Pages invalides : « %1 » (exemple : 1-8).").arg(text.trimmed()));
-  };
-  static const QRegularExpression piece(QRegularExpression::anchoredPattern(
-      QStringLiteral("\\s*(\\d{1,9})\\s*(?:-\\s*(\\d{1,9})\\s*)?")));
-  QList<int> pages;
-  for (const QString& part : text.split(QLatin1Char(','))) {
-    const QRegularExpressionMatch m = piece.match(part);
-    if (!m.hasMatch()) throw invalid();
-    const int first = m.captured(1).toInt();
-    const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
-    if (first < 1 || last < first) throw invalid();
-    if (last > pageCount)
-      throw QuilloryError(
-          QStringLiteral("Page %1 absente du PDF, qui en compte %2.").arg(last).arg(pageCount));
-    for (int p = first; p <= last; ++p)
-      if (!pages.contains(p - 1)) pages << p - 1;
-  }
-  std::sort(pages.begin(), pages.end());
-  return pages;
+  return ParseNumberList(text, pageCount,
+                         QStringLiteral("Pages invalides : « %1 » (exemple : 1-8)."),
+                         QStringLiteral("Page %1 absente du PDF, qui en compte %2."));
 }
