@@ -19,3 +19,19 @@ QByteArray PageContent(const QByteArray& pdf, int page) {
   }
   return {};
 }
+
+// The matrices a page's content opens with ("q ... cm" before anything is drawn), made
+// into one: what the page as a whole does to what it draws.
+QTransform PageMatrix(const QByteArray& content) {
+  static const QRegularExpression wrap(R"(^q (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) cm\n)");
+  QTransform page;
+  QString rest = QString::fromLatin1(content);
+  for (auto m = wrap.match(rest); m.hasMatch(); m = wrap.match(rest)) {
+    double v[6];
+    for (int i = 0; i < 6; ++i) v[i] = m.captured(i + 1).toDouble();
+    // A later cm applies first: inner * outer.
+    page = QTransform(v[0], v[1], v[2], v[3], v[4], v[5]) * page;
+    rest = rest.mid(m.capturedLength());
+  }
+  return page;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTransform>
 
 #include "DeckDataModel.h"
 #include "imagefoldertest.h"
@@ -18,3 +19,6 @@ class DeckTest : public ImageFolderTest {
 int Occurrences(const QByteArray& haystack, const QByteArray& needle);
 // The content stream of the n-th page (from 1), as the writer lays it out.
 QByteArray PageContent(const QByteArray& pdf, int page);
+// The matrices a page's content opens with ("q ... cm" before anything is drawn), made
+// into one: what the page as a whole does to what it draws.
+QTransform PageMatrix(const QByteArray& content);

@@ -332,15 +332,7 @@ TEST_F(CropMarksTest, GuidesOnTheBacksAreMirroredMovedAndTurned) {
   const QByteArray turned = Export("turned.pdf");
   const QByteArray content = PageContent(turned, 2);
   ASSERT_TRUE(content.startsWith("q ")) << content.left(60).toStdString();
-  static const QRegularExpression wrap(R"(^q (\S+) (\S+) (\S+) (\S+) (\S+) (\S+) cm\n)");
-  QTransform page;
-  QString rest = QString::fromLatin1(content);
-  for (auto m = wrap.match(rest); m.hasMatch(); m = wrap.match(rest)) {
-    double v[6];
-    for (int i = 0; i < 6; ++i) v[i] = m.captured(i + 1).toDouble();
-    page = QTransform(v[0], v[1], v[2], v[3], v[4], v[5]) * page;
-    rest = rest.mid(m.capturedLength());
-  }
+  const QTransform page = PageMatrix(content);
   ASSERT_FALSE(page.isIdentity());
   const std::vector<TStroke> turnedGuides = Guides(Strokes(content), 3);
   ASSERT_EQ(turnedGuides.size(), 16u);
